@@ -26,6 +26,9 @@ bool writeUnsaturatedSeepageInput(const std::string& folder);
 // "project1.ot1" of the folder stored as the model's results; false, the model unsolved,
 // for a missing, short or garbled file.
 bool recoverUnsaturatedSeepageResults(const std::string& folder);
+// The unsaturated-flow edition's "Analysis Options" before its run; true after O.K.
+// (exchange/unsaturated_analysis_options.h).
+bool showUnsaturatedAnalysisOptions();
 // The sibling pre-processor lies in the program folder.
 bool siblingProgramsInstalled();
 // The kinds of analysis that the outside solvers run (outsideSolverNone ... outsideVolumeSeepage)

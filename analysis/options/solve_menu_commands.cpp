@@ -228,7 +228,9 @@ bool checkModelBeforeSolve() {
 bool chooseRunOptions() {
     // A staged model changed since its stored runs may start again from stage 1 or not at all.
     if (!confirmStagedRestart()) return false;
-    if (!showAnalysisOptionsDialog()) return false;
+    // Every analysis of the unsaturated-flow edition is a seepage run with its own options.
+    const bool unsaturated = isDistributorVariant() && isSeepageKind() && !solveState.silentSolveFlag;
+    if (unsaturated ? !showUnsaturatedAnalysisOptions() : !showAnalysisOptionsDialog()) return false;
     // The options of the dialog steer the run: a reanalysis takes the kept matrix.
     solveState.reuseDecomposedMatrix = analysisSettings.reanalysis;
     return true;

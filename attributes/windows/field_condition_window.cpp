@@ -429,17 +429,7 @@ void editFieldSeries() {
 
 // The distributor edition's kinds: only its "Initial Suction" offers the initial seepage
 // condition; boundary kinds read one value.
-void layoutDistributorValueFields() {
-    const FieldConditionSet* set = currentFieldSet;
-    bool initial = fieldWindowMode == fieldModeInitial;
-    showItem(fieldFirstValue, !initial);
-    showItem(fieldInitialStateButton, initial && set->kind == distributorInitialSuction);
-    for (int16_t item : {fieldSecondValue, fieldOptionBox, fieldIntraSurfacesBox, fieldSelectFileButton,
-                         fieldImportedTextButton})
-        hideDialogItem(fieldWindow, item);
-    setDialogItemTip(fieldWindow, fieldFirstValue, "");
-    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
-}
+void layoutDistributorValueFields() { updateUnsaturatedFieldConditionPanel(currentFieldSet->kind); }
 
 // What a value field holds, for its tip's unit.
 enum FieldValueQuantity : int16_t {
@@ -767,8 +757,14 @@ uint16_t fieldKindPictureOfCurrentSet() {
     const FieldConditionSet* set = currentFieldSet;
     if (!set) return 0;
     int16_t kind = set->kind;
-    // The distributor edition's kinds come with their own solver's window.
-    if (isDistributorVariant() && seepageFamily()) return 0;
+    if (isDistributorVariant() && seepageFamily()) {
+        if (fieldWindowMode == fieldModeInitial) return 0;
+        switch (kind) {
+        case distributorFlux: return pictureHeatFlux;
+        case distributorPointSource: return pictureSeepageFlux;
+        default: return pictureHead;
+        }
+    }
     if (porePressures())
         return (uint16_t)((kind == porePressureLinearKind ? pictureLinearPorePressure : pictureUniformPorePressure) +
                           (set->subKind == porePressureIncremental ? 1 : 0));
@@ -1208,4 +1204,29 @@ void undoFieldSetDeletion() {
     forgetFieldUndo();
     noteAttributeChange();
     requestRedraw(viewRedrawModel);
+}
+
+void updateUnsaturatedFieldConditionPanel(int16_t kind) {
+    FieldConditionSet* set = currentFieldSet;
+    const bool initial = fieldWindowMode == fieldModeInitial;
+    showItem(fieldFirstValue, !initial);
+    showItem(fieldInitialStateButton, initial && kind == distributorInitialSuction);
+    for (int16_t item : {fieldSecondValue, fieldOptionBox, fieldIntraSurfacesBox, fieldSelectFileButton,
+                         fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    if (initial || !set) return;
+    setDialogItemTip(fieldWindow, fieldFirstValue, "");
+    // The kinds that change with time step through their series; the others hold one value.
+    if (seriesShown) {
+        const bool timed = kind == distributorFlux || kind == distributorPointSource ||
+                           kind == distributorFluctuatingWaterLevel;
+        for (int16_t item : {fieldSeriesEdit, fieldSeriesStep, fieldSeriesTime}) {
+            if (timed) enableDialogItem(fieldWindow, item);
+            else disableDialogItem(fieldWindow, item);
+        }
+        if (timed) showSeriesRow();
+    }
+    FillingControls filling;
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+    setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
 }

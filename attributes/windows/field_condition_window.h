@@ -59,6 +59,10 @@ void refreshFieldWindow();
 // The number of the picture the window shows beside the value fields for the current set;
 // 0 when the picture is hidden.
 uint16_t fieldKindPictureOfCurrentSet();
+// The distributor edition's panel for a kind of its seepage sets: the value field in the
+// boundary mode, "Set Init Seepage State" for an initial suction, and in a transient
+// analysis the series row live for the kinds that change with time.
+void updateUnsaturatedFieldConditionPanel(int16_t kind);
 
 // The kind names of the list for the family and mode; the count, at most 6.
 int16_t fieldKindNames(int16_t mode, const char* names[6]);

@@ -8,10 +8,12 @@
 // arrows across drained boundaries, pink with the other sets, and cut-off lines.
 // The initial window on an "Imported Pore Pressure" set draws the imported pressures'
 // phreatic lines in blue.
-// LEAST: the distributor edition's symbols draw nothing.
+// The distributor edition draws its initial water tables as water tables, in the blue
+// pen with their tick and mark, whether their set is current or not.
 #include "attributes/windows/field_symbols.h"
 
 #include "attributes/windows/field_condition_window.h"
+#include "attributes/windows/water_table_overlay.h"
 #include "attributes/records/field_conditions.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
@@ -197,6 +199,80 @@ void drawCurrentSet(Set current) {
         drawCurrentSurfaces(current, true);
         drawCurrentNodes(current, false);
         drawCurrentSegments(current, true, true);
+        break;
+    }
+}
+
+// Initial mode: a water-table set's curves and surface meshes take the water-table form,
+// the other sets' objects their outline; boundary mode: the standard edition's marks.
+bool isInitialWaterTable(Set set) {
+    return set && fieldWindowMode == fieldModeInitial && set->kind == distributorInitialWaterTable;
+}
+
+void drawUnsaturatedOtherSets(Set current) {
+    if (fieldWindowMode != fieldModeInitial) {
+        drawOtherSets(current);
+        return;
+    }
+    selectPinkPenAndBrush();
+    eachShownSegment([current](Curve* chain, Curve* segment) {
+        if (isOther(segment->fieldSetA, current)) {
+            if (isInitialWaterTable(segment->fieldSetA)) {
+                if (segment == chain) drawCurveAsWaterTable(chain);
+                selectPinkPenAndBrush();
+            } else {
+                drawSegment(segment);
+            }
+        }
+        for (int16_t e = 0; e < segment->lineElementCount; ++e)
+            if (isOther(segment->lineElements[e]->fieldSetA, current)) drawLineElement(segment->lineElements[e]);
+    });
+    eachShownSurface([current](SurfaceMesh* surface) {
+        if (isOther(surface->fieldSetA, current)) {
+            if (isInitialWaterTable(surface->fieldSetA)) {
+                drawSurfaceAsWaterTable(surface);
+                selectPinkPenAndBrush();
+            } else {
+                drawSurfaceMeshEdges(surface);
+            }
+        }
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
+    });
+    eachShownVolume([current](VolumeMesh* volume) {
+        if (volume->fieldSetA) drawVolumeEdges(volume);
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
+    });
+}
+
+void drawUnsaturatedCurrentSet(Set current) {
+    selectPurplePenAndBrush();
+    if (fieldWindowMode == fieldModeInitial) {
+        if (current->kind == distributorInitialWaterTable) {
+            eachShownSegment([current](Curve* chain, Curve* segment) {
+                if (segment == chain && segment->fieldSetA == current) drawCurveAsWaterTable(chain);
+            });
+            eachShownSurface([current](SurfaceMesh* surface) {
+                if (surface->fieldSetA == current) drawSurfaceAsWaterTable(surface);
+            });
+        } else {
+            drawCurrentVolumes(current, true);
+            drawCurrentSurfaces(current, true);
+        }
+        return;
+    }
+    switch (current->kind) {
+    case distributorKnownHead: case distributorSeepageFace:
+        drawCurrentVolumes(current, true);
+        drawCurrentSurfaces(current, true);
+        drawCurrentSegments(current, false, false);
+        drawCurrentNodes(current, true);
+        break;
+    case distributorPointSource: drawCurrentNodes(current, true); break;
+    default:
+        drawCurrentSegments(current, false, true);
+        drawCurrentSurfaces(current, false);
         break;
     }
 }
@@ -660,6 +736,10 @@ void drawFieldSymbols() {
         return;
     }
     if (family == analysisStructural) return;
+    if (isDistributorVariant() && family == analysisSeepage) {
+        drawUnsaturatedFieldConditions();
+        return;
+    }
     if (!isStandardVariant() || (family != analysisSeepage && family != analysisHeat)) return;
     countNodeUsage(true);
     Set current = currentFieldSet;
@@ -673,5 +753,13 @@ void drawFieldSymbols() {
         selectBluePen();
         drawImportedPorePressuresOfWindow();
     }
+    selectForegroundPenAndBrush();
+}
+
+void drawUnsaturatedFieldConditions() {
+    countNodeUsage(true);
+    Set current = isListedFieldSet(currentFieldSet) ? currentFieldSet : nullptr;
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) drawUnsaturatedOtherSets(current);
+    if (current) drawUnsaturatedCurrentSet(current);
     selectForegroundPenAndBrush();
 }

@@ -11,6 +11,9 @@ struct FluxArrowSettings;
 struct SurfaceMesh;
 
 void drawFieldSymbols();
+// The distributor edition's seepage sets while the window is open, or View > Show
+// Assignment's field item is on.
+void drawUnsaturatedFieldConditions();
 
 // The size factor of the pore-pressure symbols and flux arrows is the model's
 // (modelFileState.fluxArrows.scale): 1 at the trackbar's centre (6000); each 1000 of the

@@ -521,11 +521,9 @@ void switchSoilFunctionType(SoilEditorKind kind) {
     checkRadioButton(editor.dialog, soilWaterContentRadio, soilConductivityRadio,
                      kind == soilWaterContentFunction ? soilWaterContentRadio : soilConductivityRadio);
     if (!editor.bothTables || kind == editor.kind) return;
-    editor.keptCounts[editor.kind] = editor.pointCount;
-    std::memcpy(editor.kept[editor.kind], editor.table, sizeof editor.table);
+    transferSoilFunctionPoints(editor.kind, soilTableToCopy);
     editor.kind = kind;
-    editor.pointCount = editor.keptCounts[kind];
-    std::memcpy(editor.table, editor.kept[kind], sizeof editor.table);
+    transferSoilFunctionPoints(kind, soilCopyToTable);
     editor.currentRow = -1;
     editor.selectedPoint = -1;
     setListViewColumnTitle(list(), 2, valueTitle());
@@ -880,6 +878,33 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     return true;
 }
 
+void transferSoilFunctionPoints(SoilEditorKind function, SoilPointTransfer operation) {
+    const int16_t k = function == soilConductivityFunction ? 0 : 1;
+    PropertySet* set = currentPropertySet;
+    SoilFunctionRecord* stored = !set ? nullptr : k == 0 ? set->conductivityFunction : set->waterContentFunction;
+    switch (operation) {
+    case soilSetToCopy:
+        if (!stored) return;
+        // A count from a damaged file reaches no further than the table.
+        editor.keptCounts[k] = std::clamp<int16_t>(stored->pointCount, 0, soilFunctionPointLimit);
+        std::memcpy(editor.kept[k], stored->points, sizeof editor.kept[k]);
+        return;
+    case soilCopyToTable:
+        editor.pointCount = editor.keptCounts[k];
+        std::memcpy(editor.table, editor.kept[k], sizeof editor.table);
+        return;
+    case soilTableToCopy:
+        editor.keptCounts[k] = std::clamp<int16_t>(editor.pointCount, 0, soilFunctionPointLimit);
+        std::memcpy(editor.kept[k], editor.table, sizeof editor.kept[k]);
+        return;
+    case soilCopyToSet:
+        if (!stored) return;
+        stored->pointCount = editor.keptCounts[k];
+        std::memcpy(stored->points, editor.kept[k], sizeof stored->points);
+        return;
+    }
+}
+
 bool editUnsaturatedSoilFunctions() {
     PropertySet* set = currentPropertySet;
     if (!set || !set->conductivityFunction || !set->waterContentFunction) return false;
@@ -887,24 +912,17 @@ bool editUnsaturatedSoilFunctions() {
     editor.bothTables = true;
     editor.selectedPoint = -1;
     editor.lastClick = PixelPoint{-1000, -1000};
-    SoilFunctionRecord* functions[2] = {set->conductivityFunction, set->waterContentFunction};
-    for (int16_t k = 0; k < 2; ++k) {
-        editor.keptCounts[k] = std::clamp<int16_t>(functions[k]->pointCount, 0, soilFunctionPointLimit);
-        std::memcpy(editor.kept[k], functions[k]->points, sizeof editor.kept[k]);
-    }
+    transferSoilFunctionPoints(soilConductivityFunction, soilSetToCopy);
+    transferSoilFunctionPoints(soilWaterContentFunction, soilSetToCopy);
     editor.kind = soilWaterContentFunction;
-    editor.pointCount = editor.keptCounts[editor.kind];
-    std::memcpy(editor.table, editor.kept[editor.kind], sizeof editor.table);
+    transferSoilFunctionPoints(editor.kind, soilCopyToTable);
     intptr_t result = runModalDialog(unsaturatedFunctionsDialog, programFrameWindow(), soilEditorProc);
     editor.dialog = nullptr;
     if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
     if (result <= 0) return false;
-    editor.keptCounts[editor.kind] = editor.pointCount;
-    std::memcpy(editor.kept[editor.kind], editor.table, sizeof editor.table);
-    for (int16_t k = 0; k < 2; ++k) {
-        functions[k]->pointCount = editor.keptCounts[k];
-        std::memcpy(functions[k]->points, editor.kept[k], sizeof functions[k]->points);
-    }
+    transferSoilFunctionPoints(editor.kind, soilTableToCopy);
+    transferSoilFunctionPoints(soilConductivityFunction, soilCopyToSet);
+    transferSoilFunctionPoints(soilWaterContentFunction, soilCopyToSet);
     return true;
 }
 

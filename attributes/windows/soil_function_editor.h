@@ -60,6 +60,10 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);
 // function (water content, conductivity) and back, each table kept while the other is
 // shown; O.K. stores the point counts and points of both, Cancel neither. True on O.K.
 bool editUnsaturatedSoilFunctions();
+// The points of dialog 542 between the current set's function, the function's working
+// copy and the table shown: set to copy, copy to table, table to copy, copy to set.
+enum SoilPointTransfer : int16_t { soilSetToCopy = 0, soilCopyToTable = 1, soilTableToCopy = 2, soilCopyToSet = 3 };
+void transferSoilFunctionPoints(SoilEditorKind function, SoilPointTransfer operation);
 
 // The distributor edition's van Genuchten coefficients a and n of the current set's
 // conductivity function (dialog 519); true when O.K. stored them. Whether the function is

@@ -95,12 +95,12 @@ void drawElevation(double level) {
 }
 
 // The listed curves or surface meshes, a tick from their point of largest x and the mark on it.
-void drawListedObjects(const WaterTableDefinition& r) {
+void drawListedObjects(const WaterTableDefinition& r, bool surfaces) {
     const double* right = nullptr;
     auto take = [&right](const double* p) {
         if (!right || p[0] > right[0]) right = p;
     };
-    if (solidModel()) {
+    if (surfaces) {
         if (r.surfaceCount <= 0) return;
         for (int16_t i = 0; i < r.surfaceCount; ++i) {
             SurfaceMesh* s = r.surfaces[i];
@@ -135,6 +135,26 @@ const WaterTableDefinition* recordInForce() {
 }
 
 }  // namespace
+
+void drawCurveAsWaterTable(Curve* chain) {
+    if (!chain) return;
+    WaterTableDefinition alone{};
+    alone.curveCount = 1;
+    alone.curves[0] = chain;
+    selectBluePen();
+    drawListedObjects(alone, false);
+    selectForegroundPenAndBrush();
+}
+
+void drawSurfaceAsWaterTable(SurfaceMesh* surface) {
+    if (!surface) return;
+    WaterTableDefinition alone{};
+    alone.surfaceCount = 1;
+    alone.surfaces[0] = surface;
+    selectBluePen();
+    drawListedObjects(alone, true);
+    selectForegroundPenAndBrush();
+}
 
 bool isWaterTableOverlayShown() {
     if (!currentViewWindow || !waterTable.waterTableDefined) return false;
@@ -255,7 +275,7 @@ void drawWaterTableOverlay() {
     case waterTableByLevel:
         if (r->flagB) drawElevation(r->level);
         break;
-    default: drawListedObjects(*r); break;
+    default: drawListedObjects(*r, solidModel()); break;
     }
     selectForegroundPenAndBrush();
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+struct Curve;
 struct Element;
+struct SurfaceMesh;
 
 // Set when the model pass drew the water table into the view image, so that the overlay
 // pass after it does not draw it again.
@@ -36,3 +38,7 @@ void drawImportedPorePressureElements(const double* pressures, int32_t count);
 // are above 0 filled in the current brush instead. Barrier and unassigned elements are
 // passed over.
 void drawElementPhreaticPart(const Element* element, const double* values, bool areaFill);
+// One curve chain or surface mesh drawn in the blue pen as a water table made of it
+// alone (its line, the tick and the mark); the model's water table stays as it was.
+void drawCurveAsWaterTable(Curve* chain);
+void drawSurfaceAsWaterTable(SurfaceMesh* surface);

@@ -20,6 +20,7 @@
 #include "exchange/outside_solvers.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/rendering/stock_pens.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "model/analysis_kind.h"
@@ -2176,6 +2177,89 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     EXPECT_EQ(boxes.boxes()[0].text, "The data header is damaged.   This file cannot be recovered.");
     EXPECT_EQ(currentViewWindow, nullptr);
     EXPECT_EQ(c.initialised, 0);
+}
+
+// The distributor edition's boundary kinds stop at "Point Source" in a steady analysis and
+// run on to "Fluctuating Water Level" in a transient one, where a head holds one value
+// (its series row greyed) and a flux steps through its series. In the initial window a
+// curve of an "Initial Water Table" set is drawn as a water table, in the blue pen,
+// whether its set is current or not, and the model's water table stays as it was.
+TEST_F(FieldConditionWindow, TheDistributorsPanelOffersItsKindsAndDrawsInitialWaterTables) {
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    analysisSettings.transient = 0;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Known Hydraulic Head", "Potential Seepage Face", "Flux",
+                                                    "Point Source"}));
+    EXPECT_TRUE(isWindowVisible(getDialogItem(fieldWindow, fieldKindPicture)));
+    EXPECT_TRUE(isWindowVisible(getDialogItem(fieldWindow, fieldFirstValue)));
+    saveScreenshot(fieldWindow, "distributor-boundary-steady");
+    closeWindowByEscape();
+
+    analysisSettings.transient = 1;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Known Hydraulic Head", "Potential Seepage Face", "Flux",
+                                                    "Point Source", "Outflow Forbidden", "Fluctuating Water Level"}));
+    struct Case {
+        const char* kind;
+        int16_t code;
+        bool timed;
+    } const cases[] = {{"Flux", distributorFlux, true},
+                       {"Known Hydraulic Head", distributorKnownHead, false},
+                       {"Point Source", distributorPointSource, true},
+                       {"Outflow Forbidden", distributorOutflowForbidden, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        chooseListEntry(fieldWindow, fieldKindCombo, c.kind);
+        static int16_t wanted;
+        wanted = c.code;
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == wanted; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, c.code);
+        pumpFor(50);
+        EXPECT_EQ(isWindowEnabled(getDialogItem(fieldWindow, fieldSeriesStep)), c.timed);
+        EXPECT_EQ(isWindowEnabled(getDialogItem(fieldWindow, fieldSeriesTime)), c.timed);
+        EXPECT_EQ(isWindowEnabled(getDialogItem(fieldWindow, fieldSeriesEdit)), c.timed);
+    }
+    closeWindowByEscape();
+
+    Curve* table = curveThrough(0, 0, 4, 0);
+    ASSERT_NE(table, nullptr);
+    FieldConditionSet* water = appendFieldConditionSet(1, distributorInitialWaterTable, 0.0);
+    table->fieldSetB = water;
+    const WaterTable before = waterTable;
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_EQ(currentFieldSet, water);
+    const ColorRef blue = stockPenColor(penBlue1);
+    const PixelPoint middle = pixelOf(2.0, 0.0);
+    redrawModelView();
+    pumpFor(100);
+    Picture current = capture("distributor-initial-water-table-current.png");
+    EXPECT_TRUE(current.near(middle.x, middle.y, 1, blue));
+    press(fieldWindow, attributeNew);
+    static const FieldConditionSet* left;
+    left = water;
+    pumpUntil([] { return currentFieldSet && currentFieldSet != left; }, 3000);
+    ASSERT_NE(currentFieldSet, water);
+    redrawModelView();
+    pumpFor(100);
+    Picture other = capture("distributor-initial-water-table-other.png");
+    EXPECT_TRUE(other.near(middle.x, middle.y, 1, blue)) << "another set's water table keeps its form";
+    EXPECT_EQ(std::memcmp(&before, &waterTable, sizeof before), 0);
+    closeWindowByEscape();
 }
 
 // A distributor edition file saved before the condition was kept ends its model data at

@@ -678,6 +678,19 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
     EXPECT_EQ(editorOpenings, 2);
     EXPECT_EQ(std::memcmp(&w, &wBefore, sizeof w), 0);
     EXPECT_EQ(std::memcmp(&k, &kBefore, sizeof k), 0);
+
+    // A count beyond the table (a damaged file) shows and stores the table's 20 points.
+    w.pointCount = soilFunctionPointLimit + 5;
+    int32_t rowsShown = 0;
+    workInEditor = [&](WindowRef dialog) {
+        rowsShown = rows(dialog);
+        closedByWork = true;
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    pressInWindow(16);
+    EXPECT_EQ(editorOpenings, 3);
+    EXPECT_EQ(rowsShown, soilFunctionPointLimit);
+    EXPECT_EQ(w.pointCount, soilFunctionPointLimit);
     workInEditor = nullptr;
 }
 

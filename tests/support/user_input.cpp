@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "exchange/unsaturated_analysis_options.h"
 #include "exchange/outside_solver_options_dialog.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/options/analysis_options.h"
@@ -397,7 +398,7 @@ namespace {
 void acceptRunOptions(WindowRef dialog, uint16_t number) {
     if ((number >= seepageStressOptions && number <= fluidOptions) || number == greenhouseSolverOptionsTemplate ||
         number == outsideStressOptionsTemplate || number == outsideConsolidationOptionsTemplate ||
-        number == outsideSeepageOptionsTemplate)
+        number == outsideSeepageOptionsTemplate || number == unsaturatedOptionsTemplate)
         clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
