@@ -11,6 +11,7 @@
 #include "analysis/recovery/nodal_smoothing.h"
 #include "analysis/recovery/pore_pressures.h"
 #include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/solution_storage.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_kinds.h"
@@ -316,6 +317,8 @@ void solveWithUnsaturatedSeepageSolver() {
         reportNotice("An outside solver is still running.");
         return;
     }
+    // The edition's own options come first; Cancel leaves the model as it was.
+    if (!solveState.silentSolveFlag && !showUnsaturatedAnalysisOptions()) return;
     if (!validateAllPropertySets()) return;
     collectAnalysisElements();
     if (modelTables.elementCount == 0) {

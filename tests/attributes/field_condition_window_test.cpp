@@ -6,6 +6,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/solve_menu_commands.h"
 #include "attributes/windows/attribute_menus.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/windows/field_condition_window.h"
@@ -2294,7 +2295,14 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
     ASSERT_TRUE(saveModelToPath(file.c_str()));
     modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
-    solveFromTheMenu();
+    {
+        // The edition's Solve runs its outside solver; the stored results are made by the
+        // program's own seepage run, as the earlier builds made them.
+        AnsweredMessageBoxes boxes(answerOk);
+        solveFromSolveMenu();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     initialSeepageRecordWritten = true;
     auto expectSteadyHeads = [] {
