@@ -2931,6 +2931,116 @@ TEST_F(GreenhouseProject, InCameraModeAClickOnTheFloorTakesThePointDrawnUnderIt)
     EXPECT_EQ(cameraOn, 0);
 }
 
+// "Shadow" at noon at the end of June, 37.5 degrees north, seen through the Camera View
+// stood on the floor and looking along the house: the crest purlin's shadow lies on the
+// ground 3.3 cot 76 north of it, along the house's middle, 0.8 grey (204) on the white;
+// a tenth of a metre either side the ground is lit.
+TEST_F(GreenhouseProject, TheCameraViewShowsTheCrestPurlinsShadowOnTheGround) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_EQ(sunTimeStep, 36);
+    ASSERT_FALSE(shadeCurtainsAndCrops.cropOn);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    // The ground plane off again: the shadow is measured on the white.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown == 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Camera View", "카메라 뷰").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef camera = cameraViewWindow;
+    // Stood on the floor 2.5 m into the house and 2.5 m aside, so that the purlin overhead
+    // and its shadow ahead fall apart in the picture.
+    const double stand[3] = {-2.5, 0, 2.5};
+    const PixelPoint place = viewPixelOf(stand);
+    clickInView(place.x, place.y);
+    ASSERT_TRUE(pumpUntil([] { return CameraState.placed == 1; }, 3000));
+    ASSERT_TRUE(clickDialogItem(camera, cameraVerticalNormal));
+    ASSERT_TRUE(clickDialogItem(camera, cameraFrontZ));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(camera, cameraOnButton));
+    ASSERT_TRUE(pumpUntil([] { return cameraOn == 1; }, 3000));
+    pumpFor(200);
+
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    const int32_t width = content.right - content.left, height = content.bottom - content.top;
+    const double cot = 1 / std::tan(76 * M_PI / 180), reach = crestHeight * cot;
+    const double* e = CameraState.eye;
+    const double ahead = CameraState.axes[2][2] > 0 ? 1 : -1;
+    // Ground points under the crest purlin's shadow, half way between the rafters' shadows
+    // (which lie reach north of each frame), ahead of the eye and inside the picture, with
+    // the pixels 0.1 m either side. The pixel taken is one whose centre's ray meets the
+    // ground well inside the strip, 2 r wide. Members stand in front of some of these
+    // pixels: only those the picture shows white with "Shadow" off are judged.
+    struct Sample {
+        double z;
+        PixelPoint under, west, east;
+    };
+    std::vector<Sample> samples;
+    auto pixelOf = [](double x, double z) {
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return PixelPoint{(int32_t)std::floor(s[0]), (int32_t)std::floor(s[1])};
+    };
+    auto inside = [&](PixelPoint q) { return q.x >= 0 && q.y >= 0 && q.x < width && q.y < height; };
+    for (int k = 0; k + 1 < frames; ++k) {
+        const double z = k * interval + interval / 2 - reach;
+        if ((z - e[2]) * ahead < 1.0) continue;
+        Sample sample{z, pixelOf(0, z), pixelOf(-0.1, z), pixelOf(0.1, z)};
+        bool found = false;
+        for (int32_t dc : {0, -1, 1}) {
+            double g[3] = {0, 0, z};
+            const PixelPoint q{sample.under.x + dc, sample.under.y};
+            if (floorPointProjectingTo(q.x + 0.5, q.y + 0.5, g) && std::fabs(g[0]) < 0.7 * pipeRadius) {
+                sample.under = q, found = true;
+                break;
+            }
+        }
+        if (!found) continue;
+        if (inside(sample.under) && inside(sample.west) && inside(sample.east)) samples.push_back(sample);
+    }
+    ASSERT_FALSE(samples.empty());
+    auto grey = [](PixelPoint q) { return red(getPixelColor(ViewCanvas.dc, q.x, q.y)); };
+    // With "Shadow" off, the ground the camera sees bare is white there.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown == 0; }, 3000));
+    pumpFor(200);
+    struct Bare {
+        bool under, west, east;
+    };
+    std::vector<Bare> bare;
+    for (const Sample& sample : samples) bare.push_back({grey(sample.under) == 255, grey(sample.west) == 255, grey(sample.east) == 255});
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(200);
+    saveScreenshot(currentViewWindow, "greenhouse-camera-view-noon-june-shadow");
+    int32_t seen = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].z);
+        if (bare[i].west) EXPECT_NEAR(grey(samples[i].west), 255, 2) << "0.1 west of it";
+        if (bare[i].east) EXPECT_NEAR(grey(samples[i].east), 255, 2) << "0.1 east of it";
+        if (!bare[i].under) continue;
+        ++seen;
+        EXPECT_NEAR(grey(samples[i].under), 204, 2) << "under the crest purlin's shadow";
+    }
+    EXPECT_GE(seen, 2) << "the shadow's ground seen bare ahead of the eye";
+
+    sendMessage(camera, msgClose, 0, 0);
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+}
+
 TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     WindowRef panel = nullptr;
