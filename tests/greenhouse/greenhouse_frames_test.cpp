@@ -3041,6 +3041,133 @@ TEST_F(GreenhouseProject, TheCameraViewShowsTheCrestPurlinsShadowOnTheGround) {
     EXPECT_EQ(cameraOn, 0);
 }
 
+namespace {
+
+// The point p = o + a u + b v of a plane whose projection falls on window point (x, y):
+// Newton's method through the view's forward projection.
+bool planePointProjectingTo(const double o[3], const double u[3], const double v[3], double x, double y, double out[3]) {
+    double a = 0, b = 0;
+    auto at = [&](double s, double t, double p[3]) {
+        for (int i = 0; i < 3; ++i) p[i] = o[i] + s * u[i] + t * v[i];
+    };
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        const double h = 1e-6;
+        double p[3], pa[3], pb[3], s[3], sa[3], sb[3];
+        at(a, b, p), at(a + h, b, pa), at(a, b + h, pb);
+        projectPointToScreen(p, s, 3);
+        projectPointToScreen(pa, sa, 3);
+        projectPointToScreen(pb, sb, 3);
+        const double j00 = (sa[0] - s[0]) / h, j01 = (sb[0] - s[0]) / h, j10 = (sa[1] - s[1]) / h, j11 = (sb[1] - s[1]) / h;
+        const double det = j00 * j11 - j01 * j10, du = x - s[0], dv = y - s[1];
+        if (!(std::fabs(det) > 0)) return false;
+        a += (j11 * du - j01 * dv) / det, b += (j00 * dv - j10 * du) / det;
+        if (std::fabs(du) + std::fabs(dv) < 1e-10) break;
+    }
+    at(a, b, out);
+    return true;
+}
+
+}  // namespace
+
+// The sun's window open, a press on the house probes its envelope: the roof panel or end
+// wall facing the viewer under the pointer, the point where the ray through the pressed
+// pixel meets the panel's plane (worked by Newton's method through the view's forward
+// projection), the panel's normal toward the viewer. In perspective the quarters close in
+// on the point to a thousandth of the panel. With the analysis dialog open no probe is found.
+TEST_F(GreenhouseProject, APressWithTheSunsWindowOpenProbesTheEnvelopeUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+    const double toward[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const SpanFrameLines lines = selectSpanFrameLines(0);
+    // The roof half facing the viewer and its second panel (nodes 1-2 of its member curve).
+    int16_t roofList = -1;
+    double o[3], u[3], v[3], n[3];
+    for (int16_t list : {lines.leftRoof, lines.rightRoof}) {
+        const Curve* c = f.frameMembers[list][0];
+        const Curve* last = f.frameMembers[list][f.frameCount - 1];
+        const double* a = c->nodes[1]->coordinates;
+        const double* b = c->nodes[2]->coordinates;
+        for (int i = 0; i < 3; ++i) o[i] = a[i], u[i] = b[i] - a[i], v[i] = last->nodes[1]->coordinates[i] - a[i];
+        // Outward: away from the house's middle line (x = 0) and up.
+        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& k : n) k /= length;
+        if (n[1] < 0) for (double& k : n) k = -k;
+        if (n[0] * toward[0] + n[1] * toward[1] + n[2] * toward[2] > 0.1) {
+            roofList = list;
+            break;
+        }
+    }
+    ASSERT_GE(roofList, 0) << "a roof half faces the viewer";
+    const double panelSize = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double aimed[3] = {o[0] + 0.5 * u[0] + 0.45 * v[0], o[1] + 0.5 * u[1] + 0.45 * v[1], o[2] + 0.5 * u[2] + 0.45 * v[2]};
+    const PixelPoint roofPixel = viewPixelOf(aimed);
+    // The end wall toward the viewer, a metre up a metre aside of the middle.
+    const double endZ = toward[2] < 0 ? 0 : (f.frameCount - 1) * interval;
+    const double wallPoint[3] = {-1, 1, endZ};
+    const PixelPoint wallPixel = viewPixelOf(wallPoint);
+
+    struct Case {
+        const char* what;
+        PixelPoint pixel;
+        double origin[3], u[3], v[3], normal[3];
+    } cases[] = {
+        {"the roof panel", roofPixel, {o[0], o[1], o[2]}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}, {n[0], n[1], n[2]}},
+        {"the end wall", wallPixel, {0, 0, endZ}, {1, 0, 0}, {0, 1, 0}, {0, 0, toward[2] < 0 ? -1.0 : 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sunshineEnvelopeProbe().found = 0;
+        clickInView(c.pixel.x, c.pixel.y);
+        ASSERT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found != 0; }, 3000));
+        double expected[3];
+        ASSERT_TRUE(planePointProjectingTo(c.origin, c.u, c.v, c.pixel.x, c.pixel.y, expected));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(sunshineEnvelopeProbe().point[i], expected[i], 1e-6) << i;
+            EXPECT_NEAR(sunshineEnvelopeProbe().normal[i], c.normal[i], 1e-9) << i;
+        }
+    }
+    saveScreenshot(currentViewWindow, "sunshine-envelope-probe");
+    // On the ground 1.5 m beside the house's foot nothing is found.
+    const double beside[3] = {-baseWidth / 2 - 1.5, 0, 5};
+    const PixelPoint off = viewPixelOf(beside);
+    sunshineEnvelopeProbe().found = 1;
+    clickInView(off.x, off.y);
+    EXPECT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found == 0; }, 3000)) << "beside the house";
+
+    // In perspective: the quarters close in on the ray's meeting with the panel.
+    {
+        const uint8_t kept = ViewState.perspectiveOn;
+        ViewState.perspectiveOn = 1;
+        updateScaledViewMatrix();
+        const PixelPoint p = viewPixelOf(aimed);
+        double point[3], normal[3], expected[3];
+        ASSERT_TRUE(pickSunshineProbePoint(p.x, p.y, point, normal));
+        ASSERT_TRUE(planePointProjectingTo(o, u, v, p.x, p.y, expected));
+        const double gap = std::sqrt(std::pow(point[0] - expected[0], 2) + std::pow(point[1] - expected[1], 2) +
+                                     std::pow(point[2] - expected[2], 2));
+        EXPECT_LE(gap, 1e-3 * panelSize);
+        ViewState.perspectiveOn = kept;
+        updateScaledViewMatrix();
+    }
+
+    // With the analysis dialog open the press finds no probe.
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    ASSERT_TRUE(pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000));
+    double point[3], normal[3];
+    EXPECT_FALSE(pickSunshineProbePoint(roofPixel.x, roofPixel.y, point, normal));
+    sunshineEnvelopeProbe().found = 0;
+    clickInView(roofPixel.x, roofPixel.y);
+    pumpFor(100);
+    EXPECT_EQ(sunshineEnvelopeProbe().found, 0);
+}
+
 TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     WindowRef panel = nullptr;
