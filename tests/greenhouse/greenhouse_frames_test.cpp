@@ -3132,6 +3132,20 @@ TEST_F(GreenhouseProject, APressWithTheSunsWindowOpenProbesTheEnvelopeUnderThePo
         }
     }
     saveScreenshot(currentViewWindow, "sunshine-envelope-probe");
+    // Inside the end wall's rectangle but above the roof near the eave: not the end wall.
+    {
+        const Point2 m = leftRoofCentre();
+        const double x = -crestWidth / 2 + 0.1, roofY = m.y + std::sqrt(roofRadius * roofRadius - (x - m.x) * (x - m.x));
+        const double above[3] = {x, (roofY + crestHeight) / 2, endZ};
+        ASSERT_LT(roofY + 0.3, crestHeight);
+        const PixelPoint p = viewPixelOf(above);
+        sunshineEnvelopeProbe().found = 2;
+        clickInView(p.x, p.y);
+        ASSERT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found != 2; }, 3000));
+        const SunshineEnvelopeProbe& probe = sunshineEnvelopeProbe();
+        EXPECT_FALSE(probe.found && std::fabs(probe.point[2] - endZ) < 1e-6 && std::fabs(probe.normal[2]) == 1)
+            << "the end wall ends at the roof's outline";
+    }
     // On the ground 1.5 m beside the house's foot nothing is found.
     const double beside[3] = {-baseWidth / 2 - 1.5, 0, 5};
     const PixelPoint off = viewPixelOf(beside);
