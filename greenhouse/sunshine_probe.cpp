@@ -11,6 +11,9 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/camera_view.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/cursors.h"
@@ -96,9 +99,11 @@ bool depthPointUnder(double x, double y, double out[3]) {
     return unprojectWindowPointGl(window, out);
 }
 
-// The floor point under window point (x, y) on the floor's quadrilateral as the view
-// projects it; false off the quadrilateral.
-bool floorPointUnder(const double corners[4][3], double x, double y, bool refine, double out[3]) {
+}  // namespace
+
+// The point under window point (x, y) on a plane quadrilateral as the view projects it;
+// false off the quadrilateral.
+bool pickPointInQuad(const double corners[4][3], double x, double y, bool refine, double out[3]) {
     double quad[4][3];
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) quad[k][i] = corners[k][i];
@@ -111,6 +116,8 @@ bool floorPointUnder(const double corners[4][3], double x, double y, bool refine
     pointAt(quad, s, t, out);
     return true;
 }
+
+namespace {
 
 void redrawViewAndGraph() {
     redrawSunshineGraph();
@@ -152,7 +159,7 @@ void pickSunshineFloorPoint() {
     if (cameraOn && openGlOn) {
         // Whatever surface is drawn there; a pixel with nothing drawn is off the house.
         if (!depthPointUnder(x, y, sunshineProbePoint)) return redrawViewAndGraph();
-    } else if (!floorPointUnder(corners, x, y, ViewState.perspectiveOn || cameraOn, sunshineProbePoint)) {
+    } else if (!pickPointInQuad(corners, x, y, ViewState.perspectiveOn || cameraOn, sunshineProbePoint)) {
         return redrawViewAndGraph();
     }
     // Between the left wall's foot at the first frame and the right wall's at the last.
@@ -216,9 +223,159 @@ bool placeCameraOnGreenhouseFloor() {
     if (!computeGreenhouseFloorCorners(corners)) return true;
     const double x = pointerState.position.x, y = pointerState.position.y;
     // Off the floor nothing is placed and "Camera On" stays as it was.
-    if (!floorPointUnder(corners, x, y, ViewState.perspectiveOn != 0, position)) return true;
+    if (!pickPointInQuad(corners, x, y, ViewState.perspectiveOn != 0, position)) return true;
     const double up[3] = {0, 1, 0};
     placeCameraAt(position, up);
     if (sunshineAnalysisWindow) drawSunshineProbeMarker();
     return true;
+}
+
+SunshineEnvelopeProbe& sunshineEnvelopeProbe() {
+    static SunshineEnvelopeProbe probe;
+    return probe;
+}
+
+double computeSignedArea2d(const double a[2], const double b[2], const double c[2]) {
+    return (c[1] - a[1]) * (b[0] - a[0]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+bool isPointInsideCurveOutline(const Curve* curve, double x, double y) {
+    if (!curve || curve->nodeCount < 2) return false;
+    auto screen = [](const double p[3], double out[2]) {
+        double s[3];
+        projectPointToScreen(p, s, 2);
+        out[0] = s[0], out[1] = s[1];
+    };
+    const double cursor[2] = {x, y};
+    const double* first = curve->nodes[0]->coordinates;
+    const double* last = curve->nodes[curve->nodeCount - 1]->coordinates;
+    const double firstFoot[3] = {first[0], 0, first[2]}, lastFoot[3] = {last[0], 0, last[2]};
+    double b0[2], bl[2], p[2], q[2];
+    screen(firstFoot, b0);
+    screen(lastFoot, bl);
+    const double a = computeSignedArea2d(bl, b0, cursor);
+    screen(first, p);
+    // A node on the ground adds no edge down to it.
+    if (std::fabs(p[1] - b0[1]) > 0.01 && a * computeSignedArea2d(b0, p, cursor) < 0) return false;
+    for (int16_t n = 1; n < curve->nodeCount; ++n) {
+        screen(curve->nodes[n]->coordinates, q);
+        if (a * computeSignedArea2d(p, q, cursor) < 0) return false;
+        p[0] = q[0], p[1] = q[1];
+    }
+    if (std::fabs(p[1] - bl[1]) > 0.01 && a * computeSignedArea2d(p, bl, cursor) < 0) return false;
+    return true;
+}
+
+namespace {
+
+const Curve* frameCurve(int16_t list, int16_t frame) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (list < 0 || list >= f.memberListCount || frame < 0 || frame >= f.frameMemberCounts[list]) return nullptr;
+    return f.frameMembers[list][frame];
+}
+
+// How far toward the viewer a model point stands.
+double towardViewer(const double p[3]) {
+    const double(*o)[3] = ViewState.orientation;
+    return p[0] * o[0][2] + p[1] * o[1][2] + p[2] * o[2][2];
+}
+
+void unitCross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+    const double n = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (n > 0)
+        for (int i = 0; i < 3; ++i) out[i] /= n;
+}
+
+}  // namespace
+
+bool pickSunshineProbePoint(double x, double y, double point[3], double normal[3]) {
+    if (sunshineAnalysisWindow) return false;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t frames = f.frameCount, spans = greenhouseSpanCount();
+    if (frames < 2 || spans < 1 || !greenhouseFramesInModel()) return false;
+    const bool refine = ViewState.perspectiveOn || cameraOn;
+    const double view[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    // Of every surface under the pointer, the one nearest the viewer; its normal faces the viewer.
+    bool found = false;
+    double nearest = -1e300;
+    auto take = [&](const double at[3], const double n[3]) {
+        const double depth = towardViewer(at);
+        if (found && depth <= nearest) return;
+        found = true, nearest = depth;
+        const double sign = n[0] * view[0] + n[1] * view[1] + n[2] * view[2] < 0 ? -1 : 1;
+        for (int i = 0; i < 3; ++i) point[i] = at[i], normal[i] = sign * n[i];
+    };
+    // The end wall toward the viewer, inside the outline of one of the spans' members.
+    const int16_t r = view[2] < 0 ? 0 : frames - 1;
+    const SpanFrameLines firstSpan = selectSpanFrameLines(0), lastSpan = selectSpanFrameLines(spans - 1);
+    const Curve* left = frameCurve(firstSpan.leftColumn >= 0 ? firstSpan.leftColumn : firstSpan.leftRoof, r);
+    const Curve* right = frameCurve(lastSpan.rightColumn >= 0 ? lastSpan.rightColumn : lastSpan.rightRoof, r);
+    if (left && right) {
+        double top = 0;
+        for (int16_t s = 0; s < spans; ++s) {
+            const SpanFrameLines lines = selectSpanFrameLines(s);
+            for (int16_t list : {lines.leftRoof, lines.rightRoof})
+                if (const Curve* c = frameCurve(list, r))
+                    for (int16_t n = 0; n < c->nodeCount; ++n) top = std::max(top, c->nodes[n]->coordinates[1]);
+        }
+        const double* a = right->nodes[0]->coordinates;
+        const double* b = left->nodes[0]->coordinates;
+        const double wall[4][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {b[0], top, b[2]}, {a[0], top, a[2]}};
+        double at[3];
+        if (pickPointInQuad(wall, x, y, refine, at)) {
+            bool inside = false;
+            for (int16_t s = 0; s < spans && !inside; ++s) {
+                const SpanFrameLines lines = selectSpanFrameLines(s);
+                for (int16_t list : {lines.leftColumn, lines.leftRoof, lines.rightRoof, lines.rightColumn})
+                    if (list >= 0 && isPointInsideCurveOutline(frameCurve(list, r), x, y)) {
+                        inside = true;
+                        break;
+                    }
+            }
+            const double n[3] = {0, 0, 1};
+            if (inside) take(at, n);
+        }
+    }
+    // The walls' and roofs' panels, each a member's segment carried from the first frame to the last.
+    for (int16_t s = 0; s < spans; ++s) {
+        const SpanFrameLines lines = selectSpanFrameLines(s);
+        for (int16_t list : {lines.leftColumn, lines.leftRoof, lines.rightRoof, lines.rightColumn}) {
+            const Curve* near = frameCurve(list, 0);
+            const Curve* far = frameCurve(list, frames - 1);
+            if (!near || !far || near->nodeCount != far->nodeCount) continue;
+            for (int16_t j = 0; j + 1 < near->nodeCount; ++j) {
+                double panel[4][3];
+                for (int i = 0; i < 3; ++i) {
+                    panel[0][i] = near->nodes[j]->coordinates[i], panel[1][i] = near->nodes[j + 1]->coordinates[i];
+                    panel[2][i] = far->nodes[j + 1]->coordinates[i], panel[3][i] = far->nodes[j]->coordinates[i];
+                }
+                double at[3];
+                if (!pickPointInQuad(panel, x, y, refine, at)) continue;
+                double along[3], across[3], n[3];
+                for (int i = 0; i < 3; ++i) along[i] = panel[1][i] - panel[0][i], across[i] = panel[2][i] - panel[1][i];
+                unitCross(along, across, n);
+                take(at, n);
+            }
+        }
+    }
+    return found;
+}
+
+void updateSunshineProbe(double x, double y) {
+    SunshineEnvelopeProbe& p = sunshineEnvelopeProbe();
+    p.found = pickSunshineProbePoint(x, y, p.point, p.normal);
+    redrawGraphicView(-1, false, false);
+}
+
+void trackSunshineProbeDrag(PixelPoint start) {
+    updateSunshineProbe(start.x, start.y);
+    PixelPoint last = start;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        showFingerCursor();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        updateSunshineProbe(p.x, p.y);
+    }
 }

@@ -3,6 +3,8 @@
 // shows it in the view.
 #pragma once
 
+#include "platform/window_system.h"
+
 #include <cstdint>
 
 // Takes the press in the view (the pointer's last position) as the probe point when it
@@ -17,3 +19,26 @@ void drawSunshineProbeMarker();
 // The four-node quadrilateral's local coordinates (s, t in -1..1, corners in the order
 // (-1,-1), (1,-1), (1,1), (-1,1)) of a point of its plane; false when it lies outside.
 bool localCoordinatesInQuad(const double corners[4][2], double x, double y, double* s, double* t);
+// The point under window point (x, y) on a plane quadrilateral as the view projects it,
+// closed in on by quarters when the picture is a perspective one; false off it.
+bool pickPointInQuad(const double corners[4][3], double x, double y, bool refine, double out[3]);
+
+// The envelope's probe: the point of the house's end wall, walls or roof under the
+// pointer, and the surface's normal toward the viewer.
+struct SunshineEnvelopeProbe {
+    uint8_t found;
+    double point[3], normal[3];
+};
+SunshineEnvelopeProbe& sunshineEnvelopeProbe();
+struct Curve;
+// The nearest envelope surface under window point (x, y); never while the analysis
+// dialog is open.
+bool pickSunshineProbePoint(double x, double y, double point[3], double normal[3]);
+// Sets the probe under the pointer and redraws the view.
+void updateSunshineProbe(double x, double y);
+// The probe follows the pointer from the press until the buttons are released.
+void trackSunshineProbeDrag(PixelPoint start);
+// Whether window point (x, y) lies within the outline one frame's member curve makes
+// with its ground projection, as the view projects them.
+bool isPointInsideCurveOutline(const Curve* curve, double x, double y);
+double computeSignedArea2d(const double a[2], const double b[2], const double c[2]);

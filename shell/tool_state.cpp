@@ -15,6 +15,7 @@
 #include "greenhouse/sun_dome.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
+#include "greenhouse/sunshine_probe.h"
 #include "platform/cursors.h"
 #include "session/view_requests.h"
 #include "shell/main_loop.h"
@@ -278,7 +279,10 @@ void pressGreenhouseNeutralTool() {
     // The press's own place, not the last hover's, nor a move queued behind the press.
     const PixelPoint p = getPointerInViewWindow();
     if (dragDirectionCircle(p)) return;
-    if (!sunshineAnalysisWindow && !lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
+    if (sunshineAnalysisWindow) return;
+    if (!lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
+    // With the sun's window open, the press probes the house's envelope.
+    else if (lightSourcePanel) trackSunshineProbeDrag(p);
 }
 
 }  // namespace

@@ -2931,6 +2931,257 @@ TEST_F(GreenhouseProject, InCameraModeAClickOnTheFloorTakesThePointDrawnUnderIt)
     EXPECT_EQ(cameraOn, 0);
 }
 
+// "Shadow" at noon at the end of June, 37.5 degrees north, seen through the Camera View
+// stood on the floor and looking along the house: the crest purlin's shadow lies on the
+// ground 3.3 cot 76 north of it, along the house's middle, 0.8 grey (204) on the white;
+// a tenth of a metre either side the ground is lit.
+TEST_F(GreenhouseProject, TheCameraViewShowsTheCrestPurlinsShadowOnTheGround) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_EQ(sunTimeStep, 36);
+    ASSERT_FALSE(shadeCurtainsAndCrops.cropOn);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    // The ground plane off again: the shadow is measured on the white.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown == 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Camera View", "카메라 뷰").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef camera = cameraViewWindow;
+    // Stood on the floor 2.5 m into the house and 2.5 m aside, so that the purlin overhead
+    // and its shadow ahead fall apart in the picture.
+    const double stand[3] = {-2.5, 0, 2.5};
+    const PixelPoint place = viewPixelOf(stand);
+    clickInView(place.x, place.y);
+    ASSERT_TRUE(pumpUntil([] { return CameraState.placed == 1; }, 3000));
+    ASSERT_TRUE(clickDialogItem(camera, cameraVerticalNormal));
+    ASSERT_TRUE(clickDialogItem(camera, cameraFrontZ));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(camera, cameraOnButton));
+    ASSERT_TRUE(pumpUntil([] { return cameraOn == 1; }, 3000));
+    pumpFor(200);
+
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    const int32_t width = content.right - content.left, height = content.bottom - content.top;
+    const double cot = 1 / std::tan(76 * M_PI / 180), reach = crestHeight * cot;
+    const double* e = CameraState.eye;
+    const double ahead = CameraState.axes[2][2] > 0 ? 1 : -1;
+    // Ground points under the crest purlin's shadow, half way between the rafters' shadows
+    // (which lie reach north of each frame), ahead of the eye and inside the picture, with
+    // the pixels 0.1 m either side. The pixel taken is one whose centre's ray meets the
+    // ground well inside the strip, 2 r wide. Members stand in front of some of these
+    // pixels: only those the picture shows white with "Shadow" off are judged.
+    struct Sample {
+        double z;
+        PixelPoint under, west, east;
+    };
+    std::vector<Sample> samples;
+    auto pixelOf = [](double x, double z) {
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return PixelPoint{(int32_t)std::floor(s[0]), (int32_t)std::floor(s[1])};
+    };
+    auto inside = [&](PixelPoint q) { return q.x >= 0 && q.y >= 0 && q.x < width && q.y < height; };
+    for (int k = 0; k + 1 < frames; ++k) {
+        const double z = k * interval + interval / 2 - reach;
+        if ((z - e[2]) * ahead < 1.0) continue;
+        Sample sample{z, pixelOf(0, z), pixelOf(-0.1, z), pixelOf(0.1, z)};
+        bool found = false;
+        for (int32_t dc : {0, -1, 1}) {
+            double g[3] = {0, 0, z};
+            const PixelPoint q{sample.under.x + dc, sample.under.y};
+            if (floorPointProjectingTo(q.x + 0.5, q.y + 0.5, g) && std::fabs(g[0]) < 0.7 * pipeRadius) {
+                sample.under = q, found = true;
+                break;
+            }
+        }
+        if (!found) continue;
+        if (inside(sample.under) && inside(sample.west) && inside(sample.east)) samples.push_back(sample);
+    }
+    ASSERT_FALSE(samples.empty());
+    auto grey = [](PixelPoint q) { return red(getPixelColor(ViewCanvas.dc, q.x, q.y)); };
+    // With "Shadow" off, the ground the camera sees bare is white there.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown == 0; }, 3000));
+    pumpFor(200);
+    struct Bare {
+        bool under, west, east;
+    };
+    std::vector<Bare> bare;
+    for (const Sample& sample : samples) bare.push_back({grey(sample.under) == 255, grey(sample.west) == 255, grey(sample.east) == 255});
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(200);
+    saveScreenshot(currentViewWindow, "greenhouse-camera-view-noon-june-shadow");
+    int32_t seen = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].z);
+        if (bare[i].west) EXPECT_NEAR(grey(samples[i].west), 255, 2) << "0.1 west of it";
+        if (bare[i].east) EXPECT_NEAR(grey(samples[i].east), 255, 2) << "0.1 east of it";
+        if (!bare[i].under) continue;
+        ++seen;
+        EXPECT_NEAR(grey(samples[i].under), 204, 2) << "under the crest purlin's shadow";
+    }
+    EXPECT_GE(seen, 2) << "the shadow's ground seen bare ahead of the eye";
+
+    sendMessage(camera, msgClose, 0, 0);
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+}
+
+namespace {
+
+// The point p = o + a u + b v of a plane whose projection falls on window point (x, y):
+// Newton's method through the view's forward projection.
+bool planePointProjectingTo(const double o[3], const double u[3], const double v[3], double x, double y, double out[3]) {
+    double a = 0, b = 0;
+    auto at = [&](double s, double t, double p[3]) {
+        for (int i = 0; i < 3; ++i) p[i] = o[i] + s * u[i] + t * v[i];
+    };
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        const double h = 1e-6;
+        double p[3], pa[3], pb[3], s[3], sa[3], sb[3];
+        at(a, b, p), at(a + h, b, pa), at(a, b + h, pb);
+        projectPointToScreen(p, s, 3);
+        projectPointToScreen(pa, sa, 3);
+        projectPointToScreen(pb, sb, 3);
+        const double j00 = (sa[0] - s[0]) / h, j01 = (sb[0] - s[0]) / h, j10 = (sa[1] - s[1]) / h, j11 = (sb[1] - s[1]) / h;
+        const double det = j00 * j11 - j01 * j10, du = x - s[0], dv = y - s[1];
+        if (!(std::fabs(det) > 0)) return false;
+        a += (j11 * du - j01 * dv) / det, b += (j00 * dv - j10 * du) / det;
+        if (std::fabs(du) + std::fabs(dv) < 1e-10) break;
+    }
+    at(a, b, out);
+    return true;
+}
+
+}  // namespace
+
+// The sun's window open, a press on the house probes its envelope: the roof panel or end
+// wall facing the viewer under the pointer, the point where the ray through the pressed
+// pixel meets the panel's plane (worked by Newton's method through the view's forward
+// projection), the panel's normal toward the viewer. In perspective the quarters close in
+// on the point to a thousandth of the panel. With the analysis dialog open no probe is found.
+TEST_F(GreenhouseProject, APressWithTheSunsWindowOpenProbesTheEnvelopeUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+    const double toward[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const SpanFrameLines lines = selectSpanFrameLines(0);
+    // The roof half facing the viewer and its second panel (nodes 1-2 of its member curve).
+    int16_t roofList = -1;
+    double o[3], u[3], v[3], n[3];
+    for (int16_t list : {lines.leftRoof, lines.rightRoof}) {
+        const Curve* c = f.frameMembers[list][0];
+        const Curve* last = f.frameMembers[list][f.frameCount - 1];
+        const double* a = c->nodes[1]->coordinates;
+        const double* b = c->nodes[2]->coordinates;
+        for (int i = 0; i < 3; ++i) o[i] = a[i], u[i] = b[i] - a[i], v[i] = last->nodes[1]->coordinates[i] - a[i];
+        // Outward: away from the house's middle line (x = 0) and up.
+        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& k : n) k /= length;
+        if (n[1] < 0) for (double& k : n) k = -k;
+        if (n[0] * toward[0] + n[1] * toward[1] + n[2] * toward[2] > 0.1) {
+            roofList = list;
+            break;
+        }
+    }
+    ASSERT_GE(roofList, 0) << "a roof half faces the viewer";
+    const double panelSize = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double aimed[3] = {o[0] + 0.5 * u[0] + 0.45 * v[0], o[1] + 0.5 * u[1] + 0.45 * v[1], o[2] + 0.5 * u[2] + 0.45 * v[2]};
+    const PixelPoint roofPixel = viewPixelOf(aimed);
+    // The end wall toward the viewer, a metre up a metre aside of the middle.
+    const double endZ = toward[2] < 0 ? 0 : (f.frameCount - 1) * interval;
+    const double wallPoint[3] = {-1, 1, endZ};
+    const PixelPoint wallPixel = viewPixelOf(wallPoint);
+
+    struct Case {
+        const char* what;
+        PixelPoint pixel;
+        double origin[3], u[3], v[3], normal[3];
+    } cases[] = {
+        {"the roof panel", roofPixel, {o[0], o[1], o[2]}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}, {n[0], n[1], n[2]}},
+        {"the end wall", wallPixel, {0, 0, endZ}, {1, 0, 0}, {0, 1, 0}, {0, 0, toward[2] < 0 ? -1.0 : 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sunshineEnvelopeProbe().found = 0;
+        clickInView(c.pixel.x, c.pixel.y);
+        ASSERT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found != 0; }, 3000));
+        double expected[3];
+        ASSERT_TRUE(planePointProjectingTo(c.origin, c.u, c.v, c.pixel.x, c.pixel.y, expected));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(sunshineEnvelopeProbe().point[i], expected[i], 1e-6) << i;
+            EXPECT_NEAR(sunshineEnvelopeProbe().normal[i], c.normal[i], 1e-9) << i;
+        }
+    }
+    saveScreenshot(currentViewWindow, "sunshine-envelope-probe");
+    // Inside the end wall's rectangle but above the roof near the eave: not the end wall.
+    {
+        const Point2 m = leftRoofCentre();
+        const double x = -crestWidth / 2 + 0.1, roofY = m.y + std::sqrt(roofRadius * roofRadius - (x - m.x) * (x - m.x));
+        const double above[3] = {x, (roofY + crestHeight) / 2, endZ};
+        ASSERT_LT(roofY + 0.3, crestHeight);
+        const PixelPoint p = viewPixelOf(above);
+        sunshineEnvelopeProbe().found = 2;
+        clickInView(p.x, p.y);
+        ASSERT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found != 2; }, 3000));
+        const SunshineEnvelopeProbe& probe = sunshineEnvelopeProbe();
+        EXPECT_FALSE(probe.found && std::fabs(probe.point[2] - endZ) < 1e-6 && std::fabs(probe.normal[2]) == 1)
+            << "the end wall ends at the roof's outline";
+    }
+    // On the ground 1.5 m beside the house's foot nothing is found.
+    const double beside[3] = {-baseWidth / 2 - 1.5, 0, 5};
+    const PixelPoint off = viewPixelOf(beside);
+    sunshineEnvelopeProbe().found = 1;
+    clickInView(off.x, off.y);
+    EXPECT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found == 0; }, 3000)) << "beside the house";
+
+    // In perspective: the quarters close in on the ray's meeting with the panel.
+    {
+        const uint8_t kept = ViewState.perspectiveOn;
+        ViewState.perspectiveOn = 1;
+        updateScaledViewMatrix();
+        const PixelPoint p = viewPixelOf(aimed);
+        double point[3], normal[3], expected[3];
+        ASSERT_TRUE(pickSunshineProbePoint(p.x, p.y, point, normal));
+        ASSERT_TRUE(planePointProjectingTo(o, u, v, p.x, p.y, expected));
+        const double gap = std::sqrt(std::pow(point[0] - expected[0], 2) + std::pow(point[1] - expected[1], 2) +
+                                     std::pow(point[2] - expected[2], 2));
+        EXPECT_LE(gap, 1e-3 * panelSize);
+        ViewState.perspectiveOn = kept;
+        updateScaledViewMatrix();
+    }
+
+    // With the analysis dialog open the press finds no probe.
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    ASSERT_TRUE(pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000));
+    double point[3], normal[3];
+    EXPECT_FALSE(pickSunshineProbePoint(roofPixel.x, roofPixel.y, point, normal));
+    sunshineEnvelopeProbe().found = 0;
+    clickInView(roofPixel.x, roofPixel.y);
+    pumpFor(100);
+    EXPECT_EQ(sunshineEnvelopeProbe().found, 0);
+}
+
 TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     WindowRef panel = nullptr;
