@@ -441,3 +441,82 @@ bool probeIndexSurfacePixel(int32_t index, int32_t* x, int32_t* y) {
     *y = (index - probeSurfaceBase) % probeRowStride;
     return true;
 }
+
+namespace {
+
+using GlyphRows = const char* const[axisGlyphRows];
+
+bool glyphPixel(GlyphRows& rows, int32_t row, int32_t column) {
+    if (row < 0 || row >= axisGlyphRows || column < 0 || column >= axisGlyphColumns) return false;
+    return rows[row][column] == '#';
+}
+
+GlyphRows sigmaGlyphs[3] = {
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##...#..", ".##....##...##..", "..#####.......#..",
+     ".............#..", ".............#..", "............###."},
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##..###.", ".##....##..#...#", "..#####.......#.",
+     ".............#..", "............#...", "...........#####"},
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##.####.", ".##....##......#", "..#####.....###.",
+     "...............#", "...............#", "...........####."},
+};
+
+GlyphRows boundaryGlyphs[3] = {
+    // p
+    {"................", "................", "................", "##.####.........", "###...##........",
+     "##.....##.......", "##.....##.......", "##.....##.......", "###...##........", "##.####.........",
+     "##..............", "##..............", "##.............."},
+    // e
+    {"................", "................", "................", "..#####.........", ".##...##........",
+     "##.....##.......", "#########.......", "##..............", ".##.....#.......", "..######........",
+     "................", "................", "................"},
+    // q
+    {"................", "................", "................", "..####.##.......", ".##...###.......",
+     "##.....##.......", "##.....##.......", "##.....##.......", ".##...###.......", "..####.##.......",
+     ".......##.......", ".......##.......", ".......##......."},
+};
+
+GlyphRows minusGlyph = {
+    "....#......#....", "...#........#...", "..#..........#..", "..#..........#..", ".#............#.",
+    ".#............#.", ".#...######...#.", ".#............#.", ".#............#.", "..#..........#..",
+    "..#..........#..", "...#........#...", "....#......#...."};
+
+}  // namespace
+
+bool principalAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column) {
+    return glyph >= 0 && glyph < 3 && glyphPixel(sigmaGlyphs[glyph], row, column);
+}
+
+bool boundaryAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column) {
+    return glyph >= 0 && glyph < 3 && glyphPixel(boundaryGlyphs[glyph], row, column);
+}
+
+bool negativeAxisGlyphPixel(int32_t, int32_t row, int32_t column) { return glyphPixel(minusGlyph, row, column); }
+
+void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32_t glyph, int32_t left, int32_t top,
+                                  double depth, double shadeCode) {
+    for (int32_t row = 0; row < axisGlyphRows; ++row)
+        for (int32_t column = 0; column < axisGlyphColumns; ++column) {
+            const int32_t x = left + column, y = top + row;
+            if (!test(glyph, row, column) || !insideBuffer(buffer, x, y)) continue;
+            DepthCell& cell = cellAt(buffer, x, y);
+            if (cell.occupancy[0] && cell.depth[0] >= depth) continue;
+            cell.occupancy[0] = 1;
+            cell.occupancy[7] = 0;
+            cell.depth[0] = depth;
+            cell.shade[0] = shadeCode;
+            cell.second[0] = -1.0;
+        }
+}
+
+double axisCutFraction(const double from[2], const double to[2], const double areaMin[2], const double areaMax[2]) {
+    double fraction = 1.0;
+    for (int i = 0; i < 2; ++i) {
+        const double d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6) continue;
+        fraction = std::min(fraction, ((d > 0 ? areaMax[i] : areaMin[i]) - from[i]) / d);
+    }
+    return fraction;
+}

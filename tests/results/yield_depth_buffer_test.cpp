@@ -179,6 +179,53 @@ TEST_F(DepthBufferCells, AxesAreDepthCuedInTheirBands) {
     }
 }
 
+// A glyph near the buffer's corner keeps the pixels that fall inside; it takes a pixel
+// from something farther in slot 0, never from something nearer.
+TEST_F(DepthBufferCells, AxisGlyphsAreClippedAtTheEdgesAndHiddenByNearerLines) {
+    const double from[3] = {0, 4, 5}, to[3] = {39, 4, 5};
+    drawSegmentIntoDepthBuffer(buffer, from, to, -1.0);
+    const double back[3] = {0, 6, -5}, backTo[3] = {39, 6, -5};
+    drawSegmentIntoDepthBuffer(buffer, back, backTo, -1.0);
+    drawAxisGlyphIntoDepthBuffer(buffer, principalAxisGlyphPixel, 0, -3, -2, 0.0, -11.0);
+    int32_t inked = 0;
+    for (int32_t x = 0; x < 40; ++x)
+        for (int32_t y = 0; y < 30; ++y) {
+            const bool glyph = principalAxisGlyphPixel(0, y + 2, x + 3);
+            inked += glyph;
+            const DepthCell& c = cell(x, y);
+            if (y == 4) {
+                EXPECT_DOUBLE_EQ(c.shade[0], -1.0) << x;    // the nearer line stays
+            } else if (glyph) {
+                EXPECT_DOUBLE_EQ(c.shade[0], -11.0) << x << "," << y;
+            } else if (y != 6) {
+                EXPECT_FALSE(c.occupancy[0]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inked, 10);
+    // The rows and columns cut off: nothing outside the glyph's block is a glyph pixel.
+    for (AxisGlyphTest test : {principalAxisGlyphPixel, boundaryAxisGlyphPixel, negativeAxisGlyphPixel}) {
+        EXPECT_FALSE(test(0, -1, 3));
+        EXPECT_FALSE(test(0, axisGlyphRows, 3));
+        EXPECT_FALSE(test(0, 3, axisGlyphColumns));
+    }
+}
+
+// The labelled end of an axis is pulled back to the border it heads for, never pushed out.
+TEST(DepthBufferAxes, TheLabelledEndIsCutBackToThePlotArea) {
+    const double lo[2] = {20, 20}, hi[2] = {380, 280};
+    struct Case {
+        double from[2], to[2], fraction;
+    } cases[] = {
+        {{200, 150}, {300, 200}, 1.0},       // inside: full length
+        {{200, 150}, {600, 150}, 0.45},      // right border 180 of 400
+        {{200, 150}, {200, 0}, 130.0 / 150}, // up to the top border, x unmoving
+        {{200, 150}, {0, 300}, 130.0 / 150}, // the bottom (130 of 150) before the left (180 of 200)
+        {{380, 150}, {380, 150}, 1.0},       // a point: no limit
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(axisCutFraction(c.from, c.to, lo, hi), c.fraction, 1e-12) << c.to[0] << "," << c.to[1];
+}
+
 TEST(DepthBufferColours, EachEntryKindHasItsColour) {
     struct Case {
         int16_t kind;
