@@ -4,6 +4,7 @@
 // transparency between the surfaces. Depth grows toward the viewer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,3 +107,9 @@ void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32
 // per window axis the fraction to the border in its direction (no limit where the segment
 // does not move along it), the smaller one, never above 1.
 double axisCutFraction(const double from[2], const double to[2], const double areaMin[2], const double areaMax[2]);
+
+// The vertex normals of a grid of rows x columns points (row after row): each the mean of
+// the unit normals of the triangles it belongs to, normalised and turned so that its third
+// component is not negative. A vertex of no triangle with area gets (0, 0, 1).
+void averageGridVertexNormals(const std::vector<std::array<double, 3>>& points, int32_t rows, int32_t columns,
+                              std::vector<std::array<double, 3>>* normals);

@@ -869,8 +869,11 @@ using Quad = std::array<std::array<double, 3>, 4>;
 
 // The quads [from, to) as pairs of triangles of a surface kind in the depth buffer, each lit
 // by the light table on its normal and as transparent as it faces away from the viewer.
+// Per quad corner: the lit shade and the facing, for a surface lit vertex by vertex.
+using QuadLight = std::array<std::array<double, 2>, 4>;
+
 void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, const Projection& projection, int16_t kind,
-                    bool positiveSign) {
+                    bool positiveSign, const std::vector<QuadLight>* cornerLight = nullptr) {
     std::vector<SurfaceVertex> vertices;
     std::vector<SurfaceFacet> facets;
     vertices.reserve(4 * (to - from));
@@ -903,6 +906,11 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
             SurfaceFacet f{};
             f.vertexCount = 3;
             for (int k = 0; k < 3; ++k) f.vertices[k] = first + t[k], f.a[k] = shade, f.b[k] = n[2];
+            if (cornerLight)
+                for (int k = 0; k < 3; ++k) {
+                    const auto& corner = (*cornerLight)[q - from][(size_t)t[k]];
+                    f.a[k] = corner[0], f.b[k] = corner[1];
+                }
             facets.push_back(f);
         }
     }
@@ -1203,18 +1211,33 @@ void drawStateBoundarySurface(const PixelRect& area) {
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
     std::vector<Quad> quads;
-    if (view.showFailureEnvelope)
+    // The surface is lit vertex by vertex: each vertex's normal is the mean of its
+    // triangles' normals in the window, turned toward the viewer.
+    std::vector<QuadLight> light;
+    if (view.showFailureEnvelope) {
+        std::vector<std::array<double, 3>> screen(surface.size()), normals;
+        for (size_t i = 0; i < surface.size(); ++i) projection.toScreen(surface[i].data(), screen[i].data());
+        averageGridVertexNormals(screen, 17, 17, &normals);
+        const double maximum = computeMaximumLightIntensity(32, LightSourceTable);
+        auto lit = [&](size_t v) {
+            double n[3] = {normals[v][0], normals[v][1], normals[v][2]};
+            const double shade = maximum > 1e-12 ? std::clamp(computeLightIntensityAtPoint(n, LightSourceTable) / maximum, 0.001, 1.0)
+                                                 : std::max(n[2], 0.001);
+            return std::array<double, 2>{shade, n[2]};
+        };
         for (int i = 1; i <= 16; ++i)
             for (int j = 0; j < 16; ++j) {
                 const size_t a = (size_t)(i - 1) * 17 + j, b = (size_t)i * 17 + j;
                 quads.push_back({surface[a], surface[a + 1], surface[b + 1], surface[b]});
+                light.push_back({lit(a), lit(a + 1), lit(b + 1), lit(b)});
             }
+    }
     const size_t greyFrom = quads.size();
     if (view.showCriticalStateSurface)
         for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
     const int32_t layers = view.showCriticalStateSurface ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
-    rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true);
+    rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true, &light);
     rasteriseQuads(quads, greyFrom, quads.size(), projection, surfaceCriticalState, true);
     // Outlines: the surface's first and last rows and its p = 0 and normal consolidation
     // sides; the wall's ends and its foot and top.

@@ -9,6 +9,7 @@
 #include "graphics/rendering/render_switches.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -224,6 +225,35 @@ TEST(DepthBufferAxes, TheLabelledEndIsCutBackToThePlotArea) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(axisCutFraction(c.from, c.to, lo, hi), c.fraction, 1e-12) << c.to[0] << "," << c.to[1];
+}
+
+// Vertex normals of a grid: on a roof of two 45-degree slopes every vertex of a slope takes
+// the slope's normal and the ridge the mean of its triangles', straight up inside; a grid whose rows all
+// coincide has no triangle with area and keeps (0, 0, 1).
+TEST(DepthBufferLighting, GridVertexNormalsAverageTheirTriangles) {
+    std::vector<std::array<double, 3>> roof;
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t j = 0; j < 5; ++j) roof.push_back({j - 2.0, (double)i, 3.0 - std::fabs(j - 2.0)});
+    std::vector<std::array<double, 3>> normals;
+    averageGridVertexNormals(roof, 4, 5, &normals);
+    const double h = std::sqrt(0.5);
+    // On the first row the ridge vertex has two triangles of the left slope and one of the
+    // right, (-1, 0, 3) / sqrt 10; on the last row the other way round.
+    const double r = 1 / std::sqrt(10.0);
+    for (size_t v = 0; v < roof.size(); ++v) {
+        const double x = roof[v][0], ridge = v == 2 ? -r : v == 17 ? r : 0.0;
+        const double expected[3] = {x < 0 ? -h : x > 0 ? h : ridge, 0.0, x != 0 ? h : ridge != 0 ? 3 * r : 1.0};
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(normals[v][(size_t)c], expected[c], 1e-12) << v << "," << c;
+    }
+    // Given in the other winding (rows reversed), the normals still face the viewer.
+    std::vector<std::array<double, 3>> reversed;
+    for (int32_t i = 3; i >= 0; --i)
+        for (int32_t j = 0; j < 5; ++j) reversed.push_back(roof[(size_t)(i * 5 + j)]);
+    averageGridVertexNormals(reversed, 4, 5, &normals);
+    for (const auto& n : normals) EXPECT_GE(n[2], h - 1e-12);
+    std::vector<std::array<double, 3>> flat(12, std::array<double, 3>{1.0, 2.0, 3.0});
+    averageGridVertexNormals(flat, 3, 4, &normals);
+    for (const auto& n : normals) EXPECT_EQ(n, (std::array<double, 3>{0, 0, 1}));
 }
 
 TEST(DepthBufferColours, EachEntryKindHasItsColour) {

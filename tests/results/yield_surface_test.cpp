@@ -1104,7 +1104,7 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
 }
 
 // The state boundary surface's axes carry p, e and q at their ends in red, green and blue;
-// its outlines and the wall's are drawn black; the point's mean stress, void ratio (not its
+// the surface is lit vertex by vertex; its outlines and the wall's are drawn black; the point's mean stress, void ratio (not its
 // scaled plot coordinate) and deviator stress are written in red along the bottom.
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndCoordinates) {
     ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
@@ -1124,6 +1124,24 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndC
         EXPECT_EQ(glyphMatches(pixels, width, boundaryAxisGlyphPixel, k, colours[k]).size(), 1u) << "axis " << k;
     const auto outlined = blackCount(pixels);
     EXPECT_GT(outlined, 300);
+    // Lit vertex by vertex, the grey of the surface runs on smoothly across its facets'
+    // sides: neighbouring grey pixels seldom differ by 8 levels or more.
+    int32_t pairs = 0, jumps = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x + 1 < width; ++x) {
+            const uint32_t c = pixels[(size_t)y * (size_t)width + (size_t)x], d = pixels[(size_t)y * (size_t)width + (size_t)x + 1];
+            auto grey = [](uint32_t u) {
+                const int b = (int)((u >> 16) & 255), g = (int)((u >> 8) & 255), r = (int)(u & 255);
+                return r == g && g == b && r > 40 && r < 250 ? r : -1;
+            };
+            const int a = grey(c), b = grey(d);
+            if (a < 0 || b < 0) continue;
+            ++pairs;
+            jumps += std::abs(a - b) >= 8;
+        }
+    ASSERT_GT(pairs, 2000);
+    // Shaded facet by facet, one pair in twenty steps by 8 or more at the facets' sides.
+    EXPECT_LT(jumps, pairs / 200);
     // The text: p = 40/3 and q = sqrt 7900 of the patch, e of modified Cam-clay at that state.
     const double p = 40.0 / 3, q = std::sqrt(7900.0);
     const double p0 = p + q * q / (M * M * p), N = 1 + ecs + (lambda - kappa) * std::log(2.0);
