@@ -441,3 +441,114 @@ bool probeIndexSurfacePixel(int32_t index, int32_t* x, int32_t* y) {
     *y = (index - probeSurfaceBase) % probeRowStride;
     return true;
 }
+
+namespace {
+
+using GlyphRows = const char* const[axisGlyphRows];
+
+bool glyphPixel(GlyphRows& rows, int32_t row, int32_t column) {
+    if (row < 0 || row >= axisGlyphRows || column < 0 || column >= axisGlyphColumns) return false;
+    return rows[row][column] == '#';
+}
+
+GlyphRows sigmaGlyphs[3] = {
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##...#..", ".##....##...##..", "..#####.......#..",
+     ".............#..", ".............#..", "............###."},
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##..###.", ".##....##..#...#", "..#####.......#.",
+     ".............#..", "............#...", "...........#####"},
+    {"................", "................", "....#######.....", "..##...##.......", ".##.....##......",
+     "##......##......", "##......##......", "##......##.####.", ".##....##......#", "..#####.....###.",
+     "...............#", "...............#", "...........####."},
+};
+
+GlyphRows boundaryGlyphs[3] = {
+    // p
+    {"................", "................", "................", "##.####.........", "###...##........",
+     "##.....##.......", "##.....##.......", "##.....##.......", "###...##........", "##.####.........",
+     "##..............", "##..............", "##.............."},
+    // e
+    {"................", "................", "................", "..#####.........", ".##...##........",
+     "##.....##.......", "#########.......", "##..............", ".##.....#.......", "..######........",
+     "................", "................", "................"},
+    // q
+    {"................", "................", "................", "..####.##.......", ".##...###.......",
+     "##.....##.......", "##.....##.......", "##.....##.......", ".##...###.......", "..####.##.......",
+     ".......##.......", ".......##.......", ".......##......."},
+};
+
+GlyphRows minusGlyph = {
+    "....#......#....", "...#........#...", "..#..........#..", "..#..........#..", ".#............#.",
+    ".#............#.", ".#...######...#.", ".#............#.", ".#............#.", "..#..........#..",
+    "..#..........#..", "...#........#...", "....#......#...."};
+
+}  // namespace
+
+bool principalAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column) {
+    return glyph >= 0 && glyph < 3 && glyphPixel(sigmaGlyphs[glyph], row, column);
+}
+
+bool boundaryAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column) {
+    return glyph >= 0 && glyph < 3 && glyphPixel(boundaryGlyphs[glyph], row, column);
+}
+
+bool negativeAxisGlyphPixel(int32_t, int32_t row, int32_t column) { return glyphPixel(minusGlyph, row, column); }
+
+void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32_t glyph, int32_t left, int32_t top,
+                                  double depth, double shadeCode) {
+    for (int32_t row = 0; row < axisGlyphRows; ++row)
+        for (int32_t column = 0; column < axisGlyphColumns; ++column) {
+            const int32_t x = left + column, y = top + row;
+            if (!test(glyph, row, column) || !insideBuffer(buffer, x, y)) continue;
+            DepthCell& cell = cellAt(buffer, x, y);
+            if (cell.occupancy[0] && cell.depth[0] >= depth) continue;
+            cell.occupancy[0] = 1;
+            cell.occupancy[7] = 0;
+            cell.depth[0] = depth;
+            cell.shade[0] = shadeCode;
+            cell.second[0] = -1.0;
+        }
+}
+
+double axisCutFraction(const double from[2], const double to[2], const double areaMin[2], const double areaMax[2]) {
+    double fraction = 1.0;
+    for (int i = 0; i < 2; ++i) {
+        const double d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6) continue;
+        fraction = std::min(fraction, ((d > 0 ? areaMax[i] : areaMin[i]) - from[i]) / d);
+    }
+    return fraction;
+}
+
+void averageGridVertexNormals(const std::vector<std::array<double, 3>>& points, int32_t rows, int32_t columns,
+                              std::vector<std::array<double, 3>>* normals) {
+    std::vector<std::array<double, 3>> sum(points.size(), std::array<double, 3>{0, 0, 0});
+    std::vector<int32_t> count(points.size(), 0);
+    auto triangle = [&](size_t i, size_t j, size_t k) {
+        const auto &p = points[i], &q = points[j], &r = points[k];
+        const double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, v[3] = {r[0] - q[0], r[1] - q[1], r[2] - q[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 1e-300)) return;
+        for (size_t e : {i, j, k}) {
+            for (int c = 0; c < 3; ++c) sum[e][(size_t)c] += n[c] / length;
+            ++count[e];
+        }
+    };
+    for (int32_t i = 1; i < rows; ++i)
+        for (int32_t j = 0; j + 1 < columns; ++j) {
+            const size_t a = (size_t)((i - 1) * columns + j), b = (size_t)(i * columns + j);
+            triangle(a, a + 1, b);
+            triangle(a + 1, b + 1, b);
+        }
+    normals->assign(points.size(), std::array<double, 3>{0, 0, 1});
+    for (size_t e = 0; e < points.size(); ++e) {
+        if (!count[e]) continue;
+        const auto& s = sum[e];
+        const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        if (!(length > 1e-300)) continue;
+        const double toward = s[2] < 0 ? -1.0 : 1.0;
+        for (int c = 0; c < 3; ++c) (*normals)[e][(size_t)c] = toward * s[(size_t)c] / length;
+    }
+}

@@ -4,6 +4,7 @@
 // transparency between the surfaces. Depth grows toward the viewer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -88,3 +89,27 @@ bool intersectTriangleWithPlane(const double triangle[3][3], double c, double se
 constexpr int32_t probeSurfaceBase = 20000, probeRowStride = 32768;
 int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y);
 bool probeIndexSurfacePixel(int32_t index, int32_t* x, int32_t* y);
+
+// The axes' letter glyphs, 13 rows of 16 columns: the principal stresses (0, 1, 2: sigma with
+// its subscript), the state boundary surface's axes (0 mean stress, 1 void ratio, 2 deviator
+// stress) and the minus mark of an axis labelled at its negative end.
+constexpr int32_t axisGlyphRows = 13, axisGlyphColumns = 16;
+bool principalAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column);
+bool boundaryAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column);
+bool negativeAxisGlyphPixel(int32_t glyph, int32_t row, int32_t column);
+using AxisGlyphTest = bool (*)(int32_t glyph, int32_t row, int32_t column);
+// A glyph into slot 0 with its upper left corner at (left, top), every pixel at one depth and
+// shade code, where the slot is free or holds something farther; clipped at the buffer's edges.
+void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32_t glyph, int32_t left, int32_t top,
+                                  double depth, double shadeCode);
+
+// How far along from -> to (window x, y) the segment stays inside the area it heads for:
+// per window axis the fraction to the border in its direction (no limit where the segment
+// does not move along it), the smaller one, never above 1.
+double axisCutFraction(const double from[2], const double to[2], const double areaMin[2], const double areaMax[2]);
+
+// The vertex normals of a grid of rows x columns points (row after row): each the mean of
+// the unit normals of the triangles it belongs to, normalised and turned so that its third
+// component is not negative. A vertex of no triangle with area gets (0, 0, 1).
+void averageGridVertexNormals(const std::vector<std::array<double, 3>>& points, int32_t rows, int32_t columns,
+                              std::vector<std::array<double, 3>>* normals);

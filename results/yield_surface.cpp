@@ -869,8 +869,11 @@ using Quad = std::array<std::array<double, 3>, 4>;
 
 // The quads [from, to) as pairs of triangles of a surface kind in the depth buffer, each lit
 // by the light table on its normal and as transparent as it faces away from the viewer.
+// Per quad corner: the lit shade and the facing, for a surface lit vertex by vertex.
+using QuadLight = std::array<std::array<double, 2>, 4>;
+
 void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, const Projection& projection, int16_t kind,
-                    bool positiveSign) {
+                    bool positiveSign, const std::vector<QuadLight>* cornerLight = nullptr) {
     std::vector<SurfaceVertex> vertices;
     std::vector<SurfaceFacet> facets;
     vertices.reserve(4 * (to - from));
@@ -903,6 +906,11 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
             SurfaceFacet f{};
             f.vertexCount = 3;
             for (int k = 0; k < 3; ++k) f.vertices[k] = first + t[k], f.a[k] = shade, f.b[k] = n[2];
+            if (cornerLight)
+                for (int k = 0; k < 3; ++k) {
+                    const auto& corner = (*cornerLight)[q - from][(size_t)t[k]];
+                    f.a[k] = corner[0], f.b[k] = corner[1];
+                }
             facets.push_back(f);
         }
     }
@@ -931,6 +939,106 @@ void drawBall(const Projection& projection, const double point[3]) {
     drawStressBallIntoDepthBuffer(depthBuffer, centre, view.stressBallSize, view.stepIndex, true);
 }
 
+// One axis as drawn: its ends in the window (the labelled end last, cut back to the plot
+// area), the label value there, and where its glyph goes.
+struct AxisLine {
+    SurfaceVertex from, to;
+    double label;
+    bool negative;
+    int32_t glyphLeft, glyphTop;
+};
+struct PrincipalAxes {
+    AxisLine line[4];    // σ1, σ2, σ3, hydrostatic
+    double depthFar, depthNear;
+};
+
+// The axis from a to b, its b end cut back to the plot area; the fraction kept.
+double layOutAxisLine(const Projection& projection, const double a[3], const double b[3], const PixelRect& box,
+                      AxisLine* line) {
+    const double areaMin[2] = {(double)box.left, (double)box.top}, areaMax[2] = {(double)box.right, (double)box.bottom};
+    line->from = projection.vertex(a), line->to = projection.vertex(b);
+    const double u[2] = {line->from.x, line->from.y}, v[2] = {line->to.x, line->to.y};
+    const double fraction = std::max(0.0, axisCutFraction(u, v, areaMin, areaMax));
+    line->to.x = u[0] + fraction * (v[0] - u[0]), line->to.y = u[1] + fraction * (v[1] - u[1]);
+    line->to.depth = line->from.depth + fraction * (line->to.depth - line->from.depth);
+    return fraction;
+}
+
+// The glyph's corner 5 pixels left of and above the label point: coordinate k at value
+// 10 pixels beyond the label, away from the origin.
+void placeAxisGlyph(const Projection& projection, int32_t k, double label, AxisLine* line) {
+    double at[3] = {0, 0, 0};
+    at[k] = label + (label < 0 ? -10.0 : 10.0) / projection.scale;
+    const SurfaceVertex p = projection.vertex(at);
+    line->glyphLeft = (int32_t)std::floor(p.x + 0.5) - 5, line->glyphTop = (int32_t)std::floor(p.y + 0.5) - 5;
+}
+
+void takeAxisDepths(PrincipalAxes& axes, const AxisLine& line) {
+    for (const SurfaceVertex* e : {&line.from, &line.to})
+        axes.depthFar = std::min(axes.depthFar, e->depth), axes.depthNear = std::max(axes.depthNear, e->depth);
+}
+
+PrincipalAxes layOutPrincipalAxes(const Projection& projection, double rangeMin, double rangeMax, const PixelRect& box) {
+    PrincipalAxes axes{};
+    // The labelled end is the one of larger magnitude.
+    const bool minLabelled = std::fabs(rangeMin) > std::fabs(rangeMax);
+    const double start = minLabelled ? rangeMax : rangeMin, end = minLabelled ? rangeMin : rangeMax;
+    axes.depthFar = 1e300, axes.depthNear = -1e300;
+    for (int k = 0; k < 4; ++k) {
+        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c)
+            if (k == 3 || c == k) a[c] = start, b[c] = end;
+        AxisLine& line = axes.line[k];
+        const double fraction = layOutAxisLine(projection, a, b, box, &line);
+        line.label = start + fraction * (end - start);
+        line.negative = projection.sign * line.label < 0;
+        takeAxisDepths(axes, line);
+        placeAxisGlyph(projection, k % 3, line.label, &line);
+    }
+    return axes;
+}
+
+// Mean stress, void ratio and deviator stress from the origin to 25 pixels past the plot
+// box's far corner.
+PrincipalAxes layOutBoundaryAxes(const Projection& projection, const double corner[3], const PixelRect& box) {
+    PrincipalAxes axes{};
+    axes.depthFar = 1e300, axes.depthNear = -1e300;
+    for (int k = 0; k < 3; ++k) {
+        const double a[3] = {0, 0, 0};
+        double b[3] = {0, 0, 0};
+        b[k] = corner[k] + 25.0 / projection.scale;
+        AxisLine& line = axes.line[k];
+        line.label = layOutAxisLine(projection, a, b, box, &line) * b[k];
+        takeAxisDepths(axes, line);
+        placeAxisGlyph(projection, k, line.label, &line);
+    }
+    return axes;
+}
+
+void drawAxesIntoDepthBuffer(const PrincipalAxes& axes, int32_t first, int32_t count, AxisGlyphTest glyphs) {
+    for (int32_t k = first; k < count; ++k) {
+        const AxisLine& a = axes.line[k];
+        const double from[3] = {a.from.x, a.from.y, a.from.depth}, to[3] = {a.to.x, a.to.y, a.to.depth};
+        drawDepthCuedSegment(depthBuffer, from, to, 10.0 * (k + 1), axes.depthFar, axes.depthNear);
+        if (k == 3) continue;
+        // The glyph beside the labelled end; a label at the plotted negative end gets its minus mark.
+        const double code = -(1.0 + 10.0 * (k + 1));
+        drawAxisGlyphIntoDepthBuffer(depthBuffer, glyphs, k, a.glyphLeft, a.glyphTop, a.to.depth, code);
+        if (a.negative)
+            drawAxisGlyphIntoDepthBuffer(depthBuffer, negativeAxisGlyphPixel, 0, a.glyphLeft + 16, a.glyphTop, a.to.depth,
+                                         code);
+    }
+}
+
+// The point's three coordinates in red, centred low in the plot.
+void drawPlotCoordinateText(const PixelRect& area, double a, double b, double c) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", a, b, c);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt((area.right - area.left - 100) / 2, area.bottom - area.top - 10, text);
+    setTextColorBlack();
+}
+
 }  // namespace
 
 void drawYieldSurfacePlot(const PixelRect& area) {
@@ -955,7 +1063,6 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     extent.push_back({0, 0, 0});
     if (camClay) extent.push_back({-p0, -p0, -p0});
     projection.fit(extent, area);
-    const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
@@ -1047,44 +1154,24 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         }
         rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0);
     }
-    // The principal axes and the hydrostatic axis through the origin.
-    const double reach = 0.5 * std::max(spanX, spanY);
-    static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
-    PixelPoint nameAt[3];
-    // The axes depth cued between their nearest and farthest ends: σ1 red, σ2 green, σ3 blue,
-    // the hydrostatic axis black.
-    const double far = reach / std::sqrt(3.0);
-    double ends[4][2][3] = {};
-    for (int k = 0; k < 3; ++k) ends[k][1][k] = reach;
-    for (int c = 0; c < 3; ++c) ends[3][0][c] = -far, ends[3][1][c] = far;
-    double depthFar = 1e300, depthNear = -1e300;
-    for (int k = 0; k < 4; ++k)
-        for (int e = 0; e < 2; ++e) {
-            const double d = projection.vertex(ends[k][e]).depth;
-            depthFar = std::min(depthFar, d), depthNear = std::max(depthNear, d);
-        }
-    auto axis = [&](int k) {
-        const SurfaceVertex u = projection.vertex(ends[k][0]), v = projection.vertex(ends[k][1]);
-        const double from[3] = {u.x, u.y, u.depth}, to[3] = {v.x, v.y, v.depth};
-        drawDepthCuedSegment(depthBuffer, from, to, 10.0 * (k + 1), depthFar, depthNear);
-    };
-    if (view.showPrincipalAxes)
-        for (int k = 0; k < 3; ++k) {
-            axis(k);
-            nameAt[k] = projection.pixel(ends[k][1]);
-        }
-    if (view.showHydrostaticAxis) axis(3);
+    // The principal axes and the hydrostatic axis over the range of everything plotted.
+    double rangeMin = 0, rangeMax = 0;
+    for (const auto& v : extent)
+        for (double c : v) rangeMin = std::min(rangeMin, c), rangeMax = std::max(rangeMax, c);
+    const PixelRect box{20, 20, area.right - area.left - 20, area.bottom - area.top - 20};
+    const PrincipalAxes axes = layOutPrincipalAxes(projection, rangeMin, rangeMax, box);
+    drawAxesIntoDepthBuffer(axes, view.showPrincipalAxes ? 0 : 3, view.showHydrostaticAxis ? 4 : 3,
+                            principalAxisGlyphPixel);
     // The point's stress ball.
     if (view.showStressPath) drawBall(projection, point);
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
     setTextColorBlack();
-    if (view.showPrincipalAxes)
-        for (int k = 0; k < 3; ++k) drawTextAt(nameAt[k].x + 3, nameAt[k].y, names[k]);
-    selectFontBySizeCode(10);
     char text[96];
     std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, p0, reduction));
     drawTextAt(10, 20, text);
+    const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    drawPlotCoordinateText(area, shown * point[0] + 0.0, shown * point[1] + 0.0, shown * point[2] + 0.0);
 }
 
 
@@ -1124,29 +1211,60 @@ void drawStateBoundarySurface(const PixelRect& area) {
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
     std::vector<Quad> quads;
-    if (view.showFailureEnvelope)
+    // The surface is lit vertex by vertex: each vertex's normal is the mean of its
+    // triangles' normals in the window, turned toward the viewer.
+    std::vector<QuadLight> light;
+    if (view.showFailureEnvelope) {
+        std::vector<std::array<double, 3>> screen(surface.size()), normals;
+        for (size_t i = 0; i < surface.size(); ++i) projection.toScreen(surface[i].data(), screen[i].data());
+        averageGridVertexNormals(screen, 17, 17, &normals);
+        const double maximum = computeMaximumLightIntensity(32, LightSourceTable);
+        auto lit = [&](size_t v) {
+            double n[3] = {normals[v][0], normals[v][1], normals[v][2]};
+            const double shade = maximum > 1e-12 ? std::clamp(computeLightIntensityAtPoint(n, LightSourceTable) / maximum, 0.001, 1.0)
+                                                 : std::max(n[2], 0.001);
+            return std::array<double, 2>{shade, n[2]};
+        };
         for (int i = 1; i <= 16; ++i)
             for (int j = 0; j < 16; ++j) {
                 const size_t a = (size_t)(i - 1) * 17 + j, b = (size_t)i * 17 + j;
                 quads.push_back({surface[a], surface[a + 1], surface[b + 1], surface[b]});
+                light.push_back({lit(a), lit(a + 1), lit(b + 1), lit(b)});
             }
+    }
     const size_t greyFrom = quads.size();
     if (view.showCriticalStateSurface)
         for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
     const int32_t layers = view.showCriticalStateSurface ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
-    rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true);
+    rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true, &light);
     rasteriseQuads(quads, greyFrom, quads.size(), projection, surfaceCriticalState, true);
+    // Outlines: the surface's first and last rows and its p = 0 and normal consolidation
+    // sides; the wall's ends and its foot and top.
+    auto edge = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        drawSegment(projection, a.data(), b.data(), -1.0);
+    };
+    if (view.showFailureEnvelope)
+        for (size_t i = 0; i < 16; ++i) {
+            edge(surface[i], surface[i + 1]);
+            edge(surface[16 * 17 + i], surface[16 * 17 + i + 1]);
+            edge(surface[i * 17], surface[(i + 1) * 17]);
+            edge(surface[i * 17 + 16], surface[(i + 1) * 17 + 16]);
+        }
+    if (view.showCriticalStateSurface) {
+        edge(wall[0], wall[1]);
+        edge(wall[32], wall[33]);
+        for (size_t i = 1; i <= 16; ++i) edge(wall[2 * i - 2], wall[2 * i]), edge(wall[2 * i - 1], wall[2 * i + 1]);
+    }
+    if (view.showPrincipalAxes) {
+        const double corner[3] = {pX, eSpan * view.voidRatioScale, stateBoundaryDeviator(lines, 0.5 * pX, eMin)};
+        const PixelRect box{20, 20, area.right - area.left - 20, area.bottom - area.top - 20};
+        drawAxesIntoDepthBuffer(layOutBoundaryAxes(projection, corner, box), 0, 3, boundaryAxisGlyphPixel);
+    }
     if (view.showStressPath) drawBall(projection, point.data());
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", view.pointMean, view.pointVoidRatio, view.pointDeviator);
-    int32_t tw = 0, th = 0;
-    measureTextExtent(text, &tw, &th);
-    setTextColor(rgbColor(255, 0, 0));
-    drawTextAt((area.right - area.left) / 2 - tw / 2, area.bottom - area.top - 20, text);
-    setTextColorBlack();
+    drawPlotCoordinateText(area, pPoint, view.pointVoidRatio, view.pointDeviator);
 }
 
 double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {

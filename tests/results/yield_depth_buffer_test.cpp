@@ -9,6 +9,7 @@
 #include "graphics/rendering/render_switches.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -177,6 +178,82 @@ TEST_F(DepthBufferCells, AxesAreDepthCuedInTheirBands) {
         colourOfDepthEntry(1, cell(x, 20).shade[0], rgb);
         EXPECT_DOUBLE_EQ(rgb[0] + rgb[1] + rgb[2], 0.0) << x;
     }
+}
+
+// A glyph near the buffer's corner keeps the pixels that fall inside; it takes a pixel
+// from something farther in slot 0, never from something nearer.
+TEST_F(DepthBufferCells, AxisGlyphsAreClippedAtTheEdgesAndHiddenByNearerLines) {
+    const double from[3] = {0, 4, 5}, to[3] = {39, 4, 5};
+    drawSegmentIntoDepthBuffer(buffer, from, to, -1.0);
+    const double back[3] = {0, 6, -5}, backTo[3] = {39, 6, -5};
+    drawSegmentIntoDepthBuffer(buffer, back, backTo, -1.0);
+    drawAxisGlyphIntoDepthBuffer(buffer, principalAxisGlyphPixel, 0, -3, -2, 0.0, -11.0);
+    int32_t inked = 0;
+    for (int32_t x = 0; x < 40; ++x)
+        for (int32_t y = 0; y < 30; ++y) {
+            const bool glyph = principalAxisGlyphPixel(0, y + 2, x + 3);
+            inked += glyph;
+            const DepthCell& c = cell(x, y);
+            if (y == 4) {
+                EXPECT_DOUBLE_EQ(c.shade[0], -1.0) << x;    // the nearer line stays
+            } else if (glyph) {
+                EXPECT_DOUBLE_EQ(c.shade[0], -11.0) << x << "," << y;
+            } else if (y != 6) {
+                EXPECT_FALSE(c.occupancy[0]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inked, 10);
+    // The rows and columns cut off: nothing outside the glyph's block is a glyph pixel.
+    for (AxisGlyphTest test : {principalAxisGlyphPixel, boundaryAxisGlyphPixel, negativeAxisGlyphPixel}) {
+        EXPECT_FALSE(test(0, -1, 3));
+        EXPECT_FALSE(test(0, axisGlyphRows, 3));
+        EXPECT_FALSE(test(0, 3, axisGlyphColumns));
+    }
+}
+
+// The labelled end of an axis is pulled back to the border it heads for, never pushed out.
+TEST(DepthBufferAxes, TheLabelledEndIsCutBackToThePlotArea) {
+    const double lo[2] = {20, 20}, hi[2] = {380, 280};
+    struct Case {
+        double from[2], to[2], fraction;
+    } cases[] = {
+        {{200, 150}, {300, 200}, 1.0},       // inside: full length
+        {{200, 150}, {600, 150}, 0.45},      // right border 180 of 400
+        {{200, 150}, {200, 0}, 130.0 / 150}, // up to the top border, x unmoving
+        {{200, 150}, {0, 300}, 130.0 / 150}, // the bottom (130 of 150) before the left (180 of 200)
+        {{380, 150}, {380, 150}, 1.0},       // a point: no limit
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(axisCutFraction(c.from, c.to, lo, hi), c.fraction, 1e-12) << c.to[0] << "," << c.to[1];
+}
+
+// Vertex normals of a grid: on a roof of two 45-degree slopes every vertex of a slope takes
+// the slope's normal and the ridge the mean of its triangles', straight up inside; a grid whose rows all
+// coincide has no triangle with area and keeps (0, 0, 1).
+TEST(DepthBufferLighting, GridVertexNormalsAverageTheirTriangles) {
+    std::vector<std::array<double, 3>> roof;
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t j = 0; j < 5; ++j) roof.push_back({j - 2.0, (double)i, 3.0 - std::fabs(j - 2.0)});
+    std::vector<std::array<double, 3>> normals;
+    averageGridVertexNormals(roof, 4, 5, &normals);
+    const double h = std::sqrt(0.5);
+    // On the first row the ridge vertex has two triangles of the left slope and one of the
+    // right, (-1, 0, 3) / sqrt 10; on the last row the other way round.
+    const double r = 1 / std::sqrt(10.0);
+    for (size_t v = 0; v < roof.size(); ++v) {
+        const double x = roof[v][0], ridge = v == 2 ? -r : v == 17 ? r : 0.0;
+        const double expected[3] = {x < 0 ? -h : x > 0 ? h : ridge, 0.0, x != 0 ? h : ridge != 0 ? 3 * r : 1.0};
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(normals[v][(size_t)c], expected[c], 1e-12) << v << "," << c;
+    }
+    // Given in the other winding (rows reversed), the normals still face the viewer.
+    std::vector<std::array<double, 3>> reversed;
+    for (int32_t i = 3; i >= 0; --i)
+        for (int32_t j = 0; j < 5; ++j) reversed.push_back(roof[(size_t)(i * 5 + j)]);
+    averageGridVertexNormals(reversed, 4, 5, &normals);
+    for (const auto& n : normals) EXPECT_GE(n[2], h - 1e-12);
+    std::vector<std::array<double, 3>> flat(12, std::array<double, 3>{1.0, 2.0, 3.0});
+    averageGridVertexNormals(flat, 3, 4, &normals);
+    for (const auto& n : normals) EXPECT_EQ(n, (std::array<double, 3>{0, 0, 1}));
 }
 
 TEST(DepthBufferColours, EachEntryKindHasItsColour) {

@@ -17,10 +17,13 @@
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
+#include "results/yield_depth_buffer.h"
 #include "results/yield_loci.h"
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
@@ -573,6 +576,102 @@ TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
     EXPECT_GT(red, 20) << "the stress ball";
 }
 
+// Where a glyph stands in the picture in one colour (every inked pixel within 3 of it):
+// the upper left corners of its matches.
+std::vector<PixelPoint> glyphMatches(const std::vector<uint32_t>& pixels, int32_t width, AxisGlyphTest test,
+                                     int32_t glyph, const int rgb[3]) {
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    auto matchesAt = [&](int32_t left, int32_t top) {
+        for (int32_t row = 0; row < axisGlyphRows; ++row)
+            for (int32_t column = 0; column < axisGlyphColumns; ++column) {
+                if (!test(glyph, row, column)) continue;
+                const int32_t x = left + column, y = top + row;
+                if (x < 0 || y < 0 || x >= width || y >= height) return false;
+                const uint32_t c = pixels[(size_t)y * (size_t)width + (size_t)x];
+                const int got[3] = {(int)(c & 255), (int)((c >> 8) & 255), (int)((c >> 16) & 255)};
+                for (int i = 0; i < 3; ++i)
+                    if (std::abs(got[i] - rgb[i]) > 3) return false;
+            }
+        return true;
+    };
+    std::vector<PixelPoint> found;
+    for (int32_t top = -axisGlyphRows; top < height; ++top)
+        for (int32_t left = -axisGlyphColumns; left < width; ++left)
+            if (matchesAt(left, top)) found.push_back(PixelPoint{left, top});
+    return found;
+}
+
+// The axes carry their letters beside their labelled ends in the axis's colour at the
+// nearest depth cue (the base times 0.8: 204). "Compression(+)" turns the plot end over
+// (the picture mirrored through its centre): each letter moves to the mirrored place and
+// the minus mark, 16 pixels right of the letters on the side where the labelled ends are
+// plotted negative, goes to the other state. The point's principal stresses are written in
+// red from (width - 100) / 2 along the bottom: (70, -30, 0) of the stress (60, -20, 40),
+// compression positive (30, -70, 0) of (-60, 20, -40).
+TEST_F(YieldSurfaceInFrame, TheAxesCarryTheirGlyphsAndThePointItsCoordinates) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(pickedStressPoint().compressionPositive, 0);
+    const int colours[3][3] = {{204, 0, 0}, {0, 204, 0}, {0, 0, 204}};
+    struct Seen {
+        PixelPoint letter[3];
+        bool marked[3];
+        int32_t width, height;
+    };
+    auto look = [&](const char* name, const char* coordinates, const bool* looked, Seen* seen) {
+        pumpFor(60);
+        saveScreenshot(yieldSurfaceWindow, name);
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        ASSERT_GT(width, 0);
+        const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+        seen->width = width, seen->height = height;
+        for (int32_t k = 0; k < 3; ++k) {
+            if (!looked[k]) continue;
+            const std::vector<PixelPoint> at = glyphMatches(pixels, width, principalAxisGlyphPixel, k, colours[k]);
+            ASSERT_EQ(at.size(), 1u) << name << " axis " << k;
+            const std::vector<PixelPoint> minus = glyphMatches(pixels, width, negativeAxisGlyphPixel, 0, colours[k]);
+            seen->letter[k] = at[0];
+            seen->marked[k] = std::any_of(minus.begin(), minus.end(),
+                                          [&](PixelPoint m) { return m.x == at[0].x + 16 && m.y == at[0].y; });
+        }
+        // The red text: its columns in the rows 20 to 8 above the bottom.
+        int32_t first = width, last = -1;
+        for (int32_t y = height - 22; y < height - 6; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t c = pixels[(size_t)y * (size_t)width + (size_t)x];
+                const int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+                if (r > 200 && g < 110 && std::abs(g - b) <= 12) first = std::min(first, x), last = std::max(last, x);
+            }
+        int32_t textWidth = 0, textHeight = 0;
+        beginWindowDrawing(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), 0);
+        selectFontBySizeCode(10);
+        measureTextExtent(coordinates, &textWidth, &textHeight);
+        endWindowDrawing();
+        EXPECT_NEAR(first, (width - 100) / 2, 2) << name;
+        EXPECT_NEAR(last - first + 1, textWidth, 3) << name;
+    };
+    Seen tension{}, compression{};
+    const bool every[3] = {true, true, true};
+    ASSERT_NO_FATAL_FAILURE(look("yield-surface-axis-glyphs", "(70,-30,0)", every, &tension));
+    // A letter turned down onto the text's row is partly written over by it.
+    bool clear[3];
+    for (int32_t k = 0; k < 3; ++k) clear[k] = tension.height - tension.letter[k].y - 10 < tension.height - 30;
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(look("yield-surface-axis-glyphs-compression", "(30,-70,0)", clear, &compression));
+    EXPECT_GE(clear[0] + clear[1] + clear[2], 2);
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!clear[k]) continue;
+        // The label point, 5 pixels in from the letter's corner, mirrored through the centre.
+        const PixelPoint a = tension.letter[k], b = compression.letter[k];
+        EXPECT_NEAR(a.x + 5 + b.x + 5, tension.width, 2) << k;
+        EXPECT_NEAR(a.y + 5 + b.y + 5, tension.height, 2) << k;
+        EXPECT_NE(tension.marked[k], compression.marked[k]) << k;
+        EXPECT_EQ(tension.marked[k], tension.marked[0]) << k;
+    }
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCompressionCheck));
+}
+
 // The main view marks the picked point with its principal stress square: σ1 = 70 along
 // 26.565° from x (tan 2θ = 80 / 60) in red, pointing out, σ2 = -30 across it in green,
 // pointing in; closing the window takes the marker off.
@@ -1001,6 +1100,75 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     EXPECT_EQ(wallOnly[0], 0);
     EXPECT_GT(wallOnly[1], 50);
     EXPECT_GT(wallOnly[1], shown[1]) << "the wall the surface hid";
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+}
+
+// The state boundary surface's axes carry p, e and q at their ends in red, green and blue;
+// the surface is lit vertex by vertex; its outlines and the wall's are drawn black; the point's mean stress, void ratio (not its
+// scaled plot coordinate) and deviator stress are written in red along the bottom.
+TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndCoordinates) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    const int colours[3][3] = {{204, 0, 0}, {0, 204, 0}, {0, 0, 204}};
+    auto blackCount = [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](uint32_t c) { return (c & 0xFFFFFF) == 0; });
+    };
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-state-boundary-axes");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-sbs-axes", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(glyphMatches(pixels, width, boundaryAxisGlyphPixel, k, colours[k]).size(), 1u) << "axis " << k;
+    const auto outlined = blackCount(pixels);
+    EXPECT_GT(outlined, 300);
+    // Lit vertex by vertex, the grey of the surface runs on smoothly across its facets'
+    // sides: neighbouring grey pixels seldom differ by 8 levels or more.
+    int32_t pairs = 0, jumps = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x + 1 < width; ++x) {
+            const uint32_t c = pixels[(size_t)y * (size_t)width + (size_t)x], d = pixels[(size_t)y * (size_t)width + (size_t)x + 1];
+            auto grey = [](uint32_t u) {
+                const int b = (int)((u >> 16) & 255), g = (int)((u >> 8) & 255), r = (int)(u & 255);
+                return r == g && g == b && r > 40 && r < 250 ? r : -1;
+            };
+            const int a = grey(c), b = grey(d);
+            if (a < 0 || b < 0) continue;
+            ++pairs;
+            jumps += std::abs(a - b) >= 8;
+        }
+    ASSERT_GT(pairs, 2000);
+    // Shaded facet by facet, one pair in twenty steps by 8 or more at the facets' sides.
+    EXPECT_LT(jumps, pairs / 200);
+    // The text: p = 40/3 and q = sqrt 7900 of the patch, e of modified Cam-clay at that state.
+    const double p = 40.0 / 3, q = std::sqrt(7900.0);
+    const double p0 = p + q * q / (M * M * p), N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+    const double e = N - 1 - lambda * std::log(p0) + kappa * std::log(p0 / p);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", p, e, q);
+    int32_t first = width, last = -1;
+    for (int32_t y = height - 22; y < height - 6; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t c = pixels[(size_t)y * (size_t)width + (size_t)x];
+            const int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+            if (r > 200 && g < 110 && std::abs(g - b) <= 12) first = std::min(first, x), last = std::max(last, x);
+        }
+    int32_t textWidth = 0, textHeight = 0;
+    beginWindowDrawing(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), 0);
+    selectFontBySizeCode(10);
+    measureTextExtent(text, &textWidth, &textHeight);
+    endWindowDrawing();
+    EXPECT_NEAR(first, (width - 100) / 2, 2);
+    EXPECT_NEAR(last - first + 1, textWidth, 3) << text;
+    // The wall alone keeps its own outline.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showFailureEnvelope == 0; }, 3000));
+    pumpFor(60);
+    const auto wallOnly = blackCount(dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-sbs-wall-outline", &width));
+    EXPECT_GT(wallOnly, 50);
+    EXPECT_LT(wallOnly, outlined);
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
 }
 
