@@ -259,21 +259,8 @@ namespace {
 // The view turned to look down on the house, fitted; false when no turn of the angles
 // gives it (the vertical then lies along the view, the viewer above).
 bool lookDownOnTheHouse() {
-    for (double a : {90.0, -90.0}) {
-        const double angles[3] = {a, 0, 0};
-        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-        makeRotationFromAngles(angles, ViewState.orientation);
-        updateScaledViewMatrix();
-        keepModelCentreFixedOnScreen();
-        fitViewToModel();
-        updateScaledViewMatrix();
-        const double low[3] = {0, 0, 5}, high[3] = {0, 3, 5};
-        double l[3], h[3];
-        projectPointToScreen(low, l, 3);
-        projectPointToScreen(high, h, 3);
-        if (std::hypot(l[0] - h[0], l[1] - h[1]) < 1e-3 && h[2] > l[2]) return true;
-    }
-    return false;
+    const double low[3] = {0, 0, 5}, high[3] = {0, 3, 5};
+    return lookAlongFitted(high, low, {90.0, -90.0});
 }
 
 // Graphic > "Ground Plane" on, by a click when it is off.

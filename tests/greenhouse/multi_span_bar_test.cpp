@@ -47,6 +47,7 @@
 #include "shell/view_menu.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1705,25 +1706,6 @@ TEST_F(MultiSpanBar, TheOpenModelConfigurationWindowShowsTheHouseAgainAfterABarC
 
 namespace {
 
-// The house seen along the view angles (a, 0, 0) for the first a of the two for which the
-// points p and q fall on one pixel with p the nearer, the whole house fitted in.
-bool lookAlong(const double p[3], const double q[3], std::initializer_list<double> choices) {
-    for (double a : choices) {
-        const double angles[3] = {a, 0, 0};
-        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-        makeRotationFromAngles(angles, ViewState.orientation);
-        updateScaledViewMatrix();
-        keepModelCentreFixedOnScreen();
-        fitViewToModel();
-        updateScaledViewMatrix();
-        double sp[3], sq[3];
-        projectPointToScreen(p, sp, 3);
-        projectPointToScreen(q, sq, 3);
-        if (std::hypot(sp[0] - sq[0], sp[1] - sq[1]) < 1e-3 && sp[2] > sq[2]) return true;
-    }
-    return false;
-}
-
 // Whether the view image shows anything but its background where the point projects.
 bool drawnAt(double x, double y, double z) {
     const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
@@ -1795,7 +1777,7 @@ TEST_F(MultiSpanBar, TheVinylCoverRunsSpanBySpanAndTheDoubleRoofsGablesReachTheG
     // clear of the members (the frame alone leaves it open).
     for (bool surface : {false, true}) {
         SCOPED_TRACE(surface ? "surface" : "frame");
-        ASSERT_TRUE(lookAlong(down, up, {90.0, -90.0}));
+        ASSERT_TRUE(lookAlongFitted(down, up, {90.0, -90.0}));
         ASSERT_TRUE(chooseShading(surface));
         pumpFor(100);
         ASSERT_EQ(coverSurfacesShown, surface ? 1 : 0);

@@ -5,6 +5,8 @@
 // Before Qt, whose keywords this header's field names would meet.
 #include "analysis/solvers/solution_storage.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 
 #include "analysis/options/results_discard.h"
 #include "analysis/solvers/solver_status.h"
+#include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
@@ -311,4 +314,21 @@ void dragTrackbarThumbPastItsEnd(WindowRef trackbar, int32_t past, int32_t maxim
     }
     simulateMouseRelease(trackbar, to, y);
     pumpFor(30);
+}
+
+bool lookAlongFitted(const double p[3], const double q[3], std::initializer_list<double> choices) {
+    for (double a : choices) {
+        const double angles[3] = {a, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        double sp[3], sq[3];
+        projectPointToScreen(p, sp, 3);
+        projectPointToScreen(q, sq, 3);
+        if (std::hypot(sp[0] - sq[0], sp[1] - sq[1]) < 1e-3 && sp[2] > sq[2]) return true;
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ void turnWheelInPartsInView(int32_t x, int32_t y, int angle, int parts);
 // One notch out at the middle of the view, pumped until the view's scale has changed:
 // the scale before, or 0 when it did not change.
 double zoomOutOneNotchAtViewCentre();
+
+// The view turned to the angles (a, 0, 0) for the first a of the choices at which the
+// points p and q fall on one pixel with p the nearer, the whole model fitted in; false
+// when none does.
+bool lookAlongFitted(const double p[3], const double q[3], std::initializer_list<double> choices);
 
 // The user acting while the program is busy in a loop of its own (a run, a play, a drag)
 // that serves the window system's events: the condition is looked at every 20 ms while
