@@ -115,22 +115,16 @@ void takeTypedStep() {
     WindowRef w = clampStatusWindow.window;
     int32_t n = 0;
     if (!getDialogItemInt(w, csStepField, &n)) return;
-    const StepBrowseRangeRecord& b = StepBrowseRange;
     const int32_t total = browseStepCount();
-    int32_t step;
-    if (n < 1) {
-        showNotice("Load step should be greater than 0!");
-        step = b.first;
-        writeStepField(shownStepNumber(currentStepBrowseKind(), step));
-    } else if (n > total) {
-        showNoticeFormat("Load step should not exceed the total number of increments(%d)!", (int)total);
-        step = b.end - 1;
-        writeStepField(total);
-    } else {
-        step = b.first + n - 1;
+    char notice[128];
+    const int32_t offset = typedClampStatusOffset(n, total, notice, sizeof notice);
+    const int32_t step = StepBrowseRange.first + offset;
+    if (notice[0]) {
+        showNotice(notice);
+        writeStepField(n < 1 ? shownStepNumber(currentStepBrowseKind(), step) : total);
     }
     selectStepEntry(step);
-    showClampStatusStep(step - b.first);
+    showClampStatusStep(offset);
 }
 
 intptr_t clampStatusProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -164,6 +158,19 @@ intptr_t clampStatusProc(WindowRef window, uint32_t message, uintptr_t word, int
 }  // namespace
 
 ClampStatusRecord& clampStatus() { return record; }
+
+int32_t typedClampStatusOffset(int32_t typed, int32_t total, char* notice, size_t capacity) {
+    if (capacity > 0) notice[0] = 0;
+    if (typed < 1) {
+        std::snprintf(notice, capacity, "Load step should be greater than 0!");
+        return 0;
+    }
+    if (typed > total) {
+        std::snprintf(notice, capacity, "Load step should not exceed the total number of increments(%d)!", (int)total);
+        return total > 0 ? total - 1 : 0;
+    }
+    return typed - 1;
+}
 
 bool isClampStatusWindowOpen() { return clampStatusWindow.window != nullptr; }
 

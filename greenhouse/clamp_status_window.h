@@ -3,6 +3,7 @@
 // the symbols the 3-D view marks them with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/window_system.h"
@@ -73,6 +74,10 @@ struct ClampStatusRecord {
     ClampStatusWindowState window;
 };
 ClampStatusRecord& clampStatus();
+
+// The offset among the total steps that a typed load step number stands for; the notice
+// that corrects a number outside 1 to total is written, else the text is left empty.
+int32_t typedClampStatusOffset(int32_t typed, int32_t total, char* notice, size_t capacity);
 
 void showClampStatusWindow();
 void initClampStatusWindow();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "greenhouse/clamp_state_symbols.h"
+#include "greenhouse/clamp_status_window.h"
+
+#include <string>
 
 #include <cmath>
 #include <vector>
@@ -97,6 +100,28 @@ TEST(ClampStateSymbols, ArrowsPointAlongTheClampAxisAndTheFlatTurnsAreCirclesAbo
 
     EXPECT_FALSE(describeClampStateSymbol(9, origin, turned, 5.0, true, &s));
     EXPECT_FALSE(describeClampStateSymbol(symbolGapping, origin, turned, 0.0, true, &s));
+}
+
+// A typed load step below 1 goes to the first step and beyond the total to the last, each
+// with its notice; a number within counts from 1.
+TEST(ClampStatusStep, ATypedNumberOutsideTheStepsIsCorrectedWithItsNotice) {
+    const struct {
+        int32_t typed, total, offset;
+        const char* notice;
+    } cases[] = {
+        {0, 5, 0, "Load step should be greater than 0!"},
+        {-3, 5, 0, "Load step should be greater than 0!"},
+        {6, 5, 4, "Load step should not exceed the total number of increments(5)!"},
+        {1, 5, 0, ""},
+        {5, 5, 4, ""},
+        {3, 5, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        char notice[128];
+        EXPECT_EQ(typedClampStatusOffset(c.typed, c.total, notice, sizeof notice), c.offset);
+        EXPECT_EQ(std::string(notice), c.notice);
+    }
 }
 
 }  // namespace
