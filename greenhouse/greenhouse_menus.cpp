@@ -6,6 +6,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
+#include "greenhouse/clamp_status_window.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
@@ -73,7 +74,7 @@ void closeFrameDiagramWindow(int16_t) {
     closeFrameDiagramWindow();
     finishCommandExit();
 }
-void closeClampStatusWindow(int16_t) { finishCommandExit(); }
+void closeClampStatusWindow(int16_t) { closeClampStatusWindow(); }
 void closeSunshineAnalysis(int16_t) {
     closeSunshineAnalysisDialog();
     finishCommandExit();

@@ -40,6 +40,7 @@
 #include "graphics/views/graphics_menus.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
+#include "greenhouse/clamp_status_window.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -598,7 +599,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseFile: case menuGreenhouseFileKorean: handleGreenhouseFileMenu(position); break;
     case menuGreenhouseView: case menuGreenhouseViewKorean: handleGreenhouseViewMenu(position); break;
     case menuGreenhouseSolve: case menuGreenhouseSolveKorean: solveGreenhouseModel(position); break;
-    case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean: handleGreenhouseDiagramMenu(position); break;
+    case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean:
+        if (position == greenhouseOverloadingStatusItem && greenhouseRunKind != greenhouseRunPlain) showClampStatusWindow();
+        else handleGreenhouseDiagramMenu(position);
+        break;
     case menuHelp: handleHelpMenu(position); break;
     case menuDistributorHelp: handleDistributorHelpMenu(position); break;
     case menuGreenhouseHelp: case menuGreenhouseHelpKorean: runGreenhouseOptionCommand(position); break;
