@@ -4,9 +4,6 @@
 #include "greenhouse/greenhouse_menus.h"
 
 #include "analysis/drivers/analysis_control.h"
-#include "attributes/windows/boundary_window.h"
-#include "attributes/windows/load_window.h"
-#include "attributes/windows/property_window.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
 #include "greenhouse/frame_diagram_windows.h"
@@ -21,41 +18,14 @@
 #include "results/mode_shape_control.h"
 #include "platform/menu_primitives.h"
 #include "session/running_command.h"
-#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/view_menu.h"
 
 #include <initializer_list>
 
 // The items are the workbook kinds in order.
 void handleGreenhouseExcelMenu(int16_t position) { saveGreenhouseSpreadsheet(position); }
-// The attribute windows, each with its symbols shown, and the load value texts.
-// LEAST: "Load Direction" has no wind and snow arrows to show yet and says so.
-void handleAttributeDisplayMenu(int16_t position) {
-    constexpr int16_t elementProperty = 1, boundaryCondition = 2, loadCondition = 3, loadValueText = 5;
-    switch (position) {
-    case elementProperty:
-        viewSwitches[viewSwitchPropertyAssignment] = 1;
-        openPropertyWindow();
-        break;
-    case boundaryCondition:
-        viewSwitches[viewSwitchBoundaryConditions] = 1;
-        openBoundaryConditionWindow();
-        break;
-    case loadCondition:
-        viewSwitches[viewSwitchLoads] = 1;
-        openLoadConditionWindow();
-        break;
-    case loadValueText:
-        showValueText = !showValueText;
-        if (menuHandles.attributeDisplay) checkMenuItemAt(menuHandles.attributeDisplay, loadValueText, showValueText != 0);
-        requestRedraw(viewRedrawModel);
-        break;
-    default: reportChosenItemNotAvailable(position); break;
-    }
-}
 void handleGreenhouseDynamicResponseMenu(int16_t position) {
     if (position == 1) openDynamicResponseWindow();
     else if (position == 2) openModeShapeControl();
