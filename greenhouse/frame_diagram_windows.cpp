@@ -1,9 +1,9 @@
 // The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
 // its own, the main view's state swapped out around each pass.
-// LEAST: buttons stand in for the two tool bars.
 #include "greenhouse/frame_diagram_windows.h"
 
 #include "analysis/elements/line_elements.h"
+#include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -21,6 +21,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/tool_tips.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -56,12 +57,6 @@ constexpr DialogItemTemplate frameDiagramItems[] = {
     {fdModelScaleTrack, itemTrackbar, "", 4, 12, 84, 14, 0},
     {21, itemStaticText, "Diagram Scale", 92, 2, 84, 9, itemStyleCentred},
     {fdDiagramScaleTrack, itemTrackbar, "", 92, 12, 84, 14, 0},
-    {fdRotateButton, itemCheckBox, "Rotate", 4, 30, 40, 11, 0},
-    {fdPanButton, itemCheckBox, "Pan", 46, 30, 32, 11, 0},
-    {fdMainViewButton, itemPushButton, "View", 80, 29, 30, 12, 0},
-    {fdResetButton, itemPushButton, "Reset", 112, 29, 30, 12, 0},
-    {fdPreviousButton, itemPushButton, "<", 146, 29, 14, 12, 0},
-    {fdNextButton, itemPushButton, ">", 162, 29, 14, 12, 0},
     {fdMouseHint, itemStaticText, " ", 4, 44, 172, 9, 0},
     {22, itemGroupBox, "Diagram Display Style", 178, 0, 100, 34, 0},
     {fdLineDrawing, itemRadioButton, "Line drawing diagram", 182, 10, 94, 10, itemStyleGroup},
@@ -92,6 +87,88 @@ const KoreanText koreanTexts[] = {
 };
 const char* rotateHint() { return greenhouseKoreanTexts ? "마우스를 끌어 회전" : "Drag mouse to rotate the image"; }
 const char* panHint() { return greenhouseKoreanTexts ? "마우스를 끌어 이동" : "Drag mouse to pan the image"; }
+
+// The tool bars' pictures (19 x 14): a turning arrow, a cross of arrows, an eye, an
+// upright frame, and the two member steps.
+void drawLines(const int32_t (*lines)[4], size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        moveToPoint(lines[i][0], lines[i][1]);
+        lineToPoint(lines[i][2], lines[i][3]);
+    }
+}
+void sketchRotate(int32_t, int32_t) {
+    frameEllipse(3, 1, 16, 13);
+    const int32_t head[][4] = {{13, 1, 16, 1}, {16, 1, 16, 4}};
+    drawLines(head, 2);
+}
+void sketchPan(int32_t, int32_t) {
+    const int32_t lines[][4] = {{9, 1, 9, 13}, {3, 7, 15, 7}, {7, 3, 9, 1}, {11, 3, 9, 1}, {7, 11, 9, 13}, {11, 11, 9, 13},
+                                {5, 5, 3, 7}, {5, 9, 3, 7}, {13, 5, 15, 7}, {13, 9, 15, 7}};
+    drawLines(lines, sizeof lines / sizeof lines[0]);
+}
+void sketchMainView(int32_t, int32_t) {
+    frameEllipse(2, 3, 17, 12);
+    frameEllipse(7, 5, 12, 10);
+}
+void sketchReset(int32_t, int32_t) {
+    const int32_t lines[][4] = {{3, 13, 3, 2}, {3, 13, 15, 13}, {3, 2, 1, 5}, {3, 2, 5, 5}, {15, 13, 12, 11}, {15, 13, 12, 15}};
+    drawLines(lines, sizeof lines / sizeof lines[0]);
+}
+void sketchPrevious(int32_t, int32_t) {
+    const int32_t lines[][4] = {{13, 2, 5, 7}, {5, 7, 13, 12}, {13, 12, 13, 2}};
+    drawLines(lines, 3);
+}
+void sketchNext(int32_t, int32_t) {
+    const int32_t lines[][4] = {{5, 2, 13, 7}, {13, 7, 5, 12}, {5, 12, 5, 2}};
+    drawLines(lines, 3);
+}
+
+const char* toolButtonTip(int16_t command) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    switch (command) {
+    case fdRotateButton: return korean ? "회전" : "Rotate the image";
+    case fdPanButton: return korean ? "이동" : "Pan the image";
+    case fdMainViewButton: return korean ? "주 화면의 방향" : "Take the main view's orientation";
+    case fdResetButton: return korean ? "방향 초기화" : "Reset the orientation";
+    case fdPreviousButton: return korean ? "이전 부재" : "Previous member";
+    case fdNextButton: return korean ? "다음 부재" : "Next member";
+    default: return nullptr;
+    }
+}
+
+// The bar holding a tool button: the second for the member steps.
+WindowRef toolBarOf(int16_t id) { return frameDiagram.toolBars[id > fdResetButton ? 1 : 0]; }
+
+void createFrameToolBars() {
+    FrameDiagramState& f = frameDiagram;
+    static const ToolBarButtonSpec viewButtons[] = {{fdRotateButton, 1, "R", sketchRotate},
+                                                    {fdPanButton, 1, "P", sketchPan},
+                                                    {fdMainViewButton, 0, "V", sketchMainView},
+                                                    {fdResetButton, 0, "I", sketchReset}};
+    static const ToolBarButtonSpec stepButtons[] = {{fdPreviousButton, 0, "<", sketchPrevious}, {fdNextButton, 0, ">", sketchNext}};
+    const int32_t x = dialogUnitsToPixelsX(4), y = dialogUnitsToPixelsY(28);
+    f.toolBars[0] = createToolBarWindow(f.window, x, y, 4 * toolButtonWidth, toolButtonHeight, toolBarLine);
+    f.toolBars[1] = createToolBarWindow(f.window, x + 4 * toolButtonWidth + 2 * toolSeparatorSize, y, 2 * toolButtonWidth,
+                                        toolButtonHeight, toolBarLine);
+    if (f.toolBars[0]) addToolBarButtons(f.toolBars[0], viewButtons, 4);
+    if (f.toolBars[1]) addToolBarButtons(f.toolBars[1], stepButtons, 2);
+    for (WindowRef bar : f.toolBars)
+        if (bar) showWindow(bar, showNormal);
+}
+
+}  // namespace
+
+void setFrameToolbarButtonDown(int16_t id, bool down) {
+    if (id < fdRotateButton || id > fdNextButton) return;
+    if (WindowRef bar = toolBarOf(id)) setToolBarButtonState(bar, id, true, down, false);
+}
+
+void setFrameToolbarButtonEnabled(int16_t id, int16_t mode) {
+    if (id < fdRotateButton || id > fdNextButton || (mode != 1 && mode != 2)) return;
+    if (WindowRef bar = toolBarOf(id)) setToolBarButtonState(bar, id, mode == 2, false, mode == 1);
+}
+
+namespace {
 
 void setIdentity(double m[3][3]) {
     for (int i = 0; i < 3; ++i)
@@ -200,12 +277,14 @@ void setControls() {
     setCheckBox(w, fdSelectedOnly, f.selectedMembersOnly != 0);
     setCheckBox(w, fdExtendSelection, f.extendSelection != 0);
     setCheckBox(w, fdDataProbe, yieldSurfaceView().dataProbe != 0);
-    for (int16_t item : {fdUnselectedGroup, fdSolidLines, fdDimmedLines, fdHide, fdPreviousButton, fdNextButton})
+    for (int16_t item : {fdUnselectedGroup, fdSolidLines, fdDimmedLines, fdHide})
         f.selectedMembersOnly ? enableDialogItem(w, item) : disableDialogItem(w, item);
+    for (int16_t button : {fdPreviousButton, fdNextButton}) setFrameToolbarButtonEnabled(button, f.selectedMembersOnly ? 2 : 1);
     const int16_t style = f.unselectedStyle == 1 ? fdSolidLines : f.unselectedStyle == 2 ? fdDimmedLines : fdHide;
     checkRadioButton(w, fdSolidLines, fdHide, style);
-    setCheckBox(w, fdRotateButton, f.rotateMode != 0);
-    setCheckBox(w, fdPanButton, f.rotateMode == 0);
+    setFrameToolbarButtonDown(fdRotateButton, f.rotateMode != 0);
+    setFrameToolbarButtonDown(fdPanButton, f.rotateMode == 0);
+    for (int16_t button : {fdMainViewButton, fdResetButton}) setFrameToolbarButtonDown(button, false);
     setDialogItemText(w, fdMouseHint, f.rotateMode ? rotateHint() : panHint());
     messageSuppressionFlag = kept;
 }
@@ -366,6 +445,12 @@ intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, in
         repaintPlotProbeTip(&f.probeTip);
         return 0;
     case msgClose: closeFrameDiagramWindow(); return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (!header || header->code != notifyToolTipText) return 0;
+        ((ToolTipRequest*)lng)->text = toolButtonTip((int16_t)header->item);
+        return 1;
+    }
     case msgCommand:
         if (!messageSuppressionFlag) handleFrameDiagramCommand((int16_t)(word & 0xffff));
         return 1;
@@ -423,6 +508,7 @@ void createFrameDiagramWindow() {
     if (!getActiveFineScale(&fine)) fine = 1.0;
     setTrackbarPosition(getDialogItem(w, fdDiagramScaleTrack), trackbarPositionOf(fine));
     setTrackbarPosition(getDialogItem(w, fdModelScaleTrack), trackbarPositionOf(f.modelScale));
+    createFrameToolBars();
     if (korean)
         for (const KoreanText& t : koreanTexts) setDialogItemText(w, t.item, t.text);
     setControls();
@@ -454,6 +540,8 @@ void closeFrameDiagramWindow() {
     if (toolState[wordCurrentCommand] == commandFrameDiagramWindow) setRunningCommand(commandNone);
     deleteOffscreenImage(&f.image);
     closeWindowQuietly(w);
+    // The bars went with their window.
+    f.toolBars[0] = f.toolBars[1] = nullptr;
     diagramDisplayOptions = f.savedOptions;
     toolTipsEnabled = f.savedToolTips;
     selectTool(f.savedTool);
@@ -605,7 +693,8 @@ void hideFrameDiagramProbeTip() {
 
 void keepFrameDiagramSelection() {
     if (!frameDiagram.extendSelection) return;
-    const bool sameProperty = isGreenhouseVariant();
+    // Over the load window's sets a member is a straight run of curves, as elsewhere.
+    const bool sameProperty = isGreenhouseVariant() && !loadConditionPanel;
     if (elementsHighlighted()) {
         bool any = false;
         for (int32_t c = 0; c < modelTables.curveCount && !any; ++c) any = chainHasSelectedElement(modelTables.curveTable[c]);

@@ -48,6 +48,8 @@ struct FrameDiagramState {
     // The program's plain number steps of the current pick kind: -1 the previous object,
     // 1 the next, 0 the first (its number becoming the current one); set at start-up.
     void (*stepObjectNumber)(int16_t how);
+    // The tool bars: rotate, pan, main view and reset; previous and next member.
+    WindowRef toolBars[2];
 };
 extern FrameDiagramState frameDiagram;
 constexpr uint16_t frameDiagramDialog = 322;
@@ -64,6 +66,10 @@ enum : int16_t {
 void createFrameDiagramWindow();
 void closeFrameDiagramWindow();
 void handleFrameDiagramCommand(int16_t control);
+// Tool buttons 5 to 10: shown down (and enabled) or up; greyed (mode 1) or enabled (mode 2),
+// and then up.
+void setFrameToolbarButtonDown(int16_t id, bool down);
+void setFrameToolbarButtonEnabled(int16_t id, int16_t mode);
 // Draws the members and diagrams into the window; nothing while it is closed. A deformed
 // shape shown in the main view is drawn deformed, the nodes put back afterwards.
 void redrawFrameDiagramWindow();

@@ -15,6 +15,8 @@
 #include "greenhouse/performance_curve_window.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "results/diagram_menus.h"
+#include "results/dynamic_response.h"
+#include "results/mode_shape_control.h"
 #include "platform/menu_primitives.h"
 #include "session/running_command.h"
 #include "shell/menu_ids.h"
@@ -25,8 +27,10 @@
 
 // The items are the workbook kinds in order.
 void handleGreenhouseExcelMenu(int16_t position) { saveGreenhouseSpreadsheet(position); }
-void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleGreenhouseDynamicResponseMenu(int16_t position) {
+    if (position == 1) openDynamicResponseWindow();
+    else if (position == 2) openModeShapeControl();
+}
 
 void updateGreenhouseSolveMenuState() {
     constexpr int16_t performanceResultsItem = 6;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 void handleGreenhouseExcelMenu(int16_t position);
-void handleAttributeDisplayMenu(int16_t position);
 void handleGreenhouseDynamicResponseMenu(int16_t position);
 
 void updateGreenhouseSolveMenuState();

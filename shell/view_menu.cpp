@@ -53,6 +53,9 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/windows/load_window.h"
+#include "attributes/windows/property_window.h"
 #include "platform/window_system.h"
 #include "shell/tool_bars.h"
 
@@ -375,6 +378,34 @@ void handleCurveDisplayMenu(int16_t position) {
     }
     redrawView();
 }
+// ---------------------------------------------------------------------------
+// Greenhouse Attribute Assignment (1139, 2139): the attribute windows, each with its
+// symbols shown, and the load value texts.
+// LEAST: "Load Direction" has no wind and snow arrows to show yet and says so.
+void handleAttributeDisplayMenu(int16_t position) {
+    constexpr int16_t elementProperty = 1, boundaryCondition = 2, loadCondition = 3, loadValueText = 5;
+    switch (position) {
+    case elementProperty:
+        viewSwitches[viewSwitchPropertyAssignment] = 1;
+        openPropertyWindow();
+        break;
+    case boundaryCondition:
+        viewSwitches[viewSwitchBoundaryConditions] = 1;
+        openBoundaryConditionWindow();
+        break;
+    case loadCondition:
+        viewSwitches[viewSwitchLoads] = 1;
+        openLoadConditionWindow();
+        break;
+    case loadValueText:
+        showValueText = !showValueText;
+        if (menuHandles.attributeDisplay) checkMenuItemAt(menuHandles.attributeDisplay, loadValueText, showValueText != 0);
+        requestRedraw(viewRedrawModel);
+        break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Greenhouse Hide (941, 942): the solids of the selected part, the soil and the pedestal,
 // the soil's transparency, and the member kinds, each kind a byte of viewSwitches.

@@ -78,6 +78,8 @@ constexpr int viewSwitchPropertyAssignment = 6, viewSwitchBoundaryConditions = 7
 // View > Show Assignment's "Load Condition" and "Structural Boundary": each switch turned
 // over, its check mark set and the view redrawn, so the symbols come or go.
 void toggleLoadDisplay();
+// Greenhouse View > "Attribute Assignment", by item position.
+void handleAttributeDisplayMenu(int16_t position);
 void toggleBoundaryConditionDisplay();
 void toggleShutInvisibleNodes();
 // "Show Mismatching Volume Surface": the surfaces of volume meshes that the volume's

@@ -57,6 +57,8 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/load_window.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/print_dialogs.h"
 #include "tests/support/picture_check.h"
@@ -1759,6 +1761,45 @@ TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
     for (int32_t y = 0; y < h; y += 2)
         for (int32_t x = 0; x < w; x += 2) drawn += getPixelColor(ViewCanvas.dc, x, y) != background;
     EXPECT_EQ(drawn, 0);
+}
+
+// View > "Attribute Assignment": each of the first three items shows its symbols and opens
+// its window; "Load Value Text" turns the loads' value texts over with its check mark, and
+// back again.
+TEST_F(GreenhouseProject, AttributeAssignmentOpensEachAttributeWindowWithItsSymbolsShown) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    MenuRef popup = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseAttributeDisplayKorean : menuGreenhouseAttributeDisplay);
+    ASSERT_NE(popup, nullptr);
+    const std::string view = text("View", "보기"), submenu = text("Attribute Assignment", "속성 할당 표시");
+    struct Item {
+        const char* english;
+        const char* korean;
+        int switchByte;
+        WindowRef* window;
+    } items[] = {{"Element Property", "요소 속성", viewSwitchPropertyAssignment, &elementPropertyWindow},
+                 {"Boundary Condition", "경계 조건", viewSwitchBoundaryConditions, &boundaryConditionPanel},
+                 {"Load Condition", "하중 조건", viewSwitchLoads, &loadConditionPanel}};
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.english);
+        viewSwitches[item.switchByte] = 0;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, view.c_str(), submenu.c_str(), popup,
+                                              text(item.english, item.korean).c_str()));
+        static WindowRef* awaited;
+        awaited = item.window;
+        ASSERT_TRUE(pumpUntil([] { return *awaited != nullptr; }, 3000));
+        EXPECT_EQ(viewSwitches[item.switchByte], 1);
+        saveScreenshot(mainFrameWindow, (std::string("greenhouse-attribute-assignment-") + item.english).c_str());
+    }
+    const uint8_t values = showValueText;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, view.c_str(), submenu.c_str(), popup,
+                                              text("Load Value Text", "하중 값 문자").c_str()));
+        static uint8_t wanted;
+        wanted = round == 1 ? !values : values;
+        ASSERT_TRUE(pumpUntil([] { return showValueText == wanted; }, 3000));
+        EXPECT_EQ((getMenuEntryState(popup, 4) & menuEntryChecked) != 0, showValueText != 0);
+    }
 }
 
 // The roof halves of the simple arch on their own: every node of a roof frame curve lies on

@@ -41,6 +41,8 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
+#include "attributes/windows/assignment_panels.h"
 #include "platform/printing.h"
 #include "platform/menus.h"
 #include "attributes/records/property_set_records.h"
@@ -111,6 +113,21 @@
 
 // The attribute window opened last (its header clashes with the test macros).
 extern WindowRef activeAttributeWindow;
+
+namespace {
+
+// A click on a tool button of the frame diagram window, as the user gives it; false when
+// the button is not on its bar.
+bool clickFrameToolButton(int16_t button) {
+    for (WindowRef bar : frameDiagram.toolBars) {
+        PixelRect r;
+        if (bar && hasToolBarButton(bar, button) && getToolBarButtonRect(bar, button, &r))
+            return simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    return false;
+}
+
+}  // namespace
 
 namespace {
 
@@ -1812,7 +1829,7 @@ TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythi
     EXPECT_EQ(std::memcmp(ViewState.panOffset, mainView.panOffset, sizeof mainView.panOffset), 0);
     EXPECT_EQ(ViewState.mainScale, mainView.mainScale);
     saveScreenshot(w, "frame-diagram-window-turned");
-    ASSERT_TRUE(clickDialogItem(w, fdResetButton));
+    ASSERT_TRUE(clickFrameToolButton(fdResetButton));
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.orientation[0][0] == 1.0; }, 3000));
     EXPECT_EQ(picture(), straight) << "the reset view draws as it opened";
 
@@ -2062,7 +2079,7 @@ TEST_F(SplitBeamPortal, TheGreenhouseDiagramWindowStepsWholeMembersAndShowsTheOt
     static std::string before;
     for (const Press& p : presses) {
         before = selectedCurves();
-        ASSERT_TRUE(clickDialogItem(w, p.button));
+        ASSERT_TRUE(clickFrameToolButton(p.button));
         ASSERT_TRUE(pumpUntil([] { return selectedCurves() != before; }, 3000)) << p.selected;
         EXPECT_EQ(selectedCurves(), p.selected);
     }
@@ -2091,11 +2108,155 @@ TEST_F(SplitBeamPortal, TheGreenhouseDiagramWindowStepsWholeMembersAndShowsTheOt
     // Without "Extend selection" a step moves one curve: half the beam.
     ASSERT_TRUE(clickDialogItem(w, fdExtendSelection));
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.extendSelection == 0; }, 3000));
-    ASSERT_TRUE(clickDialogItem(w, fdNextButton));
+    ASSERT_TRUE(clickFrameToolButton(fdNextButton));
     pumpFor(100);
     const std::string plain = selectedCurves();
     EXPECT_EQ(std::count(plain.begin(), plain.end(), '1'), 1) << plain;
     sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+}
+
+// In the greenhouse edition a whole member is the run of curves of one property set,
+// except over the load window, where a member is a straight run as in the other editions.
+TEST_F(SplitBeamPortal, AMemberIsARunOfOnePropertySetExceptOverTheLoadWindow) {
+    struct Restore {
+        ProductVariant variant = productVariant;
+        WindowRef panel = loadConditionPanel;
+        uint8_t extend = frameDiagram.extendSelection;
+        ~Restore() {
+            productVariant = variant;
+            if (loadConditionPanel && loadConditionPanel != panel) destroyWindow(loadConditionPanel);
+            loadConditionPanel = panel;
+            frameDiagram.extendSelection = extend;
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    chooseDiagram(2, false);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    // The beam's right half takes the columns' set: it meets the right column squarely.
+    Curve* rightHalf = modelTables.curveTable[2];
+    PropertySet* columns = modelTables.curveTable[3]->lineElements[0]->propertySet;
+    for (int32_t e = 0; e < rightHalf->lineElementCount; ++e) rightHalf->lineElements[e]->propertySet = columns;
+    pickState.highlightKind = highlightCurves;
+    frameDiagram.extendSelection = 1;
+    struct Case {
+        const char* name;
+        bool loadWindow;
+        const char* selected;
+    } cases[] = {{"one set: the half and the right column", false, "0011"},
+                 {"over the load window: the straight beam", true, "0110"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.loadWindow && !loadConditionPanel)
+            loadConditionPanel = createWindow("AuxWindow", "Pressure State", windowStyleOverlapped, 0, 0, 100, 100, nullptr, nullptr);
+        for (int32_t k = 0; k < 4; ++k) modelTables.curveTable[k]->selected = k == 2;
+        keepFrameDiagramSelection();
+        EXPECT_EQ(selectedCurves(), c.selected);
+    }
+}
+
+// The window's two tool bars as the user meets them: it opens in rotate mode with the
+// rotate button down; the pan button turns a left drag into a pan and says so; the view
+// buttons take the main view's orientation and reset it; the member steps are greyed
+// while "Selected members only" is off; every button names itself in a tip.
+TEST_F(FrameDiagramView, TheDiagramWindowsToolBarsSwitchTheDragTurnTheViewAndGreyTheSteps) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    WindowRef viewBar = frameDiagram.toolBars[0], stepBar = frameDiagram.toolBars[1];
+    ASSERT_NE(viewBar, nullptr);
+    ASSERT_NE(stepBar, nullptr);
+    EXPECT_TRUE(isWindowVisible(viewBar));
+    EXPECT_TRUE(isWindowVisible(stepBar));
+    EXPECT_EQ(getToolBarEntryCount(viewBar), 4);
+    EXPECT_EQ(getToolBarEntryCount(stepBar), 2);
+    std::set<std::string> tips;
+    for (int16_t b = fdRotateButton; b <= fdNextButton; ++b) {
+        char tip[128] = {};
+        EXPECT_TRUE(requestToolTipText(b <= fdResetButton ? viewBar : stepBar, b, tip, sizeof tip)) << b;
+        tips.insert(tip);
+    }
+    EXPECT_EQ(tips.size(), 6u) << "each button its own tip";
+    const auto hint = [w] {
+        char text[dialogTextCapacity] = {};
+        getDialogItemText(w, fdMouseHint, text);
+        return std::string(text);
+    };
+    EXPECT_TRUE(isToolBarButtonChecked(viewBar, fdRotateButton));
+    EXPECT_FALSE(isToolBarButtonChecked(viewBar, fdPanButton));
+    EXPECT_EQ(hint(), "Drag mouse to rotate the image");
+    // The standard edition opens with "Selected members only" off: no steps.
+    ASSERT_EQ(frameDiagram.selectedMembersOnly, 0);
+    EXPECT_FALSE(isToolBarButtonEnabled(stepBar, fdPreviousButton));
+    EXPECT_FALSE(isToolBarButtonEnabled(stepBar, fdNextButton));
+    saveScreenshot(w, "frame-diagram-tool-bars");
+
+    // Pan: a left drag moves the picture and leaves the orientation.
+    ASSERT_TRUE(clickFrameToolButton(fdPanButton));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.rotateMode == 0; }, 3000));
+    EXPECT_TRUE(isToolBarButtonChecked(viewBar, fdPanButton));
+    EXPECT_FALSE(isToolBarButtonChecked(viewBar, fdRotateButton));
+    EXPECT_EQ(hint(), "Drag mouse to pan the image");
+    const PixelRect r = frameDiagram.contentRect;
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    static double centre[2];
+    centre[0] = frameDiagram.screenCentre[0], centre[1] = frameDiagram.screenCentre[1];
+    ASSERT_TRUE(simulateMousePress(w, cx, cy));
+    for (int32_t step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(simulateMouseMove(w, cx + 5 * step, cy + 3 * step, simulatedLeft));
+        pumpFor(20);
+    }
+    ASSERT_TRUE(simulateMouseRelease(w, cx + 20, cy + 12));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.screenCentre[1] == centre[1] + 12; }, 3000));
+    EXPECT_EQ(frameDiagram.screenCentre[0], centre[0] + 20);
+    EXPECT_EQ(frameDiagram.orientation[0][0], 1.0);
+    EXPECT_EQ(frameDiagram.orientation[1][1], 1.0);
+
+    // The main view's orientation, a quarter turn about y, taken over; then reset.
+    const double turned[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    std::memcpy(ViewState.orientation, turned, sizeof turned);
+    ASSERT_TRUE(clickFrameToolButton(fdMainViewButton));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.orientation[0][0] == 0.0; }, 3000));
+    EXPECT_EQ(std::memcmp(frameDiagram.orientation, turned, sizeof turned), 0);
+    ASSERT_TRUE(clickFrameToolButton(fdResetButton));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.orientation[0][0] == 1.0; }, 3000));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(frameDiagram.orientation[i][j], i == j ? 1.0 : 0.0);
+
+    // "Selected members only" brings the steps; off again greys them, the radio kept.
+    ASSERT_TRUE(clickDialogItem(w, fdSelectedOnly));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.selectedMembersOnly == 1; }, 3000));
+    EXPECT_TRUE(isToolBarButtonEnabled(stepBar, fdPreviousButton));
+    EXPECT_TRUE(isToolBarButtonEnabled(stepBar, fdNextButton));
+    ASSERT_TRUE(clickDialogItem(w, fdDimmedLines));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.unselectedStyle == 2; }, 3000));
+    ASSERT_TRUE(clickDialogItem(w, fdSelectedOnly));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.selectedMembersOnly == 0; }, 3000));
+    EXPECT_FALSE(isToolBarButtonEnabled(stepBar, fdNextButton));
+    EXPECT_EQ(frameDiagram.unselectedStyle, 2);
+    // A greyed step does nothing.
+    std::string selection;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) selection += modelTables.curveTable[c]->selected ? '1' : '0';
+    clickFrameToolButton(fdNextButton);
+    pumpFor(100);
+    std::string after;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) after += modelTables.curveTable[c]->selected ? '1' : '0';
+    EXPECT_EQ(after, selection);
+
+    // Closed in pan mode, it opens again turning.
+    sendMessage(w, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.window == nullptr; }, 3000));
+    EXPECT_EQ(frameDiagram.toolBars[0], nullptr);
+    frameDiagram.rotateMode = 0;
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    EXPECT_EQ(frameDiagram.rotateMode, 1);
+    EXPECT_TRUE(isToolBarButtonChecked(frameDiagram.toolBars[0], fdRotateButton));
+    EXPECT_FALSE(isToolBarButtonChecked(frameDiagram.toolBars[0], fdPanButton));
+    sendMessage(frameDiagram.window, msgClose, 0, 0);
     pumpFor(50);
 }
 

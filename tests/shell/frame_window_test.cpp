@@ -25,6 +25,7 @@
 #include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
+#include "analysis/drivers/dynamic_settings.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "graphics/rendering/render_switches.h"
@@ -749,6 +750,43 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
     ASSERT_TRUE(lineElementResults.allocated) << "the stored member results are read with the project";
     ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, 0));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-project-opened.png").c_str());
+}
+
+// The greenhouse Diagram > "Dynamic Response" over a solved static project: "Mode Shape"
+// goes to the mode shapes, which want an eigen solution, and "History Response" to the
+// response history, which a modal analysis has none of; each says so.
+TEST_F(SolvedProjectAtLaunch, DynamicResponseLeadsToTheModeShapesAndTheResponseHistory) {
+    REQUIRE_WINDOW_SYSTEM();
+    proppedCantilever(6.0, 3.0, 0);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    openInGreenhouseFromNewProject(path());
+    MenuRef popup = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseDynamicResponseKorean : menuGreenhouseDynamicResponse);
+    ASSERT_NE(popup, nullptr);
+    const bool korean = greenhouseKoreanTexts != 0;
+    struct KeptMethod {
+        int16_t method = dynamicSettings.solutionMethod;
+        ~KeptMethod() { dynamicSettings.solutionMethod = method; }
+    } kept;
+    struct Item {
+        const char* english;
+        const char* korean;
+        int16_t method;
+        const char* notice;
+    } items[] = {{"Mode Shape", "모드 형상", solveByDirectIntegration, "Solve before selecting this item."},
+                 {"History Response", "이력 응답", solveModalAnalysis, "No dynamic response for modal analysis!"}};
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.english);
+        dynamicSettings.solutionMethod = item.method;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, korean ? "다이아그램" : "Diagram",
+                                              korean ? "동적 응답" : "Dynamic Response", popup,
+                                              korean ? item.korean : item.english));
+        static AnsweredMessageBoxes* seen;
+        seen = &boxes;
+        ASSERT_TRUE(pumpUntil([] { return !seen->boxes().empty(); }, 3000));
+        EXPECT_EQ(boxes.boxes().front().text, item.notice);
+    }
 }
 
 // A propped cantilever saved unsolved in the standard edition, under w on its member and
