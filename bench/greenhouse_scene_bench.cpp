@@ -5,6 +5,7 @@
 // the same size cleared and read back into the view's image; target: the default house's
 // quick redraw within 3 anchors.
 #include "bench/bench_support.h"
+#include "bench/greenhouse_gl_bench.h"
 #include "bench/three_span_house.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_model_redraw.h"
@@ -81,21 +82,7 @@ void emptyFrame() {
 
 int main() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    installProgramHooks();
-    if (!initWindowSystem()) {
-        std::printf("no window system: run under xvfb-run\n");
-        return 1;
-    }
-    createStockPensAndBrushes();
-    productVariant = variantGreenhouse;
-    OutputTarget = outputToWindow;
-    if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return 1;
-    if (!openViewGlContext(width, height)) {
-        std::printf("no OpenGL context\n");
-        return 1;
-    }
-    openGlOn = 1;
-    DisplayMode = displayShaded;
+    if (!openGreenhouseGlBench(width, height)) return 1;
     siteLatitude = 37.5, sunPeriod = 17, sunTimeStep = 27;
     computeSunDirection();
     std::printf("sun (east, up, south) %.4f %.4f %.4f\n", sunDirection[0], sunDirection[1], sunDirection[2]);

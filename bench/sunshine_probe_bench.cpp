@@ -4,6 +4,7 @@
 // same run: as many bare clears and read-backs of the off-screen buffer at its size;
 // target: within 2 anchors, the off-screen buffer made once for the series.
 #include "bench/bench_support.h"
+#include "bench/greenhouse_gl_bench.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
@@ -35,21 +36,7 @@ constexpr int width = 1000, height = 800;
 
 int main() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    installProgramHooks();
-    if (!initWindowSystem()) {
-        std::printf("no window system: run under xvfb-run\n");
-        return 1;
-    }
-    createStockPensAndBrushes();
-    productVariant = variantGreenhouse;
-    OutputTarget = outputToWindow;
-    if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return 1;
-    if (!openViewGlContext(width, height)) {
-        std::printf("no OpenGL context\n");
-        return 1;
-    }
-    openGlOn = 1;
-    DisplayMode = displayShaded;
+    if (!openGreenhouseGlBench(width, height)) return 1;
     startFreshModel();
     resetGreenhouseDefinition();
     simpleArchHouse = 1;
