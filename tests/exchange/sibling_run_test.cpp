@@ -143,7 +143,9 @@ TEST(SiblingRun, EachWorkFlowStartsJustItsPrograms) {
         fs::path previous = freshFolder("sibling previous");
         std::ofstream(previous / "Brenwick.nbi") << "nbi";
         std::ofstream(previous / "Brenwick.gpl") << "gpl";
-        writeAllStandIns(folder, {"progress 100 -99 0 0 0"});
+        // The analysis waits for the test before its first line: the file's first content is
+        // the program's own until then.
+        writeAllStandIns(folder, {"wait 1", "progress 100 -99 0 0 0"});
         Calls calls;
         SiblingRun run = runIn(folder, calls);
         run.workFlow = c.workFlow;
@@ -164,6 +166,7 @@ TEST(SiblingRun, EachWorkFlowStartsJustItsPrograms) {
         } else {
             ASSERT_EQ(begun, siblingAnalysisStarted);
             EXPECT_EQ(readWholeFile(folder / "ProgressReport"), "         3        -2\n");
+            std::ofstream(folder / "go1") << "";
             ASSERT_TRUE(waitForChildProcessEnd(run.analysis, 15000));
             TickDriver ticks(run);
             ASSERT_TRUE(ticks.until(siblingTickSolved));
@@ -250,7 +253,9 @@ TEST(SiblingRun, FailuresStopTheRunWhereTheyHappenAndImportNothing) {
         SCOPED_TRACE(c.name);
         ReportRecorder recorder;
         fs::path folder = freshFolder("sibling failures");
-        writeAllStandIns(folder, {"progress 100 -99 0 0 0"});
+        // The analysis waits for the test before its first line: the file's first content is
+        // the program's own until then.
+        writeAllStandIns(folder, {"wait 1", "progress 100 -99 0 0 0"});
         c.prepare(folder);
         Calls calls;
         SiblingRun run = runIn(folder, calls);
