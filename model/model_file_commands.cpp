@@ -327,8 +327,11 @@ bool saveModelToPath(const char* path) {
 }
 
 bool saveOrSaveAsModel() {
-    if (!modelFileName[0] || !modelFilePath[0]) return saveModelAs();
-    return saveModelToPath(modelFilePath);
+    if (modelFileName[0] && modelFilePath[0]) return saveModelToPath(modelFilePath);
+    // Whoever asked for the save, the windows take the name the model was given.
+    if (!saveModelAs()) return false;
+    showModelUnderItsFile();
+    return true;
 }
 
 // The name part of a path.

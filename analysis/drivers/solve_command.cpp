@@ -69,7 +69,6 @@
 #include "results/sections_isosurfaces.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
-#include "shell/document_commands.h"
 #include "shell/preferences.h"
 
 #include <algorithm>
@@ -590,10 +589,7 @@ void runSolveCommand() {
     int64_t storedFieldArea = 0, storedStructuralArea = 0;
     if (!solveState.silentSolveFlag) {
         if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();
-        if (modelFileState.modelModifiedFlag) {
-            saved = saveOrSaveAsModel();
-            if (saved) showModelUnderItsFile();
-        }
+        if (modelFileState.modelModifiedFlag) saved = saveOrSaveAsModel();
         storedFieldArea = modelFileState.modelSectionDirectory[slotResultArea];
         storedStructuralArea = resultArea.fieldStepStructuralOffset;
         if (saved) reserveResultRoomForBothSessions();

@@ -454,6 +454,26 @@ TEST_F(SiblingSolveWindow, SolveSavesTheChangedModelBeforeTheProgramsRun) {
     EXPECT_FALSE(fs::exists(programs / "started.log")) << "no program ran";
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     saveScreenshot(mainFrameWindow, "sibling-save-cancelled");
+
+    // Named in the Save As dialog, the model runs and the window carries its new name.
+    const std::string named = (fs::path(testSettingsFolder()) / "named-at-solve.mtr").string();
+    fs::remove(programs / "go");
+    {
+        FileDialogTyping typing(named);
+        AnsweredMessageBoxes answered(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil([] { return isSiblingRunActive(); }, 15000));
+        EXPECT_TRUE(typing.typed());
+        EXPECT_EQ(typing.dialogTitle(), "Save As");
+        std::ofstream(programs / "go") << "";
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : answered.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    EXPECT_TRUE(fs::exists(named));
+    char frameTitle[256] = {};
+    getWindowTitle(mainFrameWindow, frameTitle, sizeof frameTitle);
+    EXPECT_TRUE(std::string(frameTitle).ends_with(" :  named-at-solve.mtr")) << frameTitle;
+    saveScreenshot(mainFrameWindow, "sibling-named-at-solve");
 }
 
 // Run options unlike a new model's, for the record's round trips.
