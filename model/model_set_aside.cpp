@@ -11,6 +11,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_layer_table.h"
 #include "attributes/records/property_set_records.h"
+#include "exchange/sibling_options_dialog.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/embedded_bar_section.h"
@@ -21,6 +22,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_run_table.h"
+#include "model/unsaturated_flow_records.h"
 #include "graphics/views/working_planes.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
@@ -46,6 +48,12 @@ struct ModelImage {
     TravelingLoadPattern travelingPattern;
     TravelingPath travelingPath;
     int16_t unitCodes[6];
+    // The outside runs' options: the sibling programs' whole, with the record that also
+    // carries their work flow and project setting, and the unsaturated-flow solver's.
+    SiblingRunOptions siblingOptions;
+    std::vector<uint8_t> siblingRecord;
+    UnsaturatedRunOptions unsaturatedOptions;
+    InitialPressureProfile pressureProfile;
 };
 
 ModelImage image;
@@ -74,6 +82,12 @@ void exchangeWithImage(ModelImage& m = image) {
     exchangeEmbeddedBarsWithImage(m.embeddedBars);
     std::swap(m.travelingPattern, travelingLoad.pattern);
     std::swap(m.travelingPath, travelingLoad.path);
+    std::vector<uint8_t> openRecord = siblingRunOptionsRecord();
+    std::swap(m.siblingOptions, siblingRunOptions());
+    if (!m.siblingRecord.empty()) readSiblingRunOptionsRecord(m.siblingRecord);
+    m.siblingRecord = std::move(openRecord);
+    std::swap(m.unsaturatedOptions, unsaturatedRunOptions());
+    std::swap(m.pressureProfile, initialPressureProfile());
     // The units go with the model: a refused file or a part read beside it leaves the
     // open model in its own.
     int16_t open[6];

@@ -34,6 +34,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -522,19 +523,34 @@ TEST_F(SiblingSolveWindow, TheRunOptionsAreSavedWithTheModelAndADamagedRecordIsR
     EXPECT_EQ(words[8], 1) << "output items off";
     EXPECT_EQ(words[11], 3);
 
+    // Refused later: without the record (the reader gives a new model's options) and with
+    // the view section, read after it, moved to the last word of the model data.
     struct Case {
         const char* name;
-        bool withoutRecord, damaged;
-    } cases[] = {{"as saved", false, false}, {"without the record", true, false}, {"damaged", false, true}};
+        bool withoutRecord, damaged, refusedLater;
+    } cases[] = {{"as saved", false, false, false},
+                 {"without the record", true, false, false},
+                 {"damaged", false, true, false},
+                 {"refused later", true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string copy = bytes;
         if (c.withoutRecord) memset(&copy[120 + 8 * slotSiblingRunOptions], 0, 8);
-        if (c.damaged) {
+        if (c.damaged && !c.refusedLater) {
             const int32_t past = 201;
             memcpy(&copy[(size_t)at + 11 * 4], &past, 4);
         }
-        const std::string name = std::string("options-") + (c.withoutRecord ? "none" : c.damaged ? "damaged" : "saved") + ".mtr";
+        if (c.refusedLater) {
+            int64_t view = 0, end = 0;
+            memcpy(&view, copy.data() + 120 + 8 * slotViewState, 8);
+            memcpy(&end, copy.data() + 120 + 8 * modelFileState.sectionEndSlot, 8);
+            ASSERT_GT(view, 0);
+            ASSERT_GT(end, view);
+            view = end - 4;
+            memcpy(&copy[120 + 8 * slotViewState], &view, 8);
+        }
+        std::string name = std::string("options-") + c.name + ".mtr";
+        std::replace(name.begin(), name.end(), ' ', '-');
         const fs::path file = fs::path(testSettingsFolder()) / name;
         std::ofstream(file, std::ios::binary) << copy;
         // What the program holds before the open: the saved options, unless the case

@@ -3,9 +3,13 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_file_fixture.h"
 
+#include "exchange/geotechnical_project_setting.h"
+#include "exchange/sibling_options_dialog.h"
+#include "exchange/sibling_solvers.h"
 #include "graphics/views/working_planes.h"
 #include "model/model_file_layout.h"
 #include "model/model_set_aside.h"
+#include "model/unsaturated_flow_records.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +176,56 @@ TEST_F(ModelSetAside, AReadThatSucceedsReplacesEveryUnit) {
     EXPECT_EQ(resultArea.savedResultDirectory[1], 0);
     EXPECT_EQ(resultArea.resultBlocksStart, 0);
     EXPECT_EQ(resultArea.resultStepCatalogue[0].count, 0);
+}
+
+// The outside runs' options are the model's too: what a read put there before it failed
+// goes, the open model's come back, the work flow and project setting of its record with them.
+TEST_F(ModelSetAside, AFailedReadBringsBackTheOutsideRunsOptions) {
+    buildModel();
+    SiblingRunOptions& sibling = siblingRunOptions();
+    sibling = SiblingRunOptions{};
+    sibling.deletePrnFiles = 0;
+    sibling.auxiliaryDirectoryName = "aux-open";
+    sibling.itemCount = 2;
+    sibling.itemSelection = {0, 1};
+    const int16_t keptFlow = WorkFlowOption;
+    const GeotechnicalProjectSettingRecord keptSetting = GeotechnicalProjectSetting;
+    WorkFlowOption = siblingAnalysisOnly;
+    GeotechnicalProjectSetting.maximumIterations = 77;
+    GeotechnicalProjectSetting.tolerance = 0.125;
+    unsaturatedRunOptions().outputTimes = {0.0, 0.5, 2.0};
+    unsaturatedRunOptions().outputTimeCount = 3;
+    unsaturatedRunOptions().solver = 2;
+    initialPressureProfile().on = 1;
+    initialPressureProfile().pressureHeadTable = {{0.0, -1.0}, {2.0, -3.0}};
+
+    setAsideOpenModel();
+    // What a half read leaves: a new model's options and the other file's record.
+    sibling = SiblingRunOptions{};
+    WorkFlowOption = siblingExtractionOnly;
+    GeotechnicalProjectSetting.maximumIterations = 5;
+    GeotechnicalProjectSetting.tolerance = 9.0;
+    unsaturatedRunOptions() = UnsaturatedRunOptions{};
+    initialPressureProfile() = InitialPressureProfile{};
+    restoreSetAsideModel();
+
+    EXPECT_EQ(sibling.deletePrnFiles, 0);
+    EXPECT_EQ(sibling.auxiliaryDirectoryName, "aux-open");
+    EXPECT_EQ(sibling.itemCount, 2);
+    EXPECT_EQ(sibling.itemSelection, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(WorkFlowOption, siblingAnalysisOnly);
+    EXPECT_EQ(GeotechnicalProjectSetting.maximumIterations, 77);
+    EXPECT_EQ(GeotechnicalProjectSetting.tolerance, 0.125);
+    EXPECT_EQ(unsaturatedRunOptions().outputTimes, (std::vector<double>{0.0, 0.5, 2.0}));
+    EXPECT_EQ(unsaturatedRunOptions().solver, 2);
+    EXPECT_EQ(initialPressureProfile().on, 1);
+    ASSERT_EQ(initialPressureProfile().pressureHeadTable.size(), 2u);
+    EXPECT_EQ(initialPressureProfile().pressureHeadTable[1][1], -3.0);
+    sibling = SiblingRunOptions{};
+    WorkFlowOption = keptFlow;
+    GeotechnicalProjectSetting = keptSetting;
+    unsaturatedRunOptions() = UnsaturatedRunOptions{};
+    initialPressureProfile() = InitialPressureProfile{};
 }
 
 // The modified mark belongs to the open document: a read's set-aside, its failure and a
