@@ -18,7 +18,6 @@
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/progress_panel.h"
-#include "shell/analysis_menus.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -129,9 +128,10 @@ TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep
     // A horizontal water table at 0.5 under no ground: every node starts at 0.5 - y.
     waterTableRecord(waterTableByLevel).level = 0.5;
     AnsweredMessageBoxes boxes(answerOk);
-    // The Solve menu's command (the entry itself is clicked in the steady run above).
-    handleSolveMenu(solveSolve);
-    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    // The clicked entry reaches the command on a later turn of the loop: the run is over
+    // when the model is solved.
+    ASSERT_TRUE(pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved && runOver(); }, 20000));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
