@@ -106,10 +106,6 @@ int16_t& permeabilityUnit() { return outsideSetupWord(editionWordPermeabilityUni
 // The solver kinds the dialog offers, 1 to 8 (dynamic and liquefaction last).
 constexpr int16_t setupLastSolverKind = outsideSetupLastSolver - 2;
 
-void clearFieldConditionSets() {
-    for (int16_t table = 0; table < 3; table++) emptyFieldConditionTable(table);
-}
-
 bool isStressOrConsolidation(int16_t kind) { return isOutsideStressOrConsolidationKind(kind); }
 
 void showItems(WindowRef dialog, int16_t first, int16_t last, bool on) {
@@ -434,7 +430,7 @@ int32_t showOutsideSolverProjectSetup(WindowRef owner) {
     if (a.analysisFamily != before.analysisFamily) {
         if (a.analysisFamily == analysisStructural) {
             freeWaterTableData();
-            clearFieldConditionSets();
+            clearAllFieldConditionSets();
         } else {
             clearStructuralAttributeSets();
         }
@@ -442,7 +438,7 @@ int32_t showOutsideSolverProjectSetup(WindowRef owner) {
         clearStageTable();
     } else {
         convertPropertyTypesForSolver();
-        if (a.transient != before.transient) clearFieldConditionSets();
+        if (a.transient != before.transient) clearAllFieldConditionSets();
     }
     a.materialNonlinear = modelType() >= outsideModelDuncanChang ? 1 : 0;
     // Water tables and rainfall given for one analysis are not carried into another.

@@ -4,6 +4,7 @@
 
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/sibling_files.h"
+#include "exchange/unsaturated_project_setup.h"
 #include "model/unsaturated_flow_records.h"
 #include "platform/product_variants.h"
 
@@ -15,7 +16,7 @@ SiblingOutputComponent siblingOutputComponents[siblingComponentRoom] = {};
 int16_t siblingOutputComponentCount = 0;
 SelectedComponentList GeotechnicalOutputItems = {};
 
-void setUnsaturatedFlowProjectDefaults() {}
+void setUnsaturatedFlowProjectDefaults() { initUnsaturatedFlowAnalysisKind(); }
 void setGeotechnicalProjectDefaults() { resetGeotechnicalProjectSetting(); }
 // A new model starts from the default run options and without an initial profile.
 void resetUnsaturatedFlowData() {

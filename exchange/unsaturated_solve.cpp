@@ -19,6 +19,7 @@
 #include "attributes/records/property_value_checks.h"
 #include "attributes/records/soil_functions.h"
 #include "exchange/outside_solvers.h"
+#include "exchange/unsaturated_project_setup.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -61,6 +62,7 @@ UnsaturatedModel describeModel(Indices& at) {
     UnsaturatedModel m;
     m.fieldKind = analysisSettings.fieldKind;
     m.transient = analysisSettings.transient != 0;
+    m.horizontalPlaneFlow = unsaturatedProjectSetup().horizontalPlaneFlow != 0;
     m.verticalAxis = m.threeD() ? 2 : 1;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const Node* node = modelTables.nodeTable[n];

@@ -348,17 +348,6 @@ void toggleCoupled(WindowRef dialog) {
     updateGeotechnicalModeControls(dialog);
 }
 
-// The units dialog runs over the hidden setup dialog.
-void changeUnits(WindowRef dialog, int32_t labelItem, bool withPrefix) {
-    projectSetup.temperatureUnitHidden = 0;
-    showWindow(dialog, showHide);
-    bool changed = showUnitsSettingDialog();
-    showWindow(dialog, showNormal);
-    if (!changed) return;
-    projectSetup.unitsChanged = 1;
-    setUnitsLabel(dialog, labelItem, withPrefix);
-}
-
 void takeBeforeCopy() {
     projectSetup.before = analysisSettings;
     projectSetup.unitsBefore = currentUnitSystem;
@@ -400,6 +389,17 @@ bool settingsDiffer(const AnalysisSettings& a, const AnalysisSettings& b) {
 }
 
 }  // namespace
+
+// The units dialog runs over the hidden setup dialog.
+void changeUnits(WindowRef dialog, int32_t labelItem, bool withPrefix) {
+    projectSetup.temperatureUnitHidden = 0;
+    showWindow(dialog, showHide);
+    bool changed = showUnitsSettingDialog();
+    showWindow(dialog, showNormal);
+    if (!changed) return;
+    projectSetup.unitsChanged = 1;
+    setUnitsLabel(dialog, labelItem, withPrefix);
+}
 
 void composeUnitsLabel(bool withPrefix, char* text, int32_t capacity) {
     const UnitSystem& u = currentUnitSystem;

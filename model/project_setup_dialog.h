@@ -54,6 +54,9 @@ int32_t handleProjectSetupCommand(WindowRef dialog, int16_t id);
 void initFlowProjectSetupDialog(WindowRef dialog);
 int32_t handleFlowProjectSetupCommand(WindowRef dialog, int16_t id);
 void updateGeotechnicalModeControls(WindowRef dialog);
+// The units dialog over the hidden setup dialog; when it was confirmed the label item
+// shows the new units.
+void changeUnits(WindowRef dialog, int32_t labelItem, bool withPrefix);
 // "Units: None", or the three base units and the temperature scale joined by ", ".
 void setUnitsLabel(WindowRef dialog, int32_t item, bool withPrefix);
 // The label's text alone.

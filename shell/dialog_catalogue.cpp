@@ -14,7 +14,7 @@ const DialogCatalogueRow rows[] = {
     {{131, 160, 176}, "Project Setup", "projectSetupDialogProc", ownerFrame, "A+H", "model"},
     {{245}, "Project Setup", "flowProjectSetupDialogProc", ownerFrame, "A+H", "model"},
     {{132}, "Project Setup", "outsideSolverSetupDialogProc", ownerFrame, "A", "exchange"},
-    {{139}, "Project Setup", "siblingSolverSetupDialogProc", ownerFrame, "A", "exchange"},
+    {{139}, "Project Setup", "unsaturatedProjectSetupDialogProc", ownerFrame, "A", "exchange"},
     {{7001}, "Project Setup", "greenhouseSetupDialogProc", ownerFrame, "M+H", "greenhouse"},
     {{7002}, "New Project", "greenhouseNewProjectDialogProc", ownerFrame, "M+H", "greenhouse"},
     {{7060}, "Preliminary Design Worksheet", "preliminaryDesignDialogProc", ownerFrame, "A", "greenhouse"},

@@ -59,6 +59,7 @@
 
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/module_selection.h"
+#include "exchange/unsaturated_project_setup.h"
 #include "shell/solver_switch.h"
 #include "shell/file_types.h"
 #include "platform/file_references.h"
@@ -99,10 +100,13 @@ void newModelByMenu() {
     };
     // Families without a set-up dialog of their own go on as confirmed.
     bool withDialog = isStandardVariant() || isFlowVariant();
-    const int32_t setup = withDialog ? showProjectSetupDialog(true) : 1;
+    const int32_t setup = withDialog ? showProjectSetupDialog(true)
+                          : isDistributorVariant() ? showUnsaturatedProjectSetup(mainFrameWindow)
+                                                   : 1;
     if (setup == 0) {
         keepOldModel();
-        restoreAnalysisSettings();
+        if (isDistributorVariant()) restoreUnsaturatedProjectSetup();
+        else restoreAnalysisSettings();
         return;
     }
     // The geotechnical edition sets a new model up in its Project Setting, where the
@@ -179,6 +183,15 @@ void projectSetupByMenu() {
             refreshCoordinateBar();
             updateWindowTitles();
         }
+        return;
+    }
+    if (isDistributorVariant()) {
+        if (showUnsaturatedProjectSetup(mainFrameWindow) == 0) {
+            restoreUnsaturatedProjectSetup();
+            return;
+        }
+        applyAnalysisSettings();
+        updateWindowTitles();
         return;
     }
     if (!isStandardVariant() && !isFlowVariant()) {

@@ -160,6 +160,10 @@ void emptyFieldConditionTable(int16_t table) {
     t.count = 0;
 }
 
+void clearAllFieldConditionSets() {
+    for (int16_t table = 0; table < 3; table++) emptyFieldConditionTable(table);
+}
+
 // The sets belong to the model, which may just have been read; the tables are emptied
 // by clearFieldConditionTables for a new model.
 void resetFieldConditions() {}

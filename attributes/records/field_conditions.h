@@ -106,5 +106,7 @@ void freeFieldConditionSet(FieldConditionSet* set);
 void clearFieldConditionTables();
 // Frees the sets of one table and clears every link to them.
 void emptyFieldConditionTable(int16_t table);
+// The same for all three tables (the model's meshes and curves keep nothing of them).
+void clearAllFieldConditionSets();
 // The set at a position of table 0, 1 or 2; null outside the table.
 FieldConditionSet* fieldConditionSetAt(int16_t table, int32_t position);

@@ -2,6 +2,7 @@
 // tests/data/menu_catalogue.txt, and the menu bar of every edition.
 #include <gtest/gtest.h>
 
+#include "model/analysis_kind.h"
 #include "model/project_setup.h"
 #include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
@@ -200,6 +201,8 @@ protected:
     }
     void start(const char* variant) {
         setenv("QUADRIVEL_VARIANT", variant, 1);
+        // Each edition starts from the settings of a fresh process, not the last one's.
+        analysisSettings = AnalysisSettings{};
         AnsweredMessageBoxes startNotices;
         ClosedStartupProjectDialog closed;   // the greenhouse start asks for a new project
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
@@ -326,6 +329,11 @@ TEST_F(MenuBar, EveryEditionShowsItsMenusUnderTheirTitles) {
         // A stress model started in the standard and the pre- and post-processing
         // editions names its pore-pressure item by the water table.
         if (std::string(e.variant) == "0" || std::string(e.variant) == "6") relabels[{504, 3}] = "Water Table";
+        // The menus are labelled before the edition's own kind is set: by the fresh
+        // process's structural settings, which name the item by the water table or, in the
+        // geotechnical edition, by the pore pressure.
+        if (std::string(e.variant) == "2") relabels[{504, 3}] = "Water Table";
+        if (std::string(e.variant) == "3") relabels[{504, 3}] = "Pore Pressure";
         expectBar(standardBar(e.assign, e.solve, e.help), relabels);
         shutDownProgram();
         EXPECT_EQ(getLiveMenuCount(), 0) << "a menu outlived the program";
