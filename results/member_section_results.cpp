@@ -148,6 +148,16 @@ void sectionPointRotationOffset(const Element* element, const double axes[3][3],
 double displacementAt(const Element* element, int16_t code, double u, double v, double s) {
     double axes[3][3], L = 0, d[3] = {0, 0, 0}, length = 0;
     if (!computeLineElementGeometry(element, axes, &L)) return 0.0;
+    // An embedded member moves with its hosts: its stations' displacements, its section
+    // unturned.
+    if (!isNumberedLineElement(element)) {
+        const MemberDisplacementCurve* curve = embeddedDisplacementCurveOf(element);
+        double values[6];
+        if (!curve || !interpolateDisplacementCurve(*curve, s, values)) return 0.0;
+        if (code == componentDisplacementNorm)
+            return std::sqrt(values[0] * values[0] + values[1] * values[1] + values[2] * values[2]);
+        return values[code - componentDisplacementX];
+    }
     if (!computeMemberDeflection(element->lineElementNumber, s * L, d, &length)) return 0.0;
     if (code == componentDisplacementNorm) return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     double extra[3];
@@ -509,6 +519,24 @@ bool widenByMember(const Element* element, double* max, double* min) {
     return true;
 }
 
+// An embedded member's contribution: its axial force, stress or displacement at its
+// stations; none for the components its curves do not carry.
+bool widenByEmbeddedMember(const Element* element, const MemberValueCurve& forces, double* max, double* min) {
+    const int16_t code = currentMemberComponent;
+    std::vector<double> ratios;
+    if (code == componentAxialForce || code == componentAxialStress) {
+        for (const MemberValuePoint& p : forces) ratios.push_back(p.ratio);
+    } else if (code >= componentDisplacementX && code <= componentDisplacementNorm) {
+        if (const MemberDisplacementCurve* curve = embeddedDisplacementCurveOf(element))
+            for (const MemberDisplacementPoint& p : *curve) ratios.push_back(p.ratio);
+    }
+    for (double s : ratios) {
+        const double centroid[3] = {0.0, 0.0, s};
+        widenRange(sectionValueWithoutExtremes(element, centroid), max, min);
+    }
+    return !ratios.empty();
+}
+
 }  // namespace
 
 void computeMemberComponentRange(double* max, double* min) {
@@ -518,6 +546,8 @@ void computeMemberComponentRange(double* max, double* min) {
         const Element* element = numberedLineElements[e];
         if (countsForSectionRange(element) && widenByMember(element, max, min)) any = true;
     }
+    for (const auto& [element, curve] : memberComponentCurves.embeddedCurve)
+        if (countsForSectionRange(element) && widenByEmbeddedMember(element, curve, max, min)) any = true;
     if (!any) *max = *min = 0.0;
 }
 
