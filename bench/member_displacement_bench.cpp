@@ -1,7 +1,7 @@
-// How the member-section contours read a frame member's displacement: directly on its
-// elastic line (the cubic through its end motions plus the deflection of its loads) at
-// every section point, against a stored curve of six values sampled every four pixels of
-// the member on screen and interpolated between its samples. A continuous beam of 2,000
+// How the member-section contours read a frame member's displacement: from its stored
+// curve of six values sampled every four pixels of the member on screen and interpolated
+// between its samples, against reading it directly on its elastic line (the cubic through
+// its end motions plus the deflection of its loads) at every section point. A continuous beam of 2,000
 // members of 2 m under a uniform load, in a view of 100 pixels per metre (a sample every
 // 4 cm); 200 readings per member, as a colour field of 20 stations x 10 section points
 // asks. Printed: the seconds of the readings both ways, of building the stored curves,
@@ -73,24 +73,6 @@ bool buildAndSolveBeam() {
     return lineElementCount == memberCount;
 }
 
-// The stored curve of member e: its elastic line every step, the end rotations between.
-MemberDisplacementCurve storedCurve(int32_t e, double step) {
-    MemberDisplacementCurve curve;
-    double axes[3][3], L = 0.0, rho[2][3] = {};
-    if (!computeLineElementGeometry(numberedLineElements[e], axes, &L)) return curve;
-    memberEndRotations(e, rho);
-    const int32_t n = std::max<int32_t>(1, (int32_t)std::ceil(L / step));
-    for (int32_t k = 0; k <= n; ++k) {
-        const double t = (double)k / n;
-        MemberDisplacementPoint p{t, {0, 0, 0, 0, 0, 0}};
-        double value = 0.0;
-        computeMemberDeflection(e, t * L, p.values, &value);
-        for (int c = 0; c < 3; ++c) p.values[3 + c] = (1 - t) * rho[0][c] + t * rho[1][c];
-        curve.push_back(p);
-    }
-    return curve;
-}
-
 // Where a colour field reads: 20 stations along the member, 10 points at each (the
 // section points differ across it, but the elastic line is read at the axis).
 double ratioOf(int32_t k) { return (k / pointsPerStation + 0.5 * (k % pointsPerStation) / pointsPerStation) / stations; }
@@ -116,7 +98,7 @@ int main() {
     });
     std::vector<MemberDisplacementCurve> curves((size_t)memberCount);
     const double building = timed([&] {
-        for (int32_t e = 0; e < memberCount; ++e) curves[(size_t)e] = storedCurve(e, step);
+        for (int32_t e = 0; e < memberCount; ++e) buildMemberDisplacementCurve(numberedLineElements[e], &curves[(size_t)e]);
     });
     const double stored = timed([&] {
         for (int32_t e = 0; e < memberCount; ++e)

@@ -175,7 +175,7 @@ std::vector<double> memberStations(const Element* element, double L, bool deform
         // An embedded member's values are known at its stations.
         if (const MemberValueCurve* curve = memberCurveOf(element, 0))
             for (const MemberValuePoint& p : *curve) params.push_back(p.ratio);
-        if (const MemberDisplacementCurve* curve = embeddedDisplacementCurveOf(element))
+        if (const MemberDisplacementCurve* curve = memberDisplacementCurveOf(element))
             for (const MemberDisplacementPoint& p : *curve) params.push_back(p.ratio);
     }
     std::sort(params.begin(), params.end());

@@ -231,7 +231,7 @@ void computeMemberComponentValues() {
     if (count == 0) return;
     MemberComponentCurves& t = memberComponentCurves;
     const size_t n = (size_t)std::max<int32_t>(lineElementCount, 0);
-    t.componentCurve.resize(n), t.maxEnvelope.resize(n), t.minEnvelope.resize(n);
+    t.componentCurve.resize(n), t.maxEnvelope.resize(n), t.minEnvelope.resize(n), t.displacementCurve.resize(n);
     // Elements renumber with the model: only this computation's members have curves.
     t.hasCurve.assign(n, 0);
     const int16_t code = currentMemberComponent;
@@ -267,7 +267,9 @@ void computeMemberComponentValues() {
             buildMemberMomentCurve(element, slotOf(e, 1), 4);
             buildMemberMomentCurve(element, slotOf(e, 2), 5);
             break;
-        default: break;   // displacements: the elastic line is read where asked
+        default:
+            if (isDisplacementCode(code)) buildMemberDisplacementCurve(element, &t.displacementCurve[(size_t)e]);
+            break;
         }
     }
     computeEmbeddedMemberValues(code);
@@ -330,10 +332,38 @@ bool interpolateDisplacementCurve(const MemberDisplacementCurve& curve, double r
     return true;
 }
 
-const MemberDisplacementCurve* embeddedDisplacementCurveOf(const Element* element) {
-    const auto& curves = memberComponentCurves.embeddedDisplacement;
-    auto found = curves.find(element);
-    return found == curves.end() ? nullptr : &found->second;
+void buildMemberDisplacementCurve(const Element* element, MemberDisplacementCurve* curve) {
+    if (!element || !curve) return;
+    curve->clear();
+    double axes[3][3], L = 0.0, rho[2][3];
+    const int32_t e = element->lineElementNumber;
+    if (!isNumberedLineElement(element) || !computeLineElementGeometry(element, axes, &L) || L <= 0.0 ||
+        !memberEndRotations(e, rho))
+        return;
+    // A truss runs straight between its ends.
+    const double step = isFrameMember(element) ? memberCurveSampleStep(L) : L;
+    const int32_t runs = (int32_t)std::min(4096.0, std::ceil(L / step - 1e-9));
+    curve->reserve((size_t)runs + 1);
+    for (int32_t k = 0; k <= runs; ++k) {
+        const double t = k == runs ? 1.0 : k * step / L;
+        MemberDisplacementPoint p{t, {0, 0, 0, 0, 0, 0}};
+        double value = 0.0;
+        if (!computeMemberDeflection(e, t * L, p.values, &value)) continue;
+        for (int c = 0; c < 3; ++c) p.values[3 + c] = (1.0 - t) * rho[0][c] + t * rho[1][c];
+        curve->push_back(p);
+    }
+    if (!curve->empty()) curve->back().ratio = 1.0;
+}
+
+const MemberDisplacementCurve* memberDisplacementCurveOf(const Element* element) {
+    const MemberComponentCurves& t = memberComponentCurves;
+    if (!element) return nullptr;
+    if (isNumberedLineElement(element)) {
+        const size_t e = (size_t)element->lineElementNumber;
+        return e < t.hasCurve.size() && t.hasCurve[e] && e < t.displacementCurve.size() ? &t.displacementCurve[e] : nullptr;
+    }
+    auto found = t.embeddedDisplacement.find(element);
+    return found == t.embeddedDisplacement.end() ? nullptr : &found->second;
 }
 
 const MemberValueCurve* memberCurveOf(const Element* element, int slot) {

@@ -35,6 +35,8 @@ struct MemberComponentCurves {
     std::vector<MemberValueCurve> minEnvelope;
     std::vector<uint8_t> hasCurve;             // 1 once a curve was made for the element
     std::vector<uint8_t> drawingSideFlipped;   // the sides pass's flips, by element
+    // Under the displacements: each member's motion sampled along it, read between samples.
+    std::vector<MemberDisplacementCurve> displacementCurve;
     // Embedded bars and frames are no numbered line elements: their curves, by bar element.
     std::unordered_map<const Element*, MemberValueCurve> embeddedCurve;
     std::unordered_map<const Element*, MemberDisplacementCurve> embeddedDisplacement;
@@ -65,10 +67,14 @@ void buildMemberMomentCurve(const Element* element, MemberValueCurve* curve, int
 // The curves of every counted member for currentMemberComponent (line elements of the
 // current stage; with the diagrams and their optimum both on the selected members, the
 // selected ones), after the shown step's member forces are in place. Displacements are
-// read from the elastic line where asked, and kinds without a component list (heat,
-// flow) leave everything as it was. The embedded members of the current stage (under the
+// sampled into the members' displacement curves, and kinds without a component list
+// (heat, flow) leave everything as it was. The embedded members of the current stage (under the
 // same selection rule) get their axial force, its stress or their displacements.
 void computeMemberComponentValues();
+// A truss or frame member's displacement curve: its elastic line (with the deflection
+// of its loads) every four pixels of the member on screen and at its far end, with the
+// end rotations taken linearly between; a truss's two ends.
+void buildMemberDisplacementCurve(const Element* element, MemberDisplacementCurve* curve);
 // An embedded member's axial force at its stations (the boundaries of its pieces), at
 // their distances over the member's length. The axial stress reads the same curve and
 // divides by the section area once.
@@ -80,8 +86,8 @@ void fillEmbeddedBarDisplacementCurve(const EmbeddedBarRecord* bar, MemberDispla
 // The six values at the ratio: linear between the points about it (the earlier point's
 // where they stand closer than 1e-5), the end points' beyond the ends; false when empty.
 bool interpolateDisplacementCurve(const MemberDisplacementCurve& curve, double ratio, double values[6]);
-// The embedded member's displacement curve; null when none was made for it.
-const MemberDisplacementCurve* embeddedDisplacementCurveOf(const Element* element);
+// The member's displacement curve (numbered or embedded); null when none was made for it.
+const MemberDisplacementCurve* memberDisplacementCurveOf(const Element* element);
 // The element's curve of the slot (0 componentCurve, 1 maxEnvelope, 2 minEnvelope); null
 // when none was made for it. An embedded member has the first slot alone.
 const MemberValueCurve* memberCurveOf(const Element* element, int slot);

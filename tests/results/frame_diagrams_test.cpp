@@ -3939,7 +3939,7 @@ TEST_F(EmbeddedBarSectionView, TheBarsCurvesHoldItsForceAndItsHostsDisplacements
     EXPECT_EQ(memberCurveOf(bar, 0)->size(), (size_t)cells + 1);
     currentMemberComponent = componentDisplacementX;
     computeMemberComponentValues();
-    const MemberDisplacementCurve* moved = embeddedDisplacementCurveOf(bar);
+    const MemberDisplacementCurve* moved = memberDisplacementCurveOf(bar);
     ASSERT_NE(moved, nullptr);
     ASSERT_EQ(moved->size(), (size_t)cells + 1);
     for (int j = 0; j <= cells; ++j) {
