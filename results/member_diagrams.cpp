@@ -1648,6 +1648,8 @@ BitmapRef drawMemberDiagramPage() {
     return bitmap;
 }
 
+bool loadEmbeddedMemberForces() { return haveEmbeddedMemberForces(); }
+
 int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis) {
     size_t at = ((size_t)record * diagramKindCount + kind) * 4 + end * 2 + axis;
     return at < embeddedEndPixels.size() ? embeddedEndPixels[at] : -1;

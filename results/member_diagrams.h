@@ -306,6 +306,9 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
 
+// The embedded members' forces of the shown step in their records (read again when the
+// step or the records changed); false without a solution or embedded members.
+bool loadEmbeddedMemberForces();
 // The same of the embedded members' axial force diagrams (their first and last boundary),
 // by record.
 int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis);

@@ -122,19 +122,17 @@ bool isRotatingSection(const PropertySet* set) {
                    set->elementType == elementSlipFrame);
 }
 
-// How far the section point (u, v) (model units) moves as the section turns with the
-// rotations of the member's nodes, taken linearly between its ends at s. The rotations are
-// about the global X, Y and Z, so the point is carried into global axes before it is turned:
-// turning its member-axis coordinates would be right only for members along global axes.
-void sectionPointRotationOffset(const Element* element, const double axes[3][3], double u, double v, double s,
-                                double extra[3]) {
+// How far the section point (u, v) (model units) moves as the section turns by the
+// rotations rho of the member at that place. The rotations are about the global X, Y and
+// Z, so the point is carried into global axes before it is turned: turning its
+// member-axis coordinates would be right only for members along global axes.
+void sectionPointRotationOffset(const Element* element, const double axes[3][3], double u, double v,
+                                const double rho[3], double extra[3]) {
     extra[0] = extra[1] = extra[2] = 0.0;
-    double rho[2][3];
-    if (!isRotatingSection(getPropertySetOfObject(element)) || !memberEndRotations(element->lineElementNumber, rho))
-        return;
+    if (!isRotatingSection(getPropertySetOfObject(element))) return;
     double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, turn[3][3];
     for (int16_t a = 0; a < 3; ++a) {
-        makeAxisRotationMatrix((1 - s) * rho[0][a] + s * rho[1][a], a, turn);
+        makeAxisRotationMatrix(rho[a], a, turn);
         premultiplyMatrix3(turn, M);
     }
     const double p[3] = {0.0, v, u};
@@ -143,17 +141,20 @@ void sectionPointRotationOffset(const Element* element, const double axes[3][3],
     for (int b = 0; b < 3; ++b) extra[b] = g[0] * M[0][b] + g[1] * M[1][b] + g[2] * M[2][b] - g[b];
 }
 
-// The displacement of the section point: the member's elastic line at s and, but for the
-// norm, the turn of its section.
+// The displacement of the section point from the member's displacement curve at s and,
+// but for the norm, the turn of its section there. An embedded member's section does
+// not turn.
 double displacementAt(const Element* element, int16_t code, double u, double v, double s) {
-    double axes[3][3], L = 0, d[3] = {0, 0, 0}, length = 0;
+    double axes[3][3], L = 0, values[6];
     if (!computeLineElementGeometry(element, axes, &L)) return 0.0;
-    if (!computeMemberDeflection(element->lineElementNumber, s * L, d, &length)) return 0.0;
-    if (code == componentDisplacementNorm) return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const MemberDisplacementCurve* curve = memberDisplacementCurveOf(element);
+    if (!curve || !interpolateDisplacementCurve(*curve, s, values)) return 0.0;
+    if (code == componentDisplacementNorm)
+        return std::sqrt(values[0] * values[0] + values[1] * values[1] + values[2] * values[2]);
     double extra[3];
-    sectionPointRotationOffset(element, axes, u, v, s, extra);
+    sectionPointRotationOffset(element, axes, u, v, values + 3, extra);
     const int k = code - componentDisplacementX;
-    return d[k] + extra[k];
+    return values[k] + extra[k];
 }
 
 // Navier's bending stress -c M / I at the fibre coordinate c; the polar moment stands in
@@ -509,6 +510,24 @@ bool widenByMember(const Element* element, double* max, double* min) {
     return true;
 }
 
+// An embedded member's contribution: its axial force, stress or displacement at its
+// stations; none for the components its curves do not carry.
+bool widenByEmbeddedMember(const Element* element, const MemberValueCurve& forces, double* max, double* min) {
+    const int16_t code = currentMemberComponent;
+    std::vector<double> ratios;
+    if (code == componentAxialForce || code == componentAxialStress) {
+        for (const MemberValuePoint& p : forces) ratios.push_back(p.ratio);
+    } else if (code >= componentDisplacementX && code <= componentDisplacementNorm) {
+        if (const MemberDisplacementCurve* curve = memberDisplacementCurveOf(element))
+            for (const MemberDisplacementPoint& p : *curve) ratios.push_back(p.ratio);
+    }
+    for (double s : ratios) {
+        const double centroid[3] = {0.0, 0.0, s};
+        widenRange(sectionValueWithoutExtremes(element, centroid), max, min);
+    }
+    return !ratios.empty();
+}
+
 }  // namespace
 
 void computeMemberComponentRange(double* max, double* min) {
@@ -518,6 +537,8 @@ void computeMemberComponentRange(double* max, double* min) {
         const Element* element = numberedLineElements[e];
         if (countsForSectionRange(element) && widenByMember(element, max, min)) any = true;
     }
+    for (const auto& [element, curve] : memberComponentCurves.embeddedCurve)
+        if (countsForSectionRange(element) && widenByEmbeddedMember(element, curve, max, min)) any = true;
     if (!any) *max = *min = 0.0;
 }
 

@@ -26,6 +26,7 @@
 #include "results/member_diagrams.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
+#include "results/member_value_curves.h"
 
 #include <algorithm>
 #include <array>
@@ -165,10 +166,18 @@ std::vector<double> memberStations(const Element* element, double L, bool deform
     std::vector<double> params = colourField ? memberRenderStations(element, L, deformed, false)
                                              : memberStationsOfSegments(element, L, shadedMemberSegments(deformed),
                                                                         memberJointFinishing != 0);
-    if (!colourField || element->lineElementNumber < 0 || element->lineElementNumber >= lineElementCount) return params;
-    double xs[512];
-    int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
-    for (int32_t k = 0; k < count; ++k) params.push_back(std::clamp(xs[k] / L, 0.0, 1.0));
+    if (!colourField) return params;
+    if (element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount) {
+        double xs[512];
+        int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
+        for (int32_t k = 0; k < count; ++k) params.push_back(std::clamp(xs[k] / L, 0.0, 1.0));
+    } else {
+        // An embedded member's values are known at its stations.
+        if (const MemberValueCurve* curve = memberCurveOf(element, 0))
+            for (const MemberValuePoint& p : *curve) params.push_back(p.ratio);
+        if (const MemberDisplacementCurve* curve = memberDisplacementCurveOf(element))
+            for (const MemberDisplacementPoint& p : *curve) params.push_back(p.ratio);
+    }
     std::sort(params.begin(), params.end());
     params.erase(std::unique(params.begin(), params.end(), [](double a, double b) { return b - a < 1e-9; }), params.end());
     params.back() = 1.0;
@@ -1140,7 +1149,8 @@ int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, co
                                     RenderFace*** faces) {
     freeTables(contourSolids);
     *faces = nullptr;
-    if (!isLineElementModel()) return 0;
+    // Outside line models only embedded bars rendered by shading carry a colour field.
+    if (!isLineElementModel() && embeddedBarRendering != 4) return 0;
     tables = &contourSolids;
     buildMemberSolids(true);
     tables = &modelSolids;

@@ -3,6 +3,8 @@
 
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -10,6 +12,7 @@
 #include "model/model_records.h"
 #include "results/member_diagram_sides.h"
 #include "results/member_diagrams.h"
+#include "results/deformed_shape.h"
 #include "results/member_section_results.h"
 
 #include <algorithm>
@@ -68,16 +71,56 @@ bool hasDistributedLoad(int32_t e, int16_t c) {
     return false;
 }
 
-bool elementCounts(const Element* element) {
-    if (!element || element->destroyed || !isLineElementProperty(element, 1)) return false;
+bool countsBySelection(const Element* element) {
     if (isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) return element->selected != 0;
     return true;
+}
+
+bool elementCounts(const Element* element) {
+    if (!element || element->destroyed || !isLineElementProperty(element, 1)) return false;
+    return countsBySelection(element);
+}
+
+bool embeddedMemberCounts(const EmbeddedBarRecord* r) {
+    const Element* bar = r ? r->barElement : nullptr;
+    if (!bar || bar->destroyed || r->pieceCount <= 0 || !isEmbeddedProperty(bar, 1)) return false;
+    return countsBySelection(bar);
 }
 
 MemberValueCurve* slotOf(int32_t e, int slot) {
     MemberComponentCurves& t = memberComponentCurves;
     std::vector<MemberValueCurve>& curves = slot == 0 ? t.componentCurve : slot == 1 ? t.maxEnvelope : t.minEnvelope;
     return &curves[(size_t)e];
+}
+
+bool isDisplacementCode(int16_t code) { return code >= componentDisplacementX && code <= componentDisplacementNorm; }
+
+// The curves of the embedded members: the axial force, its stress or the displacements;
+// other components leave the curves they have as they were. Only the counted members
+// keep curves, so that none outlives its element.
+void computeEmbeddedMemberValues(int16_t code) {
+    MemberComponentCurves& t = memberComponentCurves;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    const bool force = (code == componentAxialForce || code == componentAxialStress) && loadEmbeddedMemberForces();
+    const bool moved = isDisplacementCode(code);
+    // The hosts' nodes move as the shown step moved them.
+    if (moved && embeddedBarCount > 0 && deformedShapeSource == 0) computeNodalDisplacements(6000);
+    std::unordered_map<const Element*, MemberValueCurve> curves;
+    std::unordered_map<const Element*, MemberDisplacementCurve> displacements;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        if (!embeddedMemberCounts(r)) continue;
+        const Element* bar = r->barElement;
+        MemberValueCurve& curve = curves[bar];
+        MemberDisplacementCurve& displacement = displacements[bar];
+        if (auto kept = t.embeddedCurve.find(bar); kept != t.embeddedCurve.end()) curve.swap(kept->second);
+        if (auto kept = t.embeddedDisplacement.find(bar); kept != t.embeddedDisplacement.end())
+            displacement.swap(kept->second);
+        if (force) fillEmbeddedBarForceCurve(r, &curve);
+        if (moved) fillEmbeddedBarDisplacementCurve(r, &displacement);
+    }
+    t.embeddedCurve.swap(curves);
+    t.embeddedDisplacement.swap(displacements);
 }
 
 }  // namespace
@@ -188,7 +231,7 @@ void computeMemberComponentValues() {
     if (count == 0) return;
     MemberComponentCurves& t = memberComponentCurves;
     const size_t n = (size_t)std::max<int32_t>(lineElementCount, 0);
-    t.componentCurve.resize(n), t.maxEnvelope.resize(n), t.minEnvelope.resize(n);
+    t.componentCurve.resize(n), t.maxEnvelope.resize(n), t.minEnvelope.resize(n), t.displacementCurve.resize(n);
     // Elements renumber with the model: only this computation's members have curves.
     t.hasCurve.assign(n, 0);
     const int16_t code = currentMemberComponent;
@@ -224,15 +267,113 @@ void computeMemberComponentValues() {
             buildMemberMomentCurve(element, slotOf(e, 1), 4);
             buildMemberMomentCurve(element, slotOf(e, 2), 5);
             break;
-        default: break;   // displacements: the elastic line is read where asked
+        default:
+            if (isDisplacementCode(code)) buildMemberDisplacementCurve(element, &t.displacementCurve[(size_t)e]);
+            break;
         }
     }
+    computeEmbeddedMemberValues(code);
+}
+
+void fillEmbeddedBarForceCurve(const EmbeddedBarRecord* bar, MemberValueCurve* curve) {
+    if (!bar || !curve) return;
+    double axes[3][3], L = 0.0;
+    curve->clear();
+    if (!bar->resultArrays[0] || !computeLineElementGeometry(bar->barElement, axes, &L) || L <= 0.0) return;
+    for (int32_t j = 0; j <= bar->pieceCount; ++j)
+        curve->push_back({std::clamp(bar->boundaries[j] / L, 0.0, 1.0), bar->resultArrays[0][j], -1});
+}
+
+namespace {
+
+// The displacement of a station from the host of the piece on one side of it.
+bool stationDisplacement(const EmbeddedBarRecord* bar, int32_t piece, int end, double d[3]) {
+    if (piece < 0 || piece >= bar->pieceCount || !bar->hosts || !bar->pieceNaturalCoordinates) return false;
+    const Element* host = bar->hosts[piece];
+    const PropertySet* set = host ? getPropertySetOfObject(host) : nullptr;
+    if (!set || host->nodeCount > 20) return false;
+    ShapeFunctionRecord record;
+    if (!evaluateShapeFunctionsByType(set->elementType, host->nodeCount, bar->pieceNaturalCoordinates[piece][end], 1,
+                                      &record))
+        return false;
+    d[0] = d[1] = d[2] = 0.0;
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        double u[3];
+        getNodeDisplacement(host->nodes[a]->index, u);
+        for (int i = 0; i < 3; ++i) d[i] += record.entries[a][0] * u[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+void fillEmbeddedBarDisplacementCurve(const EmbeddedBarRecord* bar, MemberDisplacementCurve* curve) {
+    if (!bar || !curve) return;
+    double axes[3][3], L = 0.0;
+    curve->clear();
+    if (!computeLineElementGeometry(bar->barElement, axes, &L) || L <= 0.0) return;
+    for (int32_t j = 0; j <= bar->pieceCount; ++j) {
+        MemberDisplacementPoint p{std::clamp(bar->boundaries[j] / L, 0.0, 1.0), {0, 0, 0, 0, 0, 0}};
+        // The piece after the station, else the one before it.
+        if (stationDisplacement(bar, j, 0, p.values) || stationDisplacement(bar, j - 1, 1, p.values))
+            curve->push_back(p);
+    }
+}
+
+bool interpolateDisplacementCurve(const MemberDisplacementCurve& curve, double ratio, double values[6]) {
+    if (curve.empty()) return false;
+    size_t i = 0;
+    while (i < curve.size() && curve[i].ratio <= ratio) ++i;
+    const MemberDisplacementPoint& a = curve[i == 0 ? 0 : i - 1];
+    const MemberDisplacementPoint& b = curve[i == curve.size() ? i - 1 : i];
+    const double d = b.ratio - a.ratio;
+    const double f = i == 0 || i == curve.size() || d < 1e-5 ? 0.0 : (ratio - a.ratio) / d;
+    for (int k = 0; k < 6; ++k) values[k] = (1.0 - f) * a.values[k] + f * b.values[k];
+    return true;
+}
+
+void buildMemberDisplacementCurve(const Element* element, MemberDisplacementCurve* curve) {
+    if (!element || !curve) return;
+    curve->clear();
+    double axes[3][3], L = 0.0, rho[2][3];
+    const int32_t e = element->lineElementNumber;
+    if (!isNumberedLineElement(element) || !computeLineElementGeometry(element, axes, &L) || L <= 0.0 ||
+        !memberEndRotations(e, rho))
+        return;
+    // A truss runs straight between its ends.
+    const double step = isFrameMember(element) ? memberCurveSampleStep(L) : L;
+    const int32_t runs = (int32_t)std::min(4096.0, std::ceil(L / step - 1e-9));
+    curve->reserve((size_t)runs + 1);
+    for (int32_t k = 0; k <= runs; ++k) {
+        const double t = k == runs ? 1.0 : k * step / L;
+        MemberDisplacementPoint p{t, {0, 0, 0, 0, 0, 0}};
+        double value = 0.0;
+        if (!computeMemberDeflection(e, t * L, p.values, &value)) continue;
+        for (int c = 0; c < 3; ++c) p.values[3 + c] = (1.0 - t) * rho[0][c] + t * rho[1][c];
+        curve->push_back(p);
+    }
+    if (!curve->empty()) curve->back().ratio = 1.0;
+}
+
+const MemberDisplacementCurve* memberDisplacementCurveOf(const Element* element) {
+    const MemberComponentCurves& t = memberComponentCurves;
+    if (!element) return nullptr;
+    if (isNumberedLineElement(element)) {
+        const size_t e = (size_t)element->lineElementNumber;
+        return e < t.hasCurve.size() && t.hasCurve[e] && e < t.displacementCurve.size() ? &t.displacementCurve[e] : nullptr;
+    }
+    auto found = t.embeddedDisplacement.find(element);
+    return found == t.embeddedDisplacement.end() ? nullptr : &found->second;
 }
 
 const MemberValueCurve* memberCurveOf(const Element* element, int slot) {
     if (!element || slot < 0 || slot > 2) return nullptr;
     const int32_t e = element->lineElementNumber;
     const MemberComponentCurves& t = memberComponentCurves;
+    if (!isNumberedLineElement(element)) {
+        auto found = t.embeddedCurve.find(element);
+        return slot == 0 && found != t.embeddedCurve.end() ? &found->second : nullptr;
+    }
     if (e < 0 || (size_t)e >= t.hasCurve.size() || !t.hasCurve[(size_t)e]) return nullptr;
     return slotOf(e, slot);
 }

@@ -45,6 +45,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "platform/printing.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "attributes/records/property_set_records.h"
 #include "results/deformed_shape.h"
 #include "graphics/rendering/contour_rendering.h"
@@ -79,7 +80,9 @@
 #include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/member_rendering_dialog.h"
+#include "results/member_section_results.h"
 #include "results/member_shading.h"
+#include "results/member_value_curves.h"
 #include "results/result_windows.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -3815,6 +3818,180 @@ TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColour
         }
     }
     if (isOpenGlDrawing()) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL")); }
+}
+
+// Member-section results of the embedded bar. The pulled block stretches evenly by
+// e = P / (Eh h + (Eb - Eh) Ab), so the bar carries N b = Eb Ab e and moves by u = e x at
+// every station, the ends of its pieces at x = 0, 1, 2, 3, 4.
+class EmbeddedBarSectionView : public EmbeddedBarDiagramView {
+protected:
+    static double strain() { return P / (Eh * h + (Eb - Eh) * Ab); }
+    // The double-click hint after the first member contour waits for a press on it.
+    static int& hintPolls() {
+        static int polls = 0;
+        return polls;
+    }
+    static void releaseOnHint(void* hint) {
+        simulateMouseRelease(isWindow((WindowRef)hint) ? (WindowRef)hint : mainFrameWindow, 10, 10);
+    }
+    static void pressTheHint(void*) {
+        WindowRef hint = passingNoticeWindow;
+        if (hint && getDialogTemplateNumber(hint) == 395) {
+            simulateMousePress(hint, 10, 10);
+            scheduleSimulatedInput(30, releaseOnHint, hint);
+            return;
+        }
+        if (--hintPolls() > 0) scheduleSimulatedInput(20, pressTheHint, nullptr);
+    }
+    // Graphic > "Embedded Bar Rendering...": shading, the bar's section magnified 4 times.
+    static void shadeTheBar() {
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 615) return;
+            activateWindowForInput(dialog);
+            clickDialogButton(getDialogItem(dialog, 5));
+            replaceDialogFieldText(dialog, 11, "4");
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == 4; }, 5000));
+        setModalDialogObserver(nullptr);
+        pumpFor(100);
+    }
+    // Diagram > "Contour..." with the component chosen and "With Shading" (item 29) off.
+    static void chooseSectionContour(const char* component) {
+        static std::string wanted;
+        static bool answered;
+        wanted = component, answered = false;
+        hintPolls() = 250;
+        scheduleSimulatedInput(20, pressTheHint, nullptr);
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 650) return clickDialogButton(getDialogItem(dialog, itemOk));
+            WindowRef items = getDialogItem(dialog, 4);
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                char text[128];
+                getControlString(items, i, text, sizeof text);
+                if (wanted != text) continue;
+                answered = true;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+            if (isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Contour..."));
+        ASSERT_TRUE(pumpUntil([] { return answered && memberSectionMode && DisplayMode == displayContours; }, 5000));
+        pumpFor(100);
+        setModalDialogObserver(nullptr);
+        hintPolls() = 0;
+        pumpFor(50);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        hintPolls() = 0;
+        memberSectionMode = 0;
+        embeddedBarRendering = 1, barSectionMagnification = 1.0;
+        EmbeddedBarDiagramView::TearDown();
+    }
+};
+
+// The bar's curves hold its stations: the axial force N b at x / L = 0, 1/4, ... 1 (its
+// stress N b / Ab = Eb e read from the same curve), and its hosts' displacements there,
+// e x along it, -nu e h/2 across it, so that between stations a section reads e x, and the
+// norm the length of the two. Another component leaves its curve as it was.
+TEST_F(EmbeddedBarSectionView, TheBarsCurvesHoldItsForceAndItsHostsDisplacementsAtItsStations) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(loadEmbeddedMemberForces());
+    ASSERT_EQ(embeddedBarCount, 1);
+    const Element* bar = embeddedBars[0]->barElement;
+    const double e = strain(), Nb = Eb * Ab * e;
+    const double nu = getPropertySetInCurrentStage(embeddedBars[0]->hosts[0])->parameters.poissonXY[0];
+    currentMemberComponent = componentAxialForce;
+    computeMemberComponentValues();
+    const MemberValueCurve* forces = memberCurveOf(bar, 0);
+    ASSERT_NE(forces, nullptr);
+    ASSERT_EQ(forces->size(), (size_t)cells + 1);
+    for (int j = 0; j <= cells; ++j) {
+        EXPECT_NEAR((*forces)[(size_t)j].ratio, (double)j / cells, 1e-12) << j;
+        EXPECT_NEAR((*forces)[(size_t)j].value, Nb, 1e-6 * Nb) << j;
+    }
+    EXPECT_EQ(memberCurveOf(bar, 1), nullptr);
+    const struct Reading {
+        int16_t code;
+        double s, expected, scale;
+    } readings[] = {{componentAxialForce, 0.3, Nb, Nb},
+                    {componentAxialStress, 0.3, Eb * e, Eb * e},
+                    {componentDisplacementX, 0.3, e * 0.3 * L, e * L},
+                    {componentDisplacementX, 0.875, e * 0.875 * L, e * L},
+                    {componentDisplacementY, 0.6, -nu * e * h / 2, e * L},
+                    {componentDisplacementNorm, 0.6, std::hypot(e * 0.6 * L, nu * e * h / 2), e * L},
+                    {componentBendingMoment, 0.6, 0.0, Nb}};
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code << " at s = " << r.s);
+        currentMemberComponent = r.code;
+        computeMemberComponentValues();
+        ASSERT_NE(memberCurveOf(bar, 0), nullptr);
+        const double point[3] = {0.01, -0.02, r.s};
+        EXPECT_NEAR(evaluateMemberSectionValue(bar, point), r.expected, 1e-6 * r.scale);
+    }
+    // The moment left the force curve as it stood.
+    EXPECT_EQ(memberCurveOf(bar, 0)->size(), (size_t)cells + 1);
+    currentMemberComponent = componentDisplacementX;
+    computeMemberComponentValues();
+    const MemberDisplacementCurve* moved = memberDisplacementCurveOf(bar);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->size(), (size_t)cells + 1);
+    for (int j = 0; j <= cells; ++j) {
+        EXPECT_NEAR((*moved)[(size_t)j].values[0], e * j * L / cells, 1e-6 * e * L) << j;
+        for (int k = 3; k < 6; ++k) EXPECT_EQ((*moved)[(size_t)j].values[k], 0.0);
+    }
+    currentMemberComponent = componentAxialForce;
+}
+
+// The rod of the shaded bar under Diagram > "Contour...": "Axial Force" puts it in the
+// lowest band, its N b the range's bottom below the truss's 2 N b, and the caption's
+// extremes of what is drawn are N b; "Axial Stress" puts Eb e = N b / Ab at the top, over
+// the truss's 2 N b / 1; "Displacement X" runs from 0 to e L along the bar, which the
+// truss's 2 N b L / 1000 stays under, so that each tenth of the bar takes its own band.
+TEST_F(EmbeddedBarSectionView, TheShadedBarIsBandedByItsForceItsStressAndItsDisplacement) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    shadeTheBar();
+    const double e = strain(), Nb = Eb * Ab * e, trussForce = 2 * Nb;
+    auto bandColour = [](int16_t band) {
+        uint8_t rgb[3];
+        contourBandColour(band, ContourSettings.bandCount, rgb);
+        return rgbColor(rgb[0], rgb[1], rgb[2]);
+    };
+    auto expectBarBand = [&](const Picture& shot, double x, int16_t band) {
+        const double at[3] = {x, h / 2, 0.0};
+        const Pixel p = pixelOf(at);
+        SCOPED_TRACE(testing::Message() << "x = " << x << " at " << p.x << ", " << p.y);
+        EXPECT_EQ(shot.at(p.x, p.y), bandColour(band)) << "band " << band;
+    };
+    const struct Case {
+        const char* component;
+        double max, min, drawnMax, drawnMin, scale;
+        int16_t band;   // at every sampled point of the bar; -1: the tenths
+        const char* picture;
+    } cases[] = {
+        {"Axial Force", trussForce, Nb, Nb, Nb, Nb, 0, "embedded-bar-section-force.png"},
+        {"Axial Stress", Eb * e, trussForce / 1.0, Eb * e, Eb * e, Eb * e, 9, "embedded-bar-section-stress.png"},
+        {"Displacement X", e * L, 0.0, e * L, 0.0, e * L, -1, "embedded-bar-section-displacement.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        chooseSectionContour(c.component);
+        ASSERT_EQ(ContourSettings.withShading, 0);
+        ASSERT_EQ(ContourSettings.bandCount, 10);
+        EXPECT_NEAR(memberComponentRangeMax, c.max, 1e-6 * c.scale);
+        EXPECT_NEAR(memberComponentRangeMin, c.min, 1e-6 * c.scale);
+        EXPECT_NEAR(sectionReadings.sectionValueMax, c.drawnMax, 1e-6 * c.scale);
+        EXPECT_NEAR(sectionReadings.sectionValueMin, c.drawnMin, 1e-6 * c.scale);
+        const Picture shot = capture(c.picture);
+        for (int k = 0; k < 10; ++k) expectBarBand(shot, (k + 0.5) * L / 10, c.band >= 0 ? c.band : (int16_t)k);
+    }
 }
 
 // Over a contour of element values ("Normal Stress X") the chained bar is drawn in its

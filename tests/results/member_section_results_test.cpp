@@ -54,6 +54,7 @@
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "results/contour_option_file.h"
 #include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
@@ -154,6 +155,18 @@ constexpr double E = 2.0e5, A = 0.02, I = 4.0e-4, L = 6.0, w = 4.0, P = 7.0;
 // the section, and the mid-span deflection 5 w L^4 / (384 E I).
 class SectionPoints : public FrameModel {
 protected:
+    // The curves sample every four pixels of the member on screen: a view of 40 pixels a
+    // metre, a sample every 0.1 m.
+    void SetUp() override {
+        FrameModel::SetUp();
+        keptScale = ViewState.mainScale;
+        ViewState.mainScale = 40.0;
+    }
+    void TearDown() override {
+        ViewState.mainScale = keptScale;
+        FrameModel::TearDown();
+    }
+    double keptScale = 0.0;
     Curve* beam = nullptr;
     Curve* bar = nullptr;
     // The simply supported beam under w and the end pull P, the bar beside it under P.
@@ -222,6 +235,42 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
 // R the turn of the section. A tip force P across the member turns the tip by
 // P L^2 / (2 E I) about e x q (e along the member, q along P; Iy = Iz = I) and moves the
 // axis by P L^3 / (3 E I) q; a tip torque T turns every section about e by T x / (G J).
+// The displacements are read from curves sampled every four pixels of the member on
+// screen: the beam's curve holds a point at
+// every sample, where it reads the elastic line v = -w x (L^3 - 2 L x^2 + x^3) / 24 E I,
+// and between them the chord, within h^2 max|v''| / 8 = h^2 (w L^2 / 8 E I) / 8 of it;
+// the bar's curve holds its two ends, the pull P x / E A read anywhere between.
+TEST_F(SectionPoints, DisplacementsAreReadFromCurvesSampledEveryFourPixels) {
+    ASSERT_NO_FATAL_FAILURE(solveBeamAndBar());
+    const double h = 4.0 / ViewState.mainScale;
+    currentMemberComponent = componentDisplacementY;
+    computeMemberComponentValues();
+    const Element* beamElement = memberOf(beam);
+    const MemberDisplacementCurve* curve = memberDisplacementCurveOf(beamElement);
+    ASSERT_NE(curve, nullptr);
+    const int samples = (int)std::lround(L / h);
+    ASSERT_EQ(curve->size(), (size_t)samples + 1);
+    auto line = [](double x) { return -w * x * (L * L * L - 2 * L * x * x + x * x * x) / (24 * E * I); };
+    const double peak = std::fabs(line(L / 2)), chord = h * h * (w * L * L / (8 * E * I)) / 8;
+    for (int k = 0; k <= samples; ++k) EXPECT_NEAR((*curve)[(size_t)k].ratio, k * h / L, 1e-12) << k;
+    for (int k = 0; k <= 997; ++k) {
+        const double s = k / 997.0, point[3] = {0.0, 0.0, s};
+        const double value = evaluateMemberSectionValue(beamElement, point);
+        EXPECT_NEAR(value, line(s * L), chord + 1e-9 * peak) << "s = " << s;
+    }
+    for (int k = 0; k <= samples; ++k) {
+        const double s = k * h / L, point[3] = {0.0, 0.0, s};
+        EXPECT_NEAR(evaluateMemberSectionValue(beamElement, point), line(s * L), 1e-9 * peak) << "sample " << k;
+    }
+    currentMemberComponent = componentDisplacementX;
+    computeMemberComponentValues();
+    const MemberDisplacementCurve* bars = memberDisplacementCurveOf(memberOf(bar));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->size(), 2u);
+    const double point[3] = {0.0, 0.0, 0.6};
+    EXPECT_NEAR(evaluateMemberSectionValue(memberOf(bar), point), 0.6 * P * L / (E * A), 1e-9 * P * L / (E * A));
+}
+
 TEST_F(SectionPoints, AFibreOfASkewedSpaceMemberMovesWithTheTurnOfItsSection) {
     const double nu = 0.3, J = 5.0e-5, G = E / (2 * (1 + nu)), force = 5.0e-3, torque = 6.0e-4;
     const double r2 = std::sqrt(0.5), r3 = std::sqrt(1.0 / 3.0), r6 = std::sqrt(1.0 / 6.0);
