@@ -65,7 +65,8 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
-        if (glSolids.lightArrowShown) drawLightDirectionArrow(), drawSunDirectionArrow();
+        drawLightDirectionArrow();
+        if (glSolids.lightArrowShown) drawSunDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
