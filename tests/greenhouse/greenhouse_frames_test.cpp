@@ -66,6 +66,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 #include "graphics/rendering/stock_pens.h"
 
 #include <GL/gl.h>
@@ -3423,7 +3424,8 @@ TEST_F(GreenhouseProject, TheLightSourcePanelAndTheCameraViewPanelStandOneUnderT
     getWindowRect(panel, &own);
     EXPECT_EQ(own.top, cameraAt.bottom);
     EXPECT_EQ(own.left, alone.left);
-    saveScreenshot(mainFrameWindow, "light-source-under-camera-view");
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "light-source-under-camera-view");
 
     // The Camera View panel above: unfolding leaves it alone.
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
@@ -3451,7 +3453,7 @@ TEST_F(GreenhouseProject, TheLightSourcePanelAndTheCameraViewPanelStandOneUnderT
         getWindowRect(camera, &now);
         EXPECT_EQ(now.top, own.bottom);
         EXPECT_EQ(now.left, cameraAt.left);
-        if (unfolded) saveScreenshot(mainFrameWindow, "camera-view-under-unfolded-light-source");
+        saveWindowScreenshot(rootWindow(), unfolded ? "camera-view-under-unfolded-light-source" : "camera-view-under-folded-light-source");
     }
     sendMessage(camera, msgClose, 0, 0);
     pumpFor(100);
