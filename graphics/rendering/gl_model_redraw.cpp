@@ -86,12 +86,11 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
-    if (isGreenhouseVariant()) drawLightDirectionLabel();
     endViewDrawingKeepBuffer();
     // The sun panel's shadow readout for the sun the scene was drawn under.
     if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
-    if (isGreenhouseVariant()) drawSunshineProbeMarker();
+    if (isGreenhouseVariant()) drawSunshineProbeMarker(), drawLightDirectionLabel();
     if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
 }
 

@@ -22,6 +22,9 @@
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
+#include "session/view_requests.h"
+#include "platform/font_cache.h"
+#include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "model/element_type_codes.h"
@@ -567,12 +570,20 @@ void drawLightDirectionArrow() {
 
 void drawLightDirectionLabel() {
     const int32_t x = glSolids.lightArrowLabelAt[0], y = glSolids.lightArrowLabelAt[1];
-    if (x < -900) return;
+    // Only over the lit scene the arrow was drawn in.
+    const bool arrow = glSolids.lightArrowShown || (glSolids.lightArrowAnchored && shadowShown);
+    if (x < -900 || !arrow || DisplayMode != displayShaded || !currentViewWindow) return;
     char text[32];
     std::snprintf(text, sizeof text, "%5.1f", glSolids.lightArrowAngle);
+    // On the window over the presented picture, as every repaint draws it again.
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArial14();
+    setTransparentBackground(true);
     setTextColor(rgbColor(0, 0, 0));
     drawTextAt(x - 15, y, text);
     drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
+    selectFont(kept);
+    endWindowDrawing();
 }
 
 void drawGreenhouseGround(bool rebuild) {

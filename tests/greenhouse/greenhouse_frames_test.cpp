@@ -3346,8 +3346,8 @@ TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAn
         double aimed[3], normal[3];
         const char* shot;
     } cases[] = {{"the roof panel", {o[0] + 0.5 * u[0] + 0.5 * v[0], o[1] + 0.5 * u[1] + 0.5 * v[1], o[2] + 0.5 * u[2] + 0.5 * v[2]},
-                  {n[0], n[1], n[2]}, "sunshine-probe-arrow-roof.png"},
-                 {"the end wall", {-1, 1, endZ}, {0, 0, towardZ < 0 ? -1.0 : 1.0}, "sunshine-probe-arrow-end-wall.png"}};
+                  {n[0], n[1], n[2]}, "sunshine-probe-arrow-roof"},
+                 {"the end wall", {-1, 1, endZ}, {0, 0, towardZ < 0 ? -1.0 : 1.0}, "sunshine-probe-arrow-end-wall"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         static PixelPoint pressed;
@@ -3362,7 +3362,6 @@ TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAn
                   << " found " << (int)sunshineEnvelopeProbe().found << " anchored " << (int)glSolids.lightArrowAnchored << " at "
                   << viewPixelOf(sunshineEnvelopeProbe().point).x << ", " << viewPixelOf(sunshineEnvelopeProbe().point).y << " label " << glSolids.lightArrowLabelAt[0];
         pumpFor(150);
-        saveViewImage(c.shot);
         const double expected = std::acos(sun[0] * c.normal[0] + sun[1] * c.normal[1] + sun[2] * c.normal[2]) * 180 / M_PI;
         EXPECT_NEAR(glSolids.lightArrowAngle, expected, 1e-3);
         char readout[16];
@@ -3386,6 +3385,16 @@ TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAn
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) cyan |= getPixelColor(ViewCanvas.dc, line.x + dx, line.y + dy) == rgbColor(0, 255, 255);
         EXPECT_TRUE(cyan) << line.x << ", " << line.y;
+        // The angle's black figures where they are written.
+        int32_t ink = 0, width = 0;
+        const std::vector<uint32_t> shown = windowColours(currentViewWindow, c.shot, &width);
+        for (int32_t y = glSolids.lightArrowLabelAt[1] - 12; y <= glSolids.lightArrowLabelAt[1] + 12; ++y)
+            for (int32_t x = glSolids.lightArrowLabelAt[0] - 20; x <= glSolids.lightArrowLabelAt[0] + 25; ++x) {
+                if (x < 0 || y < 0 || x >= width || (size_t)(y * width + x) >= shown.size()) continue;
+                const uint32_t k = shown[(size_t)(y * width + x)];
+                ink += (k & 255) < 60 && ((k >> 8) & 255) < 60 && ((k >> 16) & 255) < 60;
+            }
+        EXPECT_GE(ink, 10) << "the angle written beside the arrow";
     }
     // "Shadow" off: the probe stays, its arrow goes.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
