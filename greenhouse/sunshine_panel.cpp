@@ -7,8 +7,10 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_analysis.h"
+#include "greenhouse/sunshine_probe.h"
 
 #include "geometry/vector_math.h"
+#include "graphics/views/camera_view.h"
 #include "graphics/views/light_sources.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
@@ -402,6 +404,13 @@ void foldShadowSection() {
     shadowSectionShown = !shadowSectionShown;
     setWindowSize(lightSourcePanel, panelWidth, shadowSectionShown ? panelFullHeight : panelFoldedHeight);
     showFoldPicture();
+    // A Camera View panel below the panel's top follows its new bottom edge.
+    if (cameraViewWindow) {
+        PixelRect camera, own;
+        getWindowRect(cameraViewWindow, &camera);
+        getWindowRect(lightSourcePanel, &own);
+        if (camera.top > own.top) moveWindowTo(cameraViewWindow, (int16_t)camera.left, (int16_t)own.bottom, 0);
+    }
     // The readout comes up with its section.
     if (shadowSectionShown) computeShadedFloorRatio(1, 1);
 }
@@ -702,7 +711,15 @@ void syncTimeCombos() { setSunCombos(lightSourcePanel, 0, 0, sunHourComboItem, s
 
 void createSunshineWindow() {
     if (!lightSourcePanel) return;
+    // Over the Camera View panel it moves down below it.
+    if (cameraViewWindow) {
+        PixelRect camera, own;
+        getWindowRect(cameraViewWindow, &camera);
+        getWindowRect(lightSourcePanel, &own);
+        if (camera.top < own.bottom - 50) moveWindowTo(lightSourcePanel, (int16_t)own.left, (int16_t)camera.bottom, 0);
+    }
     activeSunControl = 0;
+    forgetSunshineEnvelopeProbe();
     struct Slider {
         int16_t item;
         int32_t position;
@@ -746,6 +763,7 @@ void closeSunshineWindow() {
     if (activePanel == panel) activePanel = nullptr;
     closeWindowQuietly(panel);
     shadowSectionShown = false;
+    forgetSunshineEnvelopeProbe();
 }
 
 void handleSunshinePanelCommand(int16_t number, int16_t code) {
@@ -794,12 +812,12 @@ intptr_t sunshinePanelProc(WindowRef window, uint32_t message, uintptr_t word, i
     }
 }
 
-void showShadowReadout(double ratio, double altitude, double across, double along) {
+void showShadowReadout(double ratio, double angle, double across, double along) {
     if (!lightSourcePanel) return;
     char text[40];
     std::snprintf(text, sizeof text, "%5.1f %%", ratio);
     setDialogItemText(lightSourcePanel, shadeRateItem, text);
-    std::snprintf(text, sizeof text, "%4.1f", altitude);
+    std::snprintf(text, sizeof text, "%4.1f", angle);
     setDialogItemText(lightSourcePanel, incidenceItem, text);
     for (auto [number, length] : {std::pair<int16_t, double>{shadowAcrossItem, across}, {shadowAlongItem, along}}) {
         switch (houseSetup.lengthUnit) {

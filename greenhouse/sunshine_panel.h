@@ -82,9 +82,10 @@ void showSunshinePanel();
 
 void resetSunshineSettings();
 // The shadow section's readout: the shaded share of the floor in percent, the sun's
-// altitude in degrees and the shadows' reach past the house across and along it, in the
+// altitude in degrees (on a probed point of the envelope, the angle its light arrow shows)
+// and the shadows' reach past the house across and along it, in the
 // house's length unit.
-void showShadowReadout(double ratio, double altitude, double across, double along);
+void showShadowReadout(double ratio, double angle, double across, double along);
 // The declination of this computation's sign convention (the astronomical one negated), radians.
 double computeSunDirection();
 // A site vector into model coordinates (turned by -modelDirection about y).

@@ -4,6 +4,7 @@
 // buffer. LEAST: the floor's own corners stand for the ground box.
 #include "greenhouse/sunshine_probe.h"
 
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/render_switches.h"
@@ -362,10 +363,28 @@ bool pickSunshineProbePoint(double x, double y, double point[3], double normal[3
     return found;
 }
 
+namespace {
+
+// The light arrow stands on the probe, its angle measured from the direction into the
+// surface.
+void anchorLightArrowAtProbe() {
+    const SunshineEnvelopeProbe& p = sunshineEnvelopeProbe();
+    glSolids.lightArrowAnchored = p.found;
+    for (int k = 0; k < 3; ++k) glSolids.lightArrowAnchor[k] = p.point[k], glSolids.lightArrowReference[k] = -p.normal[k];
+}
+
+}  // namespace
+
 void updateSunshineProbe(double x, double y) {
     SunshineEnvelopeProbe& p = sunshineEnvelopeProbe();
     p.found = pickSunshineProbePoint(x, y, p.point, p.normal);
+    anchorLightArrowAtProbe();
     redrawGraphicView(-1, false, false);
+}
+
+void forgetSunshineEnvelopeProbe() {
+    sunshineEnvelopeProbe().found = 0;
+    anchorLightArrowAtProbe();
 }
 
 void trackSunshineProbeDrag(PixelPoint start) {

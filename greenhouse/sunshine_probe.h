@@ -34,8 +34,10 @@ struct Curve;
 // The nearest envelope surface under window point (x, y); never while the analysis
 // dialog is open.
 bool pickSunshineProbePoint(double x, double y, double point[3], double normal[3]);
-// Sets the probe under the pointer and redraws the view.
+// Sets the probe under the pointer, stands the light arrow on it and redraws the view.
 void updateSunshineProbe(double x, double y);
+// No probe, as the sun's window opens and closes.
+void forgetSunshineEnvelopeProbe();
 // The probe follows the pointer from the press until the buttons are released.
 void trackSunshineProbeDrag(PixelPoint start);
 // Whether window point (x, y) lies within the outline one frame's member curve makes

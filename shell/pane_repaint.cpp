@@ -4,6 +4,7 @@
 #include "attributes/windows/boundary_window.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
+#include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/crack_tip_marks.h"
 #include "graphics/views/object_info_windows.h"
 #include "graphics/views/camera_view.h"
@@ -155,6 +156,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();
         drawSunshineProbeMarker();
+        if (isGreenhouseVariant()) drawLightDirectionLabel();
         if (directionCircle.shown && toolState[wordCurrentTool] == toolGreenhouseNeutral) drawDirectionCircle();
         if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
         redrawHoverState(hover);

@@ -65,7 +65,8 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
-        if (glSolids.lightArrowShown) drawLightDirectionArrow(), drawSunDirectionArrow();
+        drawLightDirectionArrow();
+        if (glSolids.lightArrowShown) drawSunDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
@@ -85,12 +86,11 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
-    if (isGreenhouseVariant()) drawLightDirectionLabel();
     endViewDrawingKeepBuffer();
     // The sun panel's shadow readout for the sun the scene was drawn under.
     if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
-    if (isGreenhouseVariant()) drawSunshineProbeMarker();
+    if (isGreenhouseVariant()) drawSunshineProbeMarker(), drawLightDirectionLabel();
     if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
 }
 

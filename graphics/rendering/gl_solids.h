@@ -21,12 +21,16 @@ struct GlSolidsRecord {
     // How far those shadows reach past the house across and along it, 0 while inside it.
     double shadowLengthAcross, shadowLengthAlong;
     // The greenhouse's light-direction arrow ("Light Source Direction"): shown, its ends on
-    // the screen as last drawn (window pixels), its angle from the vertical in degrees and
-    // where that is written.
+    // the screen as last drawn (window pixels), its angle in degrees from the reference (the
+    // vertical at the floor's centre) and where that is written.
     uint8_t lightArrowShown;
     double lightArrowTailPixels[2], lightArrowHeadPixels[2];
     double lightArrowAngle;
     int32_t lightArrowLabelAt[2];
+    // While set, the arrow stands on the probed point of the house's envelope, and its
+    // angle is measured from the direction into that surface.
+    uint8_t lightArrowAnchored;
+    double lightArrowAnchor[3], lightArrowReference[3];
     // The camera view's marks of the pixels in the members' shadow (one byte a viewport
     // pixel, bottom row first), the frame whose third row points to the sun they were made
     // in, what they were made for (the view's matrices and viewport, the sun, the members'

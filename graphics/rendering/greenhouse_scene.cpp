@@ -22,6 +22,9 @@
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
+#include "session/view_requests.h"
+#include "platform/font_cache.h"
+#include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "model/element_type_codes.h"
@@ -497,8 +500,20 @@ void drawFrameMemberSolids() {
     glLoadMatrixd(glView.modelview);
 }
 
+double lightAngleFromReference(const double reference[3]) {
+    double u[3];
+    greenhouseLightDirection(u);
+    const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double g = std::sqrt(reference[0] * reference[0] + reference[1] * reference[1] + reference[2] * reference[2]);
+    if (!(n > 0) || !(g > 0)) return 0;
+    const double c = -(u[0] * reference[0] + u[1] * reference[1] + u[2] * reference[2]) / (n * g);
+    return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180 / M_PI;
+}
+
 void drawLightDirectionArrow() {
     glSolids.lightArrowLabelAt[0] = glSolids.lightArrowLabelAt[1] = -1000;
+    const bool anchored = glSolids.lightArrowAnchored && shadowShown;
+    if (!anchored && !glSolids.lightArrowShown) return;
     double corners[4][3];
     if (cameraViewWindow || !computeGreenhouseFloorCorners(corners)) return;
     double u[3], tail[3], head[3], win0[3], win1[3];
@@ -508,7 +523,10 @@ void drawLightDirectionArrow() {
     const double s = 100 / ViewState.mainScale;
     for (int k = 0; k < 3; ++k) {
         u[k] /= n;
-        tail[k] = (corners[0][k] + corners[1][k] + corners[2][k] + corners[3][k]) / 4;
+        // The probe was taken outside the frame, in model coordinates; the frame's nodes may
+        // stand about the view's origin.
+        tail[k] = anchored ? glSolids.lightArrowAnchor[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0)
+                           : (corners[0][k] + corners[1][k] + corners[2][k] + corners[3][k]) / 4;
         head[k] = tail[k] + s * u[k];
     }
     projectPointToWindowGl(tail, win0);
@@ -527,10 +545,16 @@ void drawLightDirectionArrow() {
     setUpLightKind(lightKindArrows);
     glColor4f(0.9f, 0.9f, 0.0f, 1);
     drawSolidArrow(tail, head, 6 * f);
-    // The vertical the angle is measured from.
-    const double down[3] = {0, -1, 0};
+    // The direction the angle is measured from: into the probed surface, or down.
+    double g[3] = {0, -1, 0};
+    if (anchored) {
+        const double* r = glSolids.lightArrowReference;
+        const double length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        if (length > 0)
+            for (int k = 0; k < 3; ++k) g[k] = r[k] / length;
+    }
     double top[3], middle[3], at[3];
-    for (int k = 0; k < 3; ++k) top[k] = tail[k] - s * down[k], middle[k] = (tail[k] + top[k]) / 2;
+    for (int k = 0; k < 3; ++k) top[k] = tail[k] - s * g[k], middle[k] = (tail[k] + top[k]) / 2;
     glDisable(GL_LIGHTING);
     glLineWidth(2);
     glColor4f(0, 1, 1, 1);
@@ -539,19 +563,27 @@ void drawLightDirectionArrow() {
     glVertex3dv(top);
     glEnd();
     glLineWidth(1);
-    glSolids.lightArrowAngle = std::acos(std::fmax(-1.0, std::fmin(1.0, -(u[0] * down[0] + u[1] * down[1] + u[2] * down[2])))) * 180 / M_PI;
+    glSolids.lightArrowAngle = lightAngleFromReference(g);
     projectPointToWindowGl(middle, at);
     glSolids.lightArrowLabelAt[0] = (int32_t)std::lround(at[0]), glSolids.lightArrowLabelAt[1] = (int32_t)std::lround(at[1]);
 }
 
 void drawLightDirectionLabel() {
     const int32_t x = glSolids.lightArrowLabelAt[0], y = glSolids.lightArrowLabelAt[1];
-    if (!glSolids.lightArrowShown || x < -900) return;
+    // Only over the lit scene the arrow was drawn in.
+    const bool arrow = glSolids.lightArrowShown || (glSolids.lightArrowAnchored && shadowShown);
+    if (x < -900 || !arrow || DisplayMode != displayShaded || !currentViewWindow) return;
     char text[32];
     std::snprintf(text, sizeof text, "%5.1f", glSolids.lightArrowAngle);
+    // On the window over the presented picture, as every repaint draws it again.
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArial14();
+    setTransparentBackground(true);
     setTextColor(rgbColor(0, 0, 0));
     drawTextAt(x - 15, y, text);
     drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
+    selectFont(kept);
+    endWindowDrawing();
 }
 
 void drawGreenhouseGround(bool rebuild) {

@@ -52,12 +52,16 @@ void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t heig
 // logged, only when the view, the sun or the members have moved since they were last made.
 void markCameraViewSunShadows();
 
-// The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
-// centre toward the sun, with a cyan line up the vertical beside it; its angle between the
-// two is written after the frame by drawLightDirectionLabel. Nothing without frames or
-// while the camera view is open.
+// The light-direction arrow, 100 pixels long on the screen at any zoom, toward the sun from
+// the probed point of the envelope while one is anchored (and the shadows are shown), else,
+// with "Light Source Direction", from the floor's centre; a cyan line beside it runs out of
+// the surface (up the vertical on the floor), and the angle between the two is written
+// after the frame by drawLightDirectionLabel. Nothing without frames or while the camera
+// view is open.
 void drawLightDirectionArrow();
 void drawLightDirectionLabel();
+// The angle in degrees between the sun and the direction opposite the reference.
+double lightAngleFromReference(const double reference[3]);
 // The rafters, subsidiary rafters and purlins numbered in their construction order: the
 // number of steps of the erection, 0 without frames.
 int32_t numberConstructionSteps();

@@ -162,8 +162,10 @@ double computeShadedFloorRatio(uint8_t begin, uint8_t end) {
     computeShadowLengths(corners);
     if (end) endTopView();
     if (readout) {
-        const double altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, light[1]))) * 180 / M_PI;
-        showShadowReadout(ratio, altitude, glSolids.shadowLengthAcross, glSolids.shadowLengthAlong);
+        // On a probed point of the envelope, the angle its light arrow shows there.
+        const double angle = glSolids.lightArrowAnchored ? lightAngleFromReference(glSolids.lightArrowReference)
+                                                         : std::asin(std::fmax(-1.0, std::fmin(1.0, light[1]))) * 180 / M_PI;
+        showShadowReadout(ratio, angle, glSolids.shadowLengthAcross, glSolids.shadowLengthAlong);
     }
     return result;
 }

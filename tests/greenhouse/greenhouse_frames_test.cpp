@@ -39,6 +39,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
@@ -65,14 +66,17 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 #include "graphics/rendering/stock_pens.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -3095,6 +3099,29 @@ bool planePointProjectingTo(const double o[3], const double u[3], const double v
     return true;
 }
 
+// The second panel (nodes 1-2 of its member curve, first frame to last) of the roof half
+// facing the viewer: a corner, its edges along the curve and along the house, and its
+// normal out of the house (away from the middle line x = 0 and up).
+bool roofPanelFacingTheViewer(double o[3], double u[3], double v[3], double n[3]) {
+    const double toward[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const SpanFrameLines lines = selectSpanFrameLines(0);
+    for (int16_t list : {lines.leftRoof, lines.rightRoof}) {
+        const Curve* c = f.frameMembers[list][0];
+        const Curve* last = f.frameMembers[list][f.frameCount - 1];
+        const double* a = c->nodes[1]->coordinates;
+        const double* b = c->nodes[2]->coordinates;
+        for (int i = 0; i < 3; ++i) o[i] = a[i], u[i] = b[i] - a[i], v[i] = last->nodes[1]->coordinates[i] - a[i];
+        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) n[k] /= length;
+        if (n[1] < 0)
+            for (int k = 0; k < 3; ++k) n[k] = -n[k];
+        if (n[0] * toward[0] + n[1] * toward[1] + n[2] * toward[2] > 0.1) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The sun's window open, a press on the house probes its envelope: the roof panel or end
@@ -3110,27 +3137,8 @@ TEST_F(GreenhouseProject, APressWithTheSunsWindowOpenProbesTheEnvelopeUnderThePo
     ASSERT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
     const double toward[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const SpanFrameLines lines = selectSpanFrameLines(0);
-    // The roof half facing the viewer and its second panel (nodes 1-2 of its member curve).
-    int16_t roofList = -1;
     double o[3], u[3], v[3], n[3];
-    for (int16_t list : {lines.leftRoof, lines.rightRoof}) {
-        const Curve* c = f.frameMembers[list][0];
-        const Curve* last = f.frameMembers[list][f.frameCount - 1];
-        const double* a = c->nodes[1]->coordinates;
-        const double* b = c->nodes[2]->coordinates;
-        for (int i = 0; i < 3; ++i) o[i] = a[i], u[i] = b[i] - a[i], v[i] = last->nodes[1]->coordinates[i] - a[i];
-        // Outward: away from the house's middle line (x = 0) and up.
-        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
-        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (double& k : n) k /= length;
-        if (n[1] < 0) for (double& k : n) k = -k;
-        if (n[0] * toward[0] + n[1] * toward[1] + n[2] * toward[2] > 0.1) {
-            roofList = list;
-            break;
-        }
-    }
-    ASSERT_GE(roofList, 0) << "a roof half faces the viewer";
+    ASSERT_TRUE(roofPanelFacingTheViewer(o, u, v, n)) << "a roof half faces the viewer";
     const double panelSize = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     const double aimed[3] = {o[0] + 0.5 * u[0] + 0.45 * v[0], o[1] + 0.5 * u[1] + 0.45 * v[1], o[2] + 0.5 * u[2] + 0.45 * v[2]};
     const PixelPoint roofPixel = viewPixelOf(aimed);
@@ -3208,6 +3216,256 @@ TEST_F(GreenhouseProject, APressWithTheSunsWindowOpenProbesTheEnvelopeUnderThePo
     clickInView(roofPixel.x, roofPixel.y);
     pumpFor(100);
     EXPECT_EQ(sunshineEnvelopeProbe().found, 0);
+}
+
+// A drag with the sun's window open carries the probe with the pointer: over the roof
+// panel facing the viewer, off the house (no probe), onto the end wall facing it, each
+// point where the ray through the pixel meets that surface's plane (Newton's method
+// through the view's forward projection). Moves after the release leave the probe where
+// the drag let it go.
+TEST_F(GreenhouseProject, ADragWithTheSunsWindowOpenCarriesTheProbeOverTheEnvelope) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+    const double towardZ = ViewState.orientation[2][2];
+    double o[3], u[3], v[3], n[3];
+    ASSERT_TRUE(roofPanelFacingTheViewer(o, u, v, n));
+    const double endZ = towardZ < 0 ? 0 : (greenhouseFrames.frameCount - 1) * interval;
+    struct Stop {
+        const char* what;
+        double aimed[3];
+        bool found;
+        PixelPoint pixel;
+        double expected[3];
+    };
+    auto onRoof = [&](double a, double b, Stop& s) {
+        for (int i = 0; i < 3; ++i) s.aimed[i] = o[i] + a * u[i] + b * v[i];
+    };
+    static std::vector<Stop> stops;
+    stops = {{"roof", {}, true}, {"further over the roof", {}, true}, {"beside the house", {-baseWidth / 2 - 1.5, 0, 5}, false},
+             {"the end wall", {-1, 1, endZ}, true}, {"higher on the end wall", {-0.5, 1.6, endZ}, true}};
+    onRoof(0.3, 0.3, stops[0]);
+    onRoof(0.7, 0.6, stops[1]);
+    for (Stop& s : stops) {
+        s.pixel = viewPixelOf(s.aimed);
+        if (!s.found) continue;
+        const bool wall = s.aimed[2] == endZ;
+        const double wo[3] = {0, 0, endZ}, wu[3] = {1, 0, 0}, wv[3] = {0, 1, 0};
+        ASSERT_TRUE(planePointProjectingTo(wall ? wo : o, wall ? wu : u, wall ? wv : v, s.pixel.x, s.pixel.y, s.expected));
+    }
+    // Each stop is looked at while the button is still held, before the next move.
+    static size_t reached;
+    reached = 0;
+    static bool done[8];
+    std::fill(done, done + 8, false);
+    auto atStop = [](size_t i) {
+        const SunshineEnvelopeProbe& p = sunshineEnvelopeProbe();
+        if (!stops[i].found) return p.found == 0;
+        if (!p.found) return false;
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(p.point[k] - stops[i].expected[k]) > 1e-6) return false;
+        return true;
+    };
+    std::function<void(size_t)> await = [&](size_t i) {
+        actWhenTrue([&atStop, i] { return atStop(i); },
+                    [&await, i] {
+                        reached = i + 1;
+                        if (i + 1 < stops.size()) {
+                            moveInView({stops[i + 1].pixel});
+                            await(i + 1);
+                        } else {
+                            saveScreenshot(currentViewWindow, "sunshine-envelope-probe-drag");
+                            releaseInView(stops[i].pixel.x, stops[i].pixel.y);
+                        }
+                    },
+                    5000, &done[i]);
+    };
+    // A probe that never comes would hold the drag for ever: the button is let go then.
+    static bool gaveUp, safetyDone;
+    gaveUp = false;
+    const auto began = std::chrono::steady_clock::now();
+    actWhenTrue([began] { return reached < stops.size() && std::chrono::steady_clock::now() - began > std::chrono::seconds(15); },
+                [] {
+                    gaveUp = true;
+                    releaseInView(stops[0].pixel.x, stops[0].pixel.y);
+                },
+                16000, &safetyDone);
+    sunshineEnvelopeProbe().found = 0;
+    pressAndMoveInView({stops[0].pixel});
+    await(0);
+    pumpProgramUntil([] { return reached == stops.size() || gaveUp; }, 20000);
+    EXPECT_FALSE(gaveUp);
+    for (size_t i = 0; i < stops.size(); ++i) EXPECT_TRUE(done[i]) << "the probe at " << stops[i].what;
+    ASSERT_EQ(reached, stops.size());
+    pumpFor(200);
+    // Released on the end wall: the pointer moving back over the roof leaves it there.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, stops[0].pixel.x, stops[0].pixel.y));
+    pumpFor(300);
+    EXPECT_TRUE(atStop(stops.size() - 1));
+    EXPECT_NEAR(sunshineEnvelopeProbe().normal[2], towardZ < 0 ? -1.0 : 1.0, 1e-9);
+}
+
+// The probe's light arrow. With "Shadow" on, a press on the roof panel facing the viewer
+// stands the sun's arrow on the probed point, 100 pixels long, a cyan line out of the
+// roof beside it, and the angle between them, arccos(s . n) for the sun s of the equator's
+// equinox at 9:00, (1, 1, 0)/sqrt 2, and the panel's outward normal n, is written beside
+// it and in the sun's window's readout. On the end wall facing the viewer the sun lies in
+// the wall's plane: 90. With "Shadow" off no arrow stands; closing the sun's window
+// forgets the probe.
+TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAngleToTheSurface) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    ASSERT_TRUE(pumpUntil([] { return sunTimeStep == 27; }, 3000));
+    const double sun[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    ASSERT_EQ(glSolids.lightArrowShown, 0);
+    double o[3], u[3], v[3], n[3];
+    ASSERT_TRUE(roofPanelFacingTheViewer(o, u, v, n));
+    const double towardZ = ViewState.orientation[2][2];
+    const double endZ = towardZ < 0 ? 0 : (greenhouseFrames.frameCount - 1) * interval;
+    auto itemText = [&](int16_t item) {
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(panel, item, buffer);
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* what;
+        double aimed[3], normal[3];
+        const char* shot;
+    } cases[] = {{"the roof panel", {o[0] + 0.5 * u[0] + 0.5 * v[0], o[1] + 0.5 * u[1] + 0.5 * v[1], o[2] + 0.5 * u[2] + 0.5 * v[2]},
+                  {n[0], n[1], n[2]}, "sunshine-probe-arrow-roof"},
+                 {"the end wall", {-1, 1, endZ}, {0, 0, towardZ < 0 ? -1.0 : 1.0}, "sunshine-probe-arrow-end-wall"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static PixelPoint pressed;
+        pressed = viewPixelOf(c.aimed);
+        glSolids.lightArrowLabelAt[0] = -1000;
+        clickInView(pressed.x, pressed.y);
+        ASSERT_TRUE(pumpUntil([] {
+            const double* t = glSolids.lightArrowTailPixels;
+            return sunshineEnvelopeProbe().found && glSolids.lightArrowLabelAt[0] > -900 && std::fabs(t[0] - pressed.x) <= 1 &&
+                   std::fabs(t[1] - pressed.y) <= 1;
+        }, 3000)) << glSolids.lightArrowTailPixels[0] << ", " << glSolids.lightArrowTailPixels[1] << " pressed " << pressed.x << ", " << pressed.y
+                  << " found " << (int)sunshineEnvelopeProbe().found << " anchored " << (int)glSolids.lightArrowAnchored << " at "
+                  << viewPixelOf(sunshineEnvelopeProbe().point).x << ", " << viewPixelOf(sunshineEnvelopeProbe().point).y << " label " << glSolids.lightArrowLabelAt[0];
+        pumpFor(150);
+        const double expected = std::acos(sun[0] * c.normal[0] + sun[1] * c.normal[1] + sun[2] * c.normal[2]) * 180 / M_PI;
+        EXPECT_NEAR(glSolids.lightArrowAngle, expected, 1e-3);
+        char readout[16];
+        std::snprintf(readout, sizeof readout, "%4.1f", expected);
+        static std::string wanted;
+        static WindowRef sunWindow;
+        wanted = readout, sunWindow = panel;
+        EXPECT_TRUE(pumpUntil([] {
+            char buffer[dialogTextCapacity] = "";
+            getDialogItemText(sunWindow, incidenceItem, buffer);
+            return wanted == buffer;
+        }, 3000)) << itemText(incidenceItem) << " for " << wanted;
+        const double *t = glSolids.lightArrowTailPixels, *h = glSolids.lightArrowHeadPixels;
+        EXPECT_NEAR(std::hypot(h[0] - t[0], h[1] - t[1]), 100, 0.5);
+        // The cyan line out of the surface, three quarters along it.
+        const double s = 100 / ViewState.mainScale;
+        const double* p = sunshineEnvelopeProbe().point;
+        const double out[3] = {p[0] + 0.75 * s * c.normal[0], p[1] + 0.75 * s * c.normal[1], p[2] + 0.75 * s * c.normal[2]};
+        const PixelPoint line = viewPixelOf(out);
+        bool cyan = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) cyan |= getPixelColor(ViewCanvas.dc, line.x + dx, line.y + dy) == rgbColor(0, 255, 255);
+        EXPECT_TRUE(cyan) << line.x << ", " << line.y;
+        // The angle's black figures where they are written.
+        int32_t ink = 0, width = 0;
+        const std::vector<uint32_t> shown = windowColours(currentViewWindow, c.shot, &width);
+        for (int32_t y = glSolids.lightArrowLabelAt[1] - 12; y <= glSolids.lightArrowLabelAt[1] + 12; ++y)
+            for (int32_t x = glSolids.lightArrowLabelAt[0] - 20; x <= glSolids.lightArrowLabelAt[0] + 25; ++x) {
+                if (x < 0 || y < 0 || x >= width || (size_t)(y * width + x) >= shown.size()) continue;
+                const uint32_t k = shown[(size_t)(y * width + x)];
+                ink += (k & 255) < 60 && ((k >> 8) & 255) < 60 && ((k >> 16) & 255) < 60;
+            }
+        EXPECT_GE(ink, 10) << "the angle written beside the arrow";
+    }
+    // "Shadow" off: the probe stays, its arrow goes.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown == 0; }, 3000));
+    pumpFor(200);
+    EXPECT_NE(sunshineEnvelopeProbe().found, 0);
+    EXPECT_LT(glSolids.lightArrowLabelAt[0], -900);
+    sendMessage(panel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
+    EXPECT_EQ(sunshineEnvelopeProbe().found, 0);
+    EXPECT_EQ(glSolids.lightArrowAnchored, 0);
+}
+
+// The Light Source panel and the Camera View panel stand one under the other. Opened over
+// the Camera View panel, the Light Source panel moves down to its bottom edge, keeping its
+// left edge; a Camera View panel lower than the Light Source panel's top follows that
+// panel's bottom edge as its shadow section is unfolded and folded, keeping its left edge,
+// and one above it stays where it is.
+TEST_F(GreenhouseProject, TheLightSourcePanelAndTheCameraViewPanelStandOneUnderTheOther) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    PixelRect alone;
+    getWindowRect(panel, &alone);
+    sendMessage(panel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Camera View", "카메라 뷰").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef camera = cameraViewWindow;
+    PixelRect cameraAt;
+    getWindowRect(camera, &cameraAt);
+    ASSERT_LT(cameraAt.top, alone.bottom - 50) << "the two panels' places overlap";
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    pumpFor(100);
+    PixelRect own;
+    getWindowRect(panel, &own);
+    EXPECT_EQ(own.top, cameraAt.bottom);
+    EXPECT_EQ(own.left, alone.left);
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "light-source-under-camera-view");
+
+    // The Camera View panel above: unfolding leaves it alone.
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    PixelRect now;
+    getWindowRect(camera, &now);
+    EXPECT_EQ(now.top, cameraAt.top);
+    EXPECT_EQ(now.left, cameraAt.left);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return !shadowSectionShown; }, 3000));
+
+    // Moved below the Light Source panel's top (as by its caption), it follows the panel's
+    // bottom edge at each fold.
+    getWindowRect(panel, &own);
+    moveWindowTo(camera, (int16_t)cameraAt.left, (int16_t)(own.top + 40), 0);
+    pumpFor(100);
+    for (bool unfolded : {true, false}) {
+        SCOPED_TRACE(unfolded ? "unfolded" : "folded");
+        static bool wantedShown;
+        wantedShown = unfolded;
+        ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+        ASSERT_TRUE(pumpUntil([] { return shadowSectionShown == wantedShown; }, 3000));
+        pumpFor(100);
+        getWindowRect(panel, &own);
+        getWindowRect(camera, &now);
+        EXPECT_EQ(now.top, own.bottom);
+        EXPECT_EQ(now.left, cameraAt.left);
+        saveWindowScreenshot(rootWindow(), unfolded ? "camera-view-under-unfolded-light-source" : "camera-view-under-folded-light-source");
+    }
+    sendMessage(camera, msgClose, 0, 0);
+    pumpFor(100);
 }
 
 TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
