@@ -150,10 +150,29 @@ void redrawMovedModel() {
     redrawGraphicView(10, true, true);
 }
 
+// The view's matrix with the meshes' turn before it, so that the box of the start is
+// projected (about its own centre) as the turned meshes stand; `kept` takes the view's own.
+void turnViewWithMeshes(double kept[9]) {
+    saveViewMatrix(kept);
+    double view[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) view[i][j] = ViewState.scaledView[i][j];
+    setScaledViewFromProduct(view, tools().rotation);
+    projectViewBoxCorners();
+    classifyViewBoxEdges();
+}
+
+void showTurnedBox() {
+    double kept[9];
+    turnViewWithMeshes(kept);
+    drawVisibleViewBoxEdges(1);
+    restoreViewMatrix(kept);
+}
+
 void showBoxOfTool(int16_t tool) {
     if (tool == toolMoveMesh) drawViewBoxOutlineOffset(1, noShift);
     else if (tool == toolResizeMesh) drawScaledViewBoxOutline(1, unitFactors);
-    else drawVisibleViewBoxEdges(1);
+    else showTurnedBox();
 }
 
 // The drag's geometry: the press point, the edge's on-screen vector and its axis; false
@@ -218,7 +237,12 @@ void dragMoveTool() {
 void dragRotateTool() {
     int16_t axis = 0;
     double angle = 0.0;
-    if (!dragViewBoxEdgeTurn(&axis, &angle)) return;
+    // The edges are taken where the turned box is shown.
+    double kept[9];
+    turnViewWithMeshes(kept);
+    const bool turnedByDrag = dragViewBoxEdgeTurn(&axis, &angle);
+    restoreViewMatrix(kept);
+    if (!turnedByDrag) return;
     double r[3][3], turned[3][3];
     makeAxisRotationMatrix(angle, axis, r);
     for (int i = 0; i < 3; ++i)
@@ -230,7 +254,7 @@ void dragRotateTool() {
     std::copy(&turned[0][0], &turned[0][0] + 9, &tools().rotation[0][0]);
     rotateMovingNodes(tools().rotation);
     redrawMovedModel();
-    drawVisibleViewBoxEdges(1);
+    showTurnedBox();
     refreshCoordinateValues();
 }
 
@@ -434,13 +458,8 @@ void applyTypedMeshTransform(int16_t tool) {
         scaleMovingNodes();
     }
     redrawMovedModel();
-    // The turn keeps the box of the start; the move and the scale box the nodes anew.
-    if (tool == toolRotateMesh) {
-        projectViewBoxCorners();
-        classifyViewBoxEdges();
-    } else {
-        buildBoxRoundMovingNodes();
-    }
+    // The turn keeps the box of the start, shown turned; the move and the scale box the nodes anew.
+    if (tool != toolRotateMesh) buildBoxRoundMovingNodes();
     showBoxOfTool(tool);
     refreshCoordinateValues();
 }
@@ -452,5 +471,17 @@ void leaveMeshTransformTool(int16_t tool) {
     closeCoordinateInputBox();
     resetCoordinateBar();
     presentMainViewImage();
+    syncSurfaceVisibilityWithVolumes();
     toolState[wordCurrentTool] = toolNone;
+}
+
+void syncSurfaceVisibilityWithVolumes() {
+    if (analysisSettings.modelClass != modelVolume) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->visible = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume->visible) continue;
+        for (int32_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k]) volume->surfaces[k]->visible = 1;
+    }
 }

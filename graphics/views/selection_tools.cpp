@@ -308,7 +308,29 @@ void redrawShownMemberDiagrams() {
     if (frameWorkMode == 3 && isMemberDiagramActive()) redrawGraphicView(-1, false, false);
 }
 
+// The element family of the pick kind, each list of elements in running order.
+template <typename Visit>
+void forEachElementListOfFamily(int16_t kind, Visit visit) {
+    if (kind == modelLineElements) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+                if (!visit(segment->lineElements, (int32_t)segment->lineElementCount)) return;
+    } else if (kind == modelVolume) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            if (!visit(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount)) return;
+    } else {
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (!visit(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount)) return;
+    }
+}
+
+// Elements the meshes hold but the element table does not have no own number (-1).
 void numberElements() {
+    for (int16_t kind : {(int16_t)modelLineElements, (int16_t)modelSurface, (int16_t)modelVolume})
+        forEachElementListOfFamily(kind, [](Element** elements, int32_t count) {
+            for (int32_t e = 0; e < count; ++e) elements[e]->index = -1;
+            return true;
+        });
     for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
 }
 
@@ -453,6 +475,8 @@ void selectAllElements() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    updateSelectedElementNumber();
+    refreshCoordinateValues();
     redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }
@@ -950,6 +974,30 @@ void handleVolumeSelectionClick() {
     afterVolumeChange();
 }
 
+void updateSelectedElementNumber() {
+    selectionState.selectedNumber = 0;
+    double own = -1;
+    int32_t position = 0;
+    bool seen = false;
+    forEachElementListOfFamily(pickState.pickKind, [&](Element** elements, int32_t count) {
+        for (int32_t e = 0; e < count; ++e) {
+            ++position;
+            if (!elements[e]->selected) continue;
+            if (seen) {
+                selectionState.selectedNumber = 0;
+                own = -1;
+                return false;
+            }
+            seen = true;
+            selectionState.selectedNumber = position;
+            own = elements[e]->index + 1;
+        }
+        return true;
+    });
+    coordinateBar.coordinateSingleValue[0] = selectionState.selectedNumber;
+    coordinateBar.coordinateSingleValue[1] = own;
+}
+
 void handleElementSelectionClick() {
     rememberPreviousTool();
     if (!isKeyDown(keyShift)) saveAndClearElementSelection();
@@ -968,6 +1016,8 @@ void handleElementSelectionClick() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    updateSelectedElementNumber();
+    refreshCoordinateValues();
     redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }

@@ -41,6 +41,10 @@ void handleSurfaceSelectionClick();
 SurfaceMesh* selectSurfacesAtClick();
 void handleVolumeSelectionClick();
 void handleElementSelectionClick();
+// The coordinate bar's two values from the element marks of the pick kind's family: the
+// running position and the own number (table position + 1) of the only selected element;
+// 0 and -1 with none or several.
+void updateSelectedElementNumber();
 // Called after every pick of the element tools; the teaching views follow the selection through it.
 extern void (*elementPickObserver)();
 // Called after a click of the curve selection tool.

@@ -9,6 +9,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "session/tool_state.h"
+#include "shell/coordinate_bar.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -78,6 +79,66 @@ TEST_F(UndividedCurveClick, AClickOnACurveWithoutElementsSaysToDivideIt) {
     member = modelTables.curveTable[1]->lineElements[0];
     ASSERT_TRUE(pumpUntil([] { return member->selected == 1; }, 3000));
     EXPECT_EQ(reports.notices().size(), 1u);
+}
+
+// Two divided members of a frame: the bar shows the running position of the one picked
+// element (the first member's elements come first) and its own number, the element
+// table's position + 1, or 0 when the table does not hold it; 0 and -1 for two or none.
+class ElementNumbersInTheBar : public InRunningFrame<FrameModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FrameModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementFrame2d);
+        double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {4, 3, 0};
+        for (Curve* member : {appendStraightLine(a, b), appendStraightLine(b, c)}) {
+            createCurveLineElements(member);
+            for (int16_t e = 0; e < member->lineElementCount; ++e) member->lineElements[e]->propertySet = section(2e5, 0.01, 1e-4);
+        }
+        openSavedModelInView();
+    }
+    static int32_t tablePosition(const Element* e) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (modelTables.elementTable[i] == e) return i;
+        return -1;
+    }
+};
+
+TEST_F(ElementNumbersInTheBar, OnePickedElementShowsItsPositionAndNumberTwoOrNoneShowZeroAndMinusOne) {
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chooseToolByClick(toolSelectLineElement));
+    Curve* first = modelTables.curveTable[0];
+    Curve* second = modelTables.curveTable[1];
+    ASSERT_GT(first->lineElementCount, 0);
+    ASSERT_GT(second->lineElementCount, 0);
+
+    static Element* picked;
+    picked = second->lineElements[0];
+    const double along = 3.0 / second->lineElementCount / 2;   // the middle of the member's first element
+    PixelPoint q = pixelOfModelPoint(4, along);
+    clickInView(q.x, q.y);
+    ASSERT_TRUE(pumpUntil([] { return picked->selected == 1; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], first->lineElementCount + 1);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], tablePosition(picked) + 1);
+    saveScreenshot(mainFrameWindow, "element-number-in-bar");
+
+    static Element* added;
+    added = first->lineElements[0];
+    PixelPoint p = pixelOfModelPoint(4.0 / first->lineElementCount / 2, 0);
+    clickInView(p.x, p.y, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return added->selected == 1; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(picked->selected, 1);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 0);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
+
+    PixelPoint empty = pixelOfModelPoint(1, 2);
+    clickInView(empty.x, empty.y);
+    ASSERT_TRUE(pumpUntil([] { return picked->selected == 0 && added->selected == 0; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 0);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
 }
 
 }  // namespace

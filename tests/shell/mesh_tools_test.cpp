@@ -5,6 +5,7 @@
 
 #include "attributes/records/boundary_sets.h"
 #include "graphics/views/view_box.h"
+#include "graphics/views/view_projection.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "session/tool_state.h"
@@ -263,6 +264,59 @@ TEST_F(MeshToolsOnTwoBricks, DraggedThenTypedAnglesTurnTheSelectedBrickAboutItsB
     EXPECT_EQ(coordinatesOf(first->nodes, first->nodeCount), firstBefore);
     for (int32_t i = 0; i < face->nodeCount; ++i) EXPECT_NEAR(face->nodes[i]->coordinates[0], 1.0, 1e-12);
     saveScreenshot(mainFrameWindow, "rotate-mesh-typed-angles");
+}
+
+// Typed angles (0, 0, 30) turn the second brick a twelfth about z round (1.5, 0.5, 0.5);
+// the box of the start is drawn turned with it, so each corner of the brick lies on a
+// corner of the box on the screen.
+TEST_F(MeshToolsOnTwoBricks, TheTurnedBoxIsDrawnRoundTheTurnedBrick) {
+    VolumeMesh* second = modelTables.volumeMeshTable[1];
+    ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
+    clickToolBarButton(toolRotateMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolRotateMesh);
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField + 2, "30"));
+    ASSERT_TRUE(pumpUntil([] { return meshRotationAngles[2] == 30.0; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < second->nodeCount; ++i) {
+        const double* x = second->nodes[i]->coordinates;
+        // Turned about z: the distance to the axis through the centre is one of the box's.
+        EXPECT_NEAR(std::hypot(x[0] - 1.5, x[1] - 0.5), std::sqrt(0.5), 1e-12) << i;
+        double screen[3];
+        projectPointToScreen(x, screen, 3);
+        double nearest = 1e300;
+        for (const ViewBoxCorner& c : ViewBox.cornerRecords)
+            nearest = std::min(nearest, std::hypot(c.screen[0] - screen[0], c.screen[1] - screen[1]));
+        EXPECT_LT(nearest, 1e-6) << "node " << i << " off the box by " << nearest << " px";
+    }
+    // The box's own corners stay those of the start; only their drawing turns.
+    double lo = 1e300, hi = -1e300;
+    for (const ViewBoxCorner& c : ViewBox.cornerRecords) lo = std::min(lo, c.point[0]), hi = std::max(hi, c.point[0]);
+    EXPECT_NEAR(lo, 1.0, 1e-12);
+    EXPECT_NEAR(hi, 2.0, 1e-12);
+    saveScreenshot(mainFrameWindow, "rotate-mesh-turned-box");
+}
+
+// Leaving a mesh tool in a solid model shows exactly the faces of the visible volumes:
+// with the first brick hidden, its own faces and the shared face it keeps go, and the
+// second brick's faces, its copy of the shared face among them, stay.
+TEST_F(MeshToolsOnTwoBricks, LeavingTheToolShowsTheFacesOfTheVisibleVolumesOnly) {
+    VolumeMesh* first = modelTables.volumeMeshTable[0];
+    VolumeMesh* second = modelTables.volumeMeshTable[1];
+    first->visible = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->visible = 1;
+    ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
+    clickToolBarButton(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 12);
+    clickToolBarButton(toolSelectVolumeMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        bool ofSecond = false;
+        for (int16_t k = 0; k < second->surfaceCount; ++k) ofSecond = ofSecond || second->surfaces[k] == surface;
+        EXPECT_EQ(surface->visible, ofSecond ? 1 : 0) << "surface " << s;
+    }
+    saveScreenshot(mainFrameWindow, "mesh-tool-left-with-a-hidden-brick");
 }
 
 }  // namespace
