@@ -580,6 +580,87 @@ TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
     }
 }
 
+// A soil column 4 high whose heads fall from 10 to 7 at its top and base at once: with no
+// storage the first step stands at 7 throughout, every pore pressure falling by
+// 3 gamma_w, and every node settles m_v 3 gamma_w H; the second step, heads unchanged,
+// adds nothing. Sides shared by two elements count once.
+class SettlingColumnWorkbook : public HeatBarWorkbook {
+protected:
+    static constexpr double before = 10.0, after = 7.0, height = 4.0, mv = 2e-3, gammaW = 9.81;
+    int16_t keptAxis = verticalAxis;
+    void TearDown() override {
+        analysisSettings.consolidationSettlement = 0;
+        verticalAxis = keptAxis;
+        HeatBarWorkbook::TearDown();
+    }
+    PropertySet* settlingSoil(int16_t kind) {
+        useFieldKind(kind);
+        analysisSettings.transient = 1;
+        analysisSettings.consolidationSettlement = 1;
+        timeStepCount = 2;
+        initialTimeStep = 1.0;
+        timeIncrementFactor = 1.0;
+        PropertySet* soil = fieldMaterial(kind, 1e-3);
+        soil->parameters.volumeCompressibility[0] = soil->parameters.volumeCompressibility[1] = mv;
+        return soil;
+    }
+    // The heads before and after on every node at the base and the top.
+    void fallingHeadsAtTopAndBase(int axis) {
+        FieldConditionSet* now = appendFieldConditionSet(0, seepageConfinedHead, after);
+        FieldConditionSet* initially = appendFieldConditionSet(1, seepageConfinedHead, before);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            const double z = n->coordinates[axis];
+            if (z != 0.0 && z != height) continue;
+            n->fieldSetA = now;
+            n->fieldSetB = initially;
+        }
+    }
+    void solveAndReadSettlements() {
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 2);
+        chooseResults({&ReportOptionsRecord::reportSettlement});
+        spreadsheetExport().inputData = 0;
+        ReportOptions.reportStepSelection.mode = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const double settlement = mv * gammaW * (before - after) * height;
+        for (int s = 1; s <= 2; ++s) {
+            SCOPED_TRACE(s);
+            const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(s) + ").xlsx");
+            ASSERT_TRUE(book.read) << book.error;
+            ASSERT_EQ(book.sheets, (std::vector<std::string>{"SETTL"}));
+            EXPECT_EQ(book.text("SETTL", 1, 0), "Nodal Settlements");
+            EXPECT_EQ(book.text("SETTL", 3, 0), "Node No.");
+            EXPECT_EQ(book.text("SETTL", 3, 1), "Nodal Settlements");
+            const int components = analysisSettings.analysisDimension == 3 ? 3 : 2;
+            EXPECT_TRUE(book.merged("SETTL", 3, 1, 3, 1 + components));
+            EXPECT_EQ(book.text("SETTL", 4, 1), "X");
+            EXPECT_EQ(book.text("SETTL", 4, 2), "Y");
+            ASSERT_EQ(book.lastRow("SETTL"), 4 + modelTables.nodeCount);
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const double* c = modelTables.nodeTable[i]->coordinates;
+                EXPECT_EQ(book.number("SETTL", 5 + i, 0), i + 1);
+                EXPECT_NEAR(book.number("SETTL", 5 + i, 1), settlement, 1e-12 * settlement)
+                    << "node at " << c[0] << ", " << c[1] << ", " << c[2];
+            }
+        }
+    }
+};
+
+TEST_F(SettlingColumnWorkbook, APlaneColumnSettlesCompressibilityTimesThePressureFallTimesTheHeight) {
+    grid(settlingSoil(elementPlaneSeepage), 2, 4, 0.0, 1.0, 0.0, height);
+    fallingHeadsAtTopAndBase(1);
+    solveAndReadSettlements();
+}
+
+TEST_F(SettlingColumnWorkbook, ABrickColumnZUpSettlesTheSame) {
+    verticalAxis = 2;
+    brickColumn(settlingSoil(elementVolumeSeepage), 4, 1.0);
+    fallingHeadsAtTopAndBase(2);
+    solveAndReadSettlements();
+}
+
 // A column of two blocks built in two stages, the upper block and its load added in the
 // second: stage by stage "(0)" with the model data, then "(1)" and "(2)" with each
 // stage's own sheets; one book of the range has none of them and a row a node and stage.
