@@ -31,14 +31,7 @@ double chainLength(const Curve* curve) { return curve ? memberChainLength(curve)
 
 double firstFrameLength(int16_t list) { return chainLength(frameCurve(list, 0)); }
 
-// The clamps on a purlin: its nodes at which a clamp curve starts.
-int16_t clampsOn(const Curve* purlin) {
-    int16_t n = 0;
-    for (const Curve* s = purlin; s; s = s->next)
-        for (int16_t k = 0; k < s->nodeCount; ++k)
-            if (findClampCurveAtNode(s->nodes[k])) ++n;
-    return n;
-}
+int16_t clampsOn(const Curve* purlin) { return countClampsOnMember(purlin); }
 int16_t clampsOnEntry(const Curve* purlin) {
     return purlin && findMemberClampEntry(purlin).clampSet ? clampsOn(purlin) : 0;
 }
@@ -146,6 +139,14 @@ void computeClamps(GreenhouseQuantities& q) {
 }
 
 }  // namespace
+
+int16_t countClampsOnMember(const Curve* member) {
+    int16_t n = 0;
+    for (const Curve* s = member; s; s = s->next)
+        for (int16_t k = 0; k < s->nodeCount; ++k)
+            if (findClampCurveAtNode(s->nodes[k])) ++n;
+    return n;
+}
 
 // Arcs by their radius and opening, not their drawn polyline, which falls short of them.
 double memberChainLength(const Curve* chain) {

@@ -39,5 +39,7 @@ void computeGreenhouseQuantities();
 struct Curve;
 // A member's length along its chain, arcs exactly.
 double memberChainLength(const Curve* chain);
+// The clamps on a member: its nodes at which a clamp curve starts.
+int16_t countClampsOnMember(const Curve* member);
 // The pipe section's area from its diameter and wall: pi (D - t) t.
 double pipeSectionArea(double diameter, double thickness);
