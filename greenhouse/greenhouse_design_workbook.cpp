@@ -1,8 +1,6 @@
 #include "greenhouse/greenhouse_design_workbook.h"
 
 #include "attributes/records/property_set_records.h"
-#include "geometry/curve_display_points.h"
-#include "geometry/geometry_kinds.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_quantities.h"
@@ -16,8 +14,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-double vinylCoverAreas[4] = {};
 
 namespace {
 
@@ -179,8 +175,6 @@ struct ClampKind {
 
 }  // namespace
 
-double roundDownToTenth(double value) { return (double)(int64_t)(value * 10.0) / 10.0; }
-
 double pipePiecePrice(double diameter, double thickness, double length) {
     const double weight = pi * thickness * (diameter - thickness) * length * 7.85 * 0.001;
     return (double)(int64_t)(weight * 2500.0 / 100.0) * 100.0;
@@ -203,7 +197,6 @@ void writeGreenhouseSheetHeader(const char* title) {
 void writeGreenhouseOverviewSheet() {
     computeGreenhouseQuantities();
     const GreenhouseQuantities& q = greenhouseQuantities;
-    const GreenhouseDefinition& d = greenhouseDefinition;
     const SheetFormats& f = fmt();
     setColumnWidth(0, 20, f.keyCol0);
     setColumnWidth(1, 12, f.keyCol1);
@@ -225,17 +218,7 @@ void writeGreenhouseOverviewSheet() {
     itemWithText(15, "출입구 기타 무게의 합", q.gateWeight, "kg", f.textCentre);
     itemWithText(16, "전체 무게의 합", q.rafterWeight + q.purlinWeight + q.gateWeight, "kg", f.textCentre);
 
-    // The cover: the roof and the sides truncated to tenths; the end walls above the eaves
-    // (the arc's segment and the crest's rectangle) and below them.
-    double upper = d.crestWidth * (d.crestHeight - d.sideHeight);
-    if (const Curve* arc = listCurve(leftRoofList, 0, false); arc && arc->kind == curveAcuteArc) {
-        const double R = arc->geometryValues[curveFirstRadius], theta = arc->geometryValues[curveSweepAngle];
-        upper += R * R * theta - R * R * std::sin(theta);
-    }
-    vinylCoverAreas[0] = roundDownToTenth(q.roofArea);
-    vinylCoverAreas[1] = roundDownToTenth(q.sideArea);
-    vinylCoverAreas[2] = roundDownToTenth(upper);
-    vinylCoverAreas[3] = roundDownToTenth((d.baseWidth + d.crestWidth) * d.sideHeight);
+    const double* vinylCoverAreas = q.vinylCoverAreas;
     groupHeading(18, "비닐커버");
     itemWithUnit(19, "지붕 면적", vinylCoverAreas[0], areaRecord);
     itemWithUnit(20, "측면 면적", vinylCoverAreas[1], areaRecord);
@@ -316,7 +299,8 @@ void writeGreenhouseQuantitySheet() {
 
     Group vinyl = openGroup(pipes.next, "비닐");
     const char* vinylNames[4] = {"지붕", "측면", "전후면 상부", "전후면 하부"};
-    for (int k = 0; k < 4; ++k) writeVinylQuantityRow(vinyl.next++, vinylNames[k], 0.1, vinylCoverAreas[k]);
+    for (int k = 0; k < 4; ++k)
+        writeVinylQuantityRow(vinyl.next++, vinylNames[k], 0.1, greenhouseQuantities.vinylCoverAreas[k]);
     closeGroup(vinyl, f.oneDecimal);
     totalTerms.push_back(vinyl.heading + 1);
     int32_t row = vinyl.next;

@@ -5,16 +5,11 @@
 
 #include <cstdint>
 
-// Roof, side, front and back upper, front and back lower cover areas of the last overview.
-extern double vinylCoverAreas[4];
-
 // Writes and saves the book (the save tells the user); false when it was not saved.
 bool writeGreenhouseWorkbook();
 void writeGreenhouseSheetHeader(const char* title);
 void writeGreenhouseOverviewSheet();
 void writeGreenhouseQuantitySheet();
-// The value truncated to tenths (12.38 gives 12.3), for areas of any size.
-double roundDownToTenth(double value);
 // The unit price of a steel pipe piece: its weight pi t (D - t) L 7.85e-3 kg (D, t in mm,
 // L in m) at 2500 a kg, truncated to whole hundreds.
 double pipePiecePrice(double diameter, double thickness, double length);

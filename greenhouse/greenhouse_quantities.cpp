@@ -157,6 +157,8 @@ double memberChainLength(const Curve* chain) {
     return length;
 }
 
+double roundDownToTenth(double value) { return (double)(int64_t)(value * 10.0) / 10.0; }
+
 double pipeSectionArea(double diameter, double thickness) { return pi * (diameter - thickness) * thickness; }
 
 void computeGreenhouseQuantities() {
@@ -201,6 +203,15 @@ void computeGreenhouseQuantities() {
     q.frontBackArea = (d.baseWidth + d.crestWidth) * d.sideHeight + segments +
                       d.crestWidth * (d.crestHeight - d.sideHeight);
     q.totalArea = q.roofArea + q.sideArea + q.frontBackArea;
+    double upper = d.crestWidth * (d.crestHeight - d.sideHeight);
+    if (const Curve* arc = frames ? frameCurve(leftRoofList, 0) : nullptr; arc && arc->kind == curveAcuteArc) {
+        const double r = arc->geometryValues[curveFirstRadius], a = arc->geometryValues[curveSweepAngle];
+        upper += r * r * a - r * r * std::sin(a);
+    }
+    q.vinylCoverAreas[0] = roundDownToTenth(q.roofArea);
+    q.vinylCoverAreas[1] = roundDownToTenth(q.sideArea);
+    q.vinylCoverAreas[2] = roundDownToTenth(upper);
+    q.vinylCoverAreas[3] = roundDownToTenth((d.baseWidth + d.crestWidth) * d.sideHeight);
     const double rd = rafter.dimensions[0], pd = purlin.dimensions[0];
     q.shadowArea = d.rafterCount * rd * d.baseWidth * k + n * pd * q.totalLength * k -
                    d.rafterCount * rd * n * pd * k * k;
