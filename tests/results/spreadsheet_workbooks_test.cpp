@@ -8,6 +8,7 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/workbook_reader.h"
 
 #include "attributes/records/dynamic_motion_sets.h"
@@ -17,6 +18,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "exchange/excel_output_items.h"
+#include "exchange/report_choices_by_kind.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/notices.h"
@@ -26,6 +28,7 @@
 #include "results/spreadsheet_reports.h"
 #include "results/step_ranges.h"
 #include "results/unit_system.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "graphics/views/views.h"
 
@@ -969,6 +972,85 @@ TEST_F(SeepageExcelInView, SaveAsExcelFileWithPorePressureTickedWritesThePoreShe
             EXPECT_NEAR(book.number("PORE", row, 2), 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
     }
     EXPECT_EQ(book.lastRow("PORE"), row - 1);
+}
+
+// "Selected objects only" as a user reaches it: two heat bars, each its own mesh (100 to 20
+// below, 50 to 10 above, along x = 0 to 4); the upper mesh picked in the view by a click,
+// the box ticked by a click: the nodes and temperatures of the upper mesh alone.
+bool selectedBoxWasOff = false;
+void answerHeatItemsWithSelectedObjects(WindowRef dialog, uint16_t number) {
+    if (number != heatExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    selectedBoxWasOff = !isCheckBoxChecked(dialog, reportSelectedObjectsBox);
+    if (selectedBoxWasOff) clickDialogItem(dialog, reportSelectedObjectsBox);
+    for (int16_t box : {int16_t(51), int16_t(17)})
+        if (!isCheckBoxChecked(dialog, box)) clickDialogItem(dialog, box);
+    pumpProgramFor(20);
+    excelSeen.inputData = isCheckBoxChecked(dialog, reportSelectedObjectsBox);
+    saveScreenshot(dialog, "excel-output-items-selected-objects");
+    pressDialogItem(dialog, itemOk);
+}
+
+class HeatExcelInView : public InRunningFrame<FieldModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementPlaneHeat);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetExport();
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(HeatExcelInView, SelectedObjectsOnlyListsTheMeshPickedInTheView) {
+    constexpr double length = 4.0;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0);
+    Grid lower = grid(set, 4, 1, 0.0, length, 0.0, 1.0);
+    Grid upper = grid(set, 4, 1, 0.0, length, 2.0, 3.0);
+    edgeWith(lower.side(3), appendFieldConditionSet(0, heatTemperature, 100.0));
+    edgeWith(lower.side(1), appendFieldConditionSet(0, heatTemperature, 20.0));
+    edgeWith(upper.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(upper.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    static SurfaceMesh* picked;
+    picked = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (modelTables.surfaceMeshTable[m]->elements[0]->nodes[0]->coordinates[1] >= 2.0) picked = modelTables.surfaceMeshTable[m];
+    ASSERT_NE(picked, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    const PixelPoint p = pixelOfModelPoint(1.3, 2.5);
+    clickInView(p.x, p.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return picked->selected == 1; }, 5000)) << "the click picks the upper mesh";
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (modelTables.surfaceMeshTable[m] != picked) EXPECT_EQ(modelTables.surfaceMeshTable[m]->selected, 0);
+    saveScreenshot(mainFrameWindow, "excel-selected-mesh");
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerHeatItemsWithSelectedObjects);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, heatExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.inputData) << "the box takes its click";
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    std::vector<const Node*> upperNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] >= 2.0) upperNodes.push_back(modelTables.nodeTable[i]);
+    ASSERT_EQ(book.lastRow("NODE"), 4 + (int)upperNodes.size());
+    ASSERT_EQ(book.lastRow("TEMP"), 4 + (int)upperNodes.size());
+    for (size_t r = 0; r < upperNodes.size(); ++r) {
+        EXPECT_EQ(book.number("TEMP", 5 + (int)r, 0), upperNodes[r]->index + 1) << r;
+        EXPECT_NEAR(book.number("TEMP", 5 + (int)r, 1), 50.0 - 10.0 * upperNodes[r]->coordinates[0], 1e-9) << r;
+    }
 }
 
 }  // namespace
