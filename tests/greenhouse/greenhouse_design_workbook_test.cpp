@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_quantities.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_clamps.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
@@ -18,6 +19,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/workbook_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -222,11 +224,12 @@ TEST_F(GreenhouseDesignWorkbook, TheDefaultHouseGivesItsOverviewAndItsBillOfCost
     const double fixing = 11 * 600 + 22 * 200 + 22 * 100 + 55 * 1000 + 33 * 200;
     const double opening = 2 * 16000 + 2 * pipePrice(25.4, 1.5, 10.0);
     const double door = 2 * 180000, pads = 11 * 4000 + 22 * 200 + 22 * 100 + 55 * 1000, others = 3 * 25000 + 120 * 70;
-    const double clamps = rowOf(book, b, "죔쇠") > 0 ? evaluate(book, b, rowOf(book, b, "죔쇠"), 6) : 0.0;
-    const double net = pipeSum + 500 * (roof + side + upper + lower) + clamps + fixing + opening + door + pads + others +
-                       18 * 25000;
+    EXPECT_EQ(rowOf(book, b, "죔쇠"), -1) << "a house held fixed has no clamps";
+    const double net = pipeSum + 500 * (roof + side + upper + lower) + fixing + opening + door + pads + others + 18 * 25000;
     const int netRow = rowOf(book, b, "순공사비 합계");
     ASSERT_GT(netRow, 0);
+    const std::string netFormula = book.text(b, netRow, 6);
+    EXPECT_EQ(std::count(netFormula.begin(), netFormula.end(), '+'), 7) << netFormula << ": eight terms";
     EXPECT_NEAR(evaluate(book, b, netRow, 6), net, 1e-6);
     const int totalRow = rowOf(book, b, "총공사비 합계");
     EXPECT_NEAR(evaluate(book, b, totalRow, 6), net + 2000000, 1e-6);
@@ -237,4 +240,33 @@ TEST_F(GreenhouseDesignWorkbook, TheDefaultHouseGivesItsOverviewAndItsBillOfCost
     // The six blank rows of the others come to 0.
     const int otherRow = rowOf(book, b, "기타");
     for (int k = 3; k <= 8; ++k) EXPECT_EQ(evaluate(book, b, otherRow + k, 6), 0.0) << k;
+}
+
+// Steel wire clamps on the second roof purlin hold it on each of the 11 rafters: the clamp
+// group lists the kind with 11 at 150, and the net total takes the group as a ninth term.
+TEST_F(GreenhouseDesignWorkbook, ClampsOfAKindAreCountedOnTheirPurlinsAndPriced) {
+    simpleArchHouse = 1;
+    regenerateGreenhouseModel(4);
+    setMemberClampEntry(greenhouseFrames.longitudinalMembers[leftRoofList][1], memberKindSets[firstClampSetEntry],
+                        clampLongitudinal);
+    regenerateGreenhouseModel(4);
+    const std::string kindName = memberKindSets[firstClampSetEntry]->name;
+    ASSERT_TRUE(writeGreenhouseWorkbook());
+    const WorkbookRead book = readWorkbook(folder + "/house(Design).xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    const std::string b = "물량";
+    const int clamps = rowOf(book, b, "죔쇠");
+    ASSERT_GT(clamps, 0);
+    EXPECT_EQ(book.text(b, clamps + 1, 0), kindName);
+    EXPECT_EQ(book.text(b, clamps + 1, 3), "개");
+    EXPECT_EQ(book.number(b, clamps + 1, 4), 11);
+    EXPECT_EQ(book.number(b, clamps + 1, 5), 150);
+    EXPECT_EQ(book.text(b, clamps + 2, 0), "고정 장치") << "one kind, one row";
+    EXPECT_NEAR(evaluate(book, b, clamps, 4), 11, 1e-12);
+    EXPECT_NEAR(evaluate(book, b, clamps, 6), 11 * 150, 1e-9);
+    const std::string net = book.text(b, rowOf(book, b, "순공사비 합계"), 6);
+    EXPECT_EQ(std::count(net.begin(), net.end(), '+'), 8) << net;
+    EXPECT_NE(net.find("+G" + std::to_string(clamps + 1) + "+"), std::string::npos) << net;
+    // The overview counts the same clamps among all of the profile's.
+    EXPECT_EQ(book.number("개요", 27, 1), 11);
 }
