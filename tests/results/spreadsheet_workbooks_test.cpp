@@ -587,23 +587,26 @@ TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
 // storage the first step stands at 7 throughout, every pore pressure falling by
 // 3 gamma_w, and every node settles m_v 3 gamma_w H; the second step, heads unchanged,
 // adds nothing. Sides shared by two elements count once.
-class SettlingColumnWorkbook : public HeatBarWorkbook {
+template <class Base>
+class SettlingColumn : public Base {
 protected:
     static constexpr double before = 10.0, after = 7.0, height = 4.0, mv = 2e-3, gammaW = 9.81;
+    static constexpr double settlement = mv * gammaW * (before - after) * height;
     int16_t keptAxis = verticalAxis;
     void TearDown() override {
         analysisSettings.consolidationSettlement = 0;
         verticalAxis = keptAxis;
-        HeatBarWorkbook::TearDown();
+        resetExport();
+        Base::TearDown();
     }
     PropertySet* settlingSoil(int16_t kind) {
-        useFieldKind(kind);
+        Base::useFieldKind(kind);
         analysisSettings.transient = 1;
         analysisSettings.consolidationSettlement = 1;
         timeStepCount = 2;
         initialTimeStep = 1.0;
         timeIncrementFactor = 1.0;
-        PropertySet* soil = fieldMaterial(kind, 1e-3);
+        PropertySet* soil = Base::fieldMaterial(kind, 1e-3);
         soil->parameters.volumeCompressibility[0] = soil->parameters.volumeCompressibility[1] = mv;
         return soil;
     }
@@ -619,6 +622,10 @@ protected:
             n->fieldSetB = initially;
         }
     }
+};
+
+class SettlingColumnWorkbook : public SettlingColumn<HeatBarWorkbook> {
+protected:
     void solveAndReadSettlements() {
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -627,7 +634,6 @@ protected:
         spreadsheetExport().inputData = 0;
         ReportOptions.reportStepSelection.mode = 0;
         ASSERT_TRUE(generateStageWorkbooks());
-        const double settlement = mv * gammaW * (before - after) * height;
         for (int s = 1; s <= 2; ++s) {
             SCOPED_TRACE(s);
             const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(s) + ").xlsx");
@@ -1051,6 +1057,60 @@ TEST_F(HeatExcelInView, SelectedObjectsOnlyListsTheMeshPickedInTheView) {
         EXPECT_EQ(book.number("TEMP", 5 + (int)r, 0), upperNodes[r]->index + 1) << r;
         EXPECT_NEAR(book.number("TEMP", 5 + (int)r, 1), 50.0 - 10.0 * upperNodes[r]->coordinates[0], 1e-9) << r;
     }
+}
+
+// A settling column solved from the Solve menu; "Save As Excel File..." with the seepage
+// items' "Settlement(SETTL)" ticked by a click: the last step's settlements.
+bool settlementBoxWasOff = false;
+void answerSeepageItemsWithSettlement(WindowRef dialog, uint16_t number) {
+    if (number != seepageExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    settlementBoxWasOff = !isCheckBoxChecked(dialog, 24);
+    if (settlementBoxWasOff) clickDialogItem(dialog, 24);
+    pumpProgramFor(20);
+    excelSeen.stresses = isCheckBoxChecked(dialog, 24);
+    saveScreenshot(dialog, "excel-output-items-settlement");
+    pressDialogItem(dialog, itemOk);
+}
+
+class SettlementExcelInView : public SettlingColumn<InRunningFrame<FieldModel>> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        SettlingColumn<InRunningFrame<FieldModel>>::TearDown();
+    }
+};
+
+TEST_F(SettlementExcelInView, SaveAsExcelFileWithSettlementTickedWritesTheSettlements) {
+    grid(settlingSoil(elementPlaneSeepage), 2, 4, 0.0, 1.0, 0.0, height);
+    fallingHeadsAtTopAndBase(1);
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") std::filesystem::remove(entry.path());
+    setModalDialogObserver(answerSeepageItemsWithSettlement);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, seepageExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.stresses) << "the box of the stored settlements takes a click";
+    std::vector<std::string> books;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") books.push_back(entry.path().string());
+    ASSERT_FALSE(books.empty());
+    std::sort(books.begin(), books.end());
+    const WorkbookRead book = readWorkbook(books.back());
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_FALSE(book.sheets.empty());
+    EXPECT_EQ(book.sheets.back(), "SETTL");
+    ASSERT_EQ(book.lastRow("SETTL"), 4 + modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        EXPECT_NEAR(book.number("SETTL", 5 + i, 1), settlement, 1e-12 * settlement) << i;
 }
 
 }  // namespace
