@@ -1,6 +1,8 @@
 // The greenhouse model and its settings. Start-up, reset and display turns;
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
+
+#include "greenhouse/greenhouse_design_workbook.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -287,57 +289,14 @@ std::vector<WorkbookSheet> composeGreenhouseWorkbook(int16_t kind) {
                 for (int k = 0; k < 3; ++k) sheet.number(node->resultRecord[k]);
         }
         book.push_back(sheet);
-    } else if (kind == greenhouseQuantityWorkbook) {
-        const GreenhouseDefinition& d = greenhouseDefinition;
-        WorkbookSheet abstract{"Abstract", {}};
-        const struct { const char* title; double value; } fields[] = {
-            {"Spans", (double)houseSetup.spanCount}, {"Base Width", d.baseWidth}, {"Crest Width", d.crestWidth},
-            {"Side Height", d.sideHeight}, {"Crest Height", d.crestHeight}, {"Roof Arc Radius", d.roofArcRadius},
-            {"Length", d.houseLength}, {"Rafters", (double)d.rafterCount}, {"Rafter Interval", d.rafterInterval},
-            {"Side Purlins", (double)d.sidePurlinsPerSide}, {"Arch Purlins", (double)d.archPurlinsPerSide},
-        };
-        for (const auto& f : fields) {
-            abstract.addRow();
-            abstract.text(f.title);
-            abstract.number(f.value);
-        }
-        book.push_back(abstract);
-        // Members by property set, in table order: the straight element lengths add up.
-        std::map<const PropertySet*, std::pair<int32_t, double>> totals;
-        for (int32_t c = 0; c < modelTables.curveCount; c++)
-            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
-                for (int32_t i = 0; i < s->lineElementCount; i++) {
-                    const Element* e = s->lineElements[i];
-                    if (!e || !e->propertySet || !e->nodes) continue;
-                    const double* a = e->nodes[0]->coordinates;
-                    const double* b = e->nodes[1]->coordinates;
-                    auto& t = totals[e->propertySet];
-                    t.first++;
-                    t.second += std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                                          (a[2] - b[2]) * (a[2] - b[2]));
-                }
-        WorkbookSheet estimation{"Estimation", {}};
-        estimation.addRow();
-        for (const char* title : {"Property Set", "Diameter", "Thickness", "Elements", "Total Length"})
-            estimation.text(title);
-        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
-            const PropertySet* set = attributeSetTables.propertySetTable[i];
-            auto found = totals.find(set);
-            if (!set || found == totals.end()) continue;
-            estimation.addRow();
-            estimation.text(set->name);
-            estimation.number(set->sectionValues[0]);
-            estimation.number(set->sectionValues[1]);
-            estimation.number(found->second.first);
-            estimation.number(found->second.second);
-        }
-        book.push_back(estimation);
     }
     return book;
 }
 
 bool saveGreenhouseSpreadsheet(int16_t kind) {
-    if (kind != greenhouseResultWorkbook && kind != greenhouseQuantityWorkbook) return false;
+    // The design book names itself after the model and tells what became of it.
+    if (kind == greenhouseQuantityWorkbook) return writeGreenhouseWorkbook();
+    if (kind != greenhouseResultWorkbook) return false;
     char offered[300];
     composeModelBasedFileName(".xlsx", offered, sizeof offered);
     static const char filter[] = "Excel files {*.xlsx}\0*.xlsx\0All files {*.*}\0*.*\0";

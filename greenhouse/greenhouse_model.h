@@ -51,10 +51,11 @@ bool exportGreenhouseFeModel();
 
 struct WorkbookSheet;
 // The two workbooks of File > "Save As Excel File": 1 the analysis results (the nodes
-// with their displacements when the house is solved), 2 the abstract of the house and
-// the estimation of its members by property set (element count and length).
+// with their displacements when the house is solved), 2 the design workbook of the house
+// (its overview and its bill of quantities and costs, greenhouse_design_workbook.h).
 constexpr int16_t greenhouseResultWorkbook = 1, greenhouseQuantityWorkbook = 2;
+// The analysis results' book; none for another kind.
 std::vector<WorkbookSheet> composeGreenhouseWorkbook(int16_t kind);
-// Asks for the file and writes the workbook of the kind; other kinds do nothing.
-// False when cancelled or the file could not be written.
+// The results: asks for the file and writes it. The design workbook: "<model>(Design).xlsx"
+// beside the model. Other kinds do nothing. False when cancelled or not written.
 bool saveGreenhouseSpreadsheet(int16_t kind);

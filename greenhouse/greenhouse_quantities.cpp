@@ -31,14 +31,7 @@ double chainLength(const Curve* curve) { return curve ? memberChainLength(curve)
 
 double firstFrameLength(int16_t list) { return chainLength(frameCurve(list, 0)); }
 
-// The clamps on a purlin: its nodes at which a clamp curve starts.
-int16_t clampsOn(const Curve* purlin) {
-    int16_t n = 0;
-    for (const Curve* s = purlin; s; s = s->next)
-        for (int16_t k = 0; k < s->nodeCount; ++k)
-            if (findClampCurveAtNode(s->nodes[k])) ++n;
-    return n;
-}
+int16_t clampsOn(const Curve* purlin) { return countClampsOnMember(purlin); }
 int16_t clampsOnEntry(const Curve* purlin) {
     return purlin && findMemberClampEntry(purlin).clampSet ? clampsOn(purlin) : 0;
 }
@@ -147,6 +140,14 @@ void computeClamps(GreenhouseQuantities& q) {
 
 }  // namespace
 
+int16_t countClampsOnMember(const Curve* member) {
+    int16_t n = 0;
+    for (const Curve* s = member; s; s = s->next)
+        for (int16_t k = 0; k < s->nodeCount; ++k)
+            if (findClampCurveAtNode(s->nodes[k])) ++n;
+    return n;
+}
+
 // Arcs by their radius and opening, not their drawn polyline, which falls short of them.
 double memberChainLength(const Curve* chain) {
     double length = 0;
@@ -155,6 +156,8 @@ double memberChainLength(const Curve* chain) {
                                            : computeCurveSegmentLength(s);
     return length;
 }
+
+double roundDownToTenth(double value) { return (double)(int64_t)(value * 10.0) / 10.0; }
 
 double pipeSectionArea(double diameter, double thickness) { return pi * (diameter - thickness) * thickness; }
 
@@ -200,6 +203,15 @@ void computeGreenhouseQuantities() {
     q.frontBackArea = (d.baseWidth + d.crestWidth) * d.sideHeight + segments +
                       d.crestWidth * (d.crestHeight - d.sideHeight);
     q.totalArea = q.roofArea + q.sideArea + q.frontBackArea;
+    double upper = d.crestWidth * (d.crestHeight - d.sideHeight);
+    if (const Curve* arc = frames ? frameCurve(leftRoofList, 0) : nullptr; arc && arc->kind == curveAcuteArc) {
+        const double r = arc->geometryValues[curveFirstRadius], a = arc->geometryValues[curveSweepAngle];
+        upper += r * r * a - r * r * std::sin(a);
+    }
+    q.vinylCoverAreas[0] = roundDownToTenth(q.roofArea);
+    q.vinylCoverAreas[1] = roundDownToTenth(q.sideArea);
+    q.vinylCoverAreas[2] = roundDownToTenth(upper);
+    q.vinylCoverAreas[3] = roundDownToTenth((d.baseWidth + d.crestWidth) * d.sideHeight);
     const double rd = rafter.dimensions[0], pd = purlin.dimensions[0];
     q.shadowArea = d.rafterCount * rd * d.baseWidth * k + n * pd * q.totalLength * k -
                    d.rafterCount * rd * n * pd * k * k;

@@ -25,6 +25,10 @@ struct GreenhouseQuantities {
     double rafterLength, purlinLength, gateLength;         // frame length unit
     double rafterWeight, purlinWeight, gateWeight, totalWeight;   // kg
     double roofArea, sideArea, frontBackArea, totalArea;
+    // The cover as the design workbook bills it, each truncated to tenths: the roof, the
+    // sides, the end walls above the eaves (the first roof arc's segments and the crest's
+    // rectangle) and below them.
+    double vinylCoverAreas[4];
     double shadowArea, shadowRatio;                        // ratio in per cent
     double crestAngle, eaveAngle;                          // degrees
     int16_t totalClamps, normalClamps, disasterClamps;
@@ -39,5 +43,9 @@ void computeGreenhouseQuantities();
 struct Curve;
 // A member's length along its chain, arcs exactly.
 double memberChainLength(const Curve* chain);
+// The value truncated to tenths (12.38 gives 12.3), for areas of any size.
+double roundDownToTenth(double value);
+// The clamps on a member: its nodes at which a clamp curve starts.
+int16_t countClampsOnMember(const Curve* member);
 // The pipe section's area from its diameter and wall: pi (D - t) t.
 double pipeSectionArea(double diameter, double thickness);

@@ -374,7 +374,7 @@ bool isResultGroupAvailable(int16_t group, int16_t source) {
     case resultFluxes: return isOutputItemOn(outputFieldFlux);
     case resultFluxNorm: return isOutputItemOn(outputFieldFluxNorm);
     case resultPorePressures: case resultSeepagePorePressures: return isOutputItemOn(outputDisplacement);
-    case resultSettlement: return isGeotechnicalConsolidation();
+    case resultSettlement: return isGeotechnicalConsolidation() || (isSeepageKind() && analysisSettings.consolidationSettlement);
     default: return false;
     }
 }

@@ -224,7 +224,7 @@ void writeSheetHeader(const char* title, int16_t keyColumns) {
     for (int16_t row = 0; row < 3; ++row) {
         mergeCells(row, row, 0, 10, formats[row]);
         if (lines[row][0]) writeCellText(row, 0, lines[row], formats[row]);
-        note(worksheet_set_row(b.sheet, (lxw_row_t)row, 20, nullptr));
+        setRowHeight(row, 20);
     }
     note(worksheet_set_column(b.sheet, 0, 0, 10, f.keyCol0));
     if (keyColumns >= 2) note(worksheet_set_column(b.sheet, 1, 1, 10, f.keyCol1));
@@ -235,6 +235,11 @@ void writeSheetHeader(const char* title, int16_t keyColumns) {
 void setColumnWidth(int16_t column, double width, lxw_format* format) {
     SpreadsheetBookRecord& b = spreadsheetBook();
     if (b.sheet) note(worksheet_set_column(b.sheet, (lxw_col_t)column, (lxw_col_t)column, width, format));
+}
+
+void setRowHeight(int32_t row, double height) {
+    SpreadsheetBookRecord& b = spreadsheetBook();
+    if (b.sheet) note(worksheet_set_row(b.sheet, (lxw_row_t)row, height, nullptr));
 }
 
 lxw_format* addLeftColumnHeadingFormat() {

@@ -69,6 +69,8 @@ void writeCellFormula(int32_t row, int16_t column, const char* formula, lxw_form
 // the merge leaves blank. A range of one cell is not merged.
 // A column's width and default format in the current sheet.
 void setColumnWidth(int16_t column, double width, lxw_format* format);
+// A row's height in points in the current sheet.
+void setRowHeight(int32_t row, double height);
 // A further format of the open book: the column heading aligned left.
 lxw_format* addLeftColumnHeadingFormat();
 void mergeCells(int32_t firstRow, int32_t lastRow, int16_t firstColumn, int16_t lastColumn, lxw_format* format);

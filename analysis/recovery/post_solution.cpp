@@ -11,6 +11,7 @@
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/embedded_members.h"
+#include "analysis/recovery/consolidation_settlement.h"
 #include "analysis/recovery/gradient_recovery.h"
 #include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/dynamic_drivers.h"
@@ -119,6 +120,10 @@ bool writeSolvedStep() {
             writesAborted = true;
         if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
+        if (!writesAborted && isSeepageKind() && analysisSettings.consolidationSettlement) {
+            computeConsolidationSettlement();
+            if (!writeSettlementResults()) writesAborted = true;
+        }
         if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeHingeStepResults()) writesAborted = true;
         if (!writesAborted && !writeClampStatusResults()) writesAborted = true;

@@ -24,6 +24,7 @@
 #include "greenhouse/region_table.h"
 #include "greenhouse/span_settings_strip.h"
 #include "tests/greenhouse/house_bytes.h"
+#include "tests/support/workbook_reader.h"
 #include "session/tool_state.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
@@ -1446,7 +1447,7 @@ static std::vector<std::vector<std::string>> workbookSheetCells(const std::strin
     return rows;
 }
 
-TEST_F(GreenhouseModelFile, TheWorkbooksHoldTheHouseItsMembersAndItsNodes) {
+TEST_F(GreenhouseModelFile, TheResultsWorkbookHoldsTheNodes) {
     TestFolder dir;
     startFreshModel();
     GreenhouseDefinition& d = greenhouseDefinition;
@@ -1454,48 +1455,6 @@ TEST_F(GreenhouseModelFile, TheWorkbooksHoldTheHouseItsMembersAndItsNodes) {
     d.rafterIntervals.assign(6, 1.25);
     regenerateGreenhouseModel(4);
     ASSERT_GT(modelTables.curveCount, 0);
-    // A set name a workbook must escape.
-    const PropertySet* crestSet = greenhouseFrames.longitudinalMembers[0][0]->lineElements[0]->propertySet;
-    snprintf(const_cast<PropertySet*>(crestSet)->name, propertySetNameLength, "Purlin <A & B>");
-
-    const std::string quantities = dir.path() + "/house quantities.xlsx";
-    ASSERT_TRUE(writeWorkbook(quantities.c_str(), composeGreenhouseWorkbook(greenhouseQuantityWorkbook)));
-    EXPECT_EQ(std::system(("unzip -tq '" + quantities + "' > /dev/null").c_str()), 0) << "a sound zip";
-    const auto abstract = workbookSheetCells(quantities, 1);
-    const std::pair<const char*, double> expected[] = {
-        {"Spans", 1}, {"Base Width", d.baseWidth}, {"Rafters", 6}, {"Rafter Interval", 1.25}};
-    for (auto [title, value] : expected) {
-        auto row = std::find_if(abstract.begin(), abstract.end(), [&](const auto& r) { return r.size() == 2 && r[0] == title; });
-        ASSERT_NE(row, abstract.end()) << title;
-        EXPECT_DOUBLE_EQ(std::stod((*row)[1]), value) << title;
-    }
-    // The purlins are straight and run the five intervals of the house: their set's length
-    // is their number times 5 x 1.25 m.
-    // A purlin shared by two lists (the crest purlin) counts once.
-    std::set<const Curve*> purlins;
-    bool onFrames = false;
-    for (int16_t list = 0; list < greenhouseFrames.memberListCount; ++list)
-        for (int16_t j = 0; j < greenhouseFrames.longitudinalMemberCounts[list]; ++j)
-            if (greenhouseFrames.longitudinalMembers[list][j]->lineElements[0]->propertySet == crestSet)
-                purlins.insert(greenhouseFrames.longitudinalMembers[list][j]);
-    const int purlinsOfTheSet = (int)purlins.size();
-    for (int32_t c = 0; c < modelTables.curveCount; c++) {
-        const Curve* s = modelTables.curveTable[c];
-        const double* a = s->endPoints[0]->coordinates;
-        const double* b = s->endPoints[1]->coordinates;
-        if (std::fabs(a[2] - b[2]) < 1e-9 && s->lineElementCount && s->lineElements[0]->propertySet == crestSet) onFrames = true;
-    }
-    ASSERT_FALSE(onFrames) << "the purlin set is on purlins alone";
-    const auto estimation = workbookSheetCells(quantities, 2);
-    ASSERT_FALSE(estimation.empty());
-    EXPECT_EQ(estimation[0][0], "Property Set");
-    auto row = std::find_if(estimation.begin(), estimation.end(), [](const auto& r) { return r[0] == "Purlin <A & B>"; });
-    ASSERT_NE(row, estimation.end());
-    ASSERT_EQ(row->size(), 5u);
-    EXPECT_NEAR(std::stod((*row)[4]), purlinsOfTheSet * 5 * 1.25, 1e-9);
-    // Only sets the members carry are listed.
-    EXPECT_EQ(estimation.size() - 1, propertySetsOnMembers().size());
-
     // The results workbook: one row a node with its coordinates.
     const std::string results = dir.path() + "/house results.xlsx";
     ASSERT_TRUE(writeWorkbook(results.c_str(), composeGreenhouseWorkbook(greenhouseResultWorkbook)));
@@ -1509,8 +1468,9 @@ TEST_F(GreenhouseModelFile, TheWorkbooksHoldTheHouseItsMembersAndItsNodes) {
         }
     // Another kind gives no workbook; an unwritable path fails.
     EXPECT_TRUE(composeGreenhouseWorkbook(3).empty());
+    EXPECT_TRUE(composeGreenhouseWorkbook(greenhouseQuantityWorkbook).empty()) << "the design workbook writes itself";
     EXPECT_FALSE(writeWorkbook((dir.path() + "/no such folder/house.xlsx").c_str(),
-                               composeGreenhouseWorkbook(greenhouseQuantityWorkbook)));
+                               composeGreenhouseWorkbook(greenhouseResultWorkbook)));
 }
 
 TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
@@ -1524,9 +1484,11 @@ TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
         pumpUntil([] { return modelTables.curveCount > 0; }, 10000);
     }
     const bool korean = greenhouseKoreanTexts != 0;
-    const struct { const char* english; const char* korean; const char* file; const char* firstCell; } kinds[] = {
-        {"Analysis Results", "해석 결과", "/house results.xlsx", "Node"},
-        {"Abstract and Estimation", "개요 및 견적", "/house quantities.xlsx", "Spans"},
+    // The results go where the file dialog is answered; the design workbook lands beside
+    // the house under its own name.
+    const struct { const char* english; const char* korean; const char* file; const char* firstCell; bool asks; } kinds[] = {
+        {"Analysis Results", "해석 결과", "/house results.xlsx", "Node", true},
+        {"Abstract and Estimation", "개요 및 견적", "/house(Design).xlsx", "Arbolet  설계 개요 및 견적", false},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.english);
@@ -1539,11 +1501,18 @@ TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
             static std::string awaited;
             awaited = target;
             pumpUntil([] { return std::filesystem::exists(awaited) && std::filesystem::file_size(awaited) > 0; }, 10000);
-            EXPECT_TRUE(typing.typed());
+            EXPECT_EQ(typing.typed(), kind.asks);
         }
         const auto cells = workbookSheetCells(target, 1);
         ASSERT_FALSE(cells.empty());
         EXPECT_EQ(cells[0][0], kind.firstCell);
+        if (!kind.asks) {
+            const WorkbookRead book = readWorkbook(target);
+            ASSERT_TRUE(book.read) << book.error;
+            EXPECT_EQ(book.sheets, (std::vector<std::string>{"개요", "물량"}));
+            EXPECT_DOUBLE_EQ(book.number("개요", 7, 1), greenhouseDefinition.baseWidth * 10 * greenhouseDefinition.rafterInterval)
+                << "the plane area of the house of 11 rafters";
+        }
     }
     for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
     saveScreenshot(mainFrameWindow, "greenhouse-saved-as-excel-file");

@@ -8,6 +8,7 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/workbook_reader.h"
 
 #include "attributes/records/dynamic_motion_sets.h"
@@ -17,6 +18,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "exchange/excel_output_items.h"
+#include "exchange/report_choices_by_kind.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/notices.h"
@@ -26,6 +28,7 @@
 #include "results/spreadsheet_reports.h"
 #include "results/step_ranges.h"
 #include "results/unit_system.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "graphics/views/views.h"
 
@@ -580,6 +583,93 @@ TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
     }
 }
 
+// A soil column 4 high whose heads fall from 10 to 7 at its top and base at once: with no
+// storage the first step stands at 7 throughout, every pore pressure falling by
+// 3 gamma_w, and every node settles m_v 3 gamma_w H; the second step, heads unchanged,
+// adds nothing. Sides shared by two elements count once.
+template <class Base>
+class SettlingColumn : public Base {
+protected:
+    static constexpr double before = 10.0, after = 7.0, height = 4.0, mv = 2e-3, gammaW = 9.81;
+    static constexpr double settlement = mv * gammaW * (before - after) * height;
+    int16_t keptAxis = verticalAxis;
+    void TearDown() override {
+        analysisSettings.consolidationSettlement = 0;
+        verticalAxis = keptAxis;
+        resetExport();
+        Base::TearDown();
+    }
+    PropertySet* settlingSoil(int16_t kind) {
+        Base::useFieldKind(kind);
+        analysisSettings.transient = 1;
+        analysisSettings.consolidationSettlement = 1;
+        timeStepCount = 2;
+        initialTimeStep = 1.0;
+        timeIncrementFactor = 1.0;
+        PropertySet* soil = Base::fieldMaterial(kind, 1e-3);
+        soil->parameters.volumeCompressibility[0] = soil->parameters.volumeCompressibility[1] = mv;
+        return soil;
+    }
+    // The heads before and after on every node at the base and the top.
+    void fallingHeadsAtTopAndBase(int axis) {
+        FieldConditionSet* now = appendFieldConditionSet(0, seepageConfinedHead, after);
+        FieldConditionSet* initially = appendFieldConditionSet(1, seepageConfinedHead, before);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            const double z = n->coordinates[axis];
+            if (z != 0.0 && z != height) continue;
+            n->fieldSetA = now;
+            n->fieldSetB = initially;
+        }
+    }
+};
+
+class SettlingColumnWorkbook : public SettlingColumn<HeatBarWorkbook> {
+protected:
+    void solveAndReadSettlements() {
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 2);
+        chooseResults({&ReportOptionsRecord::reportSettlement});
+        spreadsheetExport().inputData = 0;
+        ReportOptions.reportStepSelection.mode = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        for (int s = 1; s <= 2; ++s) {
+            SCOPED_TRACE(s);
+            const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(s) + ").xlsx");
+            ASSERT_TRUE(book.read) << book.error;
+            ASSERT_EQ(book.sheets, (std::vector<std::string>{"SETTL"}));
+            EXPECT_EQ(book.text("SETTL", 1, 0), "Nodal Settlements");
+            EXPECT_EQ(book.text("SETTL", 3, 0), "Node No.");
+            EXPECT_EQ(book.text("SETTL", 3, 1), "Nodal Settlements");
+            const int components = analysisSettings.analysisDimension == 3 ? 3 : 2;
+            EXPECT_TRUE(book.merged("SETTL", 3, 1, 3, 1 + components));
+            EXPECT_EQ(book.text("SETTL", 4, 1), "X");
+            EXPECT_EQ(book.text("SETTL", 4, 2), "Y");
+            ASSERT_EQ(book.lastRow("SETTL"), 4 + modelTables.nodeCount);
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const double* c = modelTables.nodeTable[i]->coordinates;
+                EXPECT_EQ(book.number("SETTL", 5 + i, 0), i + 1);
+                EXPECT_NEAR(book.number("SETTL", 5 + i, 1), settlement, 1e-12 * settlement)
+                    << "node at " << c[0] << ", " << c[1] << ", " << c[2];
+            }
+        }
+    }
+};
+
+TEST_F(SettlingColumnWorkbook, APlaneColumnSettlesCompressibilityTimesThePressureFallTimesTheHeight) {
+    grid(settlingSoil(elementPlaneSeepage), 2, 4, 0.0, 1.0, 0.0, height);
+    fallingHeadsAtTopAndBase(1);
+    solveAndReadSettlements();
+}
+
+TEST_F(SettlingColumnWorkbook, ABrickColumnZUpSettlesTheSame) {
+    verticalAxis = 2;
+    brickColumn(settlingSoil(elementVolumeSeepage), 4, 1.0);
+    fallingHeadsAtTopAndBase(2);
+    solveAndReadSettlements();
+}
+
 // A column of two blocks built in two stages, the upper block and its load added in the
 // second: stage by stage "(0)" with the model data, then "(1)" and "(2)" with each
 // stage's own sheets; one book of the range has none of them and a row a node and stage.
@@ -888,6 +978,139 @@ TEST_F(SeepageExcelInView, SaveAsExcelFileWithPorePressureTickedWritesThePoreShe
             EXPECT_NEAR(book.number("PORE", row, 2), 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
     }
     EXPECT_EQ(book.lastRow("PORE"), row - 1);
+}
+
+// "Selected objects only" as a user reaches it: two heat bars, each its own mesh (100 to 20
+// below, 50 to 10 above, along x = 0 to 4); the upper mesh picked in the view by a click,
+// the box ticked by a click: the nodes and temperatures of the upper mesh alone.
+bool selectedBoxWasOff = false;
+void answerHeatItemsWithSelectedObjects(WindowRef dialog, uint16_t number) {
+    if (number != heatExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    selectedBoxWasOff = !isCheckBoxChecked(dialog, reportSelectedObjectsBox);
+    if (selectedBoxWasOff) clickDialogItem(dialog, reportSelectedObjectsBox);
+    for (int16_t box : {int16_t(51), int16_t(17)})
+        if (!isCheckBoxChecked(dialog, box)) clickDialogItem(dialog, box);
+    pumpProgramFor(20);
+    excelSeen.inputData = isCheckBoxChecked(dialog, reportSelectedObjectsBox);
+    saveScreenshot(dialog, "excel-output-items-selected-objects");
+    pressDialogItem(dialog, itemOk);
+}
+
+class HeatExcelInView : public InRunningFrame<FieldModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementPlaneHeat);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetExport();
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(HeatExcelInView, SelectedObjectsOnlyListsTheMeshPickedInTheView) {
+    constexpr double length = 4.0;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0);
+    Grid lower = grid(set, 4, 1, 0.0, length, 0.0, 1.0);
+    Grid upper = grid(set, 4, 1, 0.0, length, 2.0, 3.0);
+    edgeWith(lower.side(3), appendFieldConditionSet(0, heatTemperature, 100.0));
+    edgeWith(lower.side(1), appendFieldConditionSet(0, heatTemperature, 20.0));
+    edgeWith(upper.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(upper.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    static SurfaceMesh* picked;
+    picked = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (modelTables.surfaceMeshTable[m]->elements[0]->nodes[0]->coordinates[1] >= 2.0) picked = modelTables.surfaceMeshTable[m];
+    ASSERT_NE(picked, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    const PixelPoint p = pixelOfModelPoint(1.3, 2.5);
+    clickInView(p.x, p.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return picked->selected == 1; }, 5000)) << "the click picks the upper mesh";
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (modelTables.surfaceMeshTable[m] != picked) EXPECT_EQ(modelTables.surfaceMeshTable[m]->selected, 0);
+    saveScreenshot(mainFrameWindow, "excel-selected-mesh");
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerHeatItemsWithSelectedObjects);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, heatExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.inputData) << "the box takes its click";
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    std::vector<const Node*> upperNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] >= 2.0) upperNodes.push_back(modelTables.nodeTable[i]);
+    ASSERT_EQ(book.lastRow("NODE"), 4 + (int)upperNodes.size());
+    ASSERT_EQ(book.lastRow("TEMP"), 4 + (int)upperNodes.size());
+    for (size_t r = 0; r < upperNodes.size(); ++r) {
+        EXPECT_EQ(book.number("TEMP", 5 + (int)r, 0), upperNodes[r]->index + 1) << r;
+        EXPECT_NEAR(book.number("TEMP", 5 + (int)r, 1), 50.0 - 10.0 * upperNodes[r]->coordinates[0], 1e-9) << r;
+    }
+}
+
+// A settling column solved from the Solve menu; "Save As Excel File..." with the seepage
+// items' "Settlement(SETTL)" ticked by a click: the last step's settlements.
+bool settlementBoxWasOff = false;
+void answerSeepageItemsWithSettlement(WindowRef dialog, uint16_t number) {
+    if (number != seepageExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    settlementBoxWasOff = !isCheckBoxChecked(dialog, 24);
+    if (settlementBoxWasOff) clickDialogItem(dialog, 24);
+    pumpProgramFor(20);
+    excelSeen.stresses = isCheckBoxChecked(dialog, 24);
+    saveScreenshot(dialog, "excel-output-items-settlement");
+    pressDialogItem(dialog, itemOk);
+}
+
+class SettlementExcelInView : public SettlingColumn<InRunningFrame<FieldModel>> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        SettlingColumn<InRunningFrame<FieldModel>>::TearDown();
+    }
+};
+
+TEST_F(SettlementExcelInView, SaveAsExcelFileWithSettlementTickedWritesTheSettlements) {
+    grid(settlingSoil(elementPlaneSeepage), 2, 4, 0.0, 1.0, 0.0, height);
+    fallingHeadsAtTopAndBase(1);
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") std::filesystem::remove(entry.path());
+    setModalDialogObserver(answerSeepageItemsWithSettlement);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, seepageExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.stresses) << "the box of the stored settlements takes a click";
+    std::vector<std::string> books;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") books.push_back(entry.path().string());
+    ASSERT_FALSE(books.empty());
+    std::sort(books.begin(), books.end());
+    const WorkbookRead book = readWorkbook(books.back());
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_FALSE(book.sheets.empty());
+    EXPECT_EQ(book.sheets.back(), "SETTL");
+    ASSERT_EQ(book.lastRow("SETTL"), 4 + modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        EXPECT_NEAR(book.number("SETTL", 5 + i, 1), settlement, 1e-12 * settlement) << i;
 }
 
 }  // namespace
