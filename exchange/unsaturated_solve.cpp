@@ -20,12 +20,15 @@
 #include "attributes/records/soil_functions.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/unsaturated_project_setup.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
+#include "model/unsaturated_flow_records.h"
 #include "platform/repeating_timers.h"
 #include "platform/reporting.h"
 
@@ -55,6 +58,71 @@ std::vector<int32_t> nodeList(const Indices& at, Node* const* nodes, int32_t cou
     for (int32_t k = 0; k < count; ++k)
         if (nodes && nodes[k]) list.push_back(at.nodes.at(nodes[k]));
     return list;
+}
+
+// The rainfall the run takes: its curves (plane) or surface meshes (3-D) by their table
+// positions, its direction and its intensity curve.
+void describeRainfall(UnsaturatedModel& m) {
+    const RainfallDefinition& rain = liveRainfall;
+    if (!waterTable.waterTableData.rainfallOn || !rain.defined) return;
+    UnsaturatedRainfall& r = m.rainfall;
+    if (m.threeD()) {
+        for (int16_t k = 0; k < rain.surfaceCount && k < rainfallListLimit; ++k)
+            for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+                if (modelTables.surfaceMeshTable[s] == rain.surfaces[k]) r.carriers.push_back(s);
+    } else {
+        for (int16_t k = 0; k < rain.curveCount && k < rainfallListLimit; ++k)
+            for (int32_t c = 0; c < modelTables.curveCount; ++c)
+                if (modelTables.curveTable[c] == rain.curves[k]) r.carriers.push_back(c);
+    }
+    for (int k = 0; k < 3; ++k) r.direction[k] = rain.values[2 + k];
+    for (int32_t k = 0; rain.pairs && k < rain.pairCount; ++k) {
+        r.times.push_back(rain.pairs[k][0]);
+        r.intensities.push_back(rain.pairs[k][1]);
+    }
+}
+
+// History nodes of mode 1: the nodes of the selected objects of the kind the view
+// highlights (curves with every segment of their chains, surface or volume meshes,
+// nodes), 1-based in node order.
+std::vector<int32_t> selectedHistoryNodes(const Indices& at) {
+    std::vector<int32_t> history;
+    if (unsaturatedRunOptions().historyNodeMode != historyNodesSelected) return history;
+    std::vector<uint8_t> marked((size_t)modelTables.nodeCount, 0);
+    auto mark = [&](Node* const* nodes, int32_t count) {
+        for (int32_t k = 0; nodes && k < count; ++k) {
+            auto found = nodes[k] ? at.nodes.find(nodes[k]) : at.nodes.end();
+            if (found != at.nodes.end()) marked[(size_t)found->second] = 1;
+        }
+    };
+    const ModelTables& t = modelTables;
+    switch (pickState.highlightKind) {
+    case highlightCurves:
+        for (int32_t c = 0; c < t.curveCount; ++c) {
+            if (!t.curveTable[c]->selected) continue;
+            for (const Curve* segment = t.curveTable[c]; segment; segment = segment->next) {
+                mark(segment->nodes, segment->nodeCount);
+                if (segment->next == t.curveTable[c]) break;
+            }
+        }
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < t.surfaceMeshCount; ++s)
+            if (t.surfaceMeshTable[s]->selected) mark(t.surfaceMeshTable[s]->nodes, t.surfaceMeshTable[s]->nodeCount);
+        break;
+    case highlightVolumeMeshes:
+        for (int32_t v = 0; v < t.volumeMeshCount; ++v)
+            if (t.volumeMeshTable[v]->selected) mark(t.volumeMeshTable[v]->nodes, t.volumeMeshTable[v]->nodeCount);
+        break;
+    case highlightNodes:
+        for (int32_t n = 0; n < t.nodeCount; ++n)
+            if (t.nodeTable[n]->selected) marked[(size_t)n] = 1;
+        break;
+    default: break;
+    }
+    for (size_t n = 0; n < marked.size(); ++n)
+        if (marked[n]) history.push_back((int32_t)n + 1);
+    return history;
 }
 
 UnsaturatedModel describeModel(Indices& at) {
@@ -161,6 +229,10 @@ UnsaturatedModel describeModel(Indices& at) {
             }
         }
     }
+    describeRainfall(m);
+    m.historyNodes = selectedHistoryNodes(at);
+    // The solver's stage field counts the stage table of a model run unstaged.
+    m.stageField = !analysisSettings.staged && stageTables.stageCount > 0 ? stageTables.stageCount : 1;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);

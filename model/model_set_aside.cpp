@@ -54,6 +54,7 @@ struct ModelImage {
     std::vector<uint8_t> siblingRecord;
     UnsaturatedRunOptions unsaturatedOptions;
     InitialPressureProfile pressureProfile;
+    RainfallDefinition liveRainfall;
 };
 
 ModelImage image;
@@ -88,6 +89,7 @@ void exchangeWithImage(ModelImage& m = image) {
     m.siblingRecord = std::move(openRecord);
     std::swap(m.unsaturatedOptions, unsaturatedRunOptions());
     std::swap(m.pressureProfile, initialPressureProfile());
+    std::swap(m.liveRainfall, liveRainfall);
     // The units go with the model: a refused file or a part read beside it leaves the
     // open model in its own.
     int16_t open[6];
@@ -193,6 +195,7 @@ void discardModelBeingRead() {
     resetAttributeSetLists();
     resetStageTables();
     freeWaterTableData();
+    clearRainfallDefinition(liveRainfall);
     clearImportedInSituStresses();
     freeStoredAnalysisTables();
     resetResultArea();
@@ -232,6 +235,7 @@ void returnOpenModelWithPart(ModelTables* partTables, AttributeSetTables* partSe
 void returnOpenModelDiscardingPart() {
     if (!partRead.held) return;
     discardModelBeingRead();
+    clearRainfallDefinition(liveRainfall);
     exchangeWithImage(partRead.openModel);
     partRead.held = false;
     rebuildPlaneMenu();
@@ -240,6 +244,7 @@ void returnOpenModelDiscardingPart() {
 void restoreSetAsideModel() {
     if (!imageHeld) return;
     discardModelBeingRead();
+    clearRainfallDefinition(liveRainfall);
     exchangeWithImage();
     imageHeld = false;
     rebuildPlaneMenu();
@@ -251,6 +256,7 @@ void releaseSetAsideModel() {
     // The old model with everything that hangs on it goes the way a closed model goes.
     clearModelTables();
     freeWaterTableData();
+    clearRainfallDefinition(liveRainfall);
     releasePropertySets();
     releaseBoundarySets();
     resetAttributeSetLists();

@@ -213,6 +213,8 @@ bool writeWaterTables() {
 bool writeRainfall() {
     if (!waterTable.waterTableData.rainfallOn) return true;
     RainfallDefinition empty = {};
+    // Without stages the one rainfall is the one its window edits and the solve takes.
+    if (!keptPerStage() && liveRainfall.defined) return writeRainfallRecord(liveRainfall);
     bool sound = true;
     int32_t first = keptPerStage() ? firstWrittenStage() : 0, n = keptPerStage() ? writtenStageCount() : 1;
     for (int32_t i = first; i < first + n && sound; i++)
@@ -248,5 +250,6 @@ bool readRainfallSection(int32_t rainfallWord) {
     waterTable.waterTableData.rainfallCount = n;
     for (int32_t i = 0; i < n; i++)
         if (!readRainfallRecord(waterTable.waterTableData.rainfalls[i])) return false;
+    if (!keptPerStage()) copyRainfallDefinition(liveRainfall, waterTable.waterTableData.rainfalls[0]);
     return true;
 }

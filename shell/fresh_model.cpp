@@ -6,6 +6,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "analysis/solvers/solution_storage.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_conditions.h"
@@ -34,6 +35,8 @@ void startFreshModel() {
     tetraMesherDisplayActive = 0;
     meshDiagnosticMode = 0;
     clearModelTables();
+    // The rainfall names the curves and meshes just freed.
+    resetRainfallData();
     resetAttributeSetLists();
     clearUserLoadSets();
     resetTimeSteppingDefaults();

@@ -14,6 +14,10 @@
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "graphics/views/views.h"
+#include "platform/memory_blocks.h"
 #include "model/unsaturated_flow_records.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
@@ -149,6 +153,80 @@ TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep
         ++count;
     }
     EXPECT_EQ(count, modelTables.nodeCount);
+}
+
+// The input takes the model's rainfall (the top of the box, falling down Y, its intensity
+// curve), the nodes of the selected curve as history nodes (mode 1), and as stage field the
+// count of a stage table the run does not use.
+TEST_F(TransientUnsaturatedSolveWindow, TheInputTakesTheRainfallTheSelectedCurvesNodesAndTheStageCount) {
+    Curve* top = edge(box.side(2));
+    Curve* left = modelTables.curveTable[0];
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(left, nullptr);
+    RainfallDefinition& rain = liveRainfall;
+    rain.defined = 1;
+    rain.curves[0] = top;
+    rain.curveCount = 1;
+    rain.values[2] = 0.0, rain.values[3] = -1.0, rain.values[4] = 0.0;
+    rain.pairs = static_cast<double(*)[2]>(tryAllocateZeroedBlock(2, sizeof(double[2])));
+    ASSERT_NE(rain.pairs, nullptr);
+    rain.pairCount = 2;
+    rain.pairs[0][0] = 0.0, rain.pairs[0][1] = 1e-5, rain.pairs[1][0] = 1.0, rain.pairs[1][1] = 2e-5;
+    waterTable.waterTableData.rainfallOn = 1;
+    unsaturatedRunOptions().historyNodeMode = historyNodesSelected;
+    pickState.highlightKind = highlightCurves;
+    left->selected = 1;
+    std::vector<int32_t> leftNodes;   // 1-based, the nodes at x = 0
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (modelTables.nodeTable[n]->coordinates[0] == 0.0) leftNodes.push_back(n + 1);
+    ASSERT_EQ(leftNodes.size(), 2u);
+
+    struct Case {
+        const char* name;
+        int32_t stages;
+        int fieldWord;
+    } cases[] = {{"no stage table", 0, 1}, {"two stages unused", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t k = stageTables.stageCount; k < c.stages; ++k) {
+            Stage* stage = allocateStage();
+            ASSERT_NE(stage, nullptr);
+            stageTables.stageTable[stageTables.stageCount++] = stage;
+        }
+        const fs::path folder = freshFolder(std::string("unsaturated-rain-") + std::to_string(c.stages));
+        ASSERT_TRUE(writeUnsaturatedSeepageInput(folder.string()));
+        const std::string input = readWholeFile((folder / unsaturatedInputFileName).string());
+        const std::string head = "# Analysis Condition\n" + std::to_string(c.fieldWord) + " ";
+        EXPECT_EQ(input.substr(0, head.size()), head);
+        const size_t rainAt = input.find("# Rainfall data\n");
+        ASSERT_NE(rainAt, std::string::npos);
+        std::istringstream rainfall(input.substr(rainAt + 16));
+        int faces = 0, points = 0;
+        double dx = 9, dy = 9;
+        rainfall >> faces >> points >> dx >> dy;
+        EXPECT_EQ(faces, 4) << "the four elements under the top";
+        EXPECT_EQ(points, 2);
+        EXPECT_EQ(dx, 0.0);
+        EXPECT_EQ(dy, -1.0);
+        std::vector<int> elements, faceNumbers;
+        for (int k = 0, e = 0, f = 0; k < faces && rainfall >> e >> f; ++k) elements.push_back(e), faceNumbers.push_back(f);
+        EXPECT_EQ(elements, (std::vector<int>{1, 2, 3, 4}));
+        ASSERT_EQ(faceNumbers.size(), 4u);
+        for (int f : faceNumbers) EXPECT_EQ(f, faceNumbers[0]) << "one side of alike elements";
+        EXPECT_NE(input.find("# Rainfall intensity curve\n0 1e-05\n1 2e-05\n"), std::string::npos);
+        const size_t historyAt = input.find("# Node with time history output\n");
+        ASSERT_NE(historyAt, std::string::npos);
+        std::istringstream history(input.substr(historyAt + 32));
+        std::vector<int32_t> listed;
+        for (size_t k = 0, n = 0; k < leftNodes.size() && history >> n; ++k) listed.push_back((int32_t)n);
+        EXPECT_EQ(listed, leftNodes);
+        EXPECT_EQ(unsaturatedRunOptions().historyNodeCount, 2);
+    }
+    left->selected = 0;
+    waterTable.waterTableData.rainfallOn = 0;
+    clearRainfallDefinition(rain);
+    for (int32_t k = 0; k < stageTables.stageCount; ++k) freeStage(stageTables.stageTable[k]), stageTables.stageTable[k] = nullptr;
+    stageTables.stageCount = 0;
 }
 
 TEST_F(UnsaturatedSolveWindow, AMissingSolverLeavesTheModelUnsolved) {

@@ -976,6 +976,46 @@ TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
         }
 }
 
+// A model without stages keeps one rainfall, the one its window edits and its solve
+// takes: saved, it comes back there (in both byte orders).
+TEST_F(ModelFileStages, TheRainfallOfAModelWithoutStagesIsSavedAndTakenBack) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "this byte order");
+        startOver();
+        buildModel();
+        ASSERT_EQ(analysisSettings.staged, 0);
+        RainfallDefinition& r = liveRainfall;
+        clearRainfallDefinition(r);
+        r.defined = 1;
+        for (int k = 0; k < 5; k++) r.values[k] = 0.25 * k - 0.5;
+        r.curveCount = 1, r.curves[0] = modelTables.curveTable[1];
+        r.pairCount = 2;
+        r.pairs = static_cast<double(*)[2]>(allocateZeroedBlock(2, 16));
+        r.pairs[0][0] = 0.0, r.pairs[0][1] = 3e-6, r.pairs[1][0] = 2.0, r.pairs[1][1] = 5e-6;
+        waterTable.waterTableData.rainfallOn = 1;
+        std::string file = path("rain.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        clearRainfallDefinition(r);
+        clearModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(waterTable.waterTableData.rainfallOn, 1);
+        EXPECT_EQ(r.defined, 1);
+        for (int k = 0; k < 5; k++) EXPECT_EQ(r.values[k], 0.25 * k - 0.5) << k;
+        ASSERT_EQ(r.curveCount, 1);
+        EXPECT_EQ(r.curves[0], modelTables.curveTable[1]);
+        ASSERT_EQ(r.pairCount, 2);
+        ASSERT_NE(r.pairs, nullptr);
+        EXPECT_EQ(r.pairs[1][0], 2.0);
+        EXPECT_EQ(r.pairs[1][1], 5e-6);
+        clearRainfallDefinition(r);
+        waterTable.waterTableData.rainfallOn = 0;
+    }
+}
+
 // Files of versions 200 to 220 in their own layouts: water-table and rainfall curves as
 // int16 positions before 221, and the per-stage time-step factors only from 209 (before,
 // every stage takes the model's factor).
