@@ -36,6 +36,17 @@ static bool putValues(FILE* file, const void* values, int32_t n, int32_t width) 
     return put(file, copy.data(), n * width);
 }
 
+// The values of a block: a stage's elements that are not built yet, and components that
+// carry nothing, give long runs of zeros, which stay holes where the block lies past the
+// file's end. They read back as zeros, and the disk is spared writing them.
+static bool putBlockValues(FILE* file, const void* values, int32_t n, int32_t width) {
+    if (n <= 0) return true;
+    if (!writeOtherByteOrder) return !writeFileDataLeavingHoles(file, values, (int64_t)n * width);
+    std::vector<uint8_t> copy((const uint8_t*)values, (const uint8_t*)values + (size_t)n * width);
+    reverseValueBytes(copy.data(), n, width);
+    return !writeFileDataLeavingHoles(file, copy.data(), (int64_t)n * width);
+}
+
 // The bookkeeping of the area stands before the result blocks, well inside 2 GiB.
 static int32_t areaPosition(FILE* file) {
     int64_t at = fileStreamPosition(file);
@@ -315,8 +326,8 @@ void updateResultRange(int32_t component, double value) {
 bool writeResultValues(FILE* file, int32_t count) {
     if (count <= 0) return true;
     if (resultArea.resultValuesAsDoubles)
-        return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
-    return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
+        return count <= resultValueBuffer.doubleCapacity && putBlockValues(file, resultValueBuffer.doubles, count, 8);
+    return count <= resultValueBuffer.floatCapacity && putBlockValues(file, resultValueBuffer.floats, count, 4);
 }
 
 bool writeResultDirectoryAt(FILE* file, int64_t offset) {

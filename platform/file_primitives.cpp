@@ -4,6 +4,7 @@
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -182,6 +183,71 @@ bool setFileEnd(FILE* file, int64_t position) {
     if (fflush(file) != 0) return true;
     if (ftruncate(fileno(file), (off_t)position) != 0) return true;
     return fseeko(file, (off_t)position, SEEK_SET) != 0;
+}
+
+namespace {
+
+// Holes are kept in pages of this size, on page boundaries of the file.
+constexpr int64_t holePageBytes = 4096;
+
+bool isZeroPage(const uint8_t* bytes) {
+    static const uint8_t zeros[holePageBytes] = {};
+    return std::memcmp(bytes, zeros, holePageBytes) == 0;
+}
+
+bool putBytes(FILE* file, const uint8_t* bytes, int64_t n) {
+    return n <= 0 || fwrite(bytes, 1, (size_t)n, file) == (size_t)n;
+}
+
+}  // namespace
+
+bool writeFileDataLeavingHoles(FILE* file, const void* buffer, int64_t n) {
+    if (n <= 0) return n < 0;
+    // What the stream holds back goes first, so that the file's end is the one the data makes.
+    struct stat status;
+    if (fflush(file) != 0 || fstat(fileno(file), &status) != 0) return true;
+    const off_t start = ftello(file);
+    // Only a plain file written where it is positioned can be left with holes.
+    const int flags = fcntl(fileno(file), F_GETFL);
+    if (start < 0 || !S_ISREG(status.st_mode) || flags < 0 || (flags & O_APPEND))
+        return !putBytes(file, static_cast<const uint8_t*>(buffer), n);
+    const int64_t end = (int64_t)status.st_size;
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    // Pieces end on the file's page boundaries; a piece is a hole when it is a whole page
+    // of zeros at or past the end. Runs of pieces of one kind go in one write or one seek.
+    auto pieceEnd = [&](int64_t done) {
+        const int64_t at = (int64_t)start + done;
+        return std::min(n, (at / holePageBytes + 1) * holePageBytes - (int64_t)start);
+    };
+    auto isHole = [&](int64_t done, int64_t stop) {
+        const int64_t at = (int64_t)start + done;
+        return at >= end && stop - done == holePageBytes && isZeroPage(bytes + done);
+    };
+    int64_t done = 0;
+    bool leftHoles = false;
+    while (done < n) {
+        int64_t stop = pieceEnd(done);
+        const bool hole = isHole(done, stop);
+        while (stop < n) {
+            const int64_t next = pieceEnd(stop);
+            if (isHole(stop, next) != hole) break;
+            stop = next;
+        }
+        if (hole) {
+            if (fseeko(file, start + (off_t)stop, SEEK_SET) != 0) return true;
+            leftHoles = true;
+        } else if (!putBytes(file, bytes + done, stop - done)) {
+            return true;
+        }
+        done = stop;
+    }
+    // A file that ends in a hole still reaches the end of the bytes.
+    if (leftHoles) {
+        const off_t last = start + (off_t)n;
+        if (fflush(file) != 0 || fstat(fileno(file), &status) != 0) return true;
+        if (status.st_size < last && ftruncate(fileno(file), last) != 0) return true;
+    }
+    return false;
 }
 
 int32_t readFileBytes(FILE* file, void* buffer, int32_t n) {

@@ -60,6 +60,11 @@ int32_t readFileBytes(FILE* file, void* buffer, int32_t n);
 // Writes *count bytes at the current position; *count receives the number written.
 // True on failure.
 bool writeFileData(FILE* file, int32_t* count, const void* buffer);
+// Writes n bytes at the current position as writeFileData does, but leaves whole pages of
+// zeros that lie past the file's end unwritten: they stay holes, which read back as
+// zeros and take no disk writes. Bytes over the file's present data are all written.
+// True on failure.
+bool writeFileDataLeavingHoles(FILE* file, const void* buffer, int64_t n);
 // Reads length bytes; a read that meets the end of the file first fails.
 int16_t readFileBytes(FileHandle handle, void* buffer, int32_t length);
 // Writes count bytes; count becomes the number written.

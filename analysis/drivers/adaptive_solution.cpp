@@ -291,12 +291,16 @@ void showCurrentCycleResults() {
     bool sound = true;
     int64_t end = 0;
     seekFileFromStart(file, start);
+    // The directory is in the byte order of the file, as every other read of it.
+    const bool swapped = modelFileState.modelFileByteSwap;
     if (modelFileState.modelFileVersion >= 214) {
         sound = readFileBytes(file, wide.data(), 8 * sectionDirectoryCapacity) == 0;
+        if (swapped) reverseValueBytes(wide.data(), sectionDirectoryCapacity, 8);
         end = wide[slotResultArea];
     } else {
         std::vector<int32_t> narrow(sectionDirectoryCapacity, 0);
         sound = readFileBytes(file, narrow.data(), 4 * sectionDirectoryCapacity) == 0;
+        if (swapped) reverseValueBytes(narrow.data(), sectionDirectoryCapacity, 4);
         end = narrow[slotResultArea];
     }
     if (sound && end > start) readResultDirectory(file, end);

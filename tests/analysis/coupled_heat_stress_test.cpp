@@ -670,10 +670,42 @@ TEST_F(CoupledHeatStress, AStructuralAreaPointerIntoNothingIsRefused) {
     expectStructuralPointersIntoNothingRefused(path(), folder);
 }
 
-// A steady joint run's structural area past 4 GiB: the field area's header marks word 28
-// (which earlier readers then refuse) and holds the place in its wide words; opened, the
-// structural session reads its area there and shows the displacements it stored. The gap
-// is a hole in a sparse file, deleted after.
+// The open model's file with its structural area copied whole to far, past 4 GiB: the
+// field area's header marks word 28 (which earlier readers then refuse) and holds the
+// place in its wide words, and the area's first place no longer holds one, so that only
+// the far copy can be read. The gap is a hole in a sparse file.
+void moveStructuralAreaFar(const std::string& file, int64_t far) {
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t second = resultArea.fieldStepStructuralOffset;
+    ASSERT_GT(second, areaStart);
+    FILE* source = fopen(file.c_str(), "rb");
+    FILE* target = fopen(file.c_str(), "r+b");
+    ASSERT_TRUE(source && target);
+    int64_t size = 0;
+    ASSERT_FALSE(getFileSize(source, &size));
+    // Its lists still name the step blocks behind the field step.
+    ASSERT_TRUE(copyFileRange(source, target, second, far, size - second));
+    fclose(source);
+    int32_t header[resultHeaderWordCount];
+    ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
+    ASSERT_EQ(fread(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
+    setSecondAreaOfHeader(header, far);
+    EXPECT_EQ(header[28], -1);
+    EXPECT_EQ((uint32_t)header[wideSecondAreaLowWord], (uint32_t)(far & 0xffffffff));
+    EXPECT_EQ(header[wideSecondAreaHighWord], (int32_t)(far >> 32));
+    ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
+    ASSERT_EQ(fwrite(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
+    const int32_t zeros[resultHeaderWordCount] = {};
+    ASSERT_EQ(fseeko(target, second, SEEK_SET), 0);
+    ASSERT_EQ(fwrite(zeros, 4, 30, target), 30u);
+    fclose(target);
+}
+
+// 4 GiB and a page and a word: both halves of the place are taken.
+constexpr int64_t farStructuralArea = (int64_t{1} << 32) + 4096 + 8;
+
+// A steady joint run's structural area past 4 GiB: opened, the structural session reads
+// its area there and shows the displacements it stored; the file is deleted after.
 TEST_F(CoupledHeatStress, AStructuralAreaPastFourGigabytesIsFoundThroughTheWideWords) {
     twoTemperatureStrip();
     solve();
@@ -683,35 +715,9 @@ TEST_F(CoupledHeatStress, AStructuralAreaPastFourGigabytesIsFoundThroughTheWideW
     ASSERT_TRUE(openModelFile(path().c_str()));
     ASSERT_FALSE(modelFileState.modelFileByteSwap);
     const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
-    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
-    const int64_t second = resultArea.fieldStepStructuralOffset;
-    ASSERT_GT(second, areaStart);
     const std::string file = path();
-    const int64_t far = (int64_t{1} << 32) + 4096 + 8;
-    {
-        FILE* source = fopen(file.c_str(), "rb");
-        FILE* target = fopen(file.c_str(), "r+b");
-        ASSERT_TRUE(source && target);
-        int64_t size = 0;
-        ASSERT_FALSE(getFileSize(source, &size));
-        // The structural area copied whole; its lists still name the step blocks behind the field step.
-        ASSERT_TRUE(copyFileRange(source, target, second, far, size - second));
-        fclose(source);
-        int32_t header[resultHeaderWordCount];
-        ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
-        ASSERT_EQ(fread(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
-        setSecondAreaOfHeader(header, far);
-        EXPECT_EQ(header[28], -1);
-        EXPECT_EQ((uint32_t)header[wideSecondAreaLowWord], 4096u + 8u);
-        EXPECT_EQ(header[wideSecondAreaHighWord], 1);
-        ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
-        ASSERT_EQ(fwrite(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
-        // The area's first place no longer holds one: only the far copy can be read.
-        const int32_t zeros[resultHeaderWordCount] = {};
-        ASSERT_EQ(fseeko(target, second, SEEK_SET), 0);
-        ASSERT_EQ(fwrite(zeros, 4, 30, target), 30u);
-        fclose(target);
-    }
+    const int64_t far = farStructuralArea;
+    moveStructuralAreaFar(file, far);
     clearModelTables();
     ASSERT_TRUE(openModelFile(file.c_str()));
     EXPECT_EQ(resultArea.fieldStepStructuralOffset, far);
@@ -1372,6 +1378,44 @@ TEST_F(CoupledSessionsInFrame, AFileOfTheOtherByteOrderShowsBothSessionsAndKeeps
         EXPECT_TRUE(chooseSession(analysisSettings.coupledPass == fieldPass ? "Structure" : "Heat Conduction").empty());
     }
     saveScreenshot(mainFrameWindow, "coupled-other-byte-order-after-reopen");
+}
+
+// The solved strip of two end temperatures in a file whose structural area lies past
+// 4 GiB (a sparse file, deleted after): File > Open shows the free stretch from the far
+// area, and the heat session T linear in x from the near one, switched either way.
+TEST_F(CoupledSessionsInFrame, AStructuralAreaPastFourGigabytesOpensFromTheFileMenu) {
+    twoTemperatureStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    static std::string file;
+    file = folder + "/far-structure.mtr";
+    std::filesystem::copy_file(path(), file, std::filesystem::copy_options::overwrite_existing);
+    moveStructuralAreaFar(file, farStructuralArea);
+    clearModelTables();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr && std::string(modelFilePath) == file; }, 20000);
+        ASSERT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(std::string(modelFilePath), file);
+    ASSERT_EQ(analysisSettings.coupledPass, structuralPass);
+    EXPECT_EQ(resultArea.fieldStepStructuralOffset, farStructuralArea);
+    EXPECT_EQ(resultArea.resultAreaStart, farStructuralArea);
+    expectFreeStretch();
+    saveScreenshot(mainFrameWindow, "coupled-structure-past-four-gigabytes");
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    expectLinearTemperatures();
+    saveScreenshot(mainFrameWindow, "coupled-heat-beside-far-structure");
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    EXPECT_EQ(resultArea.resultAreaStart, farStructuralArea);
+    expectFreeStretch();
+    std::remove(file.c_str());
 }
 
 // Solved by Solve > Coupled Solve, the strip then gets 20 lines in an edit that keeps the

@@ -13,10 +13,12 @@
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "platform/file_primitives.h"
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/report_recorder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -224,6 +226,54 @@ TEST_F(CycleRemeshing, ACycleModelStoredPastFourGigabytesReadsBackWithItsResults
         EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
     }
     std::remove(file.c_str());
+}
+
+// The results shown after a run are the final cycle's, found through its model's section
+// directory and its result directory: in a file of the other byte order both are read
+// reversed. Here the two directories of the final cycle are turned to the other order in
+// the run's file; the blocks they name stay as they are.
+TEST_F(CycleRemeshing, TheFinalCycleIsShownThroughDirectoriesOfTheOtherByteOrder) {
+    buildRing();
+    runCycles(3, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(cycles().count, 3);
+    ASSERT_EQ(currentAdaptiveCycle(), 2);
+    const int64_t cycleStart = cycles().offsets[2];
+    ASSERT_GT(cycleStart, 0);
+    const int32_t entries = resultArea.resultDirectorySize;
+    ASSERT_GT(entries, 0);
+    int64_t shown[resultDirectoryCapacity];
+    std::memcpy(shown, resultArea.resultDirectory, sizeof shown);
+    ASSERT_GT(shown[resultNodalValues], cycleStart);
+    const double finalError = measuredError();
+
+    const std::string file = path();
+    FILE* f = fopen(file.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    auto reverseAt = [f](int64_t at, int32_t count) {
+        std::vector<int64_t> words((size_t)count);
+        ASSERT_EQ(fseeko(f, at, SEEK_SET), 0);
+        ASSERT_EQ(fread(words.data(), 8, words.size(), f), words.size());
+        reverseValueBytes(words.data(), count, 8);
+        ASSERT_EQ(fseeko(f, at, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(words.data(), 8, words.size(), f), words.size());
+    };
+    int64_t sections[sectionDirectoryCapacity];
+    ASSERT_EQ(fseeko(f, cycleStart, SEEK_SET), 0);
+    ASSERT_EQ(fread(sections, 8, sectionDirectoryCapacity, f), (size_t)sectionDirectoryCapacity);
+    const int64_t resultsAt = sections[slotResultArea];
+    ASSERT_GT(resultsAt, cycleStart);
+    reverseAt(cycleStart, sectionDirectoryCapacity);
+    reverseAt(resultsAt, entries);
+    fclose(f);
+
+    // The view held another step's results before.
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    modelFileState.modelFileByteSwap = true;
+    showCurrentCycleResults();
+    modelFileState.modelFileByteSwap = false;
+    for (int32_t i = 0; i < entries; ++i) EXPECT_EQ(resultArea.resultDirectory[i], shown[i]) << "entry " << i;
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
 }
 
 TEST_F(CycleRemeshing, AnErrorBelowTheTargetEndsTheRunAndOneCycleMeansNoRemeshing) {

@@ -7,9 +7,12 @@
 #include "platform/file_references.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -201,6 +204,62 @@ TEST_F(FilePrimitives, WritesCountWhatTheyWroteAndEmptyFilesAreMade) {
     NamedFile nowhere(folder + "/no/such/folder/file.bin");
     EXPECT_EQ(createEmptyFile(nowhere.spec), 1);
     EXPECT_EQ(openFileByPath(nowhere.path, fileAccessRead), nullptr);
+}
+
+// Pages of zeros written past the file's end stay holes and read back as zeros; zeros
+// over bytes the file already holds are written, whatever the file held there, and a
+// file whose bytes end in a hole still ends where they do.
+TEST_F(FilePrimitives, ZeroPagesPastTheEndStayHolesAndZerosOverDataAreWritten) {
+    constexpr int64_t page = 4096;
+    // A file system that keeps no holes stores the zeros: only the bytes are checked there.
+    bool keepsHoles = false;
+    {
+        const std::string probe = folder + "/probe.bin";
+        FILE* f = fopen(probe.c_str(), "w+b");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(ftruncate(fileno(f), 64 * page), 0);
+        struct stat status;
+        keepsHoles = fstat(fileno(f), &status) == 0 && status.st_blocks == 0;
+        fclose(f);
+        std::remove(probe.c_str());
+    }
+    struct Case {
+        const char* name;
+        int64_t heldBefore;   // bytes of 0xAB the file holds before
+        int64_t writtenAt;    // where the write starts
+        std::vector<std::pair<int64_t, int64_t>> marks;   // 0x5C bytes in the written bytes: start, count
+        int64_t length;       // bytes written
+        int64_t leastHoleBytes;   // whole zero pages past the old end
+    };
+    const Case cases[] = {
+        // Starting off a page boundary: the partial first page is written, two zero pages
+        // follow, a page with data, and the last four pages are zeros up to the end.
+        {"past the end", 100, 100, {{0, 3}, {3 * page + 500, 10}}, 8 * page - 100, 6 * page},
+        {"over data", 5 * page, 0, {}, 5 * page, 0},
+        {"partly over data", page + page / 2, 0, {{page + 1, 1}}, 4 * page, 2 * page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder + "/holes.bin";
+        writeFile(file, std::string((size_t)c.heldBefore, '\xAB'));
+        std::string bytes((size_t)c.length, '\0');
+        for (const auto& [at, count] : c.marks) bytes.replace((size_t)at, (size_t)count, (size_t)count, '\x5C');
+        FILE* f = fopen(file.c_str(), "r+b");
+        ASSERT_TRUE(f);
+        seekFileFromStart(f, c.writtenAt);
+        EXPECT_FALSE(writeFileDataLeavingHoles(f, bytes.data(), c.length));
+        EXPECT_EQ(fileStreamPosition(f), c.writtenAt + c.length);
+        ASSERT_EQ(fclose(f), 0);
+        std::string expected((size_t)c.heldBefore, '\xAB');
+        expected.resize((size_t)std::max(c.heldBefore, c.writtenAt + c.length), '\0');
+        expected.replace((size_t)c.writtenAt, bytes.size(), bytes);
+        EXPECT_EQ(readWholeFile(file.c_str()), expected);
+        struct stat status;
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        EXPECT_EQ((int64_t)status.st_size, (int64_t)expected.size());
+        if (keepsHoles) EXPECT_LE((int64_t)status.st_blocks * 512, (int64_t)expected.size() - c.leastHoleBytes + page);
+        std::remove(file.c_str());
+    }
 }
 
 // The check a save dialog makes before a writer runs: an existing file stays whole (it
