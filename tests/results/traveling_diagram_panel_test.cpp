@@ -167,6 +167,16 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
         inside += shear.at(w[0], w[1]) != background;
     }
     EXPECT_EQ(inside, 0) << "the lower envelope stays on its line between step points";
+    // The upper one runs at P(1 - x/L), 0.745 P at 0.255 L: nothing at a tenth of P above
+    // the axis either.
+    inside = 0;
+    for (double x = 2.502; x <= 2.598; x += 0.002) {
+        double p[3] = {x, sign * 0.1 * P * down->scale, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        inside += shear.at(w[0], w[1]) != background;
+    }
+    EXPECT_EQ(inside, 0) << "the upper envelope stays on its line between step points";
 
     // 199 segments give 200 positions; the trackbar's end selects the last, set back to 11940.
     WindowRef panel = travelingDiagramPanel.window;
