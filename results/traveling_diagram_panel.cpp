@@ -5,6 +5,8 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/solvers/solution_storage.h"
+#include "graphics/views/views.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
@@ -146,6 +148,57 @@ void applyTravelingPositionTrackbar() {
     widenTraceRange();
 }
 
+int32_t envelopeLabelNear(PixelPoint p) {
+    int32_t best = -1;
+    int64_t reach = (int64_t)std::max<int16_t>(pickState.pickTolerance, 0) + 1, bestSquare = reach * reach;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+        if (diagramValueLabels[i].element < 0) continue;
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor(i, &side, tip);
+        const int64_t dx = tip[0] - p.x, dy = tip[1] - p.y, square = dx * dx + dy * dy;
+        if (square <= bestSquare) best = i, bestSquare = square;
+    }
+    return best;
+}
+
+bool hoverEnvelopeValueLabel(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (!k.window) return false;
+    const int32_t at = envelopeLabelNear(p);
+    const bool previewed = k.hoverPoint.x > -10000;
+    if (at < 0) {
+        t.hoveredLabel = -1, k.hoverPoint = PixelPoint{-10000, -10000};
+        if (previewed) refreshDiagramView();
+        return false;
+    }
+    showYieldSurfRightCursor();
+    if (at == t.clickedLabel || (at == t.hoveredLabel && previewed)) return true;
+    int16_t side = 0;
+    int32_t tip[2];
+    computeDiagramLabelAnchor(at, &side, tip);
+    t.hoveredLabel = at, k.hoverPoint = PixelPoint{tip[0], tip[1]};
+    // The view is drawn again with the train of the label's position in the preview pen.
+    refreshDiagramView();
+    return true;
+}
+
+bool handleTravelingDiagramClick(PixelPoint p) {
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (!travelingDiagramPanel.window) return false;
+    const int32_t at = envelopeLabelNear(p);
+    if (at < 0) return false;
+    t.hoveredLabel = t.clickedLabel = at;
+    travelingDiagramPanel.hoverPoint = PixelPoint{-10000, -10000};
+    const int32_t position = diagramValueLabels[at].colourCode;
+    if (position >= 0 && position < positionCount()) positions().currentPosition = position;
+    refreshDiagramView();
+    showCurrentTravelingPosition();
+    widenTraceRange();
+    return true;
+}
+
 void handleTravelingDiagramCommand(int16_t control) {
     if (!travelingDiagramPanel.window) return;
     TravelingEnvelopes& t = travelingEnvelopes;
@@ -200,7 +253,11 @@ void openTravelingDiagramPanel() {
     TravelingEnvelopes& t = travelingEnvelopes;
     t.envelopesValid = 0;
     positions().currentPosition = 0;
-    t.hoveredLabel = t.clickedLabel = 0;
+    // No label is hovered or clicked yet: a label 0 taken as clicked would never preview.
+    t.hoveredLabel = t.clickedLabel = -1;
+    travelingDiagramPanel.hoverPoint = PixelPoint{-10000, -10000};
+    // The train's values are written beside its arrows, as the panel's own overlay writes them.
+    travelingDiagramPanel.showLoadValues = 1;
     if (toolState[wordCurrentCommand] == commandTravelingLoadDiagram && travelingDiagramPanel.window) {
         raiseWindow(travelingDiagramPanel.window);
         return;

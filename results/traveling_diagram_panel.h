@@ -18,6 +18,7 @@ enum TravelingDiagramItem : int16_t {
 struct TravelingDiagramPanel {
     WindowRef window;
     uint8_t showForceResultant, showMemberCenter, showLoadValues;
+    PixelPoint hoverPoint;   // the tip of the label whose position the view previews; (-10000, -10000) none
 };
 extern TravelingDiagramPanel travelingDiagramPanel;
 
@@ -27,6 +28,15 @@ void handleTravelingDiagramCommand(int16_t control);
 // The position trackbar moved: the position under it, the trackbar set on its place.
 void applyTravelingPositionTrackbar();
 void showCurrentTravelingPosition();
+// The pointer at a window point of the view: over an envelope's value label it previews
+// the train at the position that gave the value and gives true.
+bool hoverEnvelopeValueLabel(PixelPoint p);
+// A press in the view on an envelope's value label makes its position the current one;
+// false, the press left to the tool, anywhere else.
+bool handleTravelingDiagramClick(PixelPoint p);
+// The value label whose tip lies nearest the window point within the pick radius and a
+// pixel; -1 none.
+int32_t envelopeLabelNear(PixelPoint p);
 
 // The position a trackbar place 0..12000 selects among count positions, and the place of
 // a position.

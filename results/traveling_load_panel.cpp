@@ -650,14 +650,126 @@ void pointOffPath(double d, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = end->coordinates[k] + (n > 0.0 ? u[k] / n * run : 0.0);
 }
 
-void drawTravelingLoadTrain(int32_t position) {
+namespace {
+
+// A uniform load between two model points: an arrow at each end and about every 25
+// pixels between, their tails joined.
+void drawUniformRun(const double a[3], const double b[3], double w, int16_t direction) {
+    PixelPoint pa = windowPointOf(a), pb = windowPointOf(b);
+    const int32_t arrows = std::clamp((int32_t)(std::hypot(pb.x - pa.x, pb.y - pa.y) / 25.0), 1, 200);
+    PixelPoint first{0, 0}, last{0, 0};
+    for (int32_t k = 0; k <= arrows; ++k) {
+        double t = (double)k / arrows, at[3];
+        for (int i = 0; i < 3; ++i) at[i] = a[i] + t * (b[i] - a[i]);
+        PixelPoint tail = drawViewArrow(at, w, direction);
+        if (k == 0) first = tail;
+        last = tail;
+    }
+    moveToPoint(first.x, first.y);
+    lineToPoint(last.x, last.y);
+}
+
+// The uniform load with the reference point at path distance s: its part on the path in
+// the pen selected, on every covered element; with off given, the parts before the
+// path's start and past its end on the extensions of the end elements in that pen.
+void drawUniformLoadAt(double s, PenRef on, PenRef off) {
+    const TravelingLoadPattern& p = pattern();
+    const TravelingPath& path = travelingLoad.path;
+    if (!p.uniformLoadOn || std::fabs(p.uniformIntensity) <= 1e-6 || path.elementCount <= 0) return;
+    const double w = p.uniformIntensity * p.symbolScaleRatio, length = travelingPathDistanceBefore(path.elementCount);
+    const double first = s + p.uniformStart, last = first + p.uniformLength;
+    selectPen(on);
+    if (computeUniformLoadCoverage(s))
+        for (int32_t i = 0; i < path.elementCount; ++i) {
+            if (!path.covered[(size_t)i]) continue;
+            double a[3], b[3];
+            pointOnElement(path.element[(size_t)i], path.startFraction[(size_t)i], a);
+            pointOnElement(path.element[(size_t)i], 1.0 - path.endFraction[(size_t)i], b);
+            drawUniformRun(a, b, w, p.loadDirection);
+        }
+    if (!off) return;
+    selectPen(off);
+    double a[3], b[3];
+    if (first < 0.0) {
+        pointOffPath(first, a);
+        if (last < 0.0) pointOffPath(last, b);
+        else for (int i = 0; i < 3; ++i) b[i] = path.startNode->coordinates[i];
+        drawUniformRun(a, b, w, p.loadDirection);
+    }
+    if (last > length) {
+        pointOffPath(last, b);
+        if (first > length) pointOffPath(first, a);
+        else for (int i = 0; i < 3; ++i) a[i] = path.endNode->coordinates[i];
+        drawUniformRun(a, b, w, p.loadDirection);
+    }
+}
+
+// The centre-line mark of a member's middle: a dark-green line across the member on the
+// window, 20 pixels to one side and 200 to the side towards the window's top, ended by
+// the centre-line glyph.
+void drawMemberCentreMark(const Element* e) {
+    double middle[3];
+    pointOnElement(e, 0.5, middle);
+    PixelPoint m = windowPointOf(middle), a = windowPointOf(e->nodes[0]->coordinates), b = windowPointOf(e->nodes[1]->coordinates);
+    double dx = b.x - a.x, dy = b.y - a.y, n = std::hypot(dx, dy);
+    if (n < 1.0) return;
+    double ux = -dy / n, uy = dx / n;
+    if (uy > 0.0 || (uy == 0.0 && ux < 0.0)) ux = -ux, uy = -uy;   // the long side goes up the window
+    PenRef green = createSolidPen(1, rgbColor(0, 100, 0)), glyph = createSolidPen(1, rgbColor(0, 160, 0));
+    PenRef kept = selectPen(green);
+    PixelPoint from{m.x - (int32_t)std::lround(20 * ux), m.y - (int32_t)std::lround(20 * uy)};
+    PixelPoint to{m.x + (int32_t)std::lround(200 * ux), m.y + (int32_t)std::lround(200 * uy)};
+    moveToPoint(from.x, from.y);
+    lineToPoint(to.x, to.y);
+    // The glyph, 8 wide and 6 high, its lower edge on the line's end: a ring crossed by an upright.
+    selectPen(glyph);
+    frameEllipse(to.x - 3, to.y - 6, to.x + 3, to.y);
+    moveToPoint(to.x, to.y - 6);
+    lineToPoint(to.x, to.y);
+    moveToPoint(to.x - 4, to.y - 3);
+    lineToPoint(to.x + 4, to.y - 3);
+    selectPen(kept);
+    deleteGdiObject(green);
+    deleteGdiObject(glyph);
+}
+
+// The train's resultant in grey with the reference point at path distance s, its value
+// beside the tail when asked; with centre, the middle of the resultant's element marked.
+void drawResultantAt(double s, bool values, bool centre) {
+    const TravelingLoadPattern& p = pattern();
+    TravelingResultant R = computeTravelingLoadResultant();
+    if (!std::isfinite(R.offset)) return;
+    double fraction = 0.0, at[3];
+    int32_t entry = locateOnTravelingPath(R.offset, s, &fraction);
+    if (entry < 0) return;
+    const Element* e = travelingLoad.path.element[(size_t)entry];
+    pointOnElement(e, fraction, at);
+    PenRef grey = createSolidPen(1, travelingResultantColour());
+    PenRef kept = selectPen(grey);
+    PixelPoint tail = drawViewArrow(at, R.symbolValue, p.loadDirection);
+    if (values) {
+        char text[64];
+        snprintf(text, sizeof text, "=%g", std::fabs(R.resultant));
+        setTextColor(travelingResultantColour());
+        setTransparentBackground(true);
+        drawTextAt(tail.x + 10, tail.y - 13, text);
+    }
+    selectPen(kept);
+    deleteGdiObject(grey);
+    if (centre) drawMemberCentreMark(e);
+}
+
+}  // namespace
+
+void drawTravelingLoadTrain(int32_t position, bool preview) {
     const TravelingPath& path = travelingLoad.path;
     const std::vector<double>& values = travelingLoadRun.positions.value;
     if (path.elementCount <= 0 || position < 0 || (size_t)position >= values.size()) return;
     const TravelingLoadPattern& p = pattern();
     double s = values[(size_t)position] - getTravelingReferenceOffset();
     double length = travelingPathDistanceBefore(path.elementCount);
-    PenRef purple = createSolidPen(1, travelingLoadColour()), grey = createSolidPen(1, rgbColor(192, 192, 192));
+    PenRef purple = createSolidPen(1, preview ? travelingPreviewColour() : travelingLoadColour());
+    PenRef grey = createSolidPen(1, preview ? travelingPreviewColour() : rgbColor(192, 192, 192));
     PenRef kept = selectPen(purple);
     setTravelingLoadSymbolScale(true);
     bool joinedStart = false, joinedEnd = false;
@@ -681,9 +793,23 @@ void drawTravelingLoadTrain(int32_t position) {
             pointOnElement(path.element[(size_t)entry], fraction, at);
             selectPen(purple);
         }
-        drawViewArrow(at, p.magnitude[i], p.loadDirection);
+        PixelPoint tail = drawViewArrow(at, p.magnitude[i], p.loadDirection);
+        if (travelingDiagramPanel.showLoadValues && !preview) {
+            char text[64];
+            snprintf(text, sizeof text, "%g", std::fabs(p.magnitude[i]));
+            PixelPoint head = windowPointOf(at);
+            setTextColor(off ? rgbColor(192, 192, 192) : travelingLoadColour());
+            setTransparentBackground(true);
+            drawTextAt(tail.x - 4 * (int32_t)strlen(text), tail.y <= head.y ? tail.y - 2 - 13 : tail.y + 9, text);
+        }
     }
+    drawUniformLoadAt(s, purple, grey);
+    const bool resultant = (panel().window && p.showResultant) || (travelingDiagramPanel.window && travelingDiagramPanel.showForceResultant);
+    if (resultant && !preview)
+        drawResultantAt(s, travelingDiagramPanel.showLoadValues != 0, travelingDiagramPanel.window && travelingDiagramPanel.showMemberCenter);
     setTravelingLoadSymbolScale(false);
+    // The envelopes' labels carry positions in their colour codes and keep the colour selected.
+    setTextColor(rgbColor(0, 0, 0));
     selectPen(kept);
     deleteGdiObject(purple);
     deleteGdiObject(grey);
@@ -693,6 +819,10 @@ void drawTravelingLoadOverlay() {
     if (travelingDiagramPanel.window && travelingEnvelopes.showLoadPosition && currentViewWindow) {
         beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
         drawTravelingLoadTrain(travelingLoadRun.positions.currentPosition);
+        const int32_t hovered = travelingEnvelopes.hoveredLabel;
+        if (travelingDiagramPanel.hoverPoint.x > -10000 && hovered >= 0 && hovered != travelingEnvelopes.clickedLabel &&
+            hovered < diagramValueLabelCount)
+            drawTravelingLoadTrain(diagramValueLabels[hovered].colourCode, true);
         copyDcToMainViewWindow(ViewCanvas.dc);
     }
     const TravelingPath& path = travelingLoad.path;
@@ -723,7 +853,10 @@ void drawTravelingLoadOverlay() {
         snprintf(text, sizeof text, "%g", std::fabs(p.magnitude[i]));
         drawTextAt(tail.x - 4 * (int32_t)strlen(text), tail.y - 15, text);
     }
+    drawUniformLoadAt(shift, purple, nullptr);
+    if (p.showResultant) drawResultantAt(shift, true, false);
     setTravelingLoadSymbolScale(false);
+    setTextColor(rgbColor(0, 0, 0));
     selectPen(kept);
     deleteGdiObject(pink);
     deleteGdiObject(purple);
@@ -731,6 +864,8 @@ void drawTravelingLoadOverlay() {
 }
 
 ColorRef travelingLoadColour() { return rgbColor(160, 0, 160); }
+ColorRef travelingPreviewColour() { return rgbColor(0, 176, 0); }
+ColorRef travelingResultantColour() { return rgbColor(128, 128, 128); }
 
 void closeTravelingLoadPanel(int16_t newCode) {
     if (newCode == commandTravelingLoadPanel || isObjectSelectionTool(newCode)) return;

@@ -41,8 +41,11 @@ ColorRef travelingLoadColour();
 // The train at load position p on the view: loads on the path in purple, loads before its
 // start or past its end in light grey on the extension of the first or the last element,
 // joined once to the path's end node; with the diagrams panel open, the overlay draws it
-// at the current position.
-void drawTravelingLoadTrain(int32_t position);
+// at the current position, and the train of the hovered envelope label's position in
+// the preview green.
+void drawTravelingLoadTrain(int32_t position, bool preview = false);
+ColorRef travelingPreviewColour();
+ColorRef travelingResultantColour();
 
 // The preview's layout in its rectangle: the extent of the loads that draw, the margin
 // (40 pixels for one or two symbols, 20 for three, 10 for more), the base line 20 pixels

@@ -18,7 +18,9 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
+#include "platform/input_simulation.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/member_diagrams.h"
@@ -142,6 +144,49 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     int32_t want[2];
     projectPointToWindow(tip, want);
     EXPECT_TRUE(picture.near(want[0], want[1], 1, stockPenColor(penRed1))) << want[0] << ", " << want[1];
+
+    // Over the peak's label the train of the position that gave it, the load at mid-span,
+    // is previewed in green; a click there makes it the current position.
+    static int32_t hovered;
+    hovered = (int32_t)(peak - diagramValueLabels);
+    EXPECT_EQ(peak->colourCode, 50) << "the load at mid-span, 50 steps of L/100 on";
+    int16_t side = 0;
+    int32_t anchor[2];
+    computeDiagramLabelAnchor(hovered, &side, anchor);
+    EXPECT_EQ(travelingEnvelopes.clickedLabel, -1) << "none clicked yet";
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, anchor[0], anchor[1]));
+    ASSERT_TRUE(pumpUntil([] { return travelingEnvelopes.hoveredLabel == hovered && travelingDiagramPanel.hoverPoint.x > -10000; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorYieldSurfRight]);
+    Picture preview = capture("traveling-hover-preview.png");
+    double middle[3] = {L / 2, 0.0, 0.0};
+    int32_t m[2];
+    projectPointToWindow(middle, m);
+    EXPECT_TRUE(preview.near(m[0], m[1] - 20, 1, travelingPreviewColour())) << "the previewed load's arrow";
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 0) << "hovering chooses nothing";
+    clickInView(anchor[0], anchor[1]);
+    pumpFor(200);
+    EXPECT_EQ(travelingEnvelopes.clickedLabel, hovered);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 50);
+    EXPECT_EQ(itemText(travelPositionText), "5");
+    Picture clicked = capture("traveling-clicked-label.png");
+    EXPECT_TRUE(clicked.near(m[0], m[1] - 20, 1, travelingLoadColour())) << "the train stands at mid-span";
+    // The force resultant of one load is the load: its grey arrow on it; the member's
+    // centre marked across it, 20 pixels below and 200 above.
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelForceResultant));
+    pumpFor(200);
+    Picture resultant = capture("traveling-force-resultant.png");
+    EXPECT_TRUE(resultant.near(m[0], m[1] - 20, 1, travelingResultantColour()));
+    EXPECT_FALSE(resultant.near(m[0], m[1] - 150, 1, rgbColor(0, 100, 0))) << "no centre mark yet";
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelMemberCenter));
+    pumpFor(200);
+    Picture centre = capture("traveling-member-centre.png");
+    EXPECT_TRUE(centre.near(m[0], m[1] - 150, 1, rgbColor(0, 100, 0)));
+    EXPECT_TRUE(centre.near(m[0], m[1] + 15, 1, rgbColor(0, 100, 0)));
+    EXPECT_FALSE(centre.near(m[0], m[1] + 30, 1, rgbColor(0, 100, 0))) << "20 pixels below only";
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelMemberCenter));
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelForceResultant));
+    pumpFor(100);
 
     // The shear envelopes: +P and -P, at the two ends.
     chooseDiagram(1);   // "Shear Force"

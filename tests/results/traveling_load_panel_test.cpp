@@ -144,6 +144,28 @@ TEST_F(TravelingLoadPanelWindow, LoadsAreTypedMirroredNegatedAndTheAssignedPathS
         EXPECT_TRUE(picture.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "the load at " << x;
         EXPECT_FALSE(picture.near(w[0], w[1] + 10, 1, travelingLoadColour())) << "nothing below the load at " << x;
     }
+    // A uniform load -2 from 6 over 3 stands on the beam between 6 and 9, its arrows
+    // above; the resultant -12 of the train and the uniform load at 55.2 / 12 = 4.6 in grey.
+    press(travelUniformOn);
+    type(travelUniformW, "-2");
+    type(travelUniformX, "6");
+    type(travelUniformL, "3");
+    press(travelShowResultant);
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    Picture uniform = capture("traveling-load-overlay-uniform.png");
+    auto above = [&](double x, ColorRef colour) {
+        PixelPoint at = pixelOfModelPoint(x, 0.0);
+        return uniform.near(at.x, at.y - 10, 1, colour);
+    };
+    EXPECT_TRUE(above(6.0, travelingLoadColour())) << "the uniform load's first arrow";
+    EXPECT_TRUE(above(9.0, travelingLoadColour())) << "its last";
+    EXPECT_FALSE(above(5.6, travelingLoadColour())) << "nothing before it";
+    EXPECT_FALSE(above(9.4, travelingLoadColour())) << "nothing past it";
+    EXPECT_TRUE(above(4.6, travelingResultantColour())) << "the resultant";
+    press(travelShowResultant);
+    press(travelUniformOn);
+
     press(travelUnassign);
     EXPECT_EQ(travelingLoad.path.elementCount, 0);
     EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 0) << "no path: the switch goes off";
