@@ -28,6 +28,7 @@
 #include "results/member_diagrams.h"
 #include "results/traveling_diagram_panel.h"
 #include "results/traveling_envelopes.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
@@ -464,6 +465,12 @@ void refreshTravelingLoadPanel() {
     showText(travelUniformX, "%g", pattern().uniformStart);
     showText(travelUniformL, "%g", pattern().uniformLength);
     if (item(travelSpeed)) showText(travelSpeed, "%g", pattern().speed);
+    if (item(travelSpeedUnit)) {
+        // Length per time in the model's units; without units the words.
+        char unit[64] = "";
+        if (currentUnitSystem.unitsOn) getUnitText(resultUnitTable[unitRecordVelocity], unit, sizeof unit);
+        setDialogItemText(k.window, travelSpeedUnit, unit[0] ? unit : "distance/time");
+    }
     {
         FillingControls filling;
         if (WindowRef bar = item(travelScaleTrackbar))
