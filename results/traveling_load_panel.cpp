@@ -618,17 +618,26 @@ void pointOnElement(const Element* element, double fraction, double out[3]) {
         out[i] = element->nodes[0]->coordinates[i] + fraction * (element->nodes[1]->coordinates[i] - element->nodes[0]->coordinates[i]);
 }
 
-// An arrow of the force in the global direction whose head is at the point; the tail.
-PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
+// The window tail of the arrow of a force in the global direction whose head is at the
+// point, and the arrow's unit direction on the window.
+PixelPoint viewArrowTail(const double at[3], double value, int16_t direction, double* ux, double* uy) {
     double ahead[3] = {at[0], at[1], at[2]};
     double span = std::max(1e-6, 1.0 / std::max(ViewState.mainScale, 1e-12));
     ahead[direction] += span;
     PixelPoint head = windowPointOf(at), next = windowPointOf(ahead);
     double dx = next.x - head.x, dy = next.y - head.y, n = std::hypot(dx, dy);
+    *ux = *uy = 0.0;
     if (n < 1e-9) return head;
     double length = std::fabs(value) * arrowPixelsPerForce * 30.0, sign = value < 0 ? -1.0 : 1.0;
-    double ux = sign * dx / n, uy = sign * dy / n;
-    PixelPoint tail{head.x - (int32_t)std::lround(length * ux), head.y - (int32_t)std::lround(length * uy)};
+    *ux = sign * dx / n, *uy = sign * dy / n;
+    return PixelPoint{head.x - (int32_t)std::lround(length * *ux), head.y - (int32_t)std::lround(length * *uy)};
+}
+
+// An arrow of the force in the global direction whose head is at the point; the tail.
+PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
+    double ux = 0.0, uy = 0.0;
+    PixelPoint head = windowPointOf(at), tail = viewArrowTail(at, value, direction, &ux, &uy);
+    if (tail.x == head.x && tail.y == head.y) return head;
     moveToPoint(tail.x, tail.y);
     lineToPoint(head.x, head.y);
     for (double turn : {0.45, -0.45}) {
@@ -820,6 +829,42 @@ void drawTravelingLoadTrain(int32_t position, bool preview) {
     selectPen(kept);
     deleteGdiObject(purple);
     deleteGdiObject(grey);
+}
+
+int32_t findTravelingTrainLoadAt(int32_t position, PixelPoint p, const Element** element) {
+    const TravelingPath& path = travelingLoad.path;
+    const std::vector<double>& values = travelingLoadRun.positions.value;
+    if (path.elementCount <= 0 || position < 0 || (size_t)position >= values.size()) return -1;
+    const TravelingLoadPattern& t = pattern();
+    const double s = values[(size_t)position] - getTravelingReferenceOffset();
+    const double length = travelingPathDistanceBefore(path.elementCount);
+    int32_t hit = -1;
+    setTravelingLoadSymbolScale(true);
+    for (int16_t i = 0; i < t.pointLoadCount; ++i) {
+        const double d = s + t.position[i];
+        double at[3], fraction = 0.0;
+        const Element* on = nullptr;
+        if (d < 0.0 || d > length) {
+            pointOffPath(d, at);
+            on = path.element[(size_t)(d < 0.0 ? 0 : path.elementCount - 1)];
+        } else {
+            int32_t entry = locateOnTravelingPath(t.position[i], s, &fraction);
+            if (entry < 0) continue;
+            on = path.element[(size_t)entry];
+            pointOnElement(on, fraction, at);
+        }
+        // Within 5 pixels of the arrow's shaft, from its head to its tail.
+        double ux = 0.0, uy = 0.0;
+        PixelPoint head = windowPointOf(at), tail = viewArrowTail(at, t.magnitude[i], t.loadDirection, &ux, &uy);
+        double sx = tail.x - head.x, sy = tail.y - head.y, run = sx * sx + sy * sy;
+        double u = run > 0.0 ? std::clamp(((p.x - head.x) * sx + (p.y - head.y) * sy) / run, 0.0, 1.0) : 0.0;
+        if (std::hypot(head.x + u * sx - p.x, head.y + u * sy - p.y) <= 5.0) {
+            hit = i;
+            if (element) *element = on;
+        }
+    }
+    setTravelingLoadSymbolScale(false);
+    return hit;
 }
 
 void drawTravelingLoadOverlay() {

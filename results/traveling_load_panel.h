@@ -10,6 +10,8 @@
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
+struct Element;
+
 enum TravelingLoadPanelItem : int16_t {
     travelScaleTrackbar = 1, travelAssign = 3, travelUnassign = 4, travelApply = 5, travelLibrary = 6,
     travelLibraryHelp = 7, travelDirection = 8, travelNegate = 9, travelMirror = 10, travelUniformOn = 11,
@@ -45,6 +47,10 @@ ColorRef travelingLoadColour();
 // the preview green.
 void drawTravelingLoadTrain(int32_t position, bool preview = false);
 ColorRef travelingPreviewColour();
+// The load of the train at position p whose arrow lies within 5 pixels of the window
+// point, the last such in table order, with the element it stands on (the end element
+// for a load off the path); -1 none.
+int32_t findTravelingTrainLoadAt(int32_t position, PixelPoint p, const Element** element);
 ColorRef travelingResultantColour();
 
 // The preview's layout in its rectangle: the extent of the loads that draw, the margin

@@ -320,6 +320,7 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
         showYieldSurfRightCursor();
         return false;
     }
+    if (setTravelingDiagramCursor(p)) return false;
     setCursorForViewContent(p.x, p.y);
     if (moved && systemEquationsView) hideToolTipMarks();
     if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();

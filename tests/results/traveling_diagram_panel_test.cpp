@@ -36,6 +36,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -120,6 +121,26 @@ protected:
         postMessage(travelingDiagramPanel.window, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)place << 16),
                     (intptr_t)bar);
         pumpFor(200);
+    }
+    // A press on the train, a move and, once the drag is under way, the release.
+    static void dragTrain(PixelPoint from, PixelPoint to) {
+        static PixelPoint end;
+        static bool released, dragged;
+        static std::chrono::steady_clock::time_point pressed;
+        end = to, released = dragged = false;
+        pressed = std::chrono::steady_clock::now();
+        pressAndMoveInView({from, to});
+        // Released once the drag is under way, or after a while without one.
+        actWhenTrue(
+            [] {
+                dragged = dragged || travelingDiagramPanel.dragging != 0;
+                return dragged || std::chrono::steady_clock::now() - pressed > std::chrono::milliseconds(1500);
+            },
+            [] { releaseInView(end.x, end.y); }, 5000, &released);
+        pumpProgramUntil([] { return released; }, 8000);
+        pumpFor(200);
+        EXPECT_TRUE(dragged) << "the press began a drag";
+        EXPECT_EQ(travelingDiagramPanel.dragging, 0);
     }
     std::string path;
 };
@@ -258,6 +279,34 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     double quarter[3] = {L / 4, 0.0, 0.0};
     projectPointToWindow(quarter, w);
     EXPECT_FALSE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "no load at the quarter";
+
+    // Dragging the load along the beam: over its arrow the line-move cursor; a move of
+    // less than a step keeps the position, one of o model lengths goes floor(o / step)
+    // positions on, and far past the end it stops at the one before the last.
+    projectPointToWindow(at, w);
+    const PixelPoint grip{w[0], w[1] - 20};
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, grip.x, grip.y));
+    pumpFor(200);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorLineMove]);
+    double ends[2][3] = {{0.0, 0.0, 0.0}, {L, 0.0, 0.0}};
+    int32_t e0[2], e1[2];
+    projectPointToWindow(ends[0], e0);
+    projectPointToWindow(ends[1], e1);
+    const double metresPerPixel = L / (e1[0] - e0[0]), step = L / 199;
+    ASSERT_LT(2 * metresPerPixel, step) << "two pixels are less than a step";
+    dragTrain(grip, PixelPoint{grip.x + 2, grip.y});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 100) << "less than a step";
+    projectPointToWindow(at, w);
+    dragTrain(PixelPoint{w[0], w[1] - 20}, PixelPoint{w[0] + 100, w[1] - 20});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 100 + (int32_t)std::floor(100 * metresPerPixel / step + 1e-9));
+    double now[3] = {travelingLoadRun.positions.value[(size_t)travelingLoadRun.positions.currentPosition], 0.0, 0.0};
+    projectPointToWindow(now, w);
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_GT(view.right - 10 - w[0], (int32_t)std::ceil((L - now[0]) / metresPerPixel)) << "the view reaches past the end";
+    dragTrain(PixelPoint{w[0], w[1] - 20}, PixelPoint{view.right - 10, w[1] - 20});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 198) << "never the last";
+    capture("traveling-train-dragged.png");
     moveTrackbarTo(12000);
     // ">" stops at the last position, "<" at the first.
     ASSERT_TRUE(clickDialogItem(panel, travelNext));
@@ -288,6 +337,23 @@ TEST(TravelingPositionTrackbar, PlacesSelectPositionsAndPositionsSitOnTheirPlace
         EXPECT_EQ(p, c.position) << c.place << " of " << c.count;
         EXPECT_EQ(travelingTrackbarOfPosition(p, c.count), c.placeBack) << c.place << " of " << c.count;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drag of o model lengths from position 3 of eleven evenly 0.1 apart: the farthest
+// position not beyond it, never the last, never before the first.
+TEST(TravelingTrainDrag, ADragReachesTheFarthestPositionNotBeyondIt) {
+    std::vector<double> values;
+    for (int k = 0; k <= 10; ++k) values.push_back(0.1 * k);
+    struct Case {
+        double o;
+        int32_t position;
+    } cases[] = {{0.0, 3}, {0.05, 3}, {0.1, 4}, {0.25, 5}, {0.5, 8}, {0.6, 9}, {100.0, 9}, {-0.05, 3}, {-0.1, 2}, {-0.29, 1}, {-100.0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(travelingDragPosition(values, 3, c.o), c.position) << c.o;
+    EXPECT_EQ(travelingDragPosition({}, 0, 1.0), 0) << "no positions";
 }
 
 }  // namespace
