@@ -152,12 +152,18 @@ MemberValueCurve sampleMemberComponentCurve(int32_t e, int16_t component, double
             steps.push_back(memberLoadPieces[k].x0);
     curve.reserve(xs.size() + steps.size());
     for (double x : xs) {
-        const double right = computeMemberDiagramValue(e, component, x, true);
-        if (std::find(steps.begin(), steps.end(), x) != steps.end()) {
+        // A sample a rounding error off a load stands for the load's own place: only
+        // there do the two sides differ.
+        const auto load = std::find_if(steps.begin(), steps.end(), [&](double s) { return std::fabs(s - x) <= 1e-12 * L; });
+        if (load != steps.end()) {
+            x = *load;
             const double left = computeMemberDiagramValue(e, component, x, false);
+            const double right = computeMemberDiagramValue(e, component, x, true);
             if (left != right) curve.push_back({x / L, left, tag});
+            curve.push_back({x / L, right, tag});
+            continue;
         }
-        curve.push_back({x / L, right, tag});
+        curve.push_back({x / L, computeMemberDiagramValue(e, component, x, true), tag});
     }
     if (!curve.empty()) curve.back().ratio = 1.0;
     return curve;

@@ -5,17 +5,23 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/solvers/solution_storage.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "graphics/views/views.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
+#include "results/traveling_load_panel.h"
 #include "results/traveling_envelopes.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 TravelingDiagramPanel travelingDiagramPanel{};
@@ -146,6 +152,119 @@ void applyTravelingPositionTrackbar() {
     widenTraceRange();
 }
 
+int32_t envelopeLabelNear(PixelPoint p) {
+    int32_t best = -1;
+    int64_t reach = (int64_t)std::max<int16_t>(pickState.pickTolerance, 0) + 1, bestSquare = reach * reach;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+        if (diagramValueLabels[i].element < 0) continue;
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor(i, &side, tip);
+        const int64_t dx = tip[0] - p.x, dy = tip[1] - p.y, square = dx * dx + dy * dy;
+        if (square <= bestSquare) best = i, bestSquare = square;
+    }
+    return best;
+}
+
+bool hoverEnvelopeValueLabel(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (!k.window) return false;
+    const int32_t at = envelopeLabelNear(p);
+    const bool previewed = k.hoverPoint.x > -10000;
+    if (at < 0) {
+        t.hoveredLabel = -1, k.hoverPoint = PixelPoint{-10000, -10000};
+        if (previewed) refreshDiagramView();
+        return false;
+    }
+    showYieldSurfRightCursor();
+    if (at == t.clickedLabel || (at == t.hoveredLabel && previewed)) return true;
+    int16_t side = 0;
+    int32_t tip[2];
+    computeDiagramLabelAnchor(at, &side, tip);
+    t.hoveredLabel = at, k.hoverPoint = PixelPoint{tip[0], tip[1]};
+    // The view is drawn again with the train of the label's position in the preview pen.
+    refreshDiagramView();
+    return true;
+}
+
+int32_t travelingDragPosition(const std::vector<double>& values, int32_t k0, double o) {
+    const int32_t count = (int32_t)values.size();
+    if (k0 < 0 || k0 >= count) return k0;
+    int32_t k = k0;
+    // A rounding error short of a step still reaches it.
+    const double slack = 1e-9 * std::max(1.0, std::fabs(o));
+    if (o >= 0.0)
+        while (k + 1 <= count - 2 && values[(size_t)(k + 1)] - values[(size_t)k0] <= o + slack) ++k;
+    else
+        while (k - 1 >= 0 && values[(size_t)(k - 1)] - values[(size_t)k0] >= o - slack) --k;
+    return k;
+}
+
+bool beginTravelingTrainDrag(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    if (!k.window || positions().currentPosition < 0) return false;
+    const Element* element = nullptr;
+    if (findTravelingTrainLoadAt(positions().currentPosition, p, &element) < 0 || !element) return false;
+    k.dragging = 1, k.dragStart = p, k.dragStartPosition = positions().currentPosition, k.dragElement = element;
+    showFingerCursor();
+    return true;
+}
+
+void dragTravelingTrain(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    if (!k.dragging || !k.dragElement) return;
+    const double* a = k.dragElement->nodes[0]->coordinates;
+    const double* b = k.dragElement->nodes[1]->coordinates;
+    const double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    int32_t wa[2], wb[2];
+    projectPointToWindow(a, wa);
+    projectPointToWindow(b, wb);
+    const double ex = wb[0] - wa[0], ey = wb[1] - wa[1], d = std::hypot(ex, ey);
+    if (d < 1.0) return;
+    // The pointer's move along the element's window direction, in model length.
+    const double o = ((p.x - k.dragStart.x) * ex + (p.y - k.dragStart.y) * ey) / d * (L / d);
+    const int32_t next = travelingDragPosition(positions().value, k.dragStartPosition, o);
+    if (next == positions().currentPosition || next < 0 || next >= positionCount() - 1) return;
+    positions().currentPosition = next;
+    showCurrentTravelingPosition();
+    widenTraceRange();
+    refreshDiagramView();
+}
+
+void endTravelingTrainDrag(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    if (k.dragging && (p.x != k.dragStart.x || p.y != k.dragStart.y)) dragTravelingTrain(p);
+    k.dragging = 0, k.dragElement = nullptr;
+}
+
+bool setTravelingDiagramCursor(PixelPoint p) {
+    TravelingDiagramPanel& k = travelingDiagramPanel;
+    if (!k.window) return false;
+    if (k.dragging) {
+        showFingerCursor();
+        return true;
+    }
+    if (findTravelingTrainLoadAt(positions().currentPosition, p, nullptr) < 0) return false;
+    showLineMoveCursor();
+    return true;
+}
+
+bool handleTravelingDiagramClick(PixelPoint p) {
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (!travelingDiagramPanel.window) return false;
+    const int32_t at = envelopeLabelNear(p);
+    if (at < 0) return false;
+    t.hoveredLabel = t.clickedLabel = at;
+    travelingDiagramPanel.hoverPoint = PixelPoint{-10000, -10000};
+    const int32_t position = diagramValueLabels[at].colourCode;
+    if (position >= 0 && position < positionCount()) positions().currentPosition = position;
+    refreshDiagramView();
+    showCurrentTravelingPosition();
+    widenTraceRange();
+    return true;
+}
+
 void handleTravelingDiagramCommand(int16_t control) {
     if (!travelingDiagramPanel.window) return;
     TravelingEnvelopes& t = travelingEnvelopes;
@@ -200,7 +319,11 @@ void openTravelingDiagramPanel() {
     TravelingEnvelopes& t = travelingEnvelopes;
     t.envelopesValid = 0;
     positions().currentPosition = 0;
-    t.hoveredLabel = t.clickedLabel = 0;
+    // No label is hovered or clicked yet: a label 0 taken as clicked would never preview.
+    t.hoveredLabel = t.clickedLabel = -1;
+    travelingDiagramPanel.hoverPoint = PixelPoint{-10000, -10000};
+    // The train's values are written beside its arrows, as the panel's own overlay writes them.
+    travelingDiagramPanel.showLoadValues = 1;
     if (toolState[wordCurrentCommand] == commandTravelingLoadDiagram && travelingDiagramPanel.window) {
         raiseWindow(travelingDiagramPanel.window);
         return;

@@ -31,6 +31,11 @@ struct Walk {
     size_t at;
     bool finished() const { return at >= curve.size(); }
     const MemberValuePoint& current() const { return curve[std::min(at, curve.size() - 1)]; }
+    // The segment ending at the current point is a jump: its two points share a place.
+    bool jumping() const {
+        size_t i = std::min(at, curve.size() - 1);
+        return i > 0 && curve[i].ratio - curve[i - 1].ratio < samePosition;
+    }
     double valueAt(double r) const {
         size_t i = std::min(at, curve.size() - 1);
         if (i == 0) return curve[0].value;
@@ -53,11 +58,14 @@ MemberValueCurve mergeEnvelopeCurve(const MemberValueCurve& a, const MemberValue
     out.push_back(dominates(a[0].value, b[0].value, upper) ? a[0] : b[0]);
     Walk A{a, 1}, B{b, 1};
     double previousRatio = 0.0, previousDifference = a[0].value - b[0].value;
-    auto crossing = [&](double r, double difference, const Walk& on, int32_t tag) {
+    // Where the walked curve jumps past the other one, the envelope meets the other
+    // curve at the jump: the jump's own far side lies inside it.
+    auto crossing = [&](double r, double difference, const Walk& on, const Walk& other) {
         if (!(previousDifference * difference < 0.0)) return;
         double t = previousDifference / (previousDifference - difference);
         double at = previousRatio + t * (r - previousRatio);
-        out.push_back({at, on.valueAt(at), tag});
+        if (on.jumping()) out.push_back({at, other.valueAt(at), other.current().tag});
+        else out.push_back({at, on.valueAt(at), on.current().tag});
     };
     while (!A.finished() || !B.finished()) {
         double pA = A.current().ratio, pB = B.current().ratio;
@@ -66,18 +74,18 @@ MemberValueCurve mergeEnvelopeCurve(const MemberValueCurve& a, const MemberValue
         double r, va, vb;
         if (together) {
             r = 0.5 * (pA + pB), va = A.current().value, vb = B.current().value;
-            crossing(r, va - vb, A, A.current().tag);
+            crossing(r, va - vb, A, B);
             bool first = dominates(va, vb, upper);
             out.push_back({r, first ? va : vb, first ? A.current().tag : B.current().tag});
             ++A.at, ++B.at;
         } else if (takeB) {
             r = pB, vb = B.current().value, va = A.valueAt(r);
-            crossing(r, va - vb, B, B.current().tag);
+            crossing(r, va - vb, B, A);
             if (dominates(vb, va, upper)) out.push_back(B.current());
             ++B.at;
         } else {
             r = pA, va = A.current().value, vb = B.valueAt(r);
-            crossing(r, va - vb, A, A.current().tag);
+            crossing(r, va - vb, A, B);
             if (dominates(va, vb, upper)) out.push_back(A.current());
             ++A.at;
         }

@@ -28,6 +28,7 @@
 #include "results/member_diagrams.h"
 #include "results/traveling_diagram_panel.h"
 #include "results/traveling_envelopes.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
@@ -464,6 +465,12 @@ void refreshTravelingLoadPanel() {
     showText(travelUniformX, "%g", pattern().uniformStart);
     showText(travelUniformL, "%g", pattern().uniformLength);
     if (item(travelSpeed)) showText(travelSpeed, "%g", pattern().speed);
+    if (item(travelSpeedUnit)) {
+        // Length per time in the model's units; without units the words.
+        char unit[64] = "";
+        if (currentUnitSystem.unitsOn) getUnitText(resultUnitTable[unitRecordVelocity], unit, sizeof unit);
+        setDialogItemText(k.window, travelSpeedUnit, unit[0] ? unit : "distance/time");
+    }
     {
         FillingControls filling;
         if (WindowRef bar = item(travelScaleTrackbar))
@@ -611,17 +618,26 @@ void pointOnElement(const Element* element, double fraction, double out[3]) {
         out[i] = element->nodes[0]->coordinates[i] + fraction * (element->nodes[1]->coordinates[i] - element->nodes[0]->coordinates[i]);
 }
 
-// An arrow of the force in the global direction whose head is at the point; the tail.
-PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
+// The window tail of the arrow of a force in the global direction whose head is at the
+// point, and the arrow's unit direction on the window.
+PixelPoint viewArrowTail(const double at[3], double value, int16_t direction, double* ux, double* uy) {
     double ahead[3] = {at[0], at[1], at[2]};
     double span = std::max(1e-6, 1.0 / std::max(ViewState.mainScale, 1e-12));
     ahead[direction] += span;
     PixelPoint head = windowPointOf(at), next = windowPointOf(ahead);
     double dx = next.x - head.x, dy = next.y - head.y, n = std::hypot(dx, dy);
+    *ux = *uy = 0.0;
     if (n < 1e-9) return head;
     double length = std::fabs(value) * arrowPixelsPerForce * 30.0, sign = value < 0 ? -1.0 : 1.0;
-    double ux = sign * dx / n, uy = sign * dy / n;
-    PixelPoint tail{head.x - (int32_t)std::lround(length * ux), head.y - (int32_t)std::lround(length * uy)};
+    *ux = sign * dx / n, *uy = sign * dy / n;
+    return PixelPoint{head.x - (int32_t)std::lround(length * *ux), head.y - (int32_t)std::lround(length * *uy)};
+}
+
+// An arrow of the force in the global direction whose head is at the point; the tail.
+PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
+    double ux = 0.0, uy = 0.0;
+    PixelPoint head = windowPointOf(at), tail = viewArrowTail(at, value, direction, &ux, &uy);
+    if (tail.x == head.x && tail.y == head.y) return head;
     moveToPoint(tail.x, tail.y);
     lineToPoint(head.x, head.y);
     for (double turn : {0.45, -0.45}) {
@@ -650,14 +666,126 @@ void pointOffPath(double d, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = end->coordinates[k] + (n > 0.0 ? u[k] / n * run : 0.0);
 }
 
-void drawTravelingLoadTrain(int32_t position) {
+namespace {
+
+// A uniform load between two model points: an arrow at each end and about every 25
+// pixels between, their tails joined.
+void drawUniformRun(const double a[3], const double b[3], double w, int16_t direction) {
+    PixelPoint pa = windowPointOf(a), pb = windowPointOf(b);
+    const int32_t arrows = std::clamp((int32_t)(std::hypot(pb.x - pa.x, pb.y - pa.y) / 25.0), 1, 200);
+    PixelPoint first{0, 0}, last{0, 0};
+    for (int32_t k = 0; k <= arrows; ++k) {
+        double t = (double)k / arrows, at[3];
+        for (int i = 0; i < 3; ++i) at[i] = a[i] + t * (b[i] - a[i]);
+        PixelPoint tail = drawViewArrow(at, w, direction);
+        if (k == 0) first = tail;
+        last = tail;
+    }
+    moveToPoint(first.x, first.y);
+    lineToPoint(last.x, last.y);
+}
+
+// The uniform load with the reference point at path distance s: its part on the path in
+// the pen selected, on every covered element; with off given, the parts before the
+// path's start and past its end on the extensions of the end elements in that pen.
+void drawUniformLoadAt(double s, PenRef on, PenRef off) {
+    const TravelingLoadPattern& p = pattern();
+    const TravelingPath& path = travelingLoad.path;
+    if (!p.uniformLoadOn || std::fabs(p.uniformIntensity) <= 1e-6 || path.elementCount <= 0) return;
+    const double w = p.uniformIntensity * p.symbolScaleRatio, length = travelingPathDistanceBefore(path.elementCount);
+    const double first = s + p.uniformStart, last = first + p.uniformLength;
+    selectPen(on);
+    if (computeUniformLoadCoverage(s))
+        for (int32_t i = 0; i < path.elementCount; ++i) {
+            if (!path.covered[(size_t)i]) continue;
+            double a[3], b[3];
+            pointOnElement(path.element[(size_t)i], path.startFraction[(size_t)i], a);
+            pointOnElement(path.element[(size_t)i], 1.0 - path.endFraction[(size_t)i], b);
+            drawUniformRun(a, b, w, p.loadDirection);
+        }
+    if (!off) return;
+    selectPen(off);
+    double a[3], b[3];
+    if (first < 0.0) {
+        pointOffPath(first, a);
+        if (last < 0.0) pointOffPath(last, b);
+        else for (int i = 0; i < 3; ++i) b[i] = path.startNode->coordinates[i];
+        drawUniformRun(a, b, w, p.loadDirection);
+    }
+    if (last > length) {
+        pointOffPath(last, b);
+        if (first > length) pointOffPath(first, a);
+        else for (int i = 0; i < 3; ++i) a[i] = path.endNode->coordinates[i];
+        drawUniformRun(a, b, w, p.loadDirection);
+    }
+}
+
+// The centre-line mark of a member's middle: a dark-green line across the member on the
+// window, 20 pixels to one side and 200 to the side towards the window's top, ended by
+// the centre-line glyph.
+void drawMemberCentreMark(const Element* e) {
+    double middle[3];
+    pointOnElement(e, 0.5, middle);
+    PixelPoint m = windowPointOf(middle), a = windowPointOf(e->nodes[0]->coordinates), b = windowPointOf(e->nodes[1]->coordinates);
+    double dx = b.x - a.x, dy = b.y - a.y, n = std::hypot(dx, dy);
+    if (n < 1.0) return;
+    double ux = -dy / n, uy = dx / n;
+    if (uy > 0.0 || (uy == 0.0 && ux < 0.0)) ux = -ux, uy = -uy;   // the long side goes up the window
+    PenRef green = createSolidPen(1, rgbColor(0, 100, 0)), glyph = createSolidPen(1, rgbColor(0, 160, 0));
+    PenRef kept = selectPen(green);
+    PixelPoint from{m.x - (int32_t)std::lround(20 * ux), m.y - (int32_t)std::lround(20 * uy)};
+    PixelPoint to{m.x + (int32_t)std::lround(200 * ux), m.y + (int32_t)std::lround(200 * uy)};
+    moveToPoint(from.x, from.y);
+    lineToPoint(to.x, to.y);
+    // The glyph, 8 wide and 6 high, its lower edge on the line's end: a ring crossed by an upright.
+    selectPen(glyph);
+    frameEllipse(to.x - 3, to.y - 6, to.x + 3, to.y);
+    moveToPoint(to.x, to.y - 6);
+    lineToPoint(to.x, to.y);
+    moveToPoint(to.x - 4, to.y - 3);
+    lineToPoint(to.x + 4, to.y - 3);
+    selectPen(kept);
+    deleteGdiObject(green);
+    deleteGdiObject(glyph);
+}
+
+// The train's resultant in grey with the reference point at path distance s, its value
+// beside the tail when asked; with centre, the middle of the resultant's element marked.
+void drawResultantAt(double s, bool values, bool centre) {
+    const TravelingLoadPattern& p = pattern();
+    TravelingResultant R = computeTravelingLoadResultant();
+    if (!std::isfinite(R.offset)) return;
+    double fraction = 0.0, at[3];
+    int32_t entry = locateOnTravelingPath(R.offset, s, &fraction);
+    if (entry < 0) return;
+    const Element* e = travelingLoad.path.element[(size_t)entry];
+    pointOnElement(e, fraction, at);
+    PenRef grey = createSolidPen(1, travelingResultantColour());
+    PenRef kept = selectPen(grey);
+    PixelPoint tail = drawViewArrow(at, R.symbolValue, p.loadDirection);
+    if (values) {
+        char text[64];
+        snprintf(text, sizeof text, "=%g", std::fabs(R.resultant));
+        setTextColor(travelingResultantColour());
+        setTransparentBackground(true);
+        drawTextAt(tail.x + 10, tail.y - 13, text);
+    }
+    selectPen(kept);
+    deleteGdiObject(grey);
+    if (centre) drawMemberCentreMark(e);
+}
+
+}  // namespace
+
+void drawTravelingLoadTrain(int32_t position, bool preview) {
     const TravelingPath& path = travelingLoad.path;
     const std::vector<double>& values = travelingLoadRun.positions.value;
     if (path.elementCount <= 0 || position < 0 || (size_t)position >= values.size()) return;
     const TravelingLoadPattern& p = pattern();
     double s = values[(size_t)position] - getTravelingReferenceOffset();
     double length = travelingPathDistanceBefore(path.elementCount);
-    PenRef purple = createSolidPen(1, travelingLoadColour()), grey = createSolidPen(1, rgbColor(192, 192, 192));
+    PenRef purple = createSolidPen(1, preview ? travelingPreviewColour() : travelingLoadColour());
+    PenRef grey = createSolidPen(1, preview ? travelingPreviewColour() : rgbColor(192, 192, 192));
     PenRef kept = selectPen(purple);
     setTravelingLoadSymbolScale(true);
     bool joinedStart = false, joinedEnd = false;
@@ -681,18 +809,72 @@ void drawTravelingLoadTrain(int32_t position) {
             pointOnElement(path.element[(size_t)entry], fraction, at);
             selectPen(purple);
         }
-        drawViewArrow(at, p.magnitude[i], p.loadDirection);
+        PixelPoint tail = drawViewArrow(at, p.magnitude[i], p.loadDirection);
+        if (travelingDiagramPanel.showLoadValues && !preview) {
+            char text[64];
+            snprintf(text, sizeof text, "%g", std::fabs(p.magnitude[i]));
+            PixelPoint head = windowPointOf(at);
+            setTextColor(off ? rgbColor(192, 192, 192) : travelingLoadColour());
+            setTransparentBackground(true);
+            drawTextAt(tail.x - 4 * (int32_t)strlen(text), tail.y <= head.y ? tail.y - 2 - 13 : tail.y + 9, text);
+        }
     }
+    drawUniformLoadAt(s, purple, grey);
+    const bool resultant = (panel().window && p.showResultant) || (travelingDiagramPanel.window && travelingDiagramPanel.showForceResultant);
+    if (resultant && !preview)
+        drawResultantAt(s, travelingDiagramPanel.showLoadValues != 0, travelingDiagramPanel.window && travelingDiagramPanel.showMemberCenter);
     setTravelingLoadSymbolScale(false);
+    // The envelopes' labels carry positions in their colour codes and keep the colour selected.
+    setTextColor(rgbColor(0, 0, 0));
     selectPen(kept);
     deleteGdiObject(purple);
     deleteGdiObject(grey);
+}
+
+int32_t findTravelingTrainLoadAt(int32_t position, PixelPoint p, const Element** element) {
+    const TravelingPath& path = travelingLoad.path;
+    const std::vector<double>& values = travelingLoadRun.positions.value;
+    if (path.elementCount <= 0 || position < 0 || (size_t)position >= values.size()) return -1;
+    const TravelingLoadPattern& t = pattern();
+    const double s = values[(size_t)position] - getTravelingReferenceOffset();
+    const double length = travelingPathDistanceBefore(path.elementCount);
+    int32_t hit = -1;
+    setTravelingLoadSymbolScale(true);
+    for (int16_t i = 0; i < t.pointLoadCount; ++i) {
+        const double d = s + t.position[i];
+        double at[3], fraction = 0.0;
+        const Element* on = nullptr;
+        if (d < 0.0 || d > length) {
+            pointOffPath(d, at);
+            on = path.element[(size_t)(d < 0.0 ? 0 : path.elementCount - 1)];
+        } else {
+            int32_t entry = locateOnTravelingPath(t.position[i], s, &fraction);
+            if (entry < 0) continue;
+            on = path.element[(size_t)entry];
+            pointOnElement(on, fraction, at);
+        }
+        // Within 5 pixels of the arrow's shaft, from its head to its tail.
+        double ux = 0.0, uy = 0.0;
+        PixelPoint head = windowPointOf(at), tail = viewArrowTail(at, t.magnitude[i], t.loadDirection, &ux, &uy);
+        double sx = tail.x - head.x, sy = tail.y - head.y, run = sx * sx + sy * sy;
+        double u = run > 0.0 ? std::clamp(((p.x - head.x) * sx + (p.y - head.y) * sy) / run, 0.0, 1.0) : 0.0;
+        if (std::hypot(head.x + u * sx - p.x, head.y + u * sy - p.y) <= 5.0) {
+            hit = i;
+            if (element) *element = on;
+        }
+    }
+    setTravelingLoadSymbolScale(false);
+    return hit;
 }
 
 void drawTravelingLoadOverlay() {
     if (travelingDiagramPanel.window && travelingEnvelopes.showLoadPosition && currentViewWindow) {
         beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
         drawTravelingLoadTrain(travelingLoadRun.positions.currentPosition);
+        const int32_t hovered = travelingEnvelopes.hoveredLabel;
+        if (travelingDiagramPanel.hoverPoint.x > -10000 && hovered >= 0 && hovered != travelingEnvelopes.clickedLabel &&
+            hovered < diagramValueLabelCount)
+            drawTravelingLoadTrain(diagramValueLabels[hovered].colourCode, true);
         copyDcToMainViewWindow(ViewCanvas.dc);
     }
     const TravelingPath& path = travelingLoad.path;
@@ -723,7 +905,10 @@ void drawTravelingLoadOverlay() {
         snprintf(text, sizeof text, "%g", std::fabs(p.magnitude[i]));
         drawTextAt(tail.x - 4 * (int32_t)strlen(text), tail.y - 15, text);
     }
+    drawUniformLoadAt(shift, purple, nullptr);
+    if (p.showResultant) drawResultantAt(shift, true, false);
     setTravelingLoadSymbolScale(false);
+    setTextColor(rgbColor(0, 0, 0));
     selectPen(kept);
     deleteGdiObject(pink);
     deleteGdiObject(purple);
@@ -731,6 +916,8 @@ void drawTravelingLoadOverlay() {
 }
 
 ColorRef travelingLoadColour() { return rgbColor(160, 0, 160); }
+ColorRef travelingPreviewColour() { return rgbColor(0, 176, 0); }
+ColorRef travelingResultantColour() { return rgbColor(128, 128, 128); }
 
 void closeTravelingLoadPanel(int16_t newCode) {
     if (newCode == commandTravelingLoadPanel || isObjectSelectionTool(newCode)) return;

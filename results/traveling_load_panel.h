@@ -10,6 +10,8 @@
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
+struct Element;
+
 enum TravelingLoadPanelItem : int16_t {
     travelScaleTrackbar = 1, travelAssign = 3, travelUnassign = 4, travelApply = 5, travelLibrary = 6,
     travelLibraryHelp = 7, travelDirection = 8, travelNegate = 9, travelMirror = 10, travelUniformOn = 11,
@@ -41,8 +43,15 @@ ColorRef travelingLoadColour();
 // The train at load position p on the view: loads on the path in purple, loads before its
 // start or past its end in light grey on the extension of the first or the last element,
 // joined once to the path's end node; with the diagrams panel open, the overlay draws it
-// at the current position.
-void drawTravelingLoadTrain(int32_t position);
+// at the current position, and the train of the hovered envelope label's position in
+// the preview green.
+void drawTravelingLoadTrain(int32_t position, bool preview = false);
+ColorRef travelingPreviewColour();
+// The load of the train at position p whose arrow lies within 5 pixels of the window
+// point, the last such in table order, with the element it stands on (the end element
+// for a load off the path); -1 none.
+int32_t findTravelingTrainLoadAt(int32_t position, PixelPoint p, const Element** element);
+ColorRef travelingResultantColour();
 
 // The preview's layout in its rectangle: the extent of the loads that draw, the margin
 // (40 pixels for one or two symbols, 20 for three, 10 for more), the base line 20 pixels

@@ -47,6 +47,7 @@
 #include "results/cross_planes.h"
 #include "results/parallel_planes.h"
 #include "results/section_cut_in_view.h"
+#include "results/traveling_diagram_panel.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
 #include "shell/view_images.h"
@@ -115,6 +116,20 @@ void pressInView(uint32_t message) {
     if (takeViewPressForFront(pointerState.position.x, pointerState.position.y)) return;
     // While the Camera View is in front a click places the camera.
     if (isGreenhouseVariant() ? placeCameraOnGreenhouseFloor() : placeCameraOnPress()) return;
+    // With the traveling load's diagrams open, a press on a load of the train drags the
+    // train along its path; one on an envelope's value label picks its position.
+    if (beginTravelingTrainDrag(pointerState.position)) {
+        PixelPoint last = pointerState.position;
+        while (isPointerButtonDown()) {
+            PixelPoint p = pollPointerInView();
+            if (p.x == last.x && p.y == last.y) continue;
+            dragTravelingTrain(p);
+            last = p;
+        }
+        endTravelingTrainDrag(pointerState.position);
+        return;
+    }
+    if (handleTravelingDiagramClick(pointerState.position)) return;
     pressCurrentTool();
     // With the sunshine analysis open a click on the floor picks its point.
     if (sunshineAnalysisWindow && (!cameraViewWindow || cameraOn)) pickSunshineFloorPoint();

@@ -22,6 +22,8 @@
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
+#include "results/traveling_diagram_panel.h"
+#include "results/traveling_envelopes.h"
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -313,6 +315,12 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
             lastHoverCode = hoverPickInView(screenPoint, false);
         return false;
     }
+    // With the traveling load's diagrams open, an envelope's value label previews its position.
+    if (travelingDiagramPanel.window && (moved ? hoverEnvelopeValueLabel(p) : travelingEnvelopes.hoveredLabel >= 0)) {
+        showYieldSurfRightCursor();
+        return false;
+    }
+    if (setTravelingDiagramCursor(p)) return false;
     setCursorForViewContent(p.x, p.y);
     if (moved && systemEquationsView) hideToolTipMarks();
     if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();

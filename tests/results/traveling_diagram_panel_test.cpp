@@ -18,7 +18,9 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
+#include "platform/input_simulation.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/member_diagrams.h"
@@ -34,6 +36,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -119,6 +122,26 @@ protected:
                     (intptr_t)bar);
         pumpFor(200);
     }
+    // A press on the train, a move and, once the drag is under way, the release.
+    static void dragTrain(PixelPoint from, PixelPoint to) {
+        static PixelPoint end;
+        static bool released, dragged;
+        static std::chrono::steady_clock::time_point pressed;
+        end = to, released = dragged = false;
+        pressed = std::chrono::steady_clock::now();
+        pressAndMoveInView({from, to});
+        // Released once the drag is under way, or after a while without one.
+        actWhenTrue(
+            [] {
+                dragged = dragged || travelingDiagramPanel.dragging != 0;
+                return dragged || std::chrono::steady_clock::now() - pressed > std::chrono::milliseconds(1500);
+            },
+            [] { releaseInView(end.x, end.y); }, 5000, &released);
+        pumpProgramUntil([] { return released; }, 8000);
+        pumpFor(200);
+        EXPECT_TRUE(dragged) << "the press began a drag";
+        EXPECT_EQ(travelingDiagramPanel.dragging, 0);
+    }
     std::string path;
 };
 
@@ -142,6 +165,49 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     int32_t want[2];
     projectPointToWindow(tip, want);
     EXPECT_TRUE(picture.near(want[0], want[1], 1, stockPenColor(penRed1))) << want[0] << ", " << want[1];
+
+    // Over the peak's label the train of the position that gave it, the load at mid-span,
+    // is previewed in green; a click there makes it the current position.
+    static int32_t hovered;
+    hovered = (int32_t)(peak - diagramValueLabels);
+    EXPECT_EQ(peak->colourCode, 50) << "the load at mid-span, 50 steps of L/100 on";
+    int16_t side = 0;
+    int32_t anchor[2];
+    computeDiagramLabelAnchor(hovered, &side, anchor);
+    EXPECT_EQ(travelingEnvelopes.clickedLabel, -1) << "none clicked yet";
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, anchor[0], anchor[1]));
+    ASSERT_TRUE(pumpUntil([] { return travelingEnvelopes.hoveredLabel == hovered && travelingDiagramPanel.hoverPoint.x > -10000; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorYieldSurfRight]);
+    Picture preview = capture("traveling-hover-preview.png");
+    double middle[3] = {L / 2, 0.0, 0.0};
+    int32_t m[2];
+    projectPointToWindow(middle, m);
+    EXPECT_TRUE(preview.near(m[0], m[1] - 20, 1, travelingPreviewColour())) << "the previewed load's arrow";
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 0) << "hovering chooses nothing";
+    clickInView(anchor[0], anchor[1]);
+    pumpFor(200);
+    EXPECT_EQ(travelingEnvelopes.clickedLabel, hovered);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 50);
+    EXPECT_EQ(itemText(travelPositionText), "5");
+    Picture clicked = capture("traveling-clicked-label.png");
+    EXPECT_TRUE(clicked.near(m[0], m[1] - 20, 1, travelingLoadColour())) << "the train stands at mid-span";
+    // The force resultant of one load is the load: its grey arrow on it; the member's
+    // centre marked across it, 20 pixels below and 200 above.
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelForceResultant));
+    pumpFor(200);
+    Picture resultant = capture("traveling-force-resultant.png");
+    EXPECT_TRUE(resultant.near(m[0], m[1] - 20, 1, travelingResultantColour()));
+    EXPECT_FALSE(resultant.near(m[0], m[1] - 150, 1, rgbColor(0, 100, 0))) << "no centre mark yet";
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelMemberCenter));
+    pumpFor(200);
+    Picture centre = capture("traveling-member-centre.png");
+    EXPECT_TRUE(centre.near(m[0], m[1] - 150, 1, rgbColor(0, 100, 0)));
+    EXPECT_TRUE(centre.near(m[0], m[1] + 15, 1, rgbColor(0, 100, 0)));
+    EXPECT_FALSE(centre.near(m[0], m[1] + 30, 1, rgbColor(0, 100, 0))) << "20 pixels below only";
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelMemberCenter));
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelForceResultant));
+    pumpFor(100);
 
     // The shear envelopes: +P and -P, at the two ends.
     chooseDiagram(1);   // "Shear Force"
@@ -167,6 +233,16 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
         inside += shear.at(w[0], w[1]) != background;
     }
     EXPECT_EQ(inside, 0) << "the lower envelope stays on its line between step points";
+    // The upper one runs at P(1 - x/L), 0.745 P at 0.255 L: nothing at a tenth of P above
+    // the axis either.
+    inside = 0;
+    for (double x = 2.502; x <= 2.598; x += 0.002) {
+        double p[3] = {x, sign * 0.1 * P * down->scale, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        inside += shear.at(w[0], w[1]) != background;
+    }
+    EXPECT_EQ(inside, 0) << "the upper envelope stays on its line between step points";
 
     // 199 segments give 200 positions; the trackbar's end selects the last, set back to 11940.
     WindowRef panel = travelingDiagramPanel.window;
@@ -203,6 +279,34 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     double quarter[3] = {L / 4, 0.0, 0.0};
     projectPointToWindow(quarter, w);
     EXPECT_FALSE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "no load at the quarter";
+
+    // Dragging the load along the beam: over its arrow the line-move cursor; a move of
+    // less than a step keeps the position, one of o model lengths goes floor(o / step)
+    // positions on, and far past the end it stops at the one before the last.
+    projectPointToWindow(at, w);
+    const PixelPoint grip{w[0], w[1] - 20};
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, grip.x, grip.y));
+    pumpFor(200);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorLineMove]);
+    double ends[2][3] = {{0.0, 0.0, 0.0}, {L, 0.0, 0.0}};
+    int32_t e0[2], e1[2];
+    projectPointToWindow(ends[0], e0);
+    projectPointToWindow(ends[1], e1);
+    const double metresPerPixel = L / (e1[0] - e0[0]), step = L / 199;
+    ASSERT_LT(2 * metresPerPixel, step) << "two pixels are less than a step";
+    dragTrain(grip, PixelPoint{grip.x + 2, grip.y});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 100) << "less than a step";
+    projectPointToWindow(at, w);
+    dragTrain(PixelPoint{w[0], w[1] - 20}, PixelPoint{w[0] + 100, w[1] - 20});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 100 + (int32_t)std::floor(100 * metresPerPixel / step + 1e-9));
+    double now[3] = {travelingLoadRun.positions.value[(size_t)travelingLoadRun.positions.currentPosition], 0.0, 0.0};
+    projectPointToWindow(now, w);
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_GT(view.right - 10 - w[0], (int32_t)std::ceil((L - now[0]) / metresPerPixel)) << "the view reaches past the end";
+    dragTrain(PixelPoint{w[0], w[1] - 20}, PixelPoint{view.right - 10, w[1] - 20});
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 198) << "never the last";
+    capture("traveling-train-dragged.png");
     moveTrackbarTo(12000);
     // ">" stops at the last position, "<" at the first.
     ASSERT_TRUE(clickDialogItem(panel, travelNext));
@@ -233,6 +337,23 @@ TEST(TravelingPositionTrackbar, PlacesSelectPositionsAndPositionsSitOnTheirPlace
         EXPECT_EQ(p, c.position) << c.place << " of " << c.count;
         EXPECT_EQ(travelingTrackbarOfPosition(p, c.count), c.placeBack) << c.place << " of " << c.count;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drag of o model lengths from position 3 of eleven evenly 0.1 apart: the farthest
+// position not beyond it, never the last, never before the first.
+TEST(TravelingTrainDrag, ADragReachesTheFarthestPositionNotBeyondIt) {
+    std::vector<double> values;
+    for (int k = 0; k <= 10; ++k) values.push_back(0.1 * k);
+    struct Case {
+        double o;
+        int32_t position;
+    } cases[] = {{0.0, 3}, {0.05, 3}, {0.1, 4}, {0.25, 5}, {0.5, 8}, {0.6, 9}, {100.0, 9}, {-0.05, 3}, {-0.1, 2}, {-0.29, 1}, {-100.0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(travelingDragPosition(values, 3, c.o), c.position) << c.o;
+    EXPECT_EQ(travelingDragPosition({}, 0, 1.0), 0) << "no positions";
 }
 
 }  // namespace

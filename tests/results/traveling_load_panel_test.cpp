@@ -10,12 +10,14 @@
 #include "tests/support/view_input.h"
 
 #include "analysis/elements/traveling_loads.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/traveling_load_panel.h"
+#include "results/unit_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -144,6 +146,28 @@ TEST_F(TravelingLoadPanelWindow, LoadsAreTypedMirroredNegatedAndTheAssignedPathS
         EXPECT_TRUE(picture.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "the load at " << x;
         EXPECT_FALSE(picture.near(w[0], w[1] + 10, 1, travelingLoadColour())) << "nothing below the load at " << x;
     }
+    // A uniform load -2 from 6 over 3 stands on the beam between 6 and 9, its arrows
+    // above; the resultant -12 of the train and the uniform load at 55.2 / 12 = 4.6 in grey.
+    press(travelUniformOn);
+    type(travelUniformW, "-2");
+    type(travelUniformX, "6");
+    type(travelUniformL, "3");
+    press(travelShowResultant);
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    Picture uniform = capture("traveling-load-overlay-uniform.png");
+    auto above = [&](double x, ColorRef colour) {
+        PixelPoint at = pixelOfModelPoint(x, 0.0);
+        return uniform.near(at.x, at.y - 10, 1, colour);
+    };
+    EXPECT_TRUE(above(6.0, travelingLoadColour())) << "the uniform load's first arrow";
+    EXPECT_TRUE(above(9.0, travelingLoadColour())) << "its last";
+    EXPECT_FALSE(above(5.6, travelingLoadColour())) << "nothing before it";
+    EXPECT_FALSE(above(9.4, travelingLoadColour())) << "nothing past it";
+    EXPECT_TRUE(above(4.6, travelingResultantColour())) << "the resultant";
+    press(travelShowResultant);
+    press(travelUniformOn);
+
     press(travelUnassign);
     EXPECT_EQ(travelingLoad.path.elementCount, 0);
     EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 0) << "no path: the switch goes off";
@@ -158,6 +182,38 @@ TEST_F(TravelingLoadPanelWindow, LoadsAreTypedMirroredNegatedAndTheAssignedPathS
     // Another command closes the panel.
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(panel(), nullptr);
+}
+
+// In a dynamic model the panel has the speed row: its unit is length per time of the
+// model's units ("m/sec" in kN, m, sec; "in/hour" in kip, in, hour), the words
+// "distance/time" without units; a typed speed is the pattern's.
+TEST_F(TravelingLoadPanelWindow, TheSpeedRowOfADynamicModelNamesItsUnit) {
+    const uint8_t dynamic = analysisSettings.dynamic;
+    const UnitSystem units = currentUnitSystem;
+    analysisSettings.dynamic = 1;
+    struct Case {
+        UnitSystem units;
+        const char* text;
+    } cases[] = {{{1, 1, 0, 0, 0}, "m/sec"}, {{1, 6, 4, 1, 1}, "in/hour"}, {{0, 1, 0, 0, 0}, "distance/time"}};
+    for (const Case& c : cases) {
+        currentUnitSystem = c.units;
+        initResultUnits(false);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+        pumpFor(200);
+        ASSERT_NE(panel(), nullptr);
+        ASSERT_NE(getDialogItem(panel(), travelSpeed), nullptr) << "the dynamic panel";
+        char text[64] = "";
+        getDialogItemText(panel(), travelSpeedUnit, text);
+        EXPECT_STREQ(text, c.text);
+        type(travelSpeed, "12.5");
+        EXPECT_EQ(travelingLoad.pattern.speed, 12.5);
+        saveScreenshot(panel(), "traveling-load-panel-speed");
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+    }
+    analysisSettings.dynamic = dynamic;
+    currentUnitSystem = units;
+    initResultUnits(false);
 }
 
 // The preview's margins follow the number of symbols: 40 pixels for one, 20 for three,

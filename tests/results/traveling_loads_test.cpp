@@ -11,6 +11,7 @@
 #include "analysis/elements/traveling_loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "results/member_diagrams.h"
+#include "results/member_value_curves.h"
 #include "results/traveling_envelopes.h"
 #include "model/model_tables.h"
 #include "tests/support/test_support.h"
@@ -419,6 +420,67 @@ TEST_F(TravelingLoad, OneLoadReachesBothEndShearsForAnySegmentCount) {
         int32_t loaded = 0;
         ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) { loaded += memberLoadPieceCount == 1; }));
         EXPECT_EQ(loaded, k.segments + 1);
+    }
+}
+
+// One load P at a on a simple beam, at every position of several segment counts: the
+// sampled shear is the influence line's P(1 - a/L) left of the load and -Pa/L right of
+// it, stepping at the load's own place even where a sample falls a rounding error off
+// it; halfway between any two points the curve holds the closed form.
+TEST_F(TravelingLoad, EachPositionsShearStepsUnderItsLoad) {
+    const double L = 10.0, P = 3.0;
+    simpleBeam(L);
+    axles({0.0}, {-P});
+    for (int32_t segments : {199, 100, 37, 7}) {
+        travelingLoadRun.positions.segmentsPerElement = segments;
+        travelingLoadRun.positions.valid = 0;
+        int32_t checked = 0;
+        ASSERT_TRUE(solveTravelingLoadCases([&](int32_t c) {
+            ASSERT_EQ(memberLoadPieceCount, 1);
+            const double a = memberLoadPieces[0].x0;
+            const MemberValueCurve curve = sampleMemberComponentCurve(0, 1, L / segments, c);
+            auto closed = [&](double x) { return x < a ? P * (1 - a / L) : -P * a / L; };
+            for (size_t i = 1; i < curve.size(); ++i) {
+                const double r = 0.5 * (curve[i - 1].ratio + curve[i].ratio);
+                if (curve[i].ratio - curve[i - 1].ratio < 1e-9) continue;
+                EXPECT_NEAR(interpolateValueCurve(curve, r), closed(r * L), 1e-9)
+                    << segments << " segments, load at " << a << ", x " << r * L;
+            }
+            ++checked;
+        }));
+        EXPECT_EQ(checked, segments + 1);
+    }
+}
+
+// One load P on a simple beam: the shear envelopes are the positions' staircases under
+// the influence line's extremes, P(1 - x/L) above and -Px/L below, never more than one
+// step P/n inside them, at every envelope point and halfway between any two.
+TEST_F(TravelingLoad, TheShearEnvelopesOfOneLoadKeepWithinAStepOfTheInfluenceLine) {
+    const double L = 10.0, P = 3.0;
+    simpleBeam(L);
+    axles({0.0}, {-P});
+    for (int32_t segments : {100, 199, 7}) {
+        travelingLoadRun.positions.segmentsPerElement = segments;
+        travelingLoadRun.positions.valid = 0;
+        ASSERT_TRUE(buildMemberEnvelopes(1)) << segments;
+        const double step = P / segments;
+        struct Side { const MemberValueCurve& curve; bool upper; } sides[] = {
+            {travelingEnvelopes.maxEnvelope[0], true}, {travelingEnvelopes.minEnvelope[0], false}};
+        for (const Side& side : sides) {
+            auto check = [&](double r, double value) {
+                const double bound = side.upper ? P * (1 - r) : -P * r;
+                const double inner = side.upper ? bound - value : value - bound;
+                EXPECT_GE(inner, -1e-9) << segments << (side.upper ? " upper" : " lower") << " at " << r;
+                EXPECT_LE(inner, step + 1e-9) << segments << (side.upper ? " upper" : " lower") << " at " << r;
+            };
+            const MemberValueCurve& c = side.curve;
+            ASSERT_GE(c.size(), 2u);
+            for (size_t i = 0; i < c.size(); ++i) {
+                check(c[i].ratio, c[i].value);
+                if (i > 0 && c[i].ratio - c[i - 1].ratio > 1e-9)
+                    check(0.5 * (c[i - 1].ratio + c[i].ratio), 0.5 * (c[i - 1].value + c[i].value));
+            }
+        }
     }
 }
 
