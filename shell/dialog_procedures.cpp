@@ -122,6 +122,10 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         }
         if (header->code == notifyUpDownDelta) {
             auto* step = (UpDownNotify*)lng;
+            if (window && window == mohrCircleWindow && header->item == mohrStepSpin) {
+                stepMohrStep(step->delta > 0 ? 0 : 1);
+                return 1;   // the field shows the step's number, not the control's position
+            }
             dispatchSpinDelta(header->from, step->delta > 0);
             return 0;
         }
