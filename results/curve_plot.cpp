@@ -10,6 +10,7 @@
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/hover_feedback.h"
 #include "graphics/views/picking.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
@@ -30,6 +31,8 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/contours_animation.h"
+#include "results/diagram_tint.h"
+#include "results/member_diagrams.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -253,7 +256,8 @@ void drawProbeMarker() {
     square(x, y);
 }
 
-// The band: each sample's value as an offset across the line, scaled like the plot.
+// The band: each sample's value as a tinted area standing on the line, scaled like the
+// plot; its outer side is outlined, and its ends where a run of samples starts or stops.
 void drawGraphOverModel() {
     const CurvePlotState& s = plotState;
     if (!s.graphOverModel || s.samples.empty()) return;
@@ -263,22 +267,32 @@ void drawGraphOverModel() {
     if (l <= 0.0) return;
     const double ux = (bx - ax) / l, uy = (by - ay) / l;
     const size_t n = s.samples.size();
-    selectBlackPen();
+    const uint8_t filled = diagramDisplayOptions.areaFilled;
+    diagramDisplayOptions.areaFilled = 1;
+    beginDiagramTintOverlay(1);
+    clearDiagramTintOverlay(1);
     for (size_t k = 0; k < n; ++k) {
         const PlotSample& p = s.samples[k];
-        const bool gapBefore = k == 0 || std::fabs(p.ratioStart - s.samples[k - 1].ratioEnd) > 0.001;
-        const bool gapAfter = k + 1 == n || std::fabs(p.ratioEnd - s.samples[k + 1].ratioStart) > 0.001;
-        const int32_t q0[2] = {(int32_t)along(ax, bx, p.ratioStart), (int32_t)along(ay, by, p.ratioStart)};
-        const int32_t q1[2] = {(int32_t)along(ax, bx, p.ratioEnd), (int32_t)along(ay, by, p.ratioEnd)};
+        int16_t edge = 2;
+        if (k == 0) {
+            edge = 1;
+        } else if (k + 1 == n) {
+            edge = 3;
+        } else {
+            if (std::fabs(p.ratioStart - s.samples[k - 1].ratioEnd) > 0.001) edge = 1;
+            if (std::fabs(p.ratioEnd - s.samples[k + 1].ratioStart) > 0.001) edge = edge == 1 ? 4 : 3;
+        }
+        const TintPoint q0{(int32_t)along(ax, bx, p.ratioStart), (int32_t)along(ay, by, p.ratioStart)};
+        const TintPoint q1{(int32_t)along(ax, bx, p.ratioEnd), (int32_t)along(ay, by, p.ratioEnd)};
         const double h0 = s.graphScale * s.layout.valueScale * p.valueStart;
         const double h1 = s.graphScale * s.layout.valueScale * p.valueEnd;
-        const int32_t r0[2] = {(int32_t)(q0[0] - uy * h0), (int32_t)(q0[1] + ux * h0)};
-        const int32_t r1[2] = {(int32_t)(q1[0] - uy * h1), (int32_t)(q1[1] + ux * h1)};
-        moveToPoint(r0[0], r0[1]);
-        lineToPoint(r1[0], r1[1]);
-        if (gapBefore) moveToPoint(q0[0], q0[1]), lineToPoint(r0[0], r0[1]);
-        if (gapAfter) moveToPoint(q1[0], q1[1]), lineToPoint(r1[0], r1[1]);
+        const TintPoint r0{(int32_t)(q0.x - uy * h0), (int32_t)(q0.y + ux * h0)};
+        const TintPoint r1{(int32_t)(q1.x - uy * h1), (int32_t)(q1.y + ux * h1)};
+        fillDiagramTintQuad(q0, r0, r1, q1, edge, true);
     }
+    applyDiagramTintOverlay(1);
+    endDiagramTintOverlay(1);
+    diagramDisplayOptions.areaFilled = filled;
 }
 
 // A circle of 5 pixels round the node in the plane normal to its normal.
@@ -825,29 +839,36 @@ bool pickReferenceCurve(int32_t x, int32_t y) {
     return true;
 }
 
-// "By Selected Nodes": a displayed node of the element under the pointer is the first,
-// the second (the pieces are cut) or, after a pair, the first of a new pair.
-void pickReferenceNode(int32_t x, int32_t y) {
-    CurvePlotState& s = plotState;
-    const PixelPoint point{x, y};
-    // A node on the model's outline is under the pointer with no element there: the
-    // elements a few pixels round it are tried.
-    const SurfaceMesh* surface = nullptr;
-    const Element* element = nullptr;
+// The displayed mesh node within 5 pixels of the point, of the displayed surface element
+// under it. A node on the model's outline has no element right under the pointer: the
+// elements a few pixels round it are tried.
+Node* meshNodeAt(int32_t x, int32_t y, const SurfaceMesh** surfaceOut, const Element** elementOut) {
     const int32_t offsets[9][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}, {3, 3}, {-3, 3}, {3, -3}, {-3, -3}};
     for (const auto& d : offsets) {
         int32_t surfaceIndex = -1, elementIndex = -1;
         if (!findSurfaceElementAtPoint(PixelPoint{x + d[0], y + d[1]}, &surfaceIndex, &elementIndex) ||
             surfaceIndex < 0 || elementIndex < 0)
             continue;
-        surface = modelTables.surfaceMeshTable[surfaceIndex];
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[surfaceIndex];
         if (!surface || !isSurfaceMeshDisplayed(surface)) continue;
-        element = surface->elements[elementIndex];
-        break;
+        const Element* element = surface->elements[elementIndex];
+        Node* node = findNearestElementNodeToPoint(PixelPoint{x, y}, element);
+        if (!node || !isObjectDisplayed(node)) return nullptr;
+        if (surfaceOut) *surfaceOut = surface;
+        if (elementOut) *elementOut = element;
+        return node;
     }
-    if (!element) return;
-    Node* node = findNearestElementNodeToPoint(point, element);
-    if (!node || !isObjectDisplayed(node)) return;
+    return nullptr;
+}
+
+// "By Selected Nodes": a displayed node of the element under the pointer is the first,
+// the second (the pieces are cut) or, after a pair, the first of a new pair.
+void pickReferenceNode(int32_t x, int32_t y) {
+    CurvePlotState& s = plotState;
+    const SurfaceMesh* surface = nullptr;
+    const Element* element = nullptr;
+    Node* node = meshNodeAt(x, y, &surface, &element);
+    if (!node) return;
     int16_t slot = 0;
     if (s.pickedNodes[0] && !s.pickedNodes[1]) slot = 1;
     s.pickedNodes[slot] = node;
@@ -865,7 +886,77 @@ void pickReferenceNode(int32_t x, int32_t y) {
 
 }  // namespace
 
-void pressCurvePlotInView(int32_t x, int32_t y) {
+namespace {
+
+// The rectangle's edge within 4 pixels of the point, nearest first; -1 none.
+int16_t rectangleEdgeAt(int32_t x, int32_t y) {
+    const CurvePlotState& s = plotState;
+    int16_t best = -1;
+    double nearest = 4.0;
+    for (int16_t k = 0; k < 4; ++k) {
+        const double ax = s.cornerPixels[k][0], ay = s.cornerPixels[k][1];
+        const double ux = s.cornerPixels[(k + 1) % 4][0] - ax, uy = s.cornerPixels[(k + 1) % 4][1] - ay;
+        const double l2 = ux * ux + uy * uy;
+        const double t = l2 > 0.0 ? std::clamp(((x - ax) * ux + (y - ay) * uy) / l2, 0.0, 1.0) : 0.0;
+        const double d = std::hypot(x - (ax + t * ux), y - (ay + t * uy));
+        if (d <= nearest) nearest = d, best = k;
+    }
+    return best;
+}
+
+}  // namespace
+
+namespace {
+
+// The ratio along the reference at a pointer of the plot window; negative when the pointer
+// is outside the frame across the r axis.
+double ratioAtPlotPointer(int32_t x, int32_t y) {
+    const CurvePlotState& s = plotState;
+    const CurvePlotLayout& l = s.layout;
+    if (l.rLength <= 0) return -1.0;
+    const int32_t alongR = s.rAxisHorizontal ? x : y, across = s.rAxisHorizontal ? y : x;
+    const bool inside = s.rAxisHorizontal ? (l.y1 < across && across < l.y0) : (l.y0 < across && across < l.y1);
+    if (!inside) return -1.0;
+    const double ratio = (double)(alongR - l.x0) / l.rLength;
+    return s.reverseDirection ? 1.0 - ratio : ratio;
+}
+
+}  // namespace
+
+void pressCurvePlotWindow(int32_t x, int32_t y) {
+    CurvePlotState& s = plotState;
+    if (!isCurvePlotRunning()) return;
+    s.activeEnd = -1;
+    s.showProbe = 0;
+    const double ratio = ratioAtPlotPointer(x, y);
+    const bool counts = ratio > 0.0 && ratio < 1.0;
+    if (counts && s.referenceKind != referenceSelectedNodes) s.probeRatio = ratio, s.showProbe = 1;
+    drawCurvePlot();
+    redrawOverView();
+    if (!s.showProbe) return;
+    PixelPoint last{x, y};
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInWindow(s.window);
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        const double moved = ratioAtPlotPointer(p.x, p.y);
+        if (moved < 0.0 || moved > 1.0) continue;
+        s.probeRatio = moved;
+        drawCurvePlot();
+        redrawOverView();
+    }
+}
+
+void trackCurvePlotHover(int32_t x, int32_t y) {
+    if (!isCurvePlotRunning()) return;
+    if (plotState.referenceKind == referenceSelectedCurve) {
+        if (Curve* curve = pickCurveAtPoint(PixelPoint{x, y})) updateCurveHoverHighlight(curve);
+    } else if (plotState.referenceKind == referenceSelectedNodes) {
+        updateNodeHoverHighlight(meshNodeAt(x, y, nullptr, nullptr));
+    }
+}
+
+void pressCurvePlotInView(int32_t x, int32_t y, bool doubleClick) {
     CurvePlotState& s = plotState;
     if (!isCurvePlotRunning()) return;
     s.showProbe = 0;
@@ -879,11 +970,26 @@ void pressCurvePlotInView(int32_t x, int32_t y) {
         redrawOverView();
         return;
     }
-    s.activeEnd = -1;
-    int32_t nearest = 10;
-    for (int16_t i = 0; i < 2; ++i) {
-        const int32_t d = std::max(std::abs(x - s.endPixels[i][0]), std::abs(y - s.endPixels[i][1]));
-        if (d < nearest) nearest = d, s.activeEnd = i;
+    const int16_t edge = doubleClick && s.referenceKind == referenceAcrossRectangle ? rectangleEdgeAt(x, y) : (int16_t)-1;
+    if (edge >= 0) {
+        // From the middle of that edge: across to the middle of the opposite one, or
+        // with "Parallel" along the line's kept direction.
+        s.activeEnd = 0;
+        s.endEdge[0] = edge, s.endRatio[0] = 0.5;
+        if (s.lineConstraint == lineParallel) {
+            applyParallelConstraint();
+        } else {
+            s.endEdge[1] = (int16_t)((edge + 2) % 4), s.endRatio[1] = 0.5;
+        }
+        placeEnd(0), placeEnd(1);
+        showEndRatios();
+    } else {
+        s.activeEnd = -1;
+        int32_t nearest = 10;
+        for (int16_t i = 0; i < 2; ++i) {
+            const int32_t d = std::max(std::abs(x - s.endPixels[i][0]), std::abs(y - s.endPixels[i][1]));
+            if (d < nearest) nearest = d, s.activeEnd = i;
+        }
     }
     // The ends of a picked curve are its own; only the probe moves along it.
     if (s.referenceKind == referenceSelectedCurve) s.activeEnd = -1;

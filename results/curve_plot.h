@@ -1,8 +1,7 @@
 // The plot along a reference line: the contoured result sampled along a straight line
-// across the model's bounding rectangle, painted as a curve in its own window, probed,
-// laid over the model as a band and listed to "CurvePlot.txt".
-// LEAST: a double click on a rectangle edge, the hover highlights of the curve and node
-// picks and presses in the plot window are not taken; the band is drawn as outlines.
+// across the model's bounding rectangle, a straight model curve or the line between two
+// mesh nodes, painted as a curve in its own window, probed, laid over the model as a
+// tinted band and listed to "CurvePlot.txt".
 #pragma once
 
 #include <cstdint>
@@ -84,8 +83,15 @@ bool isCurvePlotRunning();
 void handleCurvePlotMenuItem(int16_t position);
 void updateCurvePlotMenu();
 // A press of the probe tool in the main view while the tool runs: an end dragged along
-// the rectangle, or the probe moved along the line.
-void pressCurvePlotInView(int32_t x, int32_t y);
+// the rectangle, or the probe moved along the line. A double click on an edge of the
+// rectangle puts the line across from the middle of that edge.
+void pressCurvePlotInView(int32_t x, int32_t y, bool doubleClick = false);
+// A press in the plot window's frame puts the probe at its position along the reference
+// and, held, takes it along (the node-pair reference has no probe: the plot is painted).
+void pressCurvePlotWindow(int32_t x, int32_t y);
+// The pointer resting over the view: the straight curve or the mesh node a press would
+// take is highlighted.
+void trackCurvePlotHover(int32_t x, int32_t y);
 // Sampling and painting of the plot window, and its copy to the window.
 void drawCurvePlot();
 void presentCurvePlot();

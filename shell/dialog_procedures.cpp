@@ -160,6 +160,8 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonDown:
     case msgRightButtonDown:
         if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == curvePlotState().window && message == msgLeftButtonDown)
+            pressCurvePlotWindow(lowWordSigned(lng), highWordSigned(lng));
         dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),
                                message == msgRightButtonDown);
         closePassingNotice();

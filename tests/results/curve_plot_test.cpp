@@ -13,6 +13,7 @@
 
 #include "attributes/records/embedded_bars.h"
 #include "graphics/rendering/render_faces.h"
+#include "graphics/views/hover_feedback.h"
 #include "model/model_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -556,6 +557,19 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe != 0; }, 3000));
     EXPECT_NEAR(s.probeRatio, 0.5, 0.02);
     saveScreenshot(s.window, "curve-plot-probe");
+    // A press in the plot at a quarter of the r axis moves the probe there.
+    {
+        const CurvePlotLayout& l = s.layout;
+        WindowRef canvas = getDialogItem(s.window, curvePlotCanvas);
+        ASSERT_TRUE(simulateClick(canvas, l.x0 + l.rLength / 4, (l.y0 + l.y1) / 2));
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(curvePlotState().probeRatio - 0.25) < 0.02; }, 3000));
+        EXPECT_NEAR(s.probeRatio, 0.25, 1.0 / l.rLength);
+        EXPECT_NE(s.showProbe, 0);
+        // Below the frame the press counts for nothing and the probe goes.
+        ASSERT_TRUE(simulateClick(canvas, l.x0 + l.rLength / 2, l.y0 + 5));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe == 0; }, 3000));
+        EXPECT_NEAR(s.probeRatio, 0.25, 1.0 / l.rLength);
+    }
 
     // "Orthogonal" puts the other end straight across.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Orthogonal"));
@@ -563,6 +577,28 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     EXPECT_EQ(s.endEdge[1], (s.endEdge[0] + 2) % 4);
     EXPECT_NEAR(s.endRatio[1], 1.0 - s.endRatio[0], 1e-12);
     ASSERT_NO_FATAL_FAILURE(expectClosedForm("orthogonal"));
+
+    // The band over the model: halfway up it, at the line's middle, the view is tinted;
+    // without "Display Graph Over Contour" it is not.
+    {
+        const double ux = s.endPixels[1][0] - s.endPixels[0][0], uy = s.endPixels[1][1] - s.endPixels[0][1];
+        const double l = std::hypot(ux, uy);
+        const double at[3] = {(s.ends[0][0] + s.ends[1][0]) / 2, (s.ends[0][1] + s.ends[1][1]) / 2, 0};
+        const double h = s.graphScale * s.layout.valueScale * closedFormUx(at) / 2;
+        const int32_t mx = (int32_t)((s.endPixels[0][0] + s.endPixels[1][0]) / 2.0 - uy / l * h);
+        const int32_t my = (int32_t)((s.endPixels[0][1] + s.endPixels[1][1]) / 2.0 + ux / l * h);
+        int32_t width = 0;
+        const std::vector<uint32_t> banded = windowColours(currentViewWindow, "curve-plot-band", &width);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Display Graph Over Contour"));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().graphOverModel == 0; }, 3000));
+        pumpFor(50);
+        const std::vector<uint32_t> plain = windowColours(currentViewWindow, "curve-plot-no-band", &width);
+        const size_t k = (size_t)my * width + mx;
+        ASSERT_LT(k, plain.size());
+        EXPECT_NE(banded[k], plain[k]);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Display Graph Over Contour"));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().graphOverModel == 1; }, 3000));
+    }
 
     // The listing, written into the current folder.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("curve-plot-" + std::to_string(getpid()));
@@ -648,6 +684,12 @@ TEST_F(CurvePlotInFrame, ANodePairAndAStraightCurveArePlottedThroughTheElementsT
     // Nodes (0, 3) and (4, 1) (the plot window stands over the top right): the line
     // crosses six squares away from their corners.
     const PixelPoint first = pixelOfModelPoint(0, 3), second = pixelOfModelPoint(4, 1);
+    // Resting on a node highlights it.
+    const PixelPoint rest = pixelOfModelPoint(1, 2);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, rest.x, rest.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredNode != nullptr; }, 3000));
+    EXPECT_DOUBLE_EQ(hoveredNode->coordinates[0], 1.0);
+    EXPECT_DOUBLE_EQ(hoveredNode->coordinates[1], 2.0);
     clickInView(first.x, first.y);
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().pickedNodes[0] != nullptr; }, 3000));
     EXPECT_EQ(s.pickedNodes[1], nullptr);
@@ -687,6 +729,9 @@ TEST_F(CurvePlotInFrame, ANodePairAndAStraightCurveArePlottedThroughTheElementsT
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceKind == referenceSelectedCurve; }, 3000));
     EXPECT_TRUE(s.samples.empty());
     const PixelPoint side = pixelOfModelPoint(0, 1.5);
+    // Resting on it highlights the curve a press would take.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, side.x + 1, side.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredCurve != nullptr; }, 3000));
     clickInView(side.x, side.y);
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceCurve != nullptr; }, 3000));
     ASSERT_TRUE(pumpUntil([] { return !curvePlotState().samples.empty(); }, 3000));
@@ -739,6 +784,21 @@ TEST_F(CurvePlotInFrame, TypedRatiosAndParallelPlaceTheOtherEnd) {
     EXPECT_GT(s.endRatio[0], 0.3);
     ASSERT_NO_FATAL_FAILURE(expectClosedForm("parallel"));
     saveScreenshot(currentViewWindow, "curve-plot-parallel");
+
+    // A double click on the left edge, a quarter up it, without a constraint: the line
+    // runs from that edge's middle to the middle of the right edge.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "No Constraint"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineNoConstraint; }, 3000));
+    const int32_t* from = s.cornerPixels[3];
+    const int32_t* to = s.cornerPixels[0];
+    const PixelPoint onEdge{from[0] + (to[0] - from[0]) / 4, from[1] + (to[1] - from[1]) / 4};
+    simulateDoubleClick(currentViewWindow, onEdge.x, onEdge.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().endEdge[0] == 3 && curvePlotState().endRatio[0] == 0.5; }, 3000));
+    EXPECT_EQ(s.endEdge[1], 1);
+    EXPECT_DOUBLE_EQ(s.endRatio[1], 0.5);
+    // Across the patch at mid-height: the ends' heights are the rectangle's middle.
+    EXPECT_NEAR(s.ends[0][1], s.ends[1][1], 1e-9);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("double click"));
 }
 
 }  // namespace
