@@ -81,6 +81,9 @@ const DialogItemTemplate mohrItems[] = {
     {mohrStepField, itemEdit, "", 130, 60, 28, 12, 0},
     {mohrStepSpin, itemSpinControl, "", 158, 60, 10, 12, itemStyleSpinBuddy},
     {mohrStepCountText, itemStaticText, "of 1 steps", 172, 62, 70, 10, 0},
+    {-1, itemStaticText, "Stress cube display size", 244, 62, 84, 10, 0},
+    {mohrCubeSizeCombo, itemComboBox, "", 330, 60, 28, 100, 0},
+    {-1, itemStaticText, "pixels", 360, 62, 24, 10, 0},
     {mohrDiagramCanvas, itemCanvas, "", 0, 76, 385, 244, 0},
 };
 const DialogTemplate mohrTemplates[] = {
@@ -89,6 +92,9 @@ const DialogTemplate mohrTemplates[] = {
 DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
 
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
+// The half-sizes of the stress element the cube size combo offers, in pixels.
+const int16_t cubeSizes[] = {6, 10, 15, 20, 25, 30};
+const char* const cubeSizeTexts[] = {"6", "10", "15", "20", "25", "30"};
 PlotProbeTip hoverTip = {};
 
 bool isThreeDimensional() { return mohrState.componentCount == 6; }
@@ -508,6 +514,17 @@ void openMohrCircleWindow() {
         setTrackbarPosition(trackbar, item == mohrScaleTrackbar ? trackbarPositionFromScale(mohrState.imageScale) : 6000);
     }
     mohrState.lastScalePosition = mohrState.lastAnglePosition = -1000;
+    if (WindowRef combo = getDialogItem(mohrCircleWindow, mohrCubeSizeCombo)) {
+        clearControlStrings(combo);
+        int16_t entry = 2;
+        for (int16_t k = 0; k < 6; ++k) {
+            addControlString(combo, cubeSizeTexts[k]);
+            if (cubeSizes[k] == mohrState.cubeSize) entry = k;
+        }
+        messageSuppressionFlag = 1;
+        setControlSelection(combo, entry);
+        messageSuppressionFlag = 0;
+    }
     if (mohrState.stepCount >= 2) {
         fillStepCombo(getDialogItem(mohrCircleWindow, mohrStepCombo));
         setSpinRange(getDialogItem(mohrCircleWindow, mohrStepSpin), -10000, 10000);
@@ -566,7 +583,14 @@ void stepMohrStep(int16_t direction) {
 
 void handleMohrCommand(int16_t item, int16_t notification) {
     if (messageSuppressionFlag || !mohrCircleWindow) return;
-    if (item == mohrStepCombo) {
+    if (item == mohrCubeSizeCombo) {
+        const int32_t entry = notification == notifySelectionChange
+                                  ? getControlSelection(getDialogItem(mohrCircleWindow, mohrCubeSizeCombo))
+                                  : -1;
+        if (entry < 0 || entry > 5) return;
+        mohrState.cubeSize = cubeSizes[entry];
+        drawMohrDiagram(false);
+    } else if (item == mohrStepCombo) {
         if (notification == notifySelectionChange)
             selectMohrStep(getControlSelection(getDialogItem(mohrCircleWindow, mohrStepCombo)));
     } else if (item == mohrStepField) {

@@ -2,8 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the stresses of the shown step are held, not every step's at once; the
-// cube size, the captions and formula labels, the multi-step images, the stress element's
+// LEAST: the stresses of the shown step are held, not every step's at once; the the captions and formula labels, the multi-step images, the stress element's
 // wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
 // clipping planes and sections are not built.
 #pragma once
@@ -64,6 +63,7 @@ constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompr
 constexpr int16_t mohrDataProbeCheck = 38;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
+constexpr int16_t mohrCubeSizeCombo = 6;
 constexpr int16_t mohrStepCombo = 13, mohrStepField = 14, mohrStepSpin = 16, mohrStepCountText = 17;
 
 // The shown step by its entry in the step combo (0 the first of the browse range), and a
