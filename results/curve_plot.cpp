@@ -4,6 +4,16 @@
 // the main view.
 #include "results/curve_plot.h"
 
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/embedded_bars.h"
+#include "geometry/element_normals.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/views/picking.h"
+#include "model/element_shapes.h"
+#include "model/element_type_codes.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
@@ -21,6 +31,8 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/contours_animation.h"
+#include "results/diagram_tint.h"
+#include "results/member_diagrams.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -87,6 +99,36 @@ void placeEnd(int16_t i) {
     for (int m = 0; m < 2; ++m) s.endPixels[i][m] = (int32_t)along(s.cornerPixels[e][m], s.cornerPixels[(e + 1) % 4][m], t);
 }
 
+bool hostsTheReference() { return plotState.referenceKind != referenceAcrossRectangle; }
+
+// A point of the kind 1 or 2 reference at distance r from its first end.
+void pointAlongBar(double r, double out[3]) {
+    const CurvePlotState& s = plotState;
+    double d[3];
+    subtract(s.barEnds[1], s.barEnds[0], d);
+    const double l = std::sqrt(dot(d, d));
+    for (int m = 0; m < 3; ++m) out[m] = s.barEnds[0][m] + (l > 0.0 ? r / l : 0.0) * d[m];
+}
+
+void windowPixelOf(const double point[3], int32_t out[2]) {
+    double screen[3];
+    projectPointToScreen(point, screen, 2);
+    out[0] = (int32_t)screen[0], out[1] = (int32_t)screen[1];
+}
+
+// The reference's pieces are cut again from the bar's ends; the old ones go.
+void cutBarReference(Curve* curve) {
+    CurvePlotState& s = plotState;
+    EmbeddedBarRecord* cut = cutReferenceByHosts(s.barEnds[0], s.barEnds[1], curve);
+    freeEmbeddedBarRecord(s.barSegments);
+    s.barSegments = cut;
+}
+
+bool contourNodeValuesOf(const Element* host, double* values) {
+    readElementContourValues(&host, 1, values);
+    return true;
+}
+
 // The screen box of every surface mesh's nodes, its corners mapped back into the model at
 // depth 0; the default line joins the middles of the two longer edges.
 void updateReferenceRectangle() {
@@ -120,6 +162,10 @@ void updateReferenceRectangle() {
     }
     if (s.activeEnd < 0) s.activeEnd = 0;
     placeEnd(0), placeEnd(1);
+    if (s.lineConstraint == lineParallel) computeReferenceLineFrame();
+    // The probe and the band follow the reference the plot is of.
+    if (hostsTheReference())
+        for (int i = 0; i < 2; ++i) windowPixelOf(s.barEnds[i], s.endPixels[i]);
 }
 
 // The other end set from the active one by the constraint.
@@ -132,6 +178,8 @@ void applyConstraint() {
     } else if (s.lineConstraint == lineDiagonal) {
         s.endEdge[o] = (int16_t)((s.endEdge[a] + 2) % 4);
         s.endRatio[o] = s.endRatio[a];
+    } else if (s.lineConstraint == lineParallel) {
+        applyParallelConstraint();
     }
 }
 
@@ -158,6 +206,15 @@ double pixelDistanceToLine(int32_t x, int32_t y) {
 void sampleReference() {
     CurvePlotState& s = plotState;
     s.samples.clear();
+    if (hostsTheReference()) {
+        double d[3];
+        subtract(s.barEnds[1], s.barEnds[0], d);
+        s.referenceLength = std::sqrt(dot(d, d));
+        if (!s.barSegments || (s.referenceKind == referenceSelectedCurve && !s.referenceCurve)) return;
+        s.referenceLength = s.barSegments->boundaries[s.barSegments->pieceCount];
+        sampleHostedPieces(*s.barSegments, contourNodeValuesOf, &s.samples);
+        return;
+    }
     double p0[3], p1[3], d[3], u[3], v[3], n[3];
     for (int m = 0; m < 3; ++m) p0[m] = s.ends[0][m], p1[m] = s.ends[1][m];
     subtract(p1, p0, d);
@@ -182,7 +239,7 @@ void sampleReference() {
 // The probe's marker on the reference in the main view: blue with a white rim.
 void drawProbeMarker() {
     const CurvePlotState& s = plotState;
-    if (!s.showProbe || s.probeRatio < 0.0 || s.probeRatio > 1.0) return;
+    if (!s.showProbe || s.probeRatio < 0.0 || s.probeRatio > 1.0 || s.referenceKind == referenceSelectedNodes) return;
     const int32_t x = (int32_t)along(s.endPixels[0][0], s.endPixels[1][0], s.probeRatio);
     const int32_t y = (int32_t)along(s.endPixels[0][1], s.endPixels[1][1], s.probeRatio);
     selectWhitePen();
@@ -199,7 +256,8 @@ void drawProbeMarker() {
     square(x, y);
 }
 
-// The band: each sample's value as an offset across the line, scaled like the plot.
+// The band: each sample's value as a tinted area standing on the line, scaled like the
+// plot; its outer side is outlined, and its ends where a run of samples starts or stops.
 void drawGraphOverModel() {
     const CurvePlotState& s = plotState;
     if (!s.graphOverModel || s.samples.empty()) return;
@@ -209,33 +267,79 @@ void drawGraphOverModel() {
     if (l <= 0.0) return;
     const double ux = (bx - ax) / l, uy = (by - ay) / l;
     const size_t n = s.samples.size();
-    selectBlackPen();
+    const uint8_t filled = diagramDisplayOptions.areaFilled;
+    diagramDisplayOptions.areaFilled = 1;
+    beginDiagramTintOverlay(1);
+    clearDiagramTintOverlay(1);
     for (size_t k = 0; k < n; ++k) {
         const PlotSample& p = s.samples[k];
-        const bool gapBefore = k == 0 || std::fabs(p.ratioStart - s.samples[k - 1].ratioEnd) > 0.001;
-        const bool gapAfter = k + 1 == n || std::fabs(p.ratioEnd - s.samples[k + 1].ratioStart) > 0.001;
-        const int32_t q0[2] = {(int32_t)along(ax, bx, p.ratioStart), (int32_t)along(ay, by, p.ratioStart)};
-        const int32_t q1[2] = {(int32_t)along(ax, bx, p.ratioEnd), (int32_t)along(ay, by, p.ratioEnd)};
+        int16_t edge = 2;
+        if (k == 0) {
+            edge = 1;
+        } else if (k + 1 == n) {
+            edge = 3;
+        } else {
+            if (std::fabs(p.ratioStart - s.samples[k - 1].ratioEnd) > 0.001) edge = 1;
+            if (std::fabs(p.ratioEnd - s.samples[k + 1].ratioStart) > 0.001) edge = edge == 1 ? 4 : 3;
+        }
+        const TintPoint q0{(int32_t)along(ax, bx, p.ratioStart), (int32_t)along(ay, by, p.ratioStart)};
+        const TintPoint q1{(int32_t)along(ax, bx, p.ratioEnd), (int32_t)along(ay, by, p.ratioEnd)};
         const double h0 = s.graphScale * s.layout.valueScale * p.valueStart;
         const double h1 = s.graphScale * s.layout.valueScale * p.valueEnd;
-        const int32_t r0[2] = {(int32_t)(q0[0] - uy * h0), (int32_t)(q0[1] + ux * h0)};
-        const int32_t r1[2] = {(int32_t)(q1[0] - uy * h1), (int32_t)(q1[1] + ux * h1)};
-        moveToPoint(r0[0], r0[1]);
-        lineToPoint(r1[0], r1[1]);
-        if (gapBefore) moveToPoint(q0[0], q0[1]), lineToPoint(r0[0], r0[1]);
-        if (gapAfter) moveToPoint(q1[0], q1[1]), lineToPoint(r1[0], r1[1]);
+        const TintPoint r0{(int32_t)(q0.x - uy * h0), (int32_t)(q0.y + ux * h0)};
+        const TintPoint r1{(int32_t)(q1.x - uy * h1), (int32_t)(q1.y + ux * h1)};
+        fillDiagramTintQuad(q0, r0, r1, q1, edge, true);
+    }
+    applyDiagramTintOverlay(1);
+    endDiagramTintOverlay(1);
+    diagramDisplayOptions.areaFilled = filled;
+}
+
+// A circle of 5 pixels round the node in the plane normal to its normal.
+void drawNodeCircleMarker(const Node* node, const double normal[3]) {
+    double frame[3][3];
+    buildFrameAlongZAxis(normal, frame);
+    const double radius = ViewState.mainScale > 0.0 ? 5.0 / ViewState.mainScale : 0.0;
+    for (int k = 0; k <= 20; ++k) {
+        const double angle = 2.0 * M_PI * k / 20.0;
+        double p[3];
+        for (int m = 0; m < 3; ++m)
+            p[m] = node->coordinates[m] + radius * (std::cos(angle) * frame[0][m] + std::sin(angle) * frame[1][m]);
+        int32_t q[2];
+        windowPixelOf(p, q);
+        if (k == 0) moveToPoint(q[0], q[1]);
+        else lineToPoint(q[0], q[1]);
     }
 }
 
 void drawReferenceOnView() {
-    const CurvePlotState& s = plotState;
-    selectBluePen();
-    moveToPoint(s.cornerPixels[3][0], s.cornerPixels[3][1]);
-    for (int k = 0; k < 4; ++k) lineToPoint(s.cornerPixels[k][0], s.cornerPixels[k][1]);
-    selectRedPen();
-    moveToPoint(s.endPixels[0][0], s.endPixels[0][1]);
-    lineToPoint(s.endPixels[1][0], s.endPixels[1][1]);
+    CurvePlotState& s = plotState;
+    if (!hostsTheReference()) {
+        selectBluePen();
+        moveToPoint(s.cornerPixels[3][0], s.cornerPixels[3][1]);
+        for (int k = 0; k < 4; ++k) lineToPoint(s.cornerPixels[k][0], s.cornerPixels[k][1]);
+        selectRedPen();
+        moveToPoint(s.endPixels[0][0], s.endPixels[0][1]);
+        lineToPoint(s.endPixels[1][0], s.endPixels[1][1]);
+    } else if (s.barSegments) {
+        // The pieces' boundaries joined one after the other.
+        selectRedPen();
+        const EmbeddedBarRecord& r = *s.barSegments;
+        for (int16_t k = 0; k <= r.pieceCount; ++k) {
+            double p[3];
+            int32_t q[2];
+            pointAlongBar(r.boundaries[k], p);
+            windowPixelOf(p, q);
+            if (k == 0) moveToPoint(q[0], q[1]);
+            else lineToPoint(q[0], q[1]);
+        }
+    }
     drawProbeMarker();
+    if (s.referenceKind == referenceSelectedNodes) {
+        selectWhitePen();
+        for (int i = 0; i < 2; ++i)
+            if (s.pickedNodes[i]) drawNodeCircleMarker(s.pickedNodes[i], s.pickedNormals[i]);
+    }
     selectForegroundPenAndBrush();
 }
 
@@ -284,6 +388,11 @@ void resetCurvePlotState() {
     s.graphScale = 0.5f;
     s.showProbe = 0;
     s.probeRatio = 0.0;
+    s.referenceCurve = nullptr;
+    s.pickedNodes[0] = s.pickedNodes[1] = nullptr;
+    freeEmbeddedBarRecord(s.barSegments);
+    s.barSegments = nullptr;
+    for (auto& end : s.barEnds) end[0] = end[1] = end[2] = 0.0;
     s.samples.clear();
     s.layout = CurvePlotLayout{};
     s.window = nullptr;
@@ -454,6 +563,98 @@ std::string probePositionLabel(double ratio, bool reversed) {
     return text;
 }
 
+void computeReferenceLineFrame() {
+    CurvePlotState& s = plotState;
+    double u[3], v[3], n[3];
+    subtract(s.corners[1], s.corners[0], u);
+    subtract(s.corners[2], s.corners[1], v);
+    unit(u), unit(v);
+    cross(u, v, n);
+    if (!unit(n)) return;
+    subtract(s.ends[1], s.ends[0], u);
+    if (!unit(u)) return;
+    cross(n, u, v);
+    unit(v);
+    for (int m = 0; m < 3; ++m) s.lineFrame[0][m] = u[m], s.lineFrame[1][m] = v[m], s.lineFrame[2][m] = n[m];
+}
+
+void applyParallelConstraint() {
+    CurvePlotState& s = plotState;
+    const int16_t a = s.activeEnd < 0 ? 0 : s.activeEnd, o = (int16_t)(1 - a);
+    const int16_t e = s.endEdge[a];
+    if (e < 0 || e > 3) return;
+    placeEnd(a);
+    const double* v = s.lineFrame[1];
+    const double d = dot(s.ends[a], v);
+    double side[4];
+    for (int k = 0; k < 4; ++k) side[k] = dot(s.corners[k], v) - d;
+    int16_t best = -1;
+    double largest = 0.0;
+    for (int16_t k = 0; k < 4; ++k) {
+        const double product = side[k] * side[(k + 1) % 4];
+        if (k == e || product >= 0.0) continue;
+        if (best < 0 || std::fabs(product) > largest) best = k, largest = std::fabs(product);
+    }
+    if (best >= 0) {
+        s.endEdge[o] = best;
+        s.endRatio[o] = side[best] / (side[best] - side[(best + 1) % 4]);
+    } else if (s.endRatio[a] > 0.999) {
+        // The line touches the rectangle at the corner only: the other end goes there.
+        s.endEdge[o] = (int16_t)((e + 1) % 4), s.endRatio[o] = 0.0;
+    } else {
+        s.endEdge[o] = (int16_t)((e + 3) % 4), s.endRatio[o] = 1.0;
+    }
+    placeEnd(o);
+}
+
+void applyTypedReferenceRatios(const double ratios[2]) {
+    CurvePlotState& s = plotState;
+    for (int i = 0; i < 2; ++i) s.endRatio[i] = std::clamp(ratios[i], 0.0, 1.0);
+    // With no end marked the first one leads.
+    if (s.activeEnd < 0) s.activeEnd = 0;
+    applyConstraint();
+    placeEnd(0), placeEnd(1);
+    showEndRatios();
+    if (isCurvePlotRunning()) refreshAll();
+}
+
+EmbeddedBarRecord* cutReferenceByHosts(const double p0[3], const double p1[3], Curve* curve) {
+    Node ends[2] = {};
+    Node* nodes[2] = {&ends[0], &ends[1]};
+    for (int m = 0; m < 3; ++m) ends[0].coordinates[m] = p0[m], ends[1].coordinates[m] = p1[m];
+    Element bar{};
+    bar.nodes = nodes;
+    bar.nodeCount = 2;
+    const int32_t before = embeddedBarCount;
+    buildEmbeddedBar(curve, &bar);
+    if (embeddedBarCount == before) return nullptr;
+    // The model's own list keeps its bars; the reference's record is taken out of it.
+    EmbeddedBarRecord* record = embeddedBars[--embeddedBarCount];
+    embeddedBars[embeddedBarCount] = nullptr;
+    record->barElement = nullptr;
+    return record;
+}
+
+void sampleHostedPieces(const EmbeddedBarRecord& record, HostNodeValues nodeValues, std::vector<PlotSample>* samples) {
+    samples->clear();
+    for (int16_t k = 0; k < record.pieceCount; ++k) {
+        const Element* host = record.hosts[k];
+        if (!host) continue;
+        std::vector<double> values((size_t)host->nodeCount);
+        if (!nodeValues(host, values.data())) continue;
+        const int16_t type = isSolidShapeCode(host->shapeCode) ? elementSolid : elementPlaneStress;
+        double at[2] = {0.0, 0.0};
+        bool shaped = true;
+        for (int end = 0; end < 2 && shaped; ++end) {
+            ShapeFunctionRecord shape;
+            shaped = evaluateShapeFunctionsByType(type, host->nodeCount, record.pieceNaturalCoordinates[k][end], 1, &shape);
+            for (int16_t j = 0; shaped && j < host->nodeCount; ++j) at[end] += shape.entries[j][0] * values[(size_t)j];
+        }
+        if (!shaped) continue;
+        samples->push_back({record.boundaries[k], record.boundaries[k + 1], at[0], at[1], 0.0, 0.0, 0.0, 0.0});
+    }
+}
+
 void moveReferenceEnd(int16_t end, int32_t dx, int32_t dy) {
     CurvePlotState& s = plotState;
     if (end < 0 || end > 1 || s.endEdge[end] < 0) return;
@@ -555,10 +756,20 @@ void updateCurvePlotMenu() {
 void handleCurvePlotMenuItem(int16_t position) {
     CurvePlotState& s = plotState;
     switch (position) {
-    case 1: reportCommandNotAvailable("The plot by selected nodes"); break;
-    case 2: reportCommandNotAvailable("The plot by a selected curve"); break;
+    case 1:
+        s.referenceKind = referenceSelectedNodes;
+        s.referenceCurve = nullptr;
+        s.pickedNodes[0] = s.pickedNodes[1] = nullptr;
+        refreshAll();
+        break;
+    case 2:
+        // The last pieces stay until a curve is picked.
+        s.referenceKind = referenceSelectedCurve;
+        refreshAll();
+        break;
     case 3:
         s.referenceKind = referenceAcrossRectangle;
+        s.referenceCurve = nullptr;
         refreshAll();
         break;
     case 5: s.lineConstraint = lineNoConstraint; break;
@@ -569,7 +780,10 @@ void handleCurvePlotMenuItem(int16_t position) {
         showEndRatios();
         refreshAll();
         break;
-    case 8: s.lineConstraint = lineParallel; break;
+    case 8:
+        s.lineConstraint = lineParallel;
+        computeReferenceLineFrame();
+        break;
     case 10:
         s.reverseDirection = s.reverseDirection ? 0 : 1;
         refreshAll();
@@ -594,17 +808,191 @@ void handleCurvePlotMenuItem(int16_t position) {
     updateCurvePlotMenu();
 }
 
-void pressCurvePlotInView(int32_t x, int32_t y) {
+namespace {
+
+// "By Selected Curve": a straight, unlinked model curve under the pointer becomes the
+// reference; true when the press goes on to the ends and the probe.
+bool pickReferenceCurve(int32_t x, int32_t y) {
+    CurvePlotState& s = plotState;
+    Curve* curve = pickCurveAtPoint(PixelPoint{x, y});
+    if (!curve) return false;
+    if (curve->kind != curveStraightLine) {
+        showNotice("Only a straight line can be used as the reference line.");
+        return false;
+    }
+    if (curve->next) {
+        showNotice("Linked lines cannot be used as the reference line.");
+        return false;
+    }
+    if (curve == s.referenceCurve) return true;
+    s.activeEnd = 0;
+    s.referenceCurve = curve;
+    for (int i = 0; i < 2; ++i) {
+        const double* at = curve->endPoints[i] ? curve->endPoints[i]->coordinates
+                           : curve->nodeCount > 0 ? curve->nodes[i == 0 ? 0 : curve->nodeCount - 1]->coordinates
+                                                  : nullptr;
+        if (!at) return false;
+        for (int m = 0; m < 3; ++m) s.barEnds[i][m] = at[m];
+    }
+    cutBarReference(curve);
+    updateReferenceRectangle();
+    return true;
+}
+
+// The displayed mesh node within 5 pixels of the point, of the displayed surface element
+// under it. A node on the model's outline has no element right under the pointer: the
+// elements a few pixels round it are tried.
+Node* meshNodeAt(int32_t x, int32_t y, const SurfaceMesh** surfaceOut, const Element** elementOut) {
+    const int32_t offsets[9][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}, {3, 3}, {-3, 3}, {3, -3}, {-3, -3}};
+    for (const auto& d : offsets) {
+        int32_t surfaceIndex = -1, elementIndex = -1;
+        if (!findSurfaceElementAtPoint(PixelPoint{x + d[0], y + d[1]}, &surfaceIndex, &elementIndex) ||
+            surfaceIndex < 0 || elementIndex < 0)
+            continue;
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[surfaceIndex];
+        if (!surface || !isSurfaceMeshDisplayed(surface)) continue;
+        const Element* element = surface->elements[elementIndex];
+        Node* node = findNearestElementNodeToPoint(PixelPoint{x, y}, element);
+        if (!node || !isObjectDisplayed(node)) return nullptr;
+        if (surfaceOut) *surfaceOut = surface;
+        if (elementOut) *elementOut = element;
+        return node;
+    }
+    return nullptr;
+}
+
+// "By Selected Nodes": a displayed node of the element under the pointer is the first,
+// the second (the pieces are cut) or, after a pair, the first of a new pair.
+void pickReferenceNode(int32_t x, int32_t y) {
+    CurvePlotState& s = plotState;
+    const SurfaceMesh* surface = nullptr;
+    const Element* element = nullptr;
+    Node* node = meshNodeAt(x, y, &surface, &element);
+    if (!node) return;
+    int16_t slot = 0;
+    if (s.pickedNodes[0] && !s.pickedNodes[1]) slot = 1;
+    s.pickedNodes[slot] = node;
+    computeNodeNormal(surface, element, node, s.pickedNormals[slot]);
+    if (slot == 0) {
+        s.pickedNodes[1] = nullptr;
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int m = 0; m < 3; ++m) s.barEnds[i][m] = s.pickedNodes[i]->coordinates[m];
+    cutBarReference(nullptr);
+    updateReferenceRectangle();
+    drawCurvePlot();
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangle's edge within 4 pixels of the point, nearest first; -1 none.
+int16_t rectangleEdgeAt(int32_t x, int32_t y) {
+    const CurvePlotState& s = plotState;
+    int16_t best = -1;
+    double nearest = 4.0;
+    for (int16_t k = 0; k < 4; ++k) {
+        const double ax = s.cornerPixels[k][0], ay = s.cornerPixels[k][1];
+        const double ux = s.cornerPixels[(k + 1) % 4][0] - ax, uy = s.cornerPixels[(k + 1) % 4][1] - ay;
+        const double l2 = ux * ux + uy * uy;
+        const double t = l2 > 0.0 ? std::clamp(((x - ax) * ux + (y - ay) * uy) / l2, 0.0, 1.0) : 0.0;
+        const double d = std::hypot(x - (ax + t * ux), y - (ay + t * uy));
+        if (d <= nearest) nearest = d, best = k;
+    }
+    return best;
+}
+
+}  // namespace
+
+namespace {
+
+// The ratio along the reference at a pointer of the plot window; negative when the pointer
+// is outside the frame across the r axis.
+double ratioAtPlotPointer(int32_t x, int32_t y) {
+    const CurvePlotState& s = plotState;
+    const CurvePlotLayout& l = s.layout;
+    if (l.rLength <= 0) return -1.0;
+    const int32_t alongR = s.rAxisHorizontal ? x : y, across = s.rAxisHorizontal ? y : x;
+    const bool inside = s.rAxisHorizontal ? (l.y1 < across && across < l.y0) : (l.y0 < across && across < l.y1);
+    if (!inside) return -1.0;
+    const double ratio = (double)(alongR - l.x0) / l.rLength;
+    return s.reverseDirection ? 1.0 - ratio : ratio;
+}
+
+}  // namespace
+
+void pressCurvePlotWindow(int32_t x, int32_t y) {
+    CurvePlotState& s = plotState;
+    if (!isCurvePlotRunning()) return;
+    s.activeEnd = -1;
+    s.showProbe = 0;
+    const double ratio = ratioAtPlotPointer(x, y);
+    const bool counts = ratio > 0.0 && ratio < 1.0;
+    if (counts && s.referenceKind != referenceSelectedNodes) s.probeRatio = ratio, s.showProbe = 1;
+    drawCurvePlot();
+    redrawOverView();
+    if (!s.showProbe) return;
+    PixelPoint last{x, y};
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInWindow(s.window);
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        const double moved = ratioAtPlotPointer(p.x, p.y);
+        if (moved < 0.0 || moved > 1.0) continue;
+        s.probeRatio = moved;
+        drawCurvePlot();
+        redrawOverView();
+    }
+}
+
+void trackCurvePlotHover(int32_t x, int32_t y) {
+    if (!isCurvePlotRunning()) return;
+    if (plotState.referenceKind == referenceSelectedCurve) {
+        if (Curve* curve = pickCurveAtPoint(PixelPoint{x, y})) updateCurveHoverHighlight(curve);
+    } else if (plotState.referenceKind == referenceSelectedNodes) {
+        updateNodeHoverHighlight(meshNodeAt(x, y, nullptr, nullptr));
+    }
+}
+
+void pressCurvePlotInView(int32_t x, int32_t y, bool doubleClick) {
     CurvePlotState& s = plotState;
     if (!isCurvePlotRunning()) return;
     s.showProbe = 0;
     updateReferenceRectangle();
-    s.activeEnd = -1;
-    int32_t nearest = 10;
-    for (int16_t i = 0; i < 2; ++i) {
-        const int32_t d = std::max(std::abs(x - s.endPixels[i][0]), std::abs(y - s.endPixels[i][1]));
-        if (d < nearest) nearest = d, s.activeEnd = i;
+    if (s.referenceKind == referenceSelectedNodes) {
+        pickReferenceNode(x, y);
+        redrawOverView();
+        return;
     }
+    if (s.referenceKind == referenceSelectedCurve && !pickReferenceCurve(x, y)) {
+        redrawOverView();
+        return;
+    }
+    const int16_t edge = doubleClick && s.referenceKind == referenceAcrossRectangle ? rectangleEdgeAt(x, y) : (int16_t)-1;
+    if (edge >= 0) {
+        // From the middle of that edge: across to the middle of the opposite one, or
+        // with "Parallel" along the line's kept direction.
+        s.activeEnd = 0;
+        s.endEdge[0] = edge, s.endRatio[0] = 0.5;
+        if (s.lineConstraint == lineParallel) {
+            applyParallelConstraint();
+        } else {
+            s.endEdge[1] = (int16_t)((edge + 2) % 4), s.endRatio[1] = 0.5;
+        }
+        placeEnd(0), placeEnd(1);
+        showEndRatios();
+    } else {
+        s.activeEnd = -1;
+        int32_t nearest = 10;
+        for (int16_t i = 0; i < 2; ++i) {
+            const int32_t d = std::max(std::abs(x - s.endPixels[i][0]), std::abs(y - s.endPixels[i][1]));
+            if (d < nearest) nearest = d, s.activeEnd = i;
+        }
+    }
+    // The ends of a picked curve are its own; only the probe moves along it.
+    if (s.referenceKind == referenceSelectedCurve) s.activeEnd = -1;
     bool probing = false;
     if (s.activeEnd < 0 && pixelDistanceToLine(x, y) <= 4.0) {
         const double ratio = ratioAtViewPointer(x, y);

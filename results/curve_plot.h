@@ -1,9 +1,7 @@
 // The plot along a reference line: the contoured result sampled along a straight line
-// across the model's bounding rectangle, painted as a curve in its own window, probed,
-// laid over the model as a band and listed to "CurvePlot.txt".
-// LEAST: only the bounding-rectangle reference is built; "By Selected Nodes" and "By
-// Selected Curve" say plainly that they are not there. The typed ratios of the coordinate
-// bar are shown, not applied. The "Parallel" constraint keeps the other end as it is.
+// across the model's bounding rectangle, a straight model curve or the line between two
+// mesh nodes, painted as a curve in its own window, probed, laid over the model as a
+// tinted band and listed to "CurvePlot.txt".
 #pragma once
 
 #include <cstdint>
@@ -12,6 +10,10 @@
 
 #include "platform/window_system.h"
 
+struct Curve;
+struct Element;
+struct EmbeddedBarRecord;
+struct Node;
 struct RenderFace;
 
 // One straight piece of the distribution: positions along the reference from its first
@@ -52,6 +54,16 @@ struct CurvePlotState {
     float graphScale;
     uint8_t showProbe;
     double probeRatio;
+    // The line's direction (along, across in the rectangle's plane, its normal), kept
+    // under "Parallel" from the moment it was chosen.
+    double lineFrame[3][3];
+    // A straight model curve, or two picked mesh nodes with their normals; the reference
+    // they give is cut by the elements it passes through.
+    Curve* referenceCurve;
+    Node* pickedNodes[2];
+    double pickedNormals[2][3];
+    double barEnds[2][3];
+    EmbeddedBarRecord* barSegments;
     double referenceLength;
     std::vector<PlotSample> samples;
     CurvePlotLayout layout;
@@ -71,8 +83,15 @@ bool isCurvePlotRunning();
 void handleCurvePlotMenuItem(int16_t position);
 void updateCurvePlotMenu();
 // A press of the probe tool in the main view while the tool runs: an end dragged along
-// the rectangle, or the probe moved along the line.
-void pressCurvePlotInView(int32_t x, int32_t y);
+// the rectangle, or the probe moved along the line. A double click on an edge of the
+// rectangle puts the line across from the middle of that edge.
+void pressCurvePlotInView(int32_t x, int32_t y, bool doubleClick = false);
+// A press in the plot window's frame puts the probe at its position along the reference
+// and, held, takes it along (the node-pair reference has no probe: the plot is painted).
+void pressCurvePlotWindow(int32_t x, int32_t y);
+// The pointer resting over the view: the straight curve or the mesh node a press would
+// take is highlighted.
+void trackCurvePlotHover(int32_t x, int32_t y);
 // Sampling and painting of the plot window, and its copy to the window.
 void drawCurvePlot();
 void presentCurvePlot();
@@ -97,5 +116,20 @@ std::string probePositionLabel(double ratio, bool reversed);
 // One end of the line moved by a pointer step (dx, dy) along its edge of the rectangle,
 // onto a neighbouring edge past a corner; the constraint sets the other end.
 void moveReferenceEnd(int16_t end, int32_t dx, int32_t dy);
+// "Parallel": the line's direction taken now, and the other end placed where the line
+// through the active end with that direction leaves the rectangle.
+void computeReferenceLineFrame();
+void applyParallelConstraint();
+// The ratios typed into the coordinate bar: the active end is the master and the
+// constraint sets the other.
+void applyTypedReferenceRatios(const double ratios[2]);
+// The straight reference from p0 to p1 cut into pieces by the elements it passes
+// through (a piece outside every element has no host); null when it meets none.
+EmbeddedBarRecord* cutReferenceByHosts(const double p0[3], const double p1[3], Curve* curve);
+// One sample per piece inside an element, in the pieces' order: the element's node values
+// (nodeValues fills one per node; false leaves the piece out) weighed by its shape
+// functions at the pieces' ends.
+using HostNodeValues = bool (*)(const Element* host, double* values);
+void sampleHostedPieces(const EmbeddedBarRecord& record, HostNodeValues nodeValues, std::vector<PlotSample>* samples);
 // The layout's map of a position and a value to the canvas: along r, along the value axis.
 void mapPlotPoint(double r, double value, int32_t* alongR, int32_t* alongValue);

@@ -169,6 +169,7 @@ uint8_t diagramTintCodeAt(int32_t x, int32_t y) {
 
 void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis) {
     if (!overlay.active) return;
+    overlay.content = true;
     TintPoint x;
     if (findQuadCrossing(p0, p1, p2, p3, &x)) {
         fillDiagramTintQuad(p0, p1, x, x, segmentType, closeAxis);

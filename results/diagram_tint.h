@@ -22,6 +22,7 @@ struct TintPoint {
     int32_t x, y;
 };
 // Segment types: 1 first, 2 middle, 3 last segment of a member, 4 a single segment.
+// The overlay then holds fills to apply.
 void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis);
 // One band standing alone: the area between two axis points and their diagram points,
 // outlined on its three diagram sides, its axis side closed.

@@ -7,6 +7,7 @@
 #include "analysis/recovery/principal_values.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
 #include "geometry/screen_picking.h"
@@ -32,6 +33,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/yield_surface.h"
 #include "session/running_command.h"
@@ -75,7 +77,14 @@ const DialogItemTemplate mohrItems[] = {
     {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
     {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
     {mohrAngleTrackbar, itemTrackbar, "", 222, 44, 100, 14, 0},
-    {mohrDiagramCanvas, itemCanvas, "", 0, 62, 385, 258, 0},
+    {mohrStepCombo, itemComboBox, "", 6, 60, 120, 100, 0},
+    {mohrStepField, itemEdit, "", 130, 60, 28, 12, 0},
+    {mohrStepSpin, itemSpinControl, "", 158, 60, 10, 12, itemStyleSpinBuddy},
+    {mohrStepCountText, itemStaticText, "of 1 steps", 172, 62, 70, 10, 0},
+    {-1, itemStaticText, "Stress cube display size", 244, 62, 84, 10, 0},
+    {mohrCubeSizeCombo, itemComboBox, "", 330, 60, 28, 100, 0},
+    {-1, itemStaticText, "pixels", 360, 62, 24, 10, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 76, 385, 244, 0},
 };
 const DialogTemplate mohrTemplates[] = {
     {mohrTemplate, mohrTitle, 385, 320, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
@@ -83,15 +92,17 @@ const DialogTemplate mohrTemplates[] = {
 DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
 
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
+// The half-sizes of the stress element the cube size combo offers, in pixels.
+const int16_t cubeSizes[] = {6, 10, 15, 20, 25, 30};
+const char* const cubeSizeTexts[] = {"6", "10", "15", "20", "25", "30"};
 PlotProbeTip hoverTip = {};
 
 bool isThreeDimensional() { return mohrState.componentCount == 6; }
 
 double scaleOfDiagram() { return mohrState.diagramScale * mohrState.imageScale; }
 
-void loadStepStresses() {
-    mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
-    if (!loadPickStepStresses(mohrState.componentCount)) return;
+// The extremes of the loaded step's node stresses taken into the diagram's scale.
+void widenExtremesByLoadedStep() {
     for (const auto& element : pickStepNodeStresses())
         for (const auto& stress : element) {
             double hi, lo, shear;
@@ -107,6 +118,58 @@ void loadStepStresses() {
             mohrState.allMinPrincipal = std::min(mohrState.allMinPrincipal, lo);
             mohrState.allMaxShear = std::max(mohrState.allMaxShear, shear);
         }
+}
+
+// The diagram is scaled over every step, so that a step change keeps circles comparable;
+// the shown step's stresses stay loaded.
+void loadStepStresses() {
+    mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
+    if (mohrState.stepCount > 1) {
+        for (int32_t k = 0; k < mohrState.stepCount; ++k) {
+            showResultStep(mohrState.firstStep + k, false);
+            if (loadPickStepStresses(mohrState.componentCount)) widenExtremesByLoadedStep();
+        }
+        showResultStep(mohrState.firstStep + mohrState.stepIndex, true);
+    }
+    if (loadPickStepStresses(mohrState.componentCount)) widenExtremesByLoadedStep();
+}
+
+// The step's number as the user reads it, 1 upwards, and the count of steps.
+void showStepNumber() {
+    if (!mohrCircleWindow) return;
+    messageSuppressionFlag = 1;
+    setDialogItemInt(mohrCircleWindow, mohrStepField, mohrState.stepIndex + 1);
+    char text[40];
+    std::snprintf(text, sizeof text, "of %d steps", (int)mohrState.stepCount);
+    setDialogItemText(mohrCircleWindow, mohrStepCountText, text);
+    if (WindowRef combo = getDialogItem(mohrCircleWindow, mohrStepCombo)) setControlSelection(combo, mohrState.stepIndex);
+    messageSuppressionFlag = 0;
+}
+
+// The step field: a whole number; one outside the steps is taken as the first or the last
+// with its notice, and the field corrected.
+void takeTypedStep() {
+    int32_t typed;
+    if (!getDialogItemInt(mohrCircleWindow, mohrStepField, &typed)) return;
+    int32_t index = typed - 1;
+    const bool staged = isStagedModel();
+    if (typed < 1) {
+        showNotice(staged ? "Stage No. should be greater than 0!" : "Time step should be greater than 0!");
+        index = 0;
+    } else if (typed > mohrState.stepCount) {
+        char text[112];
+        std::snprintf(text, sizeof text,
+                      staged ? "The stage should not exceed the total number of stages(%d)!"
+                             : "Time step should not exceed the total number of time steps(%d)!",
+                      (int)mohrState.stepCount);
+        showNotice(text);
+        index = mohrState.stepCount - 1;
+    }
+    if (index == mohrState.stepIndex) {
+        showStepNumber();
+        return;
+    }
+    selectMohrStep(index);
 }
 
 void computePointStress(double* out) {
@@ -410,7 +473,17 @@ void openMohrCircleWindow() {
     leaveCurrentCommand(commandMohrCircleWindow);
     forgetPickedStressPoint();
     mohrState.layoutValid = 0;
-    mohrState.stepIndex = 0, mohrState.stepCount = 1;
+    mohrState.firstStep = 0, mohrState.stepIndex = 0, mohrState.stepCount = 1;
+    if (isStagedModel() || isMaterialNonlinearStatic() || isGeometricNonlinear() || isNonlinearLoadCombination()) {
+        prepareStepBrowsing();
+        if (StepBrowseRange.end > StepBrowseRange.first) {
+            mohrState.firstStep = StepBrowseRange.first;
+            mohrState.stepCount = StepBrowseRange.end - StepBrowseRange.first;
+            mohrState.stepIndex = isNonlinearLoadCombination() ? 0 : mohrState.stepCount - 1;
+            const int32_t shown = StepBrowseRange.position - mohrState.firstStep;
+            if (isStagedModel() && shown >= 0 && shown < mohrState.stepCount) mohrState.stepIndex = shown;
+        }
+    }
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (Element* element = modelTables.elementTable[e]) element->index = e;
     mohrState.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
@@ -441,6 +514,25 @@ void openMohrCircleWindow() {
         setTrackbarPosition(trackbar, item == mohrScaleTrackbar ? trackbarPositionFromScale(mohrState.imageScale) : 6000);
     }
     mohrState.lastScalePosition = mohrState.lastAnglePosition = -1000;
+    if (WindowRef combo = getDialogItem(mohrCircleWindow, mohrCubeSizeCombo)) {
+        clearControlStrings(combo);
+        int16_t entry = 2;
+        for (int16_t k = 0; k < 6; ++k) {
+            addControlString(combo, cubeSizeTexts[k]);
+            if (cubeSizes[k] == mohrState.cubeSize) entry = k;
+        }
+        messageSuppressionFlag = 1;
+        setControlSelection(combo, entry);
+        messageSuppressionFlag = 0;
+    }
+    if (mohrState.stepCount >= 2) {
+        fillStepCombo(getDialogItem(mohrCircleWindow, mohrStepCombo));
+        setSpinRange(getDialogItem(mohrCircleWindow, mohrStepSpin), -10000, 10000);
+        showStepNumber();
+    } else {
+        for (int16_t item : {mohrStepCombo, mohrStepField, mohrStepSpin, mohrStepCountText})
+            hideDialogItem(mohrCircleWindow, item);
+    }
     setPlaneChoice(mohrState.planeChoice);
     showPlaneAngle();
     mohrState.savedTool = toolState[wordCurrentTool];
@@ -472,9 +564,38 @@ void closeMohrCircleWindow(int16_t code) {
         selectTool(isGeometryTool(mohrState.savedTool) ? toolSelectCurve : mohrState.savedTool);
 }
 
-void handleMohrCommand(int16_t item, int16_t) {
+void selectMohrStep(int32_t index) {
+    if (index < 0 || index >= mohrState.stepCount || !mohrCircleWindow) return;
+    mohrState.stepIndex = index;
+    showStepNumber();
+    showResultStep(mohrState.firstStep + index, true);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (Element* element = modelTables.elementTable[e]) element->index = e;
+    loadPickStepStresses(mohrState.componentCount);
+    refreshMohrPoint();
+}
+
+void stepMohrStep(int16_t direction) {
+    const int32_t to = direction == 1 ? mohrState.stepIndex - 1 : mohrState.stepIndex + 1;
+    if (to < 0 || to >= mohrState.stepCount) return;
+    selectMohrStep(to);
+}
+
+void handleMohrCommand(int16_t item, int16_t notification) {
     if (messageSuppressionFlag || !mohrCircleWindow) return;
-    if (item == mohrAngleField) {
+    if (item == mohrCubeSizeCombo) {
+        const int32_t entry = notification == notifySelectionChange
+                                  ? getControlSelection(getDialogItem(mohrCircleWindow, mohrCubeSizeCombo))
+                                  : -1;
+        if (entry < 0 || entry > 5) return;
+        mohrState.cubeSize = cubeSizes[entry];
+        drawMohrDiagram(false);
+    } else if (item == mohrStepCombo) {
+        if (notification == notifySelectionChange)
+            selectMohrStep(getControlSelection(getDialogItem(mohrCircleWindow, mohrStepCombo)));
+    } else if (item == mohrStepField) {
+        takeTypedStep();
+    } else if (item == mohrAngleField) {
         double typed;
         if (!getDialogItemReal(mohrCircleWindow, mohrAngleField, &typed) || std::fabs(typed) > 1e29) return;
         setPlaneChoice(0);

@@ -2,8 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: one step (the shown result step) is held; the step controls, the
-// cube size, the captions and formula labels, the multi-step images, the stress element's
+// LEAST: the stresses of the shown step are held, not every step's at once; the the captions and formula labels, the multi-step images, the stress element's
 // wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
 // clipping planes and sections are not built.
 #pragma once
@@ -20,7 +19,8 @@ struct HoekBrownConstants;
 struct PlotProbeTip;
 
 struct MohrCircleState {
-    int32_t stepIndex, stepCount;
+    int32_t stepIndex, stepCount;        // within the browse range
+    int32_t firstStep;                   // the browse range's first record
     int32_t componentCount;              // 3 (plane), 4 (with the out-of-plane stress), 6 (solid)
     // The picked point and its sign are the shared pickedStressPoint (stress_point_pick.h).
     double pointStress[6];               // in the sign of compressionPositive
@@ -63,6 +63,13 @@ constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompr
 constexpr int16_t mohrDataProbeCheck = 38;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
+constexpr int16_t mohrCubeSizeCombo = 6;
+constexpr int16_t mohrStepCombo = 13, mohrStepField = 14, mohrStepSpin = 16, mohrStepCountText = 17;
+
+// The shown step by its entry in the step combo (0 the first of the browse range), and a
+// step back (direction 1) or on (any other).
+void selectMohrStep(int32_t index);
+void stepMohrStep(int16_t direction);
 
 void resetMohrOptions();
 void openMohrCircleWindow();

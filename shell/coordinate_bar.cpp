@@ -11,6 +11,7 @@
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/curve_plot.h"
 #include "results/parallel_planes.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_validators.h"
@@ -318,6 +319,14 @@ void applyTypedPoint() {
 // picked); for the other tools it says plainly that typed values are not taken yet.
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
+    if (toolState[wordCurrentCommand] == pierceLineCommand) {
+        // Both ratios, or the line stays.
+        double ratios[2];
+        for (int16_t i = 0; i < 2; ++i)
+            if (!readTypedField(coordinateBarWindow(), i, &ratios[i])) return;
+        applyTypedReferenceRatios(ratios);
+        return;
+    }
     if (tool == toolClippingPlane) {
         double value;
         if (readTypedField(coordinateBarWindow(), 0, &value)) applyClipPlaneOffset(value);

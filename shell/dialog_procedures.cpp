@@ -122,6 +122,10 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         }
         if (header->code == notifyUpDownDelta) {
             auto* step = (UpDownNotify*)lng;
+            if (window && window == mohrCircleWindow && header->item == mohrStepSpin) {
+                stepMohrStep(step->delta > 0 ? 0 : 1);
+                return 1;   // the field shows the step's number, not the control's position
+            }
             dispatchSpinDelta(header->from, step->delta > 0);
             return 0;
         }
@@ -156,6 +160,8 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonDown:
     case msgRightButtonDown:
         if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == curvePlotState().window && message == msgLeftButtonDown)
+            pressCurvePlotWindow(lowWordSigned(lng), highWordSigned(lng));
         dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),
                                message == msgRightButtonDown);
         closePassingNotice();

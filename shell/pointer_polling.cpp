@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "results/contour_probe.h"
+#include "results/curve_plot.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
 #include "results/member_diagrams.h"
@@ -188,6 +189,7 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
         return 0;
     }
     if (tool == toolMarkContour) {
+        trackCurvePlotHover(p.x, p.y);
         // The bar keeps the last value read while the pointer is off the bands.
         double value;
         double point[3];

@@ -340,7 +340,7 @@ void pressShellTool() {
         return;
     }
     if (tool == toolMarkContour && isCurvePlotRunning()) {
-        pressCurvePlotInView(pointerState.position.x, pointerState.position.y);
+        pressCurvePlotInView(pointerState.position.x, pointerState.position.y, takeDoubleClickFlag());
         return;
     }
     if (tool == toolMarkContour && isMohrCircleCommand()) {

@@ -11,12 +11,18 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include "attributes/records/embedded_bars.h"
 #include "graphics/rendering/render_faces.h"
+#include "graphics/views/hover_feedback.h"
 #include "model/model_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
 #include "results/curve_plot.h"
+#include "shell/coordinate_bar.h"
+#include "shell/tool_bars.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
 
@@ -296,6 +302,127 @@ TEST_F(CurvePlotEnds, AnEndFollowsItsEdgePassesCornersAndTheConstraintsPlaceTheO
     EXPECT_NEAR(s.ends[0][1] + s.ends[1][1], 100, 1e-9);
 }
 
+TEST_F(CurvePlotEnds, ParallelKeepsTheLinesDirectionAndTypedRatiosLeadFromTheActiveEnd) {
+    CurvePlotState& s = curvePlotState();
+    // The line from (50, 0) on edge 0 to (100, 100) on edge 2 runs along (1, 2).
+    s.endEdge[0] = 0, s.endRatio[0] = 0.25, s.endEdge[1] = 2, s.endRatio[1] = 0.5;
+    moveReferenceEnd(0, 0, 0);
+    s.lineConstraint = lineParallel;
+    computeReferenceLineFrame();
+    EXPECT_NEAR(s.lineFrame[0][0], 1 / std::sqrt(5.0), 1e-12);
+    EXPECT_NEAR(s.lineFrame[0][1], 2 / std::sqrt(5.0), 1e-12);
+    struct Case {
+        int32_t dx;
+        int16_t otherEdge;
+        double otherRatio;   // where the line through the moved end along (1, 2) leaves
+    };
+    const Case cases[] = {
+        {20, 2, 0.4},                  // (70, 0) to (120, 100): edge 2 runs from x 200 to 0
+        {-40, 2, 0.6},                 // (30, 0) to (80, 100)
+        {130, 1, 0.8},                 // (160, 0) to (200, 80) on edge 1
+    };
+    double at = 50;
+    for (const Case& c : cases) {
+        moveReferenceEnd(0, c.dx, 0);
+        at += c.dx;
+        EXPECT_NEAR(s.ends[0][0], at, 1e-9);
+        double d[2] = {s.ends[1][0] - s.ends[0][0], s.ends[1][1] - s.ends[0][1]};
+        EXPECT_NEAR(d[1], 2 * d[0], 1e-9) << c.dx;
+        EXPECT_EQ(s.endEdge[1], c.otherEdge) << c.dx;
+        EXPECT_NEAR(s.endRatio[1], c.otherRatio, 1e-12) << c.dx;
+    }
+    // At the far corner the parallel line touches the rectangle only there: the other end
+    // goes to the corner next to the active end.
+    moveReferenceEnd(0, 200, 0);
+    EXPECT_DOUBLE_EQ(s.endRatio[0], 1.0);
+    EXPECT_EQ(s.endEdge[1], 1);
+    EXPECT_DOUBLE_EQ(s.endRatio[1], 0.0);
+
+    // Typed ratios: the active end keeps its typed ratio and the constraint sets the other.
+    struct Typed {
+        int16_t constraint, active;
+        double typed[2], wanted[2];
+    };
+    const Typed typed[] = {
+        {lineNoConstraint, 0, {0.3, 0.9}, {0.3, 0.9}},
+        {lineOrthogonal, 0, {0.3, 0.9}, {0.3, 0.7}},
+        {lineOrthogonal, 1, {0.3, 0.9}, {0.1, 0.9}},
+        {lineDiagonal, 0, {0.2, 0.5}, {0.2, 0.2}},
+        {lineNoConstraint, 0, {-0.5, 1.5}, {0.0, 1.0}},
+    };
+    for (const Typed& t : typed) {
+        s.endEdge[0] = 0, s.endEdge[1] = 2;
+        s.lineConstraint = t.constraint, s.activeEnd = t.active;
+        applyTypedReferenceRatios(t.typed);
+        EXPECT_NEAR(s.endRatio[0], t.wanted[0], 1e-12) << t.constraint << " " << t.active;
+        EXPECT_NEAR(s.endRatio[1], t.wanted[1], 1e-12) << t.constraint << " " << t.active;
+    }
+    // Under "Parallel" a typed ratio moves the master and the line keeps (1, 2).
+    s.endEdge[0] = 0, s.endRatio[0] = 0.25, s.endEdge[1] = 2, s.endRatio[1] = 0.5;
+    s.lineConstraint = lineNoConstraint;
+    moveReferenceEnd(0, 0, 0);
+    s.lineConstraint = lineParallel;
+    computeReferenceLineFrame();
+    s.activeEnd = 0;
+    const double parallel[2] = {0.35, 0.9};
+    applyTypedReferenceRatios(parallel);
+    EXPECT_EQ(s.endEdge[1], 2);
+    EXPECT_NEAR(s.endRatio[1], 0.4, 1e-12);
+}
+
+// The hosted pieces of a straight reference through the patch's 4 x 4 unit squares: a
+// linear field's node values weighed by the shape functions give the field itself.
+class CurvePlotHostedPieces : public UniformStressPatch {};
+
+double linearField(const double* p) { return 3 * p[0] - 2 * p[1] + 1; }
+bool linearNodeValues(const Element* host, double* values) {
+    for (int16_t j = 0; j < host->nodeCount; ++j) values[j] = linearField(host->nodes[j]->coordinates);
+    return true;
+}
+
+TEST_F(CurvePlotHostedPieces, ALinearFieldIsExactAlongTheLineAndAGapOutsideTheElementsStays) {
+    struct Case {
+        double p0[3], p1[3];
+        double inside[2];   // the stretch of the line inside the patch, from p0
+    };
+    const double diagonal = std::sqrt(20.0);
+    const Case cases[] = {
+        {{0, 1, 0}, {4, 3, 0}, {0, diagonal}},
+        {{0.5, 0.25, 0}, {3.5, 3.75, 0}, {0, std::hypot(3, 3.5)}},
+        {{-1, 2.5, 0}, {5, 2.5, 0}, {1, 5}},
+    };
+    for (const Case& c : cases) {
+        EmbeddedBarRecord* record = cutReferenceByHosts(c.p0, c.p1, nullptr);
+        ASSERT_NE(record, nullptr);
+        std::vector<PlotSample> samples;
+        sampleHostedPieces(*record, linearNodeValues, &samples);
+        const double length = std::hypot(c.p1[0] - c.p0[0], c.p1[1] - c.p0[1]);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_NEAR(samples.front().rStart, c.inside[0], 1e-9);
+        EXPECT_NEAR(samples.back().rEnd, c.inside[1], 1e-9);
+        double last = samples.front().rStart;
+        for (const PlotSample& p : samples) {
+            // In order along the line and touching: the line never leaves the patch between.
+            EXPECT_NEAR(p.rStart, last, 1e-9);
+            EXPECT_GT(p.rEnd, p.rStart);
+            last = p.rEnd;
+            for (double r : {p.rStart, p.rEnd}) {
+                const double at[3] = {c.p0[0] + r / length * (c.p1[0] - c.p0[0]), c.p0[1] + r / length * (c.p1[1] - c.p0[1]), 0};
+                EXPECT_NEAR(r == p.rStart ? p.valueStart : p.valueEnd, linearField(at), 1e-9) << r;
+            }
+            EXPECT_EQ(p.depthStart, 0.0);
+        }
+        // At least one piece per square crossed.
+        EXPECT_GE(samples.size(), 4u);
+        freeEmbeddedBarRecord(record);
+    }
+    // A reference that meets no element gives no pieces and the model's own bars stay.
+    const int32_t bars = embeddedBarCount;
+    const double away0[3] = {6, 0, 0}, away1[3] = {9, 4, 0};
+    EXPECT_EQ(cutReferenceByHosts(away0, away1, nullptr), nullptr);
+    EXPECT_EQ(embeddedBarCount, bars);
+}
+
 // ----------------------------------------------------------------------------
 // In the running program.
 
@@ -430,6 +557,19 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe != 0; }, 3000));
     EXPECT_NEAR(s.probeRatio, 0.5, 0.02);
     saveScreenshot(s.window, "curve-plot-probe");
+    // A press in the plot at a quarter of the r axis moves the probe there.
+    {
+        const CurvePlotLayout& l = s.layout;
+        WindowRef canvas = getDialogItem(s.window, curvePlotCanvas);
+        ASSERT_TRUE(simulateClick(canvas, l.x0 + l.rLength / 4, (l.y0 + l.y1) / 2));
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(curvePlotState().probeRatio - 0.25) < 0.02; }, 3000));
+        EXPECT_NEAR(s.probeRatio, 0.25, 1.0 / l.rLength);
+        EXPECT_NE(s.showProbe, 0);
+        // Below the frame the press counts for nothing and the probe goes.
+        ASSERT_TRUE(simulateClick(canvas, l.x0 + l.rLength / 2, l.y0 + 5));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe == 0; }, 3000));
+        EXPECT_NEAR(s.probeRatio, 0.25, 1.0 / l.rLength);
+    }
 
     // "Orthogonal" puts the other end straight across.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Orthogonal"));
@@ -437,6 +577,28 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     EXPECT_EQ(s.endEdge[1], (s.endEdge[0] + 2) % 4);
     EXPECT_NEAR(s.endRatio[1], 1.0 - s.endRatio[0], 1e-12);
     ASSERT_NO_FATAL_FAILURE(expectClosedForm("orthogonal"));
+
+    // The band over the model: halfway up it, at the line's middle, the view is tinted;
+    // without "Display Graph Over Contour" it is not.
+    {
+        const double ux = s.endPixels[1][0] - s.endPixels[0][0], uy = s.endPixels[1][1] - s.endPixels[0][1];
+        const double l = std::hypot(ux, uy);
+        const double at[3] = {(s.ends[0][0] + s.ends[1][0]) / 2, (s.ends[0][1] + s.ends[1][1]) / 2, 0};
+        const double h = s.graphScale * s.layout.valueScale * closedFormUx(at) / 2;
+        const int32_t mx = (int32_t)((s.endPixels[0][0] + s.endPixels[1][0]) / 2.0 - uy / l * h);
+        const int32_t my = (int32_t)((s.endPixels[0][1] + s.endPixels[1][1]) / 2.0 + ux / l * h);
+        int32_t width = 0;
+        const std::vector<uint32_t> banded = windowColours(currentViewWindow, "curve-plot-band", &width);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Display Graph Over Contour"));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().graphOverModel == 0; }, 3000));
+        pumpFor(50);
+        const std::vector<uint32_t> plain = windowColours(currentViewWindow, "curve-plot-no-band", &width);
+        const size_t k = (size_t)my * width + mx;
+        ASSERT_LT(k, plain.size());
+        EXPECT_NE(banded[k], plain[k]);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Display Graph Over Contour"));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().graphOverModel == 1; }, 3000));
+    }
 
     // The listing, written into the current folder.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("curve-plot-" + std::to_string(getpid()));
@@ -475,6 +637,168 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().window == nullptr; }, 3000));
     EXPECT_NE(toolState[wordCurrentCommand], pierceLineCommand);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Plot"), -1);
+}
+
+// Every sample of a curve or node-pair reference against u along it.
+void expectClosedFormAlongBar(const char* where) {
+    const CurvePlotState& s = curvePlotState();
+    ASSERT_FALSE(s.samples.empty()) << where;
+    const double length = std::hypot(s.barEnds[1][0] - s.barEnds[0][0], s.barEnds[1][1] - s.barEnds[0][1]);
+    ASSERT_GT(length, 0) << where;
+    EXPECT_NEAR(s.referenceLength, length, 1e-9) << where;
+    double covered = 0;
+    for (const PlotSample& p : s.samples) {
+        for (int end = 0; end < 2; ++end) {
+            const double r = end == 0 ? p.rStart : p.rEnd, f = r / length;
+            const double at[3] = {s.barEnds[0][0] + f * (s.barEnds[1][0] - s.barEnds[0][0]),
+                                  s.barEnds[0][1] + f * (s.barEnds[1][1] - s.barEnds[0][1]), 0};
+            EXPECT_NEAR(end == 0 ? p.valueStart : p.valueEnd, closedFormUx(at), 1e-9) << where << " r " << r;
+        }
+        covered += p.rEnd - p.rStart;
+    }
+    EXPECT_NEAR(covered, length, 1e-9) << where;
+}
+
+void typeIntoBarField(int16_t index, const char* text) {
+    PixelRect field;
+    const int16_t id = (int16_t)(firstValueField + index);
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), id, &field));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        for (int i = 0; i < 12; ++i) simulateKey(vkBackspace), simulateKey(vkDelete);
+        simulateTypedText(text);
+        pumpFor(30);
+        char shown[64] = "";
+        getBarItemText(coordinateBarWindow(), id, shown, sizeof shown);
+        if (std::string(shown) == text) return;
+    }
+    FAIL() << "the bar's field " << index << " did not keep " << text;
+}
+
+TEST_F(CurvePlotInFrame, ANodePairAndAStraightCurveArePlottedThroughTheElementsTheyCross) {
+    ASSERT_NO_FATAL_FAILURE(openPlotOf("Displacement X"));
+    CurvePlotState& s = curvePlotState();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "By Selected Nodes"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceKind == referenceSelectedNodes; }, 3000));
+    // Nodes (0, 3) and (4, 1) (the plot window stands over the top right): the line
+    // crosses six squares away from their corners.
+    const PixelPoint first = pixelOfModelPoint(0, 3), second = pixelOfModelPoint(4, 1);
+    // Resting on a node highlights it.
+    const PixelPoint rest = pixelOfModelPoint(1, 2);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, rest.x, rest.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredNode != nullptr; }, 3000));
+    EXPECT_DOUBLE_EQ(hoveredNode->coordinates[0], 1.0);
+    EXPECT_DOUBLE_EQ(hoveredNode->coordinates[1], 2.0);
+    clickInView(first.x, first.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().pickedNodes[0] != nullptr; }, 3000));
+    EXPECT_EQ(s.pickedNodes[1], nullptr);
+    EXPECT_DOUBLE_EQ(s.pickedNodes[0]->coordinates[1], 3.0);
+    clickInView(second.x, second.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().pickedNodes[1] != nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return !curvePlotState().samples.empty(); }, 3000));
+    EXPECT_DOUBLE_EQ(s.barEnds[1][0], 4.0);
+    EXPECT_DOUBLE_EQ(s.barEnds[1][1], 1.0);
+    ASSERT_NO_FATAL_FAILURE(expectClosedFormAlongBar("node pair"));
+    saveScreenshot(currentViewWindow, "curve-plot-node-pair");
+    saveScreenshot(s.window, "curve-plot-node-pair-window");
+    // The reference in red over the model at the middle of the pair.
+    {
+        const PixelPoint middle = pixelOfModelPoint(2, 2);
+        int32_t width = 0;
+        const std::vector<uint32_t> view = windowColours(currentViewWindow, "curve-plot-node-pair-pixels", &width);
+        bool red = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint32_t c = view[(size_t)(middle.y + dy) * width + middle.x + dx];
+                red = red || ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60);
+            }
+        EXPECT_TRUE(red);
+    }
+    // A third pick starts a new pair: the plot keeps the old one until the fourth.
+    const size_t kept = s.samples.size();
+    const PixelPoint third = pixelOfModelPoint(1, 0);
+    clickInView(third.x, third.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().pickedNodes[1] == nullptr; }, 3000));
+    EXPECT_DOUBLE_EQ(s.pickedNodes[0]->coordinates[0], 1.0);
+    EXPECT_EQ(s.samples.size(), kept);
+    EXPECT_DOUBLE_EQ(s.barEnds[1][1], 1.0);
+
+    // "By Selected Curve": the patch's left side, x = 0, where u = γ y.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "By Selected Curve"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceKind == referenceSelectedCurve; }, 3000));
+    EXPECT_TRUE(s.samples.empty());
+    const PixelPoint side = pixelOfModelPoint(0, 1.5);
+    // Resting on it highlights the curve a press would take.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, side.x + 1, side.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredCurve != nullptr; }, 3000));
+    clickInView(side.x, side.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceCurve != nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return !curvePlotState().samples.empty(); }, 3000));
+    for (int i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(s.barEnds[i][0], 0.0) << i;
+    ASSERT_NO_FATAL_FAILURE(expectClosedFormAlongBar("left side"));
+    saveScreenshot(s.window, "curve-plot-curve-window");
+    // A press on the curve's middle puts the probe there.
+    clickInView(side.x, side.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe != 0; }, 3000));
+    const double probeY = s.barEnds[0][1] + s.probeRatio * (s.barEnds[1][1] - s.barEnds[0][1]);
+    EXPECT_NEAR(probeY, 1.5, 0.05);
+
+    // Back to the rectangle: its line is plotted again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "By Bounding Rectangle"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().referenceKind == referenceAcrossRectangle; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("rectangle again"));
+}
+
+TEST_F(CurvePlotInFrame, TypedRatiosAndParallelPlaceTheOtherEnd) {
+    ASSERT_NO_FATAL_FAILURE(openPlotOf("Displacement X"));
+    CurvePlotState& s = curvePlotState();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Orthogonal"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineOrthogonal; }, 3000));
+    // Typed into the bar: the first end leads, the other goes straight across.
+    ASSERT_NO_FATAL_FAILURE(typeIntoBarField(0, "0.3"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoBarField(1, "0.6"));
+    simulateKey(vkReturn);
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(curvePlotState().endRatio[1] - 0.7) < 1e-12; }, 3000));
+    EXPECT_DOUBLE_EQ(s.endRatio[0], 0.3);
+    EXPECT_EQ(s.endEdge[1], (s.endEdge[0] + 2) % 4);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("typed"));
+    char shown[64] = "";
+    getBarItemText(coordinateBarWindow(), firstValueField + 1, shown, sizeof shown);
+    EXPECT_STREQ(shown, "0.7");
+    saveScreenshot(currentViewWindow, "curve-plot-typed");
+
+    // "Parallel" then end 0 dragged 30 pixels along its edge: the line keeps its direction.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Parallel"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineParallel; }, 3000));
+    const double before[2] = {s.ends[1][0] - s.ends[0][0], s.ends[1][1] - s.ends[0][1]};
+    const int16_t edge = s.endEdge[0];
+    const int32_t ex = s.cornerPixels[(edge + 1) % 4][0] - s.cornerPixels[edge][0];
+    const int32_t ey = s.cornerPixels[(edge + 1) % 4][1] - s.cornerPixels[edge][1];
+    const int32_t sx = ex > 0 ? 1 : ex < 0 ? -1 : 0, sy = ey > 0 ? 1 : ey < 0 ? -1 : 0;
+    const PixelPoint start{s.endPixels[0][0], s.endPixels[0][1]};
+    dragInView({start, {start.x + 15 * sx, start.y + 15 * sy}, {start.x + 30 * sx, start.y + 30 * sy}});
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().endRatio[0] != 0.3; }, 3000));
+    const double after[2] = {s.ends[1][0] - s.ends[0][0], s.ends[1][1] - s.ends[0][1]};
+    EXPECT_NEAR(before[0] * after[1] - before[1] * after[0], 0.0, 1e-9 * std::hypot(before[0], before[1]) * std::hypot(after[0], after[1]));
+    EXPECT_GT(s.endRatio[0], 0.3);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("parallel"));
+    saveScreenshot(currentViewWindow, "curve-plot-parallel");
+
+    // A double click on the left edge, a quarter up it, without a constraint: the line
+    // runs from that edge's middle to the middle of the right edge.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "No Constraint"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineNoConstraint; }, 3000));
+    const int32_t* from = s.cornerPixels[3];
+    const int32_t* to = s.cornerPixels[0];
+    const PixelPoint onEdge{from[0] + (to[0] - from[0]) / 4, from[1] + (to[1] - from[1]) / 4};
+    simulateDoubleClick(currentViewWindow, onEdge.x, onEdge.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().endEdge[0] == 3 && curvePlotState().endRatio[0] == 0.5; }, 3000));
+    EXPECT_EQ(s.endEdge[1], 1);
+    EXPECT_DOUBLE_EQ(s.endRatio[1], 0.5);
+    // Across the patch at mid-height: the ends' heights are the rectangle's middle.
+    EXPECT_NEAR(s.ends[0][1], s.ends[1][1], 1e-9);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("double click"));
 }
 
 }  // namespace

@@ -526,6 +526,17 @@ TEST_F(MohrPatchInFrame, TheStressElementStandsAtThePointTurnedToThePlane) {
     EXPECT_FALSE(colourNear(view, width, rx, ry, red)) << "no σ2 arrow";
     EXPECT_TRUE(colourNear(view, width, ax, ay, blue));
 
+    // "Stress cube display size" 30: the element doubles, its σx arrow twice as far out.
+    ASSERT_TRUE(chooseComboEntryByKeys(mohrCircleWindow, mohrCubeSizeCombo, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().cubeSize == 30; }, 3000));
+    pumpFor(30);
+    EXPECT_NEAR(state.normalArrowSegments[0][0], cx + 30 * std::cos(theta), 1);
+    view = windowColours(currentViewWindow, "mohr-stress-element-30", &width);
+    EXPECT_TRUE(colourNear(view, width, (int32_t)(cx + 60 * std::cos(theta)), (int32_t)(cy - 60 * std::sin(theta)), blue))
+        << "σ1 arrow of the larger element";
+    ASSERT_TRUE(chooseComboEntryByKeys(mohrCircleWindow, mohrCubeSizeCombo, "15"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().cubeSize == 15; }, 3000));
+
     // Closing the window takes the element off the view.
     closeMohrCircleWindow(0);
     pumpFor(30);

@@ -31,7 +31,9 @@
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/mohr_circle.h"
 #include "results/multi_step_view.h"
+#include "results/stress_point_pick.h"
 #include "results/result_menus.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
@@ -919,6 +921,72 @@ TEST_F(StagedResultSteps, TheNodalReactionDrawingFollowsTheStageChosenInTheMulti
     }
     saveScreenshot(mainFrameWindow, "nodal-reaction-staged");
     closeNodalReactionWindow(0);
+}
+
+// Postpro > "Mohr Circle" on the staged column: the window steps through the stages by its
+// combo, its step field and its spin; the lower block's point holds σx 0, σy -P1 in stage 1
+// and -(P1 + P2) in stage 2, so its circle has the centre σy/2 and the radius |σy|/2. A step
+// number outside the stages is taken as the last with its notice.
+TEST_F(StagedResultSteps, TheMohrCircleWindowStepsThroughTheStagesStresses) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(50);
+    const MohrCircleState& m = mohrCircleState();
+    ASSERT_EQ(m.stepCount, 2);
+    char shown[64] = {};
+    getDialogItemText(mohrCircleWindow, mohrStepCountText, shown);
+    EXPECT_STREQ(shown, "of 2 steps");
+    int32_t w[2];
+    const double point[3] = {0.5, 0.4, 0.0};
+    projectPointToWindow(point, w);
+    clickInView(w[0], w[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    auto expectStage = [&](int32_t index, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(m.stepIndex, index);
+        getDialogItemText(mohrCircleWindow, mohrStepField, shown);
+        EXPECT_EQ(std::string(shown), std::to_string(index + 1));
+        // The stored stresses are single precision.
+        const double sy = index == 0 ? -P1 : -(P1 + P2);
+        EXPECT_NEAR(m.pointStress[0], 0.0, 1e-6);
+        EXPECT_NEAR(m.pointStress[1], sy, 1e-6);
+        EXPECT_NEAR(m.pointStress[2], 0.0, 1e-6);
+        double centre, major, minor, radius;
+        computePlaneStressCircle(m.pointStress, &centre, &major, &minor, &radius);
+        EXPECT_NEAR(centre, sy / 2, 1e-6);
+        EXPECT_NEAR(radius, std::fabs(sy) / 2, 1e-6);
+    };
+    const int32_t first = m.stepIndex;
+    ASSERT_NO_FATAL_FAILURE(expectStage(first, "opened"));
+    saveScreenshot(mohrCircleWindow, "mohr-steps-opened");
+    // The combo's first entry: stage 1.
+    ASSERT_TRUE(chooseComboEntryByKeys(mohrCircleWindow, mohrStepCombo, "  1 : Lower block"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 0; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(expectStage(0, "combo"));
+    saveScreenshot(mohrCircleWindow, "mohr-steps-stage-1");
+    // The spin's upper arrow steps on, its lower one back.
+    PixelRect spin;
+    WindowRef spinControl = getDialogItem(mohrCircleWindow, mohrStepSpin);
+    ASSERT_NE(spinControl, nullptr);
+    getClientRect(spinControl, &spin);
+    simulateClick(spinControl, (spin.left + spin.right) / 2, spin.top + (spin.bottom - spin.top) / 4);
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 1; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(expectStage(1, "spin up"));
+    simulateClick(spinControl, (spin.left + spin.right) / 2, spin.bottom - (spin.bottom - spin.top) / 4);
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 0; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(expectStage(0, "spin down"));
+    // A number past the stages: the last stage, with its notice and the field corrected.
+    {
+        AnsweredMessageBoxes boxes;
+        // The field is corrected at once, so it never keeps the 7 the helper waits for.
+        typeIntoDialogItem(mohrCircleWindow, mohrStepField, "7");
+        ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 1; }, 3000));
+        ASSERT_NO_FATAL_FAILURE(expectStage(1, "typed 7"));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes()[0].text, "The stage should not exceed the total number of stages(2)!");
+    }
+    closeMohrCircleWindow(0);
 }
 
 }  // namespace
