@@ -390,6 +390,14 @@ void filterFacetsByBox(std::vector<Facet>& a, std::vector<Facet>& b) {
     }
 }
 
+// The facets of the pair's meshes that may cross: facets out of reach of the other mesh's
+// box are never tested, and take no part in the tolerance.
+void takeFacingFacets(MeshPair& pair) {
+    pair.facets[0] = facetsApartFrom(pair.mesh[0], pair.mesh[1]);
+    pair.facets[1] = facetsApartFrom(pair.mesh[1], pair.mesh[0]);
+    filterFacetsByBox(pair.facets[0], pair.facets[1]);
+}
+
 // How two meshes stand to each other: 0 both curved, -2 the first planar and the second
 // curved, -1 the other way round, 1 planes that cross, 2 apart, 3 in one plane.
 int16_t classifyPlanarMeshPair(MeshPair& pair) {
@@ -1354,7 +1362,8 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
         }
         request.regionElements = band.region;
         for (Element* e : band.region)
-            request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[1]->coordinates, e->nodes[2]->coordinates, e));
+            for (int8_t k = 1; k + 1 < e->nodeCount; ++k)
+                request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[k]->coordinates, e->nodes[k + 1]->coordinates, e));
         request.isFlat = 1;
         std::set<const Element*> before(band.mesh->elements, band.mesh->elements + band.mesh->elementCount);
         if (!remeshSurfaceRegion(band.mesh, request)) {
@@ -1392,6 +1401,54 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
     for (Element* e : gone) destroyElementRecord(e);
     work->bands.clear();
     return done;
+}
+
+// An element that a segment runs through or that has a cut point on one of its edges.
+bool isCrossedElement(MeshCut& cut, const Element* element) {
+    for (size_t i : cut.facetsOfElement[element]) {
+        if (cut.segmentsOfFacet.count(i)) return true;
+        for (int k = 0; k < 3; ++k)
+            if (cut.pointsOnEdge.count(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]))) return true;
+    }
+    return false;
+}
+
+// The corners of crossed elements that lie closer to a cut point in the element than a
+// fifth of the element's side from that corner to the next (half with "Extend Remesh
+// Region"): the elements around them join the band, so that no sliver is left between the
+// cut and a node just beside it.
+std::set<const Node*> cornersNearCut(MeshCut& cut) {
+    const double ratio = IntersectionSettings.extendRemeshRegion ? 0.5 : 0.2;
+    std::map<const Node*, double> nearest;
+    std::vector<const Element*> crossed;
+    for (int32_t e = 0; e < cut.mesh->elementCount; ++e) {
+        const Element* element = cut.mesh->elements[e];
+        if (!isCrossedElement(cut, element)) continue;
+        crossed.push_back(element);
+        std::set<const Node*> points;
+        for (size_t i : cut.facetsOfElement[element]) {
+            const auto segments = cut.segmentsOfFacet.find(i);
+            if (segments != cut.segmentsOfFacet.end())
+                for (const auto& [a, b] : segments->second) points.insert(a), points.insert(b);
+            for (int k = 0; k < 3; ++k) {
+                const auto on = cut.pointsOnEdge.find(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]));
+                if (on != cut.pointsOnEdge.end()) points.insert(on->second.begin(), on->second.end());
+            }
+        }
+        for (int8_t k = 0; k < element->nodeCount; ++k) {
+            const Node* corner = element->nodes[k];
+            double& d = nearest.try_emplace(corner, 1e29).first->second;
+            for (const Node* p : points) d = std::fmin(d, distance(corner->coordinates, p->coordinates));
+        }
+    }
+    std::set<const Node*> near;
+    for (const Element* element : crossed)
+        for (int8_t k = 0; k < element->nodeCount; ++k) {
+            const Node* corner = element->nodes[k];
+            const double side = distance(corner->coordinates, element->nodes[(k + 1) % element->nodeCount]->coordinates);
+            if (nearest[corner] < ratio * side) near.insert(corner);
+        }
+    return near;
 }
 
 // Cuts the mesh along the segments its pairs found in it; false when none runs through it.
@@ -1444,22 +1501,18 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     std::vector<std::vector<Node*>> elements;
     std::vector<const Element*> from;
     std::vector<bool> inBand;
+    const std::set<const Node*> nearCut = cornersNearCut(cut);
     for (int32_t e = 0; e < mesh->elementCount; ++e) {
         Element* element = mesh->elements[e];
-        const std::vector<size_t>& facets = cut.facetsOfElement[element];
-        bool touched = false;
-        for (size_t i : facets) {
-            touched = touched || cut.segmentsOfFacet.count(i);
-            for (int k = 0; k < 3; ++k)
-                touched = touched || cut.pointsOnEdge.count(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]));
-        }
-        if (!touched) {
+        if (!isCrossedElement(cut, element)) {
+            bool near = false;
+            for (int8_t k = 0; k < element->nodeCount; ++k) near = near || nearCut.count(element->nodes[k]);
             elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
             from.push_back(element);
-            inBand.push_back(false);
+            inBand.push_back(near);
             continue;
         }
-        for (size_t i : facets)
+        for (size_t i : cut.facetsOfElement[element])
             for (const auto& t : piecesOfFacet(cut, i)) {
                 elements.push_back({t[0], t[1], t[2]});
                 from.push_back(element);
@@ -1485,6 +1538,15 @@ void forgetSurfaceMeshIntersection() {
         if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
         freeBlock(point);
     }
+}
+
+double surfaceMeshCutTolerance(SurfaceMesh* a, SurfaceMesh* b) {
+    MeshPair pair;
+    pair.mesh[0] = a;
+    pair.mesh[1] = b;
+    takeFacingFacets(pair);
+    if (pair.facets[0].empty() || pair.facets[1].empty()) return 0;
+    return toleranceOf(pair.facets[0], pair.facets[1]);
 }
 
 SurfaceMeshPlane testSurfaceMeshPlanarity(const SurfaceMesh* mesh) {
@@ -1636,6 +1698,22 @@ std::vector<Node*> removeDuplicatePlanarMeshes(const TablesImage& before) {
     return held;
 }
 
+// The nodes of the meshes before the cut that no element uses now (inside a band meshed
+// anew) leave the node table but stay whole for Undo.
+void holdNodesLeftUnused(const TablesImage& before, std::vector<Node*>& held) {
+    countNodeUsers();
+    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
+    int32_t kept = 0;
+    const int32_t count = modelTables.nodeCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount == 0 && wereThere.count(node)) held.push_back(node);
+        else modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+}
+
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
     for (int32_t e = 0; e < mesh->elementCount; ++e)
         if (mesh->elements[e]->nodeCount != 3 && mesh->elements[e]->nodeCount != 4) return false;
@@ -1742,11 +1820,7 @@ bool intersectSelectedSurfaceMeshes() {
             MeshPair pair;
             pair.mesh[0] = meshes[j];
             pair.mesh[1] = meshes[k];
-            pair.facets[0] = facetsApartFrom(meshes[j], meshes[k]);
-            pair.facets[1] = facetsApartFrom(meshes[k], meshes[j]);
-            // Facets out of reach of the other mesh's box are never tested, and take no
-            // part in the tolerance.
-            filterFacetsByBox(pair.facets[0], pair.facets[1]);
+            takeFacingFacets(pair);
             if (pair.facets[0].empty() || pair.facets[1].empty()) continue;
             pair.plane[0] = planes[j];
             pair.plane[1] = planes[k];
@@ -1829,7 +1903,8 @@ bool intersectSelectedSurfaceMeshes() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
         if (!going.count(modelTables.elementTable[i])) kept.push_back(modelTables.elementTable[i]);
     if ((int32_t)kept.size() != modelTables.elementCount) setElementTable(kept.data(), (int32_t)kept.size());
-    const std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
+    std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
+    holdNodesLeftUnused(before, heldForUndo);
     compactNodeTable();
     // A part that could not be made may have taken nodes of the meshes with it.
     undoable = undoable && onlyIn(onlyIn(before.nodes, takeTablesImage().nodes), heldForUndo).empty();
