@@ -117,6 +117,7 @@ struct CutBand {
     SurfaceMesh* mesh;
     SurfaceMesh* from;              // the mesh it was cut from
     std::vector<Element*> region;
+    uint8_t isFlat;
 };
 
 // The element size wanted along a cut curve at each of its points.
@@ -1087,7 +1088,8 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
     std::vector<Curve*> bounding = cut.bounding;
     bounding.insert(bounding.end(), cut.curves.begin(), cut.curves.end());
     SurfaceMesh* old = cut.mesh;
-    const bool flat = testSurfaceMeshPlanarity(old).isPlanar && !work->traced.count(old);
+    const bool flat = testSurfaceMeshPlanarity(old).isPlanar;
+    const bool traced = work->traced.count(old) != 0;
     for (int32_t p = 0; p < parts; ++p) {
         std::vector<Node*> nodes;
         std::vector<int8_t> sizes;
@@ -1104,12 +1106,12 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
                                                       bounding.data(), (int32_t)bounding.size());
         if (!made) continue;
         made->layer = old->layer;
-        CutBand kept{made, old, {}};
+        CutBand kept{made, old, {}, (uint8_t)flat};
         for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
             if (band[e]) kept.region.push_back(made->elements[e]);
         // Flat meshes crossed by others have their band meshed anew; a curved one, or one
         // cut along a traced boundary, keeps the cut pieces.
-        if (!kept.region.empty() && flat) work->bands.push_back(std::move(kept));
+        if (!kept.region.empty() && !traced) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -1192,6 +1194,30 @@ namespace {
 
 // The cut curve's nodes at the element size wanted along it: its end nodes stay, the
 // nodes between are new.
+std::vector<Node*> nodesAtLocalSizes(const CutCurveSizes& c);
+
+// The cut curve divided between the nodes where it bends by more than the sharp-bend angle,
+// which stay: moved off them the curve would leave the meshes it runs on.
+std::vector<Node*> nodesAtLocalSizesKeepingBends(const CutCurveSizes& c) {
+    const double limit = std::cos(IntersectionSettings.sharpBendAngle * M_PI / 180);
+    const size_t n = c.nodes.size();
+    std::vector<size_t> kept{0};
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const Vec u = unit(sub(c.nodes[i]->coordinates, c.nodes[i - 1]->coordinates));
+        const Vec v = unit(sub(c.nodes[i + 1]->coordinates, c.nodes[i]->coordinates));
+        if (dot(u, v) < limit) kept.push_back(i);
+    }
+    kept.push_back(n - 1);
+    std::vector<Node*> nodes{c.nodes.front()};
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        CutCurveSizes stretch{c.curve, {c.nodes.begin() + (ptrdiff_t)kept[k], c.nodes.begin() + (ptrdiff_t)kept[k + 1] + 1},
+                              {c.sizes.begin() + (ptrdiff_t)kept[k], c.sizes.begin() + (ptrdiff_t)kept[k + 1] + 1}};
+        const std::vector<Node*> part = nodesAtLocalSizes(stretch);
+        nodes.insert(nodes.end(), part.begin() + 1, part.end());
+    }
+    return nodes;
+}
+
 std::vector<Node*> nodesAtLocalSizes(const CutCurveSizes& c) {
     std::vector<double> along{0};
     for (size_t i = 1; i < c.nodes.size(); ++i) along.push_back(along.back() + distance(c.nodes[i - 1]->coordinates, c.nodes[i]->coordinates));
@@ -1253,6 +1279,38 @@ std::vector<std::vector<Node*>> chainsOfSides(const std::vector<NodeSide>& sides
             chains.emplace_back(loop.begin() + (ptrdiff_t)half, loop.end());
         }
     return chains;
+}
+
+Vec elementNormal(const Element* e) {
+    Vec sum{0, 0, 0};
+    const double* o = e->nodes[0]->coordinates;
+    for (int8_t k = 1; k + 1 < e->nodeCount; ++k) {
+        const Vec n = cross(sub(e->nodes[k]->coordinates, o), sub(e->nodes[k + 1]->coordinates, o));
+        for (int j = 0; j < 3; ++j) sum[j] += n[j];
+    }
+    return unit(sum);
+}
+
+// The sides between two elements of the band whose planes meet at more than the
+// sharp-bend angle, in chains: curves that the new elements keep as their sides.
+std::vector<std::vector<Node*>> sharpBendChains(const std::vector<Element*>& region, const std::set<EdgeKey>& leaveOut) {
+    std::map<EdgeKey, std::vector<const Element*>> on;
+    std::map<EdgeKey, NodeSide> asGiven;
+    for (const Element* e : region)
+        for (int8_t k = 0; k < e->nodeCount; ++k) {
+            Node* p = e->nodes[k];
+            Node* q = e->nodes[(k + 1) % e->nodeCount];
+            on[keyOf(p, q)].push_back(e);
+            asGiven.emplace(keyOf(p, q), NodeSide{p, q});
+        }
+    const double angle = IntersectionSettings.sharpBendAngle * M_PI / 180;
+    std::vector<NodeSide> sides;
+    for (const auto& [key, elements] : on) {
+        if (elements.size() != 2 || leaveOut.count(key)) continue;
+        const double c = dot(elementNormal(elements[0]), elementNormal(elements[1]));
+        if (std::acos(std::fmax(-1.0, std::fmin(1.0, c))) > angle) sides.push_back(asGiven[key]);
+    }
+    return chainsOfSides(sides, {});
 }
 
 Curve* temporaryCurveThrough(const std::vector<Node*>& nodes) {
@@ -1323,7 +1381,7 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
             free = uses[side] > 0 && bandUses[side] == uses[side];
         }
         if (!free) continue;
-        const std::vector<Node*> nodes = nodesAtLocalSizes(c);
+        const std::vector<Node*> nodes = nodesAtLocalSizesKeepingBends(c);
         clearCurveChainDivision(c.curve);
         meshCurveAtNodes(c.curve, nodes);
     }
@@ -1355,6 +1413,13 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
             const std::vector<Node*> n = curveNodesOf(curve);
             breaks.insert(n.front()), breaks.insert(n.back());
         }
+        if (IntersectionSettings.sharpBendAware && !band.isFlat)
+            for (const std::vector<Node*>& chain : sharpBendChains(band.region, cutSides[b])) {
+                if (chain.size() < 2) continue;
+                temporary.push_back(temporaryCurveThrough(chain));
+                request.edgeCurves.push_back(temporary.back());
+                breaks.insert(chain.front()), breaks.insert(chain.back());
+            }
         for (const std::vector<Node*>& chain : chainsOfSides(border, breaks)) {
             if (chain.size() < 2) continue;
             temporary.push_back(temporaryCurveThrough(chain));
@@ -1364,7 +1429,7 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
         for (Element* e : band.region)
             for (int8_t k = 1; k + 1 < e->nodeCount; ++k)
                 request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[k]->coordinates, e->nodes[k + 1]->coordinates, e));
-        request.isFlat = 1;
+        request.isFlat = band.isFlat;
         std::set<const Element*> before(band.mesh->elements, band.mesh->elements + band.mesh->elementCount);
         if (!remeshSurfaceRegion(band.mesh, request)) {
             done = false;

@@ -1043,10 +1043,15 @@ struct BandCase {
 };
 class CutBandReach : public SurfaceMeshIntersection, public ::testing::WithParamInterface<BandCase> {
 protected:
+    void SetUp() override {
+        SurfaceMeshIntersection::SetUp();
+        extendBefore = IntersectionSettings.extendRemeshRegion;
+    }
     void TearDown() override {
-        IntersectionSettings.extendRemeshRegion = 0;
+        IntersectionSettings.extendRemeshRegion = extendBefore;
         SurfaceMeshIntersection::TearDown();
     }
+    uint8_t extendBefore = 0;
 };
 
 TEST_P(CutBandReach, ElementsWithACornerNearTheCutAreMeshedAnew) {
@@ -1112,8 +1117,8 @@ INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, CutBandReach,
 // upright quadrilaterals) through the flat A. A parts into the patch inside the loop,
 // 2.6 x 2.6, and the ring about it, its band meshed anew; both have the loop as a
 // boundary curve, the outline of each on the loop or A's sides.
-TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
-    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+// The square tube x, y from 0.7 to 3.3, z from -1 to 1, in eight upright quadrilaterals.
+SurfaceMesh* squareTube() {
     const double ring[8][2] = {{0.7, 0.7}, {2, 0.7}, {3.3, 0.7}, {3.3, 2}, {3.3, 3.3}, {2, 3.3}, {0.7, 3.3}, {0.7, 2}};
     std::vector<Node*> low, high;
     for (const auto& p : ring) {
@@ -1126,7 +1131,12 @@ TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOut
         nodes.insert(nodes.end(), {low[i], low[(i + 1) % 8], high[(i + 1) % 8], high[i]});
         sizes.push_back(4);
     }
-    SurfaceMesh* tube = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+}
+
+TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* tube = squareTube();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(tube, nullptr);
     const int32_t curvesBefore = modelTables.curveCount;
@@ -1205,6 +1215,104 @@ TEST_F(SurfaceMeshIntersection, OnlyFacetsWithinTheBoxMarginSetTheTolerance) {
         EXPECT_NEAR(surfaceMeshCutTolerance(a, b), c.tolerance, 1e-12 * c.tolerance) << c.h;
         EXPECT_NEAR(surfaceMeshCutTolerance(b, a), c.tolerance, 1e-12 * c.tolerance) << c.h;
     }
+}
+
+// A folded mesh: z = |x - 2| / 2 over [0, 4] x [0, 4], 4 x 4 cells, the fold along the
+// cells' sides at x = 2; B the upright plane y = 1.3 across it. Each wing slopes by 1/2,
+// so a strip of A of width w in y has the area 4 w sqrt(1.25): the parts 1.3 x 4 sqrt(1.25)
+// and 2.7 x 4 sqrt(1.25).
+TEST_F(SurfaceMeshIntersection, AFoldedMeshIsCutAndItsBandMeshedAnewOnItsWings) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0.5 * std::fabs(u - 2)}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, 1.3, v}; }, -0.6, 4.4, 4, -1.1, 1.9, 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-folded-mesh"));
+    std::vector<double> areasOfA;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) {
+            const double* x = part->nodes[k]->coordinates;
+            inA = inA && std::fabs(x[2] - 0.5 * std::fabs(x[0] - 2)) < 1e-12;
+        }
+        if (inA) {
+            areasOfA.push_back(areaOf(part));
+            // Every part lies on one side of the cut.
+            int below = 0, above = 0;
+            for (int32_t k = 0; k < part->nodeCount; ++k) {
+                below += part->nodes[k]->coordinates[1] < 1.3 - 1e-12;
+                above += part->nodes[k]->coordinates[1] > 1.3 + 1e-12;
+            }
+            EXPECT_TRUE(below == 0 || above == 0) << m;
+        }
+        for (const auto& [side, n] : sideUsesOf(part)) EXPECT_LE(n, 2) << m;
+    }
+    // The line's nodes lie on both: y = 1.3 and the fold.
+    const Curve* line = modelTables.curveTable[modelTables.curveCount - 1];
+    ASSERT_GE(line->nodeCount, 2);
+    for (int32_t i = 0; i < line->nodeCount; ++i) {
+        const double* x = line->nodes[i]->coordinates;
+        EXPECT_NEAR(x[1], 1.3, 1e-12) << i;
+        EXPECT_NEAR(x[2], 0.5 * std::fabs(x[0] - 2), 1e-12) << i;
+    }
+    ASSERT_EQ(areasOfA.size(), 2u);
+    std::sort(areasOfA.begin(), areasOfA.end());
+    EXPECT_NEAR(areasOfA[0], 1.3 * 4 * std::sqrt(1.25), 1e-12 * 16);
+    EXPECT_NEAR(areasOfA[1], 2.7 * 4 * std::sqrt(1.25), 1e-12 * 16);
+}
+
+// "Aware Sharp Bents over" clicked on (45 degrees): the tube's corners, bent by 90 degrees,
+// stay sides of the elements meshed anew about the cut, so each half keeps the area
+// 4 x 2.6 x 1 = 10.4 and every node lies on the tube's sides; the loop keeps its corners,
+// so A's patch stays 2.6 x 2.6.
+TEST_F(SurfaceMeshIntersection, SharpBendsOfACurvedMeshStayEdgesOfItsBand) {
+    const uint8_t awareBefore = IntersectionSettings.sharpBendAware;
+    IntersectionSettings.sharpBendAware = 0;
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* tube = squareTube();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+    ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(intersectionPanel, 2, "Surface Mesh"));
+    const int16_t sharpBendItem = 13;
+    ASSERT_TRUE(clickDialogItem(intersectionPanel, sharpBendItem));
+    ASSERT_TRUE(pumpProgramUntil([] { return IntersectionSettings.sharpBendAware != 0; }, 5000));
+    pumpFor(30);
+    saveScreenshot(intersectionPanel, "intersect-panel-sharp-bends");
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-sharp-bends-kept"));
+    std::vector<double> tubeAreas, flatAreas;
+    auto onTube = [](const double* x) {
+        const double side = std::fmin(std::fmin(std::fabs(x[0] - 0.7), std::fabs(x[0] - 3.3)),
+                                      std::fmin(std::fabs(x[1] - 0.7), std::fabs(x[1] - 3.3)));
+        return side < 1e-12 && x[0] > 0.7 - 1e-12 && x[0] < 3.3 + 1e-12 && x[1] > 0.7 - 1e-12 && x[1] < 3.3 + 1e-12;
+    };
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool flat = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) flat = flat && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (flat) {
+            flatAreas.push_back(areaOf(part));
+            continue;
+        }
+        tubeAreas.push_back(areaOf(part));
+        int below = 0, above = 0;
+        for (int32_t k = 0; k < part->nodeCount; ++k) {
+            EXPECT_TRUE(onTube(part->nodes[k]->coordinates)) << m << " " << k;
+            below += part->nodes[k]->coordinates[2] < -1e-12;
+            above += part->nodes[k]->coordinates[2] > 1e-12;
+        }
+        EXPECT_TRUE(below == 0 || above == 0) << m;
+        for (const auto& [side, n] : sideUsesOf(part)) EXPECT_LE(n, 2) << m;
+    }
+    IntersectionSettings.sharpBendAware = awareBefore;
+    ASSERT_EQ(tubeAreas.size(), 2u);
+    for (double area : tubeAreas) EXPECT_NEAR(area, 10.4, 1e-12 * 20.8);
+    ASSERT_EQ(flatAreas.size(), 2u);
+    std::sort(flatAreas.begin(), flatAreas.end());
+    EXPECT_NEAR(flatAreas[0], 2.6 * 2.6, 1e-12 * 16);
+    EXPECT_NEAR(flatAreas[1], 16 - 2.6 * 2.6, 1e-12 * 16);
 }
 
 TEST(CutCurveDivision, PartsFollowTheSizesAlongTheCurve) {
