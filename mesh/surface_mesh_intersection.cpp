@@ -117,6 +117,7 @@ struct CutBand {
     SurfaceMesh* mesh;
     SurfaceMesh* from;              // the mesh it was cut from
     std::vector<Element*> region;
+    uint8_t isFlat;
 };
 
 // The element size wanted along a cut curve at each of its points.
@@ -388,6 +389,14 @@ void filterFacetsByBox(std::vector<Facet>& a, std::vector<Facet>& b) {
         if (from->size() == before && !first) return;
         std::swap(from, against);
     }
+}
+
+// The facets of the pair's meshes that may cross: facets out of reach of the other mesh's
+// box are never tested, and take no part in the tolerance.
+void takeFacingFacets(MeshPair& pair) {
+    pair.facets[0] = facetsApartFrom(pair.mesh[0], pair.mesh[1]);
+    pair.facets[1] = facetsApartFrom(pair.mesh[1], pair.mesh[0]);
+    filterFacetsByBox(pair.facets[0], pair.facets[1]);
 }
 
 // How two meshes stand to each other: 0 both curved, -2 the first planar and the second
@@ -1079,7 +1088,8 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
     std::vector<Curve*> bounding = cut.bounding;
     bounding.insert(bounding.end(), cut.curves.begin(), cut.curves.end());
     SurfaceMesh* old = cut.mesh;
-    const bool flat = testSurfaceMeshPlanarity(old).isPlanar && !work->traced.count(old);
+    const bool flat = testSurfaceMeshPlanarity(old).isPlanar;
+    const bool traced = work->traced.count(old) != 0;
     for (int32_t p = 0; p < parts; ++p) {
         std::vector<Node*> nodes;
         std::vector<int8_t> sizes;
@@ -1096,12 +1106,12 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
                                                       bounding.data(), (int32_t)bounding.size());
         if (!made) continue;
         made->layer = old->layer;
-        CutBand kept{made, old, {}};
+        CutBand kept{made, old, {}, (uint8_t)flat};
         for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
             if (band[e]) kept.region.push_back(made->elements[e]);
         // Flat meshes crossed by others have their band meshed anew; a curved one, or one
         // cut along a traced boundary, keeps the cut pieces.
-        if (!kept.region.empty() && flat) work->bands.push_back(std::move(kept));
+        if (!kept.region.empty() && !traced) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -1184,6 +1194,30 @@ namespace {
 
 // The cut curve's nodes at the element size wanted along it: its end nodes stay, the
 // nodes between are new.
+std::vector<Node*> nodesAtLocalSizes(const CutCurveSizes& c);
+
+// The cut curve divided between the nodes where it bends by more than the sharp-bend angle,
+// which stay: moved off them the curve would leave the meshes it runs on.
+std::vector<Node*> nodesAtLocalSizesKeepingBends(const CutCurveSizes& c) {
+    const double limit = std::cos(IntersectionSettings.sharpBendAngle * M_PI / 180);
+    const size_t n = c.nodes.size();
+    std::vector<size_t> kept{0};
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const Vec u = unit(sub(c.nodes[i]->coordinates, c.nodes[i - 1]->coordinates));
+        const Vec v = unit(sub(c.nodes[i + 1]->coordinates, c.nodes[i]->coordinates));
+        if (dot(u, v) < limit) kept.push_back(i);
+    }
+    kept.push_back(n - 1);
+    std::vector<Node*> nodes{c.nodes.front()};
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        CutCurveSizes stretch{c.curve, {c.nodes.begin() + (ptrdiff_t)kept[k], c.nodes.begin() + (ptrdiff_t)kept[k + 1] + 1},
+                              {c.sizes.begin() + (ptrdiff_t)kept[k], c.sizes.begin() + (ptrdiff_t)kept[k + 1] + 1}};
+        const std::vector<Node*> part = nodesAtLocalSizes(stretch);
+        nodes.insert(nodes.end(), part.begin() + 1, part.end());
+    }
+    return nodes;
+}
+
 std::vector<Node*> nodesAtLocalSizes(const CutCurveSizes& c) {
     std::vector<double> along{0};
     for (size_t i = 1; i < c.nodes.size(); ++i) along.push_back(along.back() + distance(c.nodes[i - 1]->coordinates, c.nodes[i]->coordinates));
@@ -1245,6 +1279,38 @@ std::vector<std::vector<Node*>> chainsOfSides(const std::vector<NodeSide>& sides
             chains.emplace_back(loop.begin() + (ptrdiff_t)half, loop.end());
         }
     return chains;
+}
+
+Vec elementNormal(const Element* e) {
+    Vec sum{0, 0, 0};
+    const double* o = e->nodes[0]->coordinates;
+    for (int8_t k = 1; k + 1 < e->nodeCount; ++k) {
+        const Vec n = cross(sub(e->nodes[k]->coordinates, o), sub(e->nodes[k + 1]->coordinates, o));
+        for (int j = 0; j < 3; ++j) sum[j] += n[j];
+    }
+    return unit(sum);
+}
+
+// The sides between two elements of the band whose planes meet at more than the
+// sharp-bend angle, in chains: curves that the new elements keep as their sides.
+std::vector<std::vector<Node*>> sharpBendChains(const std::vector<Element*>& region, const std::set<EdgeKey>& leaveOut) {
+    std::map<EdgeKey, std::vector<const Element*>> on;
+    std::map<EdgeKey, NodeSide> asGiven;
+    for (const Element* e : region)
+        for (int8_t k = 0; k < e->nodeCount; ++k) {
+            Node* p = e->nodes[k];
+            Node* q = e->nodes[(k + 1) % e->nodeCount];
+            on[keyOf(p, q)].push_back(e);
+            asGiven.emplace(keyOf(p, q), NodeSide{p, q});
+        }
+    const double angle = IntersectionSettings.sharpBendAngle * M_PI / 180;
+    std::vector<NodeSide> sides;
+    for (const auto& [key, elements] : on) {
+        if (elements.size() != 2 || leaveOut.count(key)) continue;
+        const double c = dot(elementNormal(elements[0]), elementNormal(elements[1]));
+        if (std::acos(std::fmax(-1.0, std::fmin(1.0, c))) > angle) sides.push_back(asGiven[key]);
+    }
+    return chainsOfSides(sides, {});
 }
 
 Curve* temporaryCurveThrough(const std::vector<Node*>& nodes) {
@@ -1315,7 +1381,7 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
             free = uses[side] > 0 && bandUses[side] == uses[side];
         }
         if (!free) continue;
-        const std::vector<Node*> nodes = nodesAtLocalSizes(c);
+        const std::vector<Node*> nodes = nodesAtLocalSizesKeepingBends(c);
         clearCurveChainDivision(c.curve);
         meshCurveAtNodes(c.curve, nodes);
     }
@@ -1347,6 +1413,13 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
             const std::vector<Node*> n = curveNodesOf(curve);
             breaks.insert(n.front()), breaks.insert(n.back());
         }
+        if (IntersectionSettings.sharpBendAware && !band.isFlat)
+            for (const std::vector<Node*>& chain : sharpBendChains(band.region, cutSides[b])) {
+                if (chain.size() < 2) continue;
+                temporary.push_back(temporaryCurveThrough(chain));
+                request.edgeCurves.push_back(temporary.back());
+                breaks.insert(chain.front()), breaks.insert(chain.back());
+            }
         for (const std::vector<Node*>& chain : chainsOfSides(border, breaks)) {
             if (chain.size() < 2) continue;
             temporary.push_back(temporaryCurveThrough(chain));
@@ -1354,8 +1427,9 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
         }
         request.regionElements = band.region;
         for (Element* e : band.region)
-            request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[1]->coordinates, e->nodes[2]->coordinates, e));
-        request.isFlat = 1;
+            for (int8_t k = 1; k + 1 < e->nodeCount; ++k)
+                request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[k]->coordinates, e->nodes[k + 1]->coordinates, e));
+        request.isFlat = band.isFlat;
         std::set<const Element*> before(band.mesh->elements, band.mesh->elements + band.mesh->elementCount);
         if (!remeshSurfaceRegion(band.mesh, request)) {
             done = false;
@@ -1392,6 +1466,54 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
     for (Element* e : gone) destroyElementRecord(e);
     work->bands.clear();
     return done;
+}
+
+// An element that a segment runs through or that has a cut point on one of its edges.
+bool isCrossedElement(MeshCut& cut, const Element* element) {
+    for (size_t i : cut.facetsOfElement[element]) {
+        if (cut.segmentsOfFacet.count(i)) return true;
+        for (int k = 0; k < 3; ++k)
+            if (cut.pointsOnEdge.count(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]))) return true;
+    }
+    return false;
+}
+
+// The corners of crossed elements that lie closer to a cut point in the element than a
+// fifth of the element's side from that corner to the next (half with "Extend Remesh
+// Region"): the elements around them join the band, so that no sliver is left between the
+// cut and a node just beside it.
+std::set<const Node*> cornersNearCut(MeshCut& cut) {
+    const double ratio = IntersectionSettings.extendRemeshRegion ? 0.5 : 0.2;
+    std::map<const Node*, double> nearest;
+    std::vector<const Element*> crossed;
+    for (int32_t e = 0; e < cut.mesh->elementCount; ++e) {
+        const Element* element = cut.mesh->elements[e];
+        if (!isCrossedElement(cut, element)) continue;
+        crossed.push_back(element);
+        std::set<const Node*> points;
+        for (size_t i : cut.facetsOfElement[element]) {
+            const auto segments = cut.segmentsOfFacet.find(i);
+            if (segments != cut.segmentsOfFacet.end())
+                for (const auto& [a, b] : segments->second) points.insert(a), points.insert(b);
+            for (int k = 0; k < 3; ++k) {
+                const auto on = cut.pointsOnEdge.find(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]));
+                if (on != cut.pointsOnEdge.end()) points.insert(on->second.begin(), on->second.end());
+            }
+        }
+        for (int8_t k = 0; k < element->nodeCount; ++k) {
+            const Node* corner = element->nodes[k];
+            double& d = nearest.try_emplace(corner, 1e29).first->second;
+            for (const Node* p : points) d = std::fmin(d, distance(corner->coordinates, p->coordinates));
+        }
+    }
+    std::set<const Node*> near;
+    for (const Element* element : crossed)
+        for (int8_t k = 0; k < element->nodeCount; ++k) {
+            const Node* corner = element->nodes[k];
+            const double side = distance(corner->coordinates, element->nodes[(k + 1) % element->nodeCount]->coordinates);
+            if (nearest[corner] < ratio * side) near.insert(corner);
+        }
+    return near;
 }
 
 // Cuts the mesh along the segments its pairs found in it; false when none runs through it.
@@ -1444,22 +1566,18 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     std::vector<std::vector<Node*>> elements;
     std::vector<const Element*> from;
     std::vector<bool> inBand;
+    const std::set<const Node*> nearCut = cornersNearCut(cut);
     for (int32_t e = 0; e < mesh->elementCount; ++e) {
         Element* element = mesh->elements[e];
-        const std::vector<size_t>& facets = cut.facetsOfElement[element];
-        bool touched = false;
-        for (size_t i : facets) {
-            touched = touched || cut.segmentsOfFacet.count(i);
-            for (int k = 0; k < 3; ++k)
-                touched = touched || cut.pointsOnEdge.count(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]));
-        }
-        if (!touched) {
+        if (!isCrossedElement(cut, element)) {
+            bool near = false;
+            for (int8_t k = 0; k < element->nodeCount; ++k) near = near || nearCut.count(element->nodes[k]);
             elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
             from.push_back(element);
-            inBand.push_back(false);
+            inBand.push_back(near);
             continue;
         }
-        for (size_t i : facets)
+        for (size_t i : cut.facetsOfElement[element])
             for (const auto& t : piecesOfFacet(cut, i)) {
                 elements.push_back({t[0], t[1], t[2]});
                 from.push_back(element);
@@ -1485,6 +1603,15 @@ void forgetSurfaceMeshIntersection() {
         if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
         freeBlock(point);
     }
+}
+
+double surfaceMeshCutTolerance(SurfaceMesh* a, SurfaceMesh* b) {
+    MeshPair pair;
+    pair.mesh[0] = a;
+    pair.mesh[1] = b;
+    takeFacingFacets(pair);
+    if (pair.facets[0].empty() || pair.facets[1].empty()) return 0;
+    return toleranceOf(pair.facets[0], pair.facets[1]);
 }
 
 SurfaceMeshPlane testSurfaceMeshPlanarity(const SurfaceMesh* mesh) {
@@ -1636,6 +1763,22 @@ std::vector<Node*> removeDuplicatePlanarMeshes(const TablesImage& before) {
     return held;
 }
 
+// The nodes of the meshes before the cut that no element uses now (inside a band meshed
+// anew) leave the node table but stay whole for Undo.
+void holdNodesLeftUnused(const TablesImage& before, std::vector<Node*>& held) {
+    countNodeUsers();
+    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
+    int32_t kept = 0;
+    const int32_t count = modelTables.nodeCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount == 0 && wereThere.count(node)) held.push_back(node);
+        else modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+}
+
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
     for (int32_t e = 0; e < mesh->elementCount; ++e)
         if (mesh->elements[e]->nodeCount != 3 && mesh->elements[e]->nodeCount != 4) return false;
@@ -1742,11 +1885,7 @@ bool intersectSelectedSurfaceMeshes() {
             MeshPair pair;
             pair.mesh[0] = meshes[j];
             pair.mesh[1] = meshes[k];
-            pair.facets[0] = facetsApartFrom(meshes[j], meshes[k]);
-            pair.facets[1] = facetsApartFrom(meshes[k], meshes[j]);
-            // Facets out of reach of the other mesh's box are never tested, and take no
-            // part in the tolerance.
-            filterFacetsByBox(pair.facets[0], pair.facets[1]);
+            takeFacingFacets(pair);
             if (pair.facets[0].empty() || pair.facets[1].empty()) continue;
             pair.plane[0] = planes[j];
             pair.plane[1] = planes[k];
@@ -1829,7 +1968,8 @@ bool intersectSelectedSurfaceMeshes() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
         if (!going.count(modelTables.elementTable[i])) kept.push_back(modelTables.elementTable[i]);
     if ((int32_t)kept.size() != modelTables.elementCount) setElementTable(kept.data(), (int32_t)kept.size());
-    const std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
+    std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
+    holdNodesLeftUnused(before, heldForUndo);
     compactNodeTable();
     // A part that could not be made may have taken nodes of the meshes with it.
     undoable = undoable && onlyIn(onlyIn(before.nodes, takeTablesImage().nodes), heldForUndo).empty();

@@ -22,6 +22,12 @@ struct SurfaceMeshPlane {
 };
 SurfaceMeshPlane testSurfaceMeshPlanarity(const SurfaceMesh* mesh);
 
+// The tolerance that the cut of the two meshes works to: 0.001 times the least largest box
+// side of their facets that come within 1e-5 of the other mesh's box, those lists filtered
+// against each other in turn (the facets left out are never tested); 0 when no facet of
+// one reaches the other.
+double surfaceMeshCutTolerance(SurfaceMesh* a, SurfaceMesh* b);
+
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.
 bool intersectSelectedSurfaceMeshes();

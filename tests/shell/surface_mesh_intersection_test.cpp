@@ -564,7 +564,9 @@ INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, SplitBoundary,
 // Edit > Intersect, "Surface Mesh", every mesh selected by Select All, "Intersect" pressed;
 // true once the table holds the meshes expected. Any notice fails the test, unless it is
 // the one expected, which must then come.
-bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const char* expectedNotice = nullptr) {
+// With extendRegion, "Extend Remesh Region" is clicked on first.
+bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const char* expectedNotice = nullptr,
+                           bool extendRegion = false) {
     redrawGraphicView(0, true, true);
     pumpFor(50);
     if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect")) return false;
@@ -573,6 +575,11 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const ch
     if (!pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurfaceMesh; }, 5000)) return false;
     if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All")) return false;
     if (!pumpProgramUntil([] { return isWindowEnabled(getDialogItem(intersectionPanel, 1)); }, 5000)) return false;
+    if (extendRegion) {
+        const int16_t extendItem = 16;
+        if (!clickDialogItem(intersectionPanel, extendItem)) return false;
+        if (!pumpProgramUntil([] { return IntersectionSettings.extendRemeshRegion != 0; }, 5000)) return false;
+    }
     // A notice instead of the cut is answered and fails the test.
     MessageBoxClick notice("OK");
     if (!clickDialogItem(intersectionPanel, 1)) return false;
@@ -1022,12 +1029,96 @@ TEST_F(SurfaceMeshIntersection, TheCutBandIsMeshedAnewAlongTheLineDividedAtTheEl
     EXPECT_NEAR(areaOfB, 5.0 * 2.0, 1e-12 * 10);
 }
 
+// The band about the cut takes the elements with a corner nearer to a cut point than a
+// fifth of the crossed element's side from it, half with "Extend Remesh Region". A's cut
+// at x = 1.3 lies 0.3 from the nodes at x = 1 (sides of 1) and 0.7 from those at x = 2:
+// the cells of x from 0 to 1 stay as they were, unless the region is extended, when all
+// four are meshed anew; those of x from 2 to 4 stay either way. B's cells below the cut
+// (z from -1.1 to -0.1) have corners 0.1 from it, sides of 1 and 1.25: all four go either
+// way. The parts' areas stay 1.3 x 4 and 2.7 x 4.
+struct BandCase {
+    bool extend;
+    int keptLeftCells;
+    const char* screenshot;
+};
+class CutBandReach : public SurfaceMeshIntersection, public ::testing::WithParamInterface<BandCase> {
+protected:
+    void SetUp() override {
+        SurfaceMeshIntersection::SetUp();
+        extendBefore = IntersectionSettings.extendRemeshRegion;
+    }
+    void TearDown() override {
+        IntersectionSettings.extendRemeshRegion = extendBefore;
+        SurfaceMeshIntersection::TearDown();
+    }
+    uint8_t extendBefore = 0;
+};
+
+TEST_P(CutBandReach, ElementsWithACornerNearTheCutAreMeshedAnew) {
+    const BandCase c = GetParam();
+    IntersectionSettings.extendRemeshRegion = 0;
+    CrossingPlanes planes;
+    ASSERT_NE(planes.a, nullptr);
+    ASSERT_NE(planes.b, nullptr);
+    // A's cells by their corners, x from 0 to 1 and from 2 to 4.
+    using Corners = std::set<const Node*>;
+    std::vector<Corners> left, right;
+    for (int32_t e = 0; e < planes.a->elementCount; ++e) {
+        const Element* cell = planes.a->elements[e];
+        double least = 1e9, most = -1e9;
+        for (int k = 0; k < cell->nodeCount; ++k)
+            least = std::fmin(least, cell->nodes[k]->coordinates[0]), most = std::fmax(most, cell->nodes[k]->coordinates[0]);
+        if (most <= 1) left.push_back(Corners(cell->nodes, cell->nodes + cell->nodeCount));
+        if (least >= 2) right.push_back(Corners(cell->nodes, cell->nodes + cell->nodeCount));
+    }
+    std::vector<Corners> belowInB;
+    for (int32_t e = 0; e < planes.b->elementCount; ++e) {
+        const Element* cell = planes.b->elements[e];
+        double most = -1e9;
+        for (int k = 0; k < cell->nodeCount; ++k) most = std::fmax(most, cell->nodes[k]->coordinates[2]);
+        if (most < 0) belowInB.push_back(Corners(cell->nodes, cell->nodes + cell->nodeCount));
+    }
+    ASSERT_EQ(left.size(), 4u);
+    ASSERT_EQ(right.size(), 8u);
+    ASSERT_EQ(belowInB.size(), 4u);
+    ASSERT_TRUE(intersectAllFromPanel(3, c.screenshot, nullptr, c.extend));
+
+    std::set<Corners> cells;
+    std::vector<double> areasOfA;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) inA = inA && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (inA) areasOfA.push_back(areaOf(part));
+        for (int32_t e = 0; e < part->elementCount; ++e)
+            cells.insert(Corners(part->elements[e]->nodes, part->elements[e]->nodes + part->elements[e]->nodeCount));
+        for (const auto& [side, n] : sideUsesOf(part)) EXPECT_LE(n, 2) << m;
+    }
+    int keptLeft = 0, keptRight = 0, keptBelow = 0;
+    for (const Corners& cell : left) keptLeft += (int)cells.count(cell);
+    for (const Corners& cell : right) keptRight += (int)cells.count(cell);
+    for (const Corners& cell : belowInB) keptBelow += (int)cells.count(cell);
+    EXPECT_EQ(keptLeft, c.keptLeftCells);
+    EXPECT_EQ(keptRight, 8);
+    EXPECT_EQ(keptBelow, 0);
+    ASSERT_EQ(areasOfA.size(), 2u);
+    std::sort(areasOfA.begin(), areasOfA.end());
+    EXPECT_NEAR(areasOfA[0], 1.3 * 4, 1e-12 * 16);
+    EXPECT_NEAR(areasOfA[1], 2.7 * 4, 1e-12 * 16);
+}
+INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, CutBandReach,
+                         ::testing::Values(BandCase{false, 4, "intersect-band-a-fifth"},
+                                           BandCase{true, 0, "intersect-band-extended"}),
+                         [](const ::testing::TestParamInfo<BandCase>& info) {
+                             return info.param.extend ? "Extended" : "AFifthOfTheSide";
+                         });
+
 // A closed cut: a square tube (x, y from 0.7 to 3.3, z from -1 to 1, one mesh of eight
 // upright quadrilaterals) through the flat A. A parts into the patch inside the loop,
 // 2.6 x 2.6, and the ring about it, its band meshed anew; both have the loop as a
 // boundary curve, the outline of each on the loop or A's sides.
-TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
-    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+// The square tube x, y from 0.7 to 3.3, z from -1 to 1, in eight upright quadrilaterals.
+SurfaceMesh* squareTube() {
     const double ring[8][2] = {{0.7, 0.7}, {2, 0.7}, {3.3, 0.7}, {3.3, 2}, {3.3, 3.3}, {2, 3.3}, {0.7, 3.3}, {0.7, 2}};
     std::vector<Node*> low, high;
     for (const auto& p : ring) {
@@ -1040,7 +1131,12 @@ TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOut
         nodes.insert(nodes.end(), {low[i], low[(i + 1) % 8], high[(i + 1) % 8], high[i]});
         sizes.push_back(4);
     }
-    SurfaceMesh* tube = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+}
+
+TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* tube = squareTube();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(tube, nullptr);
     const int32_t curvesBefore = modelTables.curveCount;
@@ -1085,6 +1181,140 @@ TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOut
 // parts; a size growing linearly from 1 to 2 over a length L asks for L ln 2 elements,
 // the k-th of n = 3 ending where L ln(1 + x / L) = k, x = L (2^(k/3) - 1); sizes of 0
 // leave one part.
+// The tolerance takes only the facets within 1e-5 of the other mesh's box. B, the upright
+// plane x = 1.3, has besides its grid one triangle of sides 1/128 over A at the height h:
+// at 0.5e-5 it is within reach and the tolerance is 0.001 / 128; at 2e-5 it is left out,
+// never tested, and the least largest box side is A's cells', 1: the tolerance is 0.001.
+TEST_F(SurfaceMeshIntersection, OnlyFacetsWithinTheBoxMarginSetTheTolerance) {
+    struct Case {
+        double h, tolerance;
+    };
+    for (const Case c : {Case{0.5e-5, 0.001 / 128}, Case{2e-5, 0.001}}) {
+        SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        std::vector<Node*> grid;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                const Point x{1.3, -0.6 + 1.25 * i, -1.1 + 1.0 * j};
+                grid.push_back(addNodeAt(x.data()));
+            }
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const int k = j * 5 + i;
+                nodes.insert(nodes.end(), {grid[k], grid[k + 1], grid[k + 6], grid[k + 5]});
+                sizes.push_back(4);
+            }
+        const double side = 1.0 / 128;
+        for (const Point x : {Point{1.5, 2, c.h}, Point{1.5 + side, 2, c.h}, Point{1.5, 2, c.h + side}})
+            nodes.push_back(addNodeAt(x.data()));
+        sizes.push_back(3);
+        SurfaceMesh* b = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NEAR(surfaceMeshCutTolerance(a, b), c.tolerance, 1e-12 * c.tolerance) << c.h;
+        EXPECT_NEAR(surfaceMeshCutTolerance(b, a), c.tolerance, 1e-12 * c.tolerance) << c.h;
+    }
+}
+
+// A folded mesh: z = |x - 2| / 2 over [0, 4] x [0, 4], 4 x 4 cells, the fold along the
+// cells' sides at x = 2; B the upright plane y = 1.3 across it. Each wing slopes by 1/2,
+// so a strip of A of width w in y has the area 4 w sqrt(1.25): the parts 1.3 x 4 sqrt(1.25)
+// and 2.7 x 4 sqrt(1.25).
+TEST_F(SurfaceMeshIntersection, AFoldedMeshIsCutAndItsBandMeshedAnewOnItsWings) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0.5 * std::fabs(u - 2)}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, 1.3, v}; }, -0.6, 4.4, 4, -1.1, 1.9, 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-folded-mesh"));
+    std::vector<double> areasOfA;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) {
+            const double* x = part->nodes[k]->coordinates;
+            inA = inA && std::fabs(x[2] - 0.5 * std::fabs(x[0] - 2)) < 1e-12;
+        }
+        if (inA) {
+            areasOfA.push_back(areaOf(part));
+            // Every part lies on one side of the cut.
+            int below = 0, above = 0;
+            for (int32_t k = 0; k < part->nodeCount; ++k) {
+                below += part->nodes[k]->coordinates[1] < 1.3 - 1e-12;
+                above += part->nodes[k]->coordinates[1] > 1.3 + 1e-12;
+            }
+            EXPECT_TRUE(below == 0 || above == 0) << m;
+        }
+        for (const auto& [side, n] : sideUsesOf(part)) EXPECT_LE(n, 2) << m;
+    }
+    // The line's nodes lie on both: y = 1.3 and the fold.
+    const Curve* line = modelTables.curveTable[modelTables.curveCount - 1];
+    ASSERT_GE(line->nodeCount, 2);
+    for (int32_t i = 0; i < line->nodeCount; ++i) {
+        const double* x = line->nodes[i]->coordinates;
+        EXPECT_NEAR(x[1], 1.3, 1e-12) << i;
+        EXPECT_NEAR(x[2], 0.5 * std::fabs(x[0] - 2), 1e-12) << i;
+    }
+    ASSERT_EQ(areasOfA.size(), 2u);
+    std::sort(areasOfA.begin(), areasOfA.end());
+    EXPECT_NEAR(areasOfA[0], 1.3 * 4 * std::sqrt(1.25), 1e-12 * 16);
+    EXPECT_NEAR(areasOfA[1], 2.7 * 4 * std::sqrt(1.25), 1e-12 * 16);
+}
+
+// "Aware Sharp Bents over" clicked on (45 degrees): the tube's corners, bent by 90 degrees,
+// stay sides of the elements meshed anew about the cut, so each half keeps the area
+// 4 x 2.6 x 1 = 10.4 and every node lies on the tube's sides; the loop keeps its corners,
+// so A's patch stays 2.6 x 2.6.
+TEST_F(SurfaceMeshIntersection, SharpBendsOfACurvedMeshStayEdgesOfItsBand) {
+    const uint8_t awareBefore = IntersectionSettings.sharpBendAware;
+    IntersectionSettings.sharpBendAware = 0;
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    SurfaceMesh* tube = squareTube();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+    ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(intersectionPanel, 2, "Surface Mesh"));
+    const int16_t sharpBendItem = 13;
+    ASSERT_TRUE(clickDialogItem(intersectionPanel, sharpBendItem));
+    ASSERT_TRUE(pumpProgramUntil([] { return IntersectionSettings.sharpBendAware != 0; }, 5000));
+    pumpFor(30);
+    saveScreenshot(intersectionPanel, "intersect-panel-sharp-bends");
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-sharp-bends-kept"));
+    std::vector<double> tubeAreas, flatAreas;
+    auto onTube = [](const double* x) {
+        const double side = std::fmin(std::fmin(std::fabs(x[0] - 0.7), std::fabs(x[0] - 3.3)),
+                                      std::fmin(std::fabs(x[1] - 0.7), std::fabs(x[1] - 3.3)));
+        return side < 1e-12 && x[0] > 0.7 - 1e-12 && x[0] < 3.3 + 1e-12 && x[1] > 0.7 - 1e-12 && x[1] < 3.3 + 1e-12;
+    };
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool flat = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) flat = flat && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (flat) {
+            flatAreas.push_back(areaOf(part));
+            continue;
+        }
+        tubeAreas.push_back(areaOf(part));
+        int below = 0, above = 0;
+        for (int32_t k = 0; k < part->nodeCount; ++k) {
+            EXPECT_TRUE(onTube(part->nodes[k]->coordinates)) << m << " " << k;
+            below += part->nodes[k]->coordinates[2] < -1e-12;
+            above += part->nodes[k]->coordinates[2] > 1e-12;
+        }
+        EXPECT_TRUE(below == 0 || above == 0) << m;
+        for (const auto& [side, n] : sideUsesOf(part)) EXPECT_LE(n, 2) << m;
+    }
+    IntersectionSettings.sharpBendAware = awareBefore;
+    ASSERT_EQ(tubeAreas.size(), 2u);
+    for (double area : tubeAreas) EXPECT_NEAR(area, 10.4, 1e-12 * 20.8);
+    ASSERT_EQ(flatAreas.size(), 2u);
+    std::sort(flatAreas.begin(), flatAreas.end());
+    EXPECT_NEAR(flatAreas[0], 2.6 * 2.6, 1e-12 * 16);
+    EXPECT_NEAR(flatAreas[1], 16 - 2.6 * 2.6, 1e-12 * 16);
+}
+
 TEST(CutCurveDivision, PartsFollowTheSizesAlongTheCurve) {
     struct Case {
         std::vector<double> along, sizes, positions;
