@@ -977,11 +977,14 @@ TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
 }
 
 // The dialog of "Contour..." offers the member components and the two member objects,
-// with the quad tree only and no boundary or plane controls; the component
-// chosen there is the one a click reads, and Cancel leaves the view as it was.
+// with the quad tree only and no boundary or plane controls (a "Polygon" set before,
+// as the preferences may set it, gives way to the quad tree); the component chosen
+// there is the one a click reads, and Cancel leaves the view as it was.
 TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCancelKeepsTheLastOne) {
     openMember(elementFrame2d);
     memberComponentChoice = 1;
+    toolState[wordPreviewOption] = 1;
+    ContourSettings.contourAlgorithm = 1;
     answer().component = "Bending Moment";
     chooseContour(614, 11);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
