@@ -996,6 +996,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     EXPECT_EQ(answer().objects, (std::vector<std::string>{"Frame Members", "Selected Members"}));
     EXPECT_EQ(answer().disabled, (std::vector<int16_t>{20, 22, 23, 28, 30, 31, 32, 33}));
     EXPECT_EQ(ContourSettings.contourAlgorithm, 0);
+    EXPECT_EQ(toolState[wordPreviewOption], 0) << "the contour is painted by the quad tree";
     EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
     EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
