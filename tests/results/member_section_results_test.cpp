@@ -977,11 +977,14 @@ TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
 }
 
 // The dialog of "Contour..." offers the member components and the two member objects,
-// with the quad tree only and no boundary or plane controls; the component
-// chosen there is the one a click reads, and Cancel leaves the view as it was.
+// with the quad tree only and no boundary or plane controls (a "Polygon" set before,
+// as the preferences may set it, gives way to the quad tree); the component chosen
+// there is the one a click reads, and Cancel leaves the view as it was.
 TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCancelKeepsTheLastOne) {
     openMember(elementFrame2d);
     memberComponentChoice = 1;
+    toolState[wordPreviewOption] = 1;
+    ContourSettings.contourAlgorithm = 1;
     answer().component = "Bending Moment";
     chooseContour(614, 11);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -993,6 +996,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     EXPECT_EQ(answer().objects, (std::vector<std::string>{"Frame Members", "Selected Members"}));
     EXPECT_EQ(answer().disabled, (std::vector<int16_t>{20, 22, 23, 28, 30, 31, 32, 33}));
     EXPECT_EQ(ContourSettings.contourAlgorithm, 0);
+    EXPECT_EQ(toolState[wordPreviewOption], 0) << "the contour is painted by the quad tree";
     EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
     EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
