@@ -65,7 +65,9 @@ inline std::string unescapeWorkbookField(const std::string& s) {
 
 inline WorkbookRead readWorkbook(const std::string& path) {
     WorkbookRead book;
-    const std::string script = (std::filesystem::path(__FILE__).parent_path() / "read_workbook.py").string();
+    // Beside this header, found from the test data folder: every test program knows that
+    // one by its full path, however its sources were named to the compiler.
+    const std::string script = (std::filesystem::path(QUADRIVEL_TEST_DATA).parent_path() / "support" / "read_workbook.py").string();
     const std::string listing = path + ".listing";
     const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + listing + "' 2>&1";
     const int status = std::system(command.c_str());
