@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-ProgressPanel progressPanel = {nullptr, nullptr, 1.0, 0, 0, nullptr};
+ProgressPanel progressPanel = {nullptr, nullptr, 1.0, 0, 0, nullptr, nullptr};
 int32_t progressTotal = 0;
 uint8_t progressSuspended = 0;
 uint8_t progressStopRequested = 0;
@@ -253,12 +253,21 @@ void computeScale(int32_t total) {
     }
 }
 
+void notifyObserver() {
+    if (!progressPanel.observer || !isProgressPanelOpen()) return;
+    char text[256] = "";
+    if (WindowRef item = getDialogItemWindow(progressPanel.window, progressTextItem))
+        getWindowTitle(item, text, sizeof text);
+    progressPanel.observer(progressPanel, text);
+}
+
 void showBarPosition(int32_t position) {
     if (position < 0) position = 0;
     if (position > progressPanel.maximum) position = progressPanel.maximum;
     if (position == progressPanel.barPosition) return;
     progressPanel.barPosition = position;
     invalidateWindow(progressPanel.bar, false);
+    notifyObserver();
 }
 
 bool isOurPanel(WindowRef window) {
@@ -308,6 +317,7 @@ void createProgressBar(int32_t total) {
     progressPanel.bar = bar;
     progressPanel.barPosition = 0;
     invalidateWindow(bar, false);
+    notifyObserver();
 }
 
 void setProgressPosition(int32_t value) {
@@ -322,6 +332,7 @@ void setProgressRange(int32_t total) {
     progressTotal = total;
     if (progressPanel.barPosition > progressPanel.maximum) showBarPosition(progressPanel.maximum);
     invalidateWindow(progressPanel.bar, false);
+    notifyObserver();
 }
 
 void setProgressPanelText(const char* text) {
@@ -330,7 +341,10 @@ void setProgressPanelText(const char* text) {
     if (!item) return;
     setWindowTextQuietly(item, text ? text : "");
     invalidateWindow(item, true);
+    notifyObserver();
 }
+
+void setProgressPanelObserver(ProgressPanelObserver observer) { progressPanel.observer = observer; }
 
 bool pollProgressStop() {
     MessageRecord record;

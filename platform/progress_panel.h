@@ -7,6 +7,10 @@
 
 #include "platform/window_system.h"
 
+struct ProgressPanel;
+// Told the panel's text and bar each time either changes.
+using ProgressPanelObserver = void (*)(const ProgressPanel& panel, const char* text);
+
 struct ProgressPanel {
     WindowRef window;          // the progress panel, or a status window registered as it; null when none
     WindowRef bar;             // the bar in that window, null before createProgressBar
@@ -14,6 +18,7 @@ struct ProgressPanel {
     int32_t maximum;           // the bar's range is 0 to this
     int32_t barPosition;
     WindowRef previousPanel;   // activePanel before the panel opened
+    ProgressPanelObserver observer;  // null unless one is registered
 };
 extern ProgressPanel progressPanel;
 extern int32_t progressTotal;          // the last total given to setProgressRange
@@ -36,5 +41,7 @@ void setProgressPosition(int32_t value);
 void setProgressRange(int32_t total);
 // The text line of the panel.
 void setProgressPanelText(const char* text);
+// Registers the observer of the panel's text and bar (null for none).
+void setProgressPanelObserver(ProgressPanelObserver observer);
 // Handles the waiting messages (so the panel can be used) and tells whether Stop was pressed.
 bool pollProgressStop();

@@ -22,6 +22,7 @@
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/notices.h"
+#include "platform/progress_panel.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/spreadsheet_book.h"
@@ -687,7 +688,7 @@ protected:
         LoadSet* middle = load(loadNodalForce, loadDirectionY, -4.0 * P / 6.0, loadObjectNodes, {at(1, j)});
         corners->stageIndex = middle->stageIndex = stage;
     }
-    void buildAndSolve() {
+    void build() {
         analysisSettings.staged = 1;
         useKind(elementPlaneStress);
         ASSERT_TRUE(createStage());
@@ -721,6 +722,9 @@ protected:
         topLoad(8, P2, 1);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+    void buildAndSolve() {
+        ASSERT_NO_FATAL_FAILURE(build());
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
@@ -1111,6 +1115,97 @@ TEST_F(SettlementExcelInView, SaveAsExcelFileWithSettlementTickedWritesTheSettle
     ASSERT_EQ(book.lastRow("SETTL"), 4 + modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         EXPECT_NEAR(book.number("SETTL", 5 + i, 1), settlement, 1e-12 * settlement) << i;
+}
+
+// The staged column solved from the Solve menu and exported as one book of both stages,
+// "One file per step" cleared by a click: while the book is written the panel reads
+// "Generating an Excel file for model stages..." and its bar runs over the result items,
+// one item a step forward.
+struct PanelSeen {
+    std::string text;
+    int32_t position, maximum;
+};
+std::vector<PanelSeen> panelSeen;
+void watchPanel(const ProgressPanel& panel, const char* text) {
+    panelSeen.push_back({text, panel.barPosition, panel.maximum});
+    if (panel.barPosition == 1) saveScreenshot(panel.window, "excel-range-progress");
+}
+
+// The items' "Set Step Range" answered "All steps", and "One file for each step" left clear.
+bool allStepsChosen = false;
+void answerItemsAsOneRangeBook(WindowRef dialog, uint16_t number) {
+    if (number == multiStepSelectionDialog) {
+        pumpProgramFor(20);
+        clickDialogItem(dialog, 3);
+        pumpProgramFor(20);
+        allStepsChosen = isCheckBoxChecked(dialog, 3);
+        saveScreenshot(dialog, "excel-range-all-stages");
+        pressDialogItem(dialog, itemOk);
+        return;
+    }
+    if (number != continuumExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    clickDialogItem(dialog, reportStepRangeButton);
+    pumpProgramFor(20);
+    if (isCheckBoxChecked(dialog, reportOneFilePerStepBox)) clickDialogItem(dialog, reportOneFilePerStepBox);
+    pumpProgramFor(20);
+    excelSeen.inputData = !isCheckBoxChecked(dialog, reportOneFilePerStepBox);
+    excelSeen.stresses = !isCheckBoxChecked(dialog, reportSelectedStepsBox);
+    saveScreenshot(dialog, "excel-output-items-range");
+    pressDialogItem(dialog, itemOk);
+}
+
+class StagedExcelInView : public InRunningFrame<StagedColumnWorkbook> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        setProgressPanelObserver(nullptr);
+        InRunningFrame<StagedColumnWorkbook>::TearDown();
+    }
+};
+
+TEST_F(StagedExcelInView, OneBookOfTheStagesShowsItsTextAndAStepAnItemOnTheBar) {
+    ASSERT_NO_FATAL_FAILURE(build());
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(stageTables.stageCount, 2);
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerItemsAsOneRangeBook);
+    setProgressPanelObserver(watchPanel);
+    excelSeen = {};
+    allStepsChosen = false;
+    panelSeen.clear();
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, continuumExcelItemsDialog);
+    EXPECT_TRUE(allStepsChosen);
+    EXPECT_TRUE(excelSeen.stresses) << "all stages, no selected step";
+    EXPECT_TRUE(excelSeen.inputData) << "one book";
+    EXPECT_FALSE(isProgressPanelOpen());
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    for (const std::string& sheet : book.sheets) EXPECT_EQ(sheet.find("STEP_"), std::string::npos) << sheet;
+    ASSERT_FALSE(panelSeen.empty()) << "the panel stood while the book was written";
+    for (const PanelSeen& seen : panelSeen) EXPECT_EQ(seen.text, "Generating an Excel file for model stages...");
+    // Nine result items, a sheet each after the model data: the bar's range, passed one at a time.
+    const std::vector<std::string> results = {"REA", "DSP", "NSS", "NSN", "PSS", "PSN", "EQS", "PSD", "PND"};
+    const std::vector<std::string> data = {"INFO", "NODE", "ELEM", "BOUND", "PROP", "INSITU"};
+    std::vector<std::string> expected = data;
+    expected.insert(expected.end(), results.begin(), results.end());
+    EXPECT_EQ(book.sheets, expected);
+    const int32_t items = (int32_t)results.size();
+    std::vector<int32_t> forward, wanted;
+    for (int32_t k = 1; k <= items; ++k) wanted.push_back(k);
+    for (const PanelSeen& seen : panelSeen)
+        if (seen.maximum == items && seen.position > 0) forward.push_back(seen.position);
+    EXPECT_EQ(forward, wanted);
+    EXPECT_EQ(panelSeen.back().position, items) << "the bar ends full";
 }
 
 }  // namespace
