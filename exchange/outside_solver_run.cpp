@@ -3,6 +3,7 @@
 #include "exchange/outside_solvers.h"
 #include "platform/reporting.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -208,4 +209,23 @@ void moveSolverWorkFiles(const std::vector<std::string>& names, const std::strin
 
 void leaveSolverFolderPlaceholder(const std::string& solverFolder) {
     std::ofstream(fs::path(solverFolder) / "DirDummyFile", std::ios::app);
+}
+
+std::vector<std::string> filesNamedAnyCase(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    std::error_code failed;
+    for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end; entry.increment(failed)) {
+        std::string file = entry->path().filename().string();
+        if (file.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; same && i < name.size(); ++i)
+            same = std::tolower((unsigned char)file[i]) == std::tolower((unsigned char)name[i]);
+        if (same) found.push_back(file);
+    }
+    return found;
+}
+
+void removeAnyCase(const std::string& folder, const std::string& name) {
+    std::error_code ignored;
+    for (const std::string& file : filesNamedAnyCase(folder, name)) fs::remove(fs::path(folder) / file, ignored);
 }

@@ -85,3 +85,7 @@ void moveSolverWorkFiles(const std::vector<std::string>& names, const std::strin
 // Creates the empty placeholder "DirDummyFile" in the solver folder when it is missing; one
 // already there keeps its bytes.
 void leaveSolverFolderPlaceholder(const std::string& solverFolder);
+// The files of the folder whose names are the name but for case (the outside programs and
+// the input writers spell one work file apart), and their removal.
+std::vector<std::string> filesNamedAnyCase(const std::string& folder, const std::string& name);
+void removeAnyCase(const std::string& folder, const std::string& name);

@@ -69,26 +69,6 @@ bool copyPreviousAnalysisFiles(const SiblingRun& run) {
     return true;
 }
 
-// The files of the folder whose names are the name whatever their case.
-std::vector<std::string> filesNamedAnyCase(const std::string& folder, const std::string& name) {
-    std::vector<std::string> found;
-    std::error_code failed;
-    for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end; entry.increment(failed)) {
-        std::string file = entry->path().filename().string();
-        if (file.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; same && i < name.size(); ++i)
-            same = std::tolower((unsigned char)file[i]) == std::tolower((unsigned char)name[i]);
-        if (same) found.push_back(file);
-    }
-    return found;
-}
-
-void removeAnyCase(const std::string& folder, const std::string& name) {
-    std::error_code ignored;
-    for (const std::string& file : filesNamedAnyCase(folder, name)) fs::remove(fs::path(folder) / file, ignored);
-}
-
 }  // namespace
 
 SiblingProgress parseSiblingProgress(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "exchange/unsaturated_run.h"
 
+#include "exchange/outside_solver_run.h"
 #include "platform/reporting.h"
 
 #include <cstdio>
@@ -34,6 +35,28 @@ bool createSeepageMonitorFile(UnsaturatedRun& run, int64_t nowMs) {
     return true;
 }
 
+const std::vector<std::string>& seepageWorkFileNames() {
+    static const std::vector<std::string> names = {"project1.dat", "project1.ot1", "project1.ot2",
+                                                   "project1.ot3", "project1.cov", "project1.err"};
+    return names;
+}
+
+void cleanUpSeepageWorkFiles(const UnsaturatedRun& run) {
+    const std::vector<std::string>& names = seepageWorkFileNames();
+    if (run.deleteAuxiliaryFiles) {
+        for (const std::string& name : names) removeAnyCase(run.workingFolder, name);
+    } else {
+        std::vector<std::string> present;
+        for (const std::string& name : names)
+            for (const std::string& file : filesNamedAnyCase(run.workingFolder, name)) present.push_back(file);
+        OutsideSolverFileOptions into;
+        into.createOutputFolder = run.createAuxiliaryDirectory;
+        into.outputFolderName = run.auxiliaryDirectoryName;
+        moveSolverWorkFiles(present, run.workingFolder, run.modelFolder, into);
+    }
+    leaveSolverFolderPlaceholder(run.workingFolder);
+}
+
 int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs) {
     OutsideRunMonitor& m = run.monitor;
     m = OutsideRunMonitor{};
@@ -42,6 +65,9 @@ int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs) {
     if (run.inputDataOnly) return run.writeInput && run.writeInput(run) ? unsaturatedInputWritten : unsaturatedBeginFailed;
     reportProgressText("Data conversion for Pellund");
     if (!run.writeInput || !run.writeInput(run)) return unsaturatedBeginFailed;
+    // From here on the folder holds work files of this run to clear.
+    m.cleanUpPending = true;
+    m.runState = siblingRunFinished;
     reportProgressText("Processing started...");
     reportProgressPosition(0);
     if (!createSeepageMonitorFile(run, nowMs)) {
@@ -64,6 +90,7 @@ SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, b
     if (m.runState == siblingRunFinished) {
         if (m.cleanUpPending) {
             m.cleanUpPending = false;
+            cleanUpSeepageWorkFiles(run);
             tick.what = siblingTickFilesCleared;
         }
         return tick;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 constexpr const char* unsaturatedSolverProgram = "Pellund_Solver.EXE";
 constexpr const char* unsaturatedMonitorFileName = "Report";
@@ -22,6 +23,11 @@ using UnsaturatedRunStep = std::function<bool(UnsaturatedRun&)>;
 
 struct UnsaturatedRun {
     std::string workingFolder;
+    // Where the work files go after the run: the model's folder, or the auxiliary
+    // directory in it; or they are deleted.
+    std::string modelFolder;
+    bool deleteAuxiliaryFiles = false, createAuxiliaryDirectory = true;
+    std::string auxiliaryDirectoryName;
     bool inputDataOnly = false;
     OutsideRunMonitor monitor;      // lastProgress, runState; highestIncrement is the highest value shown
     MonitorFollower follower;
@@ -40,6 +46,11 @@ bool createSeepageMonitorFile(UnsaturatedRun& run, int64_t nowMs);
 // How the run began: failed, the input written only, the solver started.
 constexpr int16_t unsaturatedBeginFailed = 0, unsaturatedInputWritten = 1, unsaturatedSolverStarted = 2;
 int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs);
+// The solver's work files, in the order the clean-up takes them.
+const std::vector<std::string>& seepageWorkFileNames();
+// Once the run is over: the work files deleted, or moved into the auxiliary directory or
+// the model's folder (an older copy there replaced); the folder's placeholder left.
+void cleanUpSeepageWorkFiles(const UnsaturatedRun& run);
 // One tick: Stop ends the solver; a changed monitor file moves the status; the end
 // recovers the results on the next tick; an abort, a solver gone before its end or a
 // failed import is told.

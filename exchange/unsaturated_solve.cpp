@@ -24,6 +24,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
@@ -317,6 +318,15 @@ void endTimer() {
     state.timer = 0;
 }
 
+// The run is over: its work files are cleared at once and the poll ends.
+void finishRun(UnsaturatedRun& run) {
+    if (run.monitor.cleanUpPending) {
+        run.monitor.cleanUpPending = false;
+        cleanUpSeepageWorkFiles(run);
+    }
+    endTimer();
+}
+
 void followUnsaturatedRun() {
     ProgramUnsaturatedRun& state = programRun();
     if (state.inTick) return;
@@ -330,14 +340,15 @@ void followUnsaturatedRun() {
         break;
     case siblingTickSolved:
         closeSolutionStatusWindow();
-        endTimer();
+        finishRun(state.run);
         announceOutsideSolverResults();
         break;
     case siblingTickFailed:
     case siblingTickAborted:
         closeSolutionStatusWindow();
-        endTimer();
+        finishRun(state.run);
         break;
+    case siblingTickFilesCleared: endTimer(); break;
     default: break;
     }
     state.inTick = false;
@@ -405,7 +416,12 @@ void solveWithUnsaturatedSeepageSolver() {
     UnsaturatedRun& run = state.run;
     run = UnsaturatedRun{};
     run.workingFolder = outsideSolverFolder();
-    run.inputDataOnly = unsaturatedRunOptions().inputDataOnly != 0;
+    run.modelFolder = modelFilePath[0] ? fs::path(modelFilePath).parent_path().string() : run.workingFolder;
+    const UnsaturatedRunOptions& options = unsaturatedRunOptions();
+    run.deleteAuxiliaryFiles = options.deleteAuxiliaryFiles != 0;
+    run.createAuxiliaryDirectory = options.createAuxiliaryDirectory != 0;
+    run.auxiliaryDirectoryName = options.auxiliaryDirectoryName;
+    run.inputDataOnly = options.inputDataOnly != 0;
     run.writeInput = [](UnsaturatedRun& r) { return writeUnsaturatedSeepageInput(r.workingFolder); };
     run.importResults = [](UnsaturatedRun& r) { return recoverUnsaturatedSeepageResults(r.workingFolder); };
     if (!run.inputDataOnly) {
@@ -417,5 +433,7 @@ void solveWithUnsaturatedSeepageSolver() {
         state.timer = startRepeatingTimer(siblingPollMilliseconds, followUnsaturatedRun);
         return;
     }
+    // A run that wrote its input and then failed leaves no work files either.
+    finishRun(run);
     if (!run.inputDataOnly) closeSolutionStatusWindow();
 }

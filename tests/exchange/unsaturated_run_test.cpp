@@ -113,8 +113,12 @@ TEST(UnsaturatedRun, TheBoxComesBackWithTheLinearHeadAndTheUniformVelocity) {
     Outcome outcome;
     const UnsaturatedModel model = box(false);
     UnsaturatedRun run = runOf(folder, model, UnsaturatedRunOptions{}, outcome, 1);
-    ASSERT_EQ(startUnsaturatedSeepageSolver(run, 0), unsaturatedSolverStarted);
+    // The monitor file as the run leaves it for the solver (read before a solver runs that
+    // may rewrite it at once).
+    UnsaturatedRun probe = run;
+    ASSERT_TRUE(createSeepageMonitorFile(probe, 0));
     EXPECT_EQ(readWholeFile((folder / unsaturatedMonitorFileName).string()).substr(0, 21), std::string(18, ' ') + "-2\n");
+    ASSERT_EQ(startUnsaturatedSeepageSolver(run, 0), unsaturatedSolverStarted);
     TickDriver ticks{run};
     // Preparing first, then the value the test waits on.
     ASSERT_TRUE(ticks.until(siblingTickStatus));
@@ -235,6 +239,37 @@ TEST(UnsaturatedRun, InputDataOnlyWritesTheFileAndStartsNothing) {
     EXPECT_TRUE(fs::exists(folder / unsaturatedInputFileName));
     EXPECT_FALSE(fs::exists(folder / unsaturatedMonitorFileName));
     EXPECT_EQ(run.solver.processId, 0);
+}
+
+// After a run the work files, whatever the case of their names, are deleted, moved into the
+// auxiliary directory or moved beside the model (an older copy there replaced); files that
+// are not work files stay, and the folder keeps its placeholder.
+TEST(UnsaturatedRun, TheWorkFilesAreDeletedOrMovedAsTheOptionsSay) {
+    struct Case {
+        const char* name;
+        bool remove, directory;
+        const char* into;   // below the model folder; null: nowhere
+    } cases[] = {{"deleted", true, true, nullptr}, {"into the directory", false, true, "box_P"}, {"beside the model", false, false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path work = freshFolder(std::string("pellund work ") + c.name), model = freshFolder(std::string("pellund model ") + c.name);
+        for (const char* name : {"project1.dat", "PROJECT1.OT1", "project1.err", "Report", "other.txt"}) std::ofstream(work / name) << name;
+        std::ofstream(model / (c.into ? c.into : "") / "project1.err") << "older";
+        UnsaturatedRun run;
+        run.workingFolder = work.string();
+        run.modelFolder = model.string();
+        run.deleteAuxiliaryFiles = c.remove;
+        run.createAuxiliaryDirectory = c.directory;
+        run.auxiliaryDirectoryName = "box_P";
+        cleanUpSeepageWorkFiles(run);
+        for (const char* name : {"project1.dat", "PROJECT1.OT1", "project1.err"}) {
+            EXPECT_FALSE(fs::exists(work / name)) << name;
+            if (c.into) EXPECT_EQ(readWholeFile((model / c.into / name).string()), name);
+        }
+        EXPECT_TRUE(fs::exists(work / "Report"));
+        EXPECT_TRUE(fs::exists(work / "other.txt"));
+        EXPECT_TRUE(fs::exists(work / "DirDummyFile"));
+    }
 }
 
 TEST(UnsaturatedResults, ShortOrGarbledFilesAreRefused) {

@@ -139,7 +139,18 @@ TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
-    const std::string input = readWholeFile((programs / unsaturatedInputFileName).string());
+    // The work files left the working folder for the auxiliary directory the options
+    // named after the model.
+    const UnsaturatedRunOptions& kept = unsaturatedRunOptions();
+    EXPECT_EQ(kept.auxiliaryDirectoryName, "model_P");
+    ASSERT_EQ(kept.createAuxiliaryDirectory, 1);
+    const fs::path auxiliary = fs::path(path()).parent_path() / kept.auxiliaryDirectoryName;
+    for (const char* name : {"project1.dat", "project1.ot1"}) {
+        EXPECT_FALSE(fs::exists(programs / name)) << name;
+        EXPECT_TRUE(fs::exists(auxiliary / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(programs / "DirDummyFile"));
+    const std::string input = readWholeFile((auxiliary / unsaturatedInputFileName).string());
     const size_t heads = input.find("# Initital Head Data\n");
     ASSERT_NE(heads, std::string::npos);
     std::istringstream lines(input.substr(heads + 21));
