@@ -42,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -1703,6 +1704,22 @@ std::set<EdgeKey> outlineSidesOf(const SurfaceMesh* mesh) {
     return outline;
 }
 
+// The nodes of the meshes before the cut that no element uses now and that the filter
+// takes leave the node table, kept whole for Undo.
+void holdUnusedNodesOf(const TablesImage& before, std::vector<Node*>& held, const std::function<bool(const Node*)>& taken) {
+    countNodeUsers();
+    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
+    int32_t kept = 0;
+    const int32_t count = modelTables.nodeCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount == 0 && wereThere.count(node) && taken(node)) held.push_back(node);
+        else modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+}
+
 // Two flat meshes the cut made with the same outline (a patch where two meshes in one plane
 // overlap, once from each) keep only the one with the better worst facet; on a tie the
 // later one goes. The nodes of the meshes before the cut that only a removed one used leave
@@ -1749,34 +1766,14 @@ std::vector<Node*> removeDuplicatePlanarMeshes(const TablesImage& before) {
                 bounds = bounds || modelTables.surfaceMeshTable[m]->curves[c] == curve;
         if (!bounds) curve->inUse = 0;
     }
-    countNodeUsers();
-    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
-    int32_t kept = 0;
-    const int32_t count = modelTables.nodeCount;
-    for (int32_t i = 0; i < count; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        if (node->useCount == 0 && ofDropped.count(node) && wereThere.count(node)) held.push_back(node);
-        else modelTables.nodeTable[kept++] = node;
-    }
-    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
-    modelTables.nodeCount = kept;
+    holdUnusedNodesOf(before, held, [&](const Node* node) { return ofDropped.count(node) != 0; });
     return held;
 }
 
 // The nodes of the meshes before the cut that no element uses now (inside a band meshed
 // anew) leave the node table but stay whole for Undo.
 void holdNodesLeftUnused(const TablesImage& before, std::vector<Node*>& held) {
-    countNodeUsers();
-    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
-    int32_t kept = 0;
-    const int32_t count = modelTables.nodeCount;
-    for (int32_t i = 0; i < count; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        if (node->useCount == 0 && wereThere.count(node)) held.push_back(node);
-        else modelTables.nodeTable[kept++] = node;
-    }
-    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
-    modelTables.nodeCount = kept;
+    holdUnusedNodesOf(before, held, [](const Node*) { return true; });
 }
 
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {

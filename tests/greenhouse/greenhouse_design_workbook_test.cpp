@@ -16,6 +16,7 @@
 #include "results/spreadsheet_book.h"
 #include "shell/fresh_model.h"
 #include "tests/support/report_recorder.h"
+#include "tests/greenhouse/fresh_house.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workbook_reader.h"
 
@@ -30,15 +31,6 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-void startAfresh() {
-    resetGreenhouseDefinition();
-    resetGreenhouseHouseSetup();
-    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
-    middleNodesOnSide = middleNodesOnPurlin = 0, middleNodesOnRoof = 2;
-    clearModelTables();
-    createDefaultMemberPropertySets();
-}
 
 // The value of a cell of the book, its formula evaluated: sums of products, sums of
 // ranges and of cells, and a quotient by a number; a text or an empty cell is 0.

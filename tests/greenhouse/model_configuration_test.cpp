@@ -21,6 +21,7 @@
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
+#include "tests/greenhouse/fresh_house.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -34,15 +35,6 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-void startAfresh() {
-    resetGreenhouseDefinition();
-    resetGreenhouseHouseSetup();
-    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
-    middleNodesOnSide = middleNodesOnPurlin = 0, middleNodesOnRoof = 2;
-    clearModelTables();
-    createDefaultMemberPropertySets();
-}
 
 std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity] = {};

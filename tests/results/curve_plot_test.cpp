@@ -659,23 +659,6 @@ void expectClosedFormAlongBar(const char* where) {
     EXPECT_NEAR(covered, length, 1e-9) << where;
 }
 
-void typeIntoBarField(int16_t index, const char* text) {
-    PixelRect field;
-    const int16_t id = (int16_t)(firstValueField + index);
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), id, &field));
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-        pumpFor(30);
-        for (int i = 0; i < 12; ++i) simulateKey(vkBackspace), simulateKey(vkDelete);
-        simulateTypedText(text);
-        pumpFor(30);
-        char shown[64] = "";
-        getBarItemText(coordinateBarWindow(), id, shown, sizeof shown);
-        if (std::string(shown) == text) return;
-    }
-    FAIL() << "the bar's field " << index << " did not keep " << text;
-}
-
 TEST_F(CurvePlotInFrame, ANodePairAndAStraightCurveArePlottedThroughTheElementsTheyCross) {
     ASSERT_NO_FATAL_FAILURE(openPlotOf("Displacement X"));
     CurvePlotState& s = curvePlotState();
@@ -756,9 +739,7 @@ TEST_F(CurvePlotInFrame, TypedRatiosAndParallelPlaceTheOtherEnd) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Orthogonal"));
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineOrthogonal; }, 3000));
     // Typed into the bar: the first end leads, the other goes straight across.
-    ASSERT_NO_FATAL_FAILURE(typeIntoBarField(0, "0.3"));
-    ASSERT_NO_FATAL_FAILURE(typeIntoBarField(1, "0.6"));
-    simulateKey(vkReturn);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0.3", "0.6"}));
     ASSERT_TRUE(pumpUntil([] { return std::fabs(curvePlotState().endRatio[1] - 0.7) < 1e-12; }, 3000));
     EXPECT_DOUBLE_EQ(s.endRatio[0], 0.3);
     EXPECT_EQ(s.endEdge[1], (s.endEdge[0] + 2) % 4);

@@ -3242,6 +3242,21 @@ TEST_F(GeometricBondStressView, TheCappedBondOfAGeometricRunStandsAtItsStrengthA
 class EmbeddedBarDiagramView : public FrameDiagramView {
 protected:
     static constexpr double Eh = 1000.0, h = 1.0, Eb = 21000.0, Ab = 0.0125, L = 4.0, P = 10.0;
+    // Graphic > "Embedded Bar Rendering...": shading, the bar's section magnified 4 times.
+    static void shadeTheBar() {
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 615) return;
+            activateWindowForInput(dialog);
+            clickDialogButton(getDialogItem(dialog, 5));
+            replaceDialogFieldText(dialog, 11, "4");
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == 4; }, 5000));
+        setModalDialogObserver(nullptr);
+        pumpFor(100);
+    }
     static constexpr int cells = 4;
     static double barForce() { return Eb * Ab * (P * L / (Eh * h + (Eb - Eh) * Ab)) / L; }
     void writeModel() override {
@@ -3692,18 +3707,8 @@ TEST_F(EmbeddedBarDiagramView, TheBarIsDrawnInTheStyleTheRenderingOptionsChoose)
 // half its area, r = 4 sqrt(Ab / (2 pi)), along y = h/2: half a radius off its axis the rod
 // is seen, two radii off only the block.
 TEST_F(EmbeddedBarDiagramView, RenderedByShadingTheBarIsARodOfItsSectionInTheShadedPicture) {
-    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-        if (number != 615) return;
-        activateWindowForInput(dialog);
-        clickDialogButton(getDialogItem(dialog, 5));
-        replaceDialogFieldText(dialog, 11, "4");
-        pumpFor(30);
-        clickDialogButton(getDialogItem(dialog, itemOk));
-    });
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
-    ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == 4; }, 5000));
-    setModalDialogObserver(nullptr);
-    pumpFor(200);
+    ASSERT_NO_FATAL_FAILURE(shadeTheBar());
+    pumpFor(100);
     ASSERT_EQ(renderStyle, styleShaded);
     ASSERT_DOUBLE_EQ(barSectionMagnification, 4.0);
     const double r = 4.0 * std::sqrt(Ab / (2 * M_PI));
@@ -3842,21 +3847,6 @@ protected:
             return;
         }
         if (--hintPolls() > 0) scheduleSimulatedInput(20, pressTheHint, nullptr);
-    }
-    // Graphic > "Embedded Bar Rendering...": shading, the bar's section magnified 4 times.
-    static void shadeTheBar() {
-        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-            if (number != 615) return;
-            activateWindowForInput(dialog);
-            clickDialogButton(getDialogItem(dialog, 5));
-            replaceDialogFieldText(dialog, 11, "4");
-            pumpFor(30);
-            clickDialogButton(getDialogItem(dialog, itemOk));
-        });
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
-        ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == 4; }, 5000));
-        setModalDialogObserver(nullptr);
-        pumpFor(100);
     }
     // Diagram > "Contour..." with the component chosen and "With Shading" (item 29) off.
     static void chooseSectionContour(const char* component) {
