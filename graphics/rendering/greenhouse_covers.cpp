@@ -8,6 +8,7 @@
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/greenhouse_scene.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -67,10 +68,14 @@ std::vector<std::array<double, 3>> gableOutline(int16_t span, const SpanFrameLin
     auto add = [&](const Node* n) {
         if (!n->coverSkipMark) points.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
     };
+    // The ground is where the outer walls stand, in the coordinates the nodes have now:
+    // while the scene is drawn they need not put it at zero.
+    double floor[4][3] = {};
+    const double groundLevel = computeGreenhouseFloorCorners(floor) ? floor[0][1] : 0.0;
     auto ground = [&](const GableSide& side) {
         if (!side.toGround || side.curve->nodeCount < 1) return;
         const double* foot = side.curve->nodes[0]->coordinates;
-        points.push_back({foot[0], 0.0, foot[2]});
+        points.push_back({foot[0], groundLevel, foot[2]});
     };
     auto forward = [&](const Curve* c, int16_t from) {
         for (int16_t k = from; c && k < c->nodeCount; ++k) add(c->nodes[k]);

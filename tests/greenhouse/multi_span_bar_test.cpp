@@ -1816,3 +1816,58 @@ TEST_F(MultiSpanBar, TheVinylCoverRunsSpanBySpanAndTheDoubleRoofsGablesReachTheG
         }
     }
 }
+
+// Seen from the front with the vinyl shown, the double roof's gables beside a column that
+// stands on the lower chord are filled down to the ground, as beside the columns on the
+// ground: below the chord, either side of the column's foot, the gable's own colour. The
+// scene is drawn with the nodes moved to the view's centre, so a ground point put at zero
+// height would cut each such gable along the line from the neighbour's foot.
+TEST_F(MultiSpanBar, TheDoubleRoofsGablesAreFilledToTheGroundInTheFrontView) {
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.spanCount == 6; }, 5000));
+    // From the front, along the house's length, the whole house fitted in.
+    const double length = (greenhouseFrames.frameCount - 1) * def().rafterInterval;
+    const double nearer[3] = {0, 1, length + 5}, farther[3] = {0, 1, 0};
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    ASSERT_TRUE(chooseShading(true));
+    pumpFor(200);
+    ASSERT_EQ(coverSurfacesShown, 1);
+    saveWindowImage(currentViewWindow, testArtifactPath("greenhouse-double-roof-front-gables.png").c_str());
+    const double chord = greenhouseFrames.trussBottomLevel;
+    ASSERT_GT(chord, 0.5);
+    auto footOf = [](int16_t boundary) { return interiorColumnLine(boundary)->front()->nodes[0]->coordinates; };
+    // The pixels by hand: a front view is a scaling of x and y alike, fixed by the ground
+    // points below the columns at -12 and 12 m (the spans 6 m wide, the house centred).
+    ASSERT_NEAR(footOf(1)[0], -12, 1e-9);
+    ASSERT_NEAR(footOf(5)[0], 12, 1e-9);
+    double a[3], b[3];
+    const double groundA[3] = {-12, 0, 0}, groundB[3] = {12, 0, 0};
+    projectPointToScreen(groundA, a, 3);
+    projectPointToScreen(groundB, b, 3);
+    ASSERT_NEAR(a[1], b[1], 1.0) << "the ground level across the screen";
+    const double scale = (b[0] - a[0]) / 24;
+    ASSERT_GT(scale, 10) << "pixels a metre";
+    auto pixelAt = [&](double x, double y) {
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(a[0] + (x + 12) * scale), (int32_t)std::lround(a[1] - y * scale));
+    };
+    // The gable's colour: below the chord beside an even column, whose gables always
+    // reached the ground.
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const double aside = 0.5;
+    const ColorRef gable = pixelAt(-6 + aside, chord / 2);
+    ASSERT_NE(gable, background);
+    auto close = [](ColorRef p, ColorRef q) {
+        for (int shift : {0, 8, 16})
+            if (std::abs((int)((p >> shift) & 255) - (int)((q >> shift) & 255)) > 3) return false;
+        return true;
+    };
+    for (double x : {-12.0, 0.0, 12.0})
+        for (double side : {-aside, aside})
+            for (double level : {chord / 4, chord / 2, chord * 3 / 4}) {
+                const ColorRef c = pixelAt(x + side, level);
+                EXPECT_TRUE(close(c, gable)) << "column at " << x << ", " << side << " aside, " << level << " up: " << std::hex
+                                             << c << " against " << gable;
+            }
+    EXPECT_EQ(pixelAt(0, -0.5), background) << "nothing below the ground";
+}
