@@ -116,11 +116,11 @@ void writeVinylQuantityRow(int32_t row, const char* name, double film, double ar
     productFormula(row, f.smallAccounting);
 }
 
-void writeFittingRow(int32_t row, const char* name, const char* specification, const char* unit, double length,
+void writeFittingRow(int32_t row, const char* name, const char* size, const char* unit, double length,
                      double quantity, double price) {
     const SheetFormats& f = fmt();
     writeCellText(row, 0, name, f.smallTextIndent);
-    writeCellText(row, 1, specification, f.smallText);
+    writeCellText(row, 1, size, f.smallText);
     if (length > 0) writeCellNumber(row, 2, length, f.smallOneDecimal);
     else writeCellText(row, 2, " ", f.smallText);
     if (price > 0) {
@@ -135,11 +135,11 @@ void writeFittingRow(int32_t row, const char* name, const char* specification, c
     productFormula(row, f.smallAccounting);
 }
 
-void writeLumpSumRow(int32_t row, const char* name, const char* specification, const char* unit, double length,
+void writeLumpSumRow(int32_t row, const char* name, const char* size, const char* unit, double length,
                      double quantity, double price) {
     const SheetFormats& f = fmt();
     writeCellText(row, 0, name, f.textLeft);
-    writeCellText(row, 1, specification, f.text);
+    writeCellText(row, 1, size, f.text);
     if (length > 0) writeCellNumber(row, 2, length, f.oneDecimal);
     writeCellText(row, 3, unit, f.textCentre);
     writeCellNumber(row, columnE, quantity, f.keyCol1);

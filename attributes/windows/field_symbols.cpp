@@ -92,6 +92,15 @@ void eachShownVolume(Visit visit) {
     }
 }
 
+// The shown volumes' edges, and those of their elements that carry a set but the current.
+void drawVolumesOfOtherSets(Set current) {
+    eachShownVolume([current](VolumeMesh* volume) {
+        if (volume->fieldSetA) drawVolumeEdges(volume);
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
+    });
+}
+
 void drawOtherSets(Set current) {
     selectPinkPenAndBrush();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -103,11 +112,7 @@ void drawOtherSets(Set current) {
         for (int32_t e = 0; e < surface->elementCount; ++e)
             if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
     });
-    eachShownVolume([current](VolumeMesh* volume) {
-        if (volume->fieldSetA) drawVolumeEdges(volume);
-        for (int32_t e = 0; e < volume->elementCount; ++e)
-            if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
-    });
+    drawVolumesOfOtherSets(current);
     if (wideCurves()) selectWideLightRedPen();
     eachShownSegment([current](Curve*, Curve* segment) {
         if (isOther(segment->fieldSetA, current)) drawSegment(segment);
@@ -239,11 +244,7 @@ void drawUnsaturatedOtherSets(Set current) {
         for (int32_t e = 0; e < surface->elementCount; ++e)
             if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
     });
-    eachShownVolume([current](VolumeMesh* volume) {
-        if (volume->fieldSetA) drawVolumeEdges(volume);
-        for (int32_t e = 0; e < volume->elementCount; ++e)
-            if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
-    });
+    drawVolumesOfOtherSets(current);
 }
 
 void drawUnsaturatedCurrentSet(Set current) {
@@ -629,11 +630,7 @@ void drawFieldSymbolsOutsideSolver(Set current) {
             for (int32_t e = 0; e < surface->elementCount; ++e)
                 if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
         });
-        eachShownVolume([current](VolumeMesh* volume) {
-            if (volume->fieldSetA) drawVolumeEdges(volume);
-            for (int32_t e = 0; e < volume->elementCount; ++e)
-                if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
-        });
+        drawVolumesOfOtherSets(current);
     }
     if (!current) return;
     selectPurplePenAndBrush();
