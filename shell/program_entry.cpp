@@ -4,8 +4,11 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "exchange/outside_solvers.h"
+#include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/thick_shell_surfaces.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -193,8 +196,18 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
         bool opened = openGreenhouseModelAtStart(commandLine);
         frameWorkMode = 10;
         // The house named on the command line shows in its view, as File > Open shows it.
-        if (opened) showModelUnderItsFile();
-        else runStartupProjectDialog();
+        if (opened) {
+            showModelUnderItsFile();
+            // Made from the file, the house keeps the view it finds, at start the bare unit
+            // scale that puts it in a few pixels: it is fitted to its view instead, as a
+            // house made from the definition is.
+            fitViewToModel();
+            updateScaledViewMatrix();
+            setPixelOrthoProjection();
+            redrawGraphicView(-1, true, true);
+        } else {
+            runStartupProjectDialog();
+        }
     } else {
         openModelFromCommandLine(commandLine);
     }

@@ -43,6 +43,8 @@
 #include "platform/window_wrappers.h"
 #include "session/view_requests.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
 #include "tests/support/test_support.h"
@@ -1871,3 +1873,39 @@ TEST_F(MultiSpanBar, TheDoubleRoofsGablesAreFilledToTheGroundInTheFrontView) {
             }
     EXPECT_EQ(pixelAt(0, -0.5), background) << "nothing below the ground";
 }
+
+// View > Get Preset View > "Front" turns the house to be seen along its length and fits it
+// to the view as the zoom-to-fit does: from the front the house is a scaling of x and y
+// alike, its width between the walls' feet the limiting side at 90 % of the view's,
+// the ground's middle at the view's middle column, the crest above it.
+TEST_F(MultiSpanBar, ThePresetFrontViewFitsTheHouseToTheView) {
+    ASSERT_TRUE(openGlOn);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuGreenhousePresetView),
+                                          "Front") ||
+                chooseSubmenuItemByClicks(mainFrameWindow, "보기", "기본 시점 불러오기",
+                                          menuHandleById(menuGreenhousePresetViewKorean), "정면"));
+    ASSERT_TRUE(chooseShading(false));
+    pumpFor(200);
+    saveWindowImage(currentViewWindow, testArtifactPath("greenhouse-preset-front-view.png").c_str());
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    const double width = r.right - r.left;
+    const double left[3] = {f.wallFeet[0][0], f.wallFeet[0][1], 0}, right[3] = {f.wallFeet[1][0], f.wallFeet[1][1], 0};
+    const double houseWidth = right[0] - left[0];
+    ASSERT_GT(houseWidth, 18) << "the walls' feet outside the outer column lines at -9 and 9";
+    double a[3], b[3], top[3];
+    const double crest[3] = {(left[0] + right[0]) / 2, 4.5, 0};
+    projectPointToScreen(left, a, 3);
+    projectPointToScreen(right, b, 3);
+    projectPointToScreen(crest, top, 3);
+    EXPECT_NEAR(a[1], b[1], 1.0) << "the ground level across the screen";
+    EXPECT_NEAR(std::fabs(b[0] - a[0]), 0.9 * width, 3.0) << "the width fitted to the view";
+    EXPECT_NEAR((a[0] + b[0]) / 2, (r.left + r.right) / 2.0 - r.left, 3.0) << "centred across";
+    const double scale = std::fabs(b[0] - a[0]) / houseWidth;
+    EXPECT_NEAR(a[1] - top[1], 4.5 * scale, 1.0) << "the crest 4.5 m above the ground";
+    // The frame drawn where the hand projection puts it: the crest's pixel is a member's.
+    EXPECT_TRUE(drawnAt(crest[0], crest[1], 0));
+    EXPECT_TRUE(a[1] > 0 && top[1] > 0 && a[1] < r.bottom - r.top) << "the house inside the view";
+}
+
