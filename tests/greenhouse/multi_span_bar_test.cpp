@@ -1909,3 +1909,73 @@ TEST_F(MultiSpanBar, ThePresetFrontViewFitsTheHouseToTheView) {
     EXPECT_TRUE(a[1] > 0 && top[1] > 0 && a[1] < r.bottom - r.top) << "the house inside the view";
 }
 
+// In a house of spans the sunshine panel's curtains and crops stand in every span, seen
+// from above through the open frame. "Top Left" of 2 m is a screen at gutter height from
+// each span's right column line 2 m to the left: 1.2 m in from the right line it covers
+// the floor, 1.2 m in from the left line the floor shows. Two ridges of four round crops
+// (0.4 typed, radius 0.2) in the middle span, between its column lines at -3 and 3, stand
+// at x = -1.5 and 1.5, z = L (j + 0.5) / 4 over the house's length L.
+TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
+    ASSERT_TRUE(openGlOn);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.spanCount, 3);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Light Source") ||
+                chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    ASSERT_TRUE(pumpUntil([] { return lightSourcePanel != nullptr; }, 5000));
+    WindowRef panel = lightSourcePanel;
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    const double length = (f.frameCount - 1) * def().rafterInterval;
+    const double down[3] = {0, 5, length / 2}, up[3] = {0, 0, length / 2};
+    ASSERT_TRUE(lookAlongFitted(down, up, {90.0, -90.0}));
+    ASSERT_TRUE(chooseShading(false));
+    pumpFor(100);
+    static const uint8_t* flag;
+    static uint8_t was;
+    auto toggle = [&](int16_t item, const uint8_t* watched) {
+        flag = watched, was = *watched;
+        for (int attempt = 0; attempt < 3 && *flag == was; ++attempt) {
+            ASSERT_TRUE(clickDialogItem(panel, item));
+            pumpUntil([] { return *flag != was; }, 1500);
+        }
+        ASSERT_NE(*flag, was) << item;
+        pumpFor(100);
+    };
+    auto type = [&](int16_t item, const char* value) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    };
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    const double betweenFrames = def().rafterInterval * 1.5;
+    for (int16_t span = 0; span < 3; ++span) EXPECT_FALSE(drawnAt(-9 + 6 * span + 6 * 0.8, 0, betweenFrames)) << "span " << span << " bare";
+    toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
+    type(sunCurtainWidthFirstItem, "2");
+    ASSERT_NEAR(shade.curtainWidth[0], 2, 1e-9);
+    pumpFor(100);
+    saveWindowImage(currentViewWindow, testArtifactPath("greenhouse-multi-span-top-left-curtains.png").c_str());
+    for (int16_t span = 0; span < 3; ++span) {
+        SCOPED_TRACE(span);
+        const double left = -9 + 6 * span, right = left + 6;
+        for (double z : {betweenFrames, length - betweenFrames}) {
+            EXPECT_TRUE(drawnAt(right - 1.2, 0, z)) << "under the screen at z = " << z;
+            EXPECT_FALSE(drawnAt(left + 1.2, 0, z)) << "beside the screen at z = " << z;
+        }
+    }
+    toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
+    type(sunRidgeCountItem, "2");
+    type(sunCropCountItem, "4");
+    type(sunCropRadiusItem, "0.4");
+    type(sunCropHeightItem, "0.5");
+    toggle(sunCropItem, &shade.cropOn);
+    ASSERT_EQ(shade.cropSection, cropCircular);
+    pumpFor(100);
+    saveWindowImage(currentViewWindow, testArtifactPath("greenhouse-multi-span-crops.png").c_str());
+    for (double x : {-1.5, 1.5})
+        for (int j = 0; j < 4; ++j) {
+            const double z = length * (j + 0.5) / 4;
+            EXPECT_TRUE(drawnAt(x + 0.15, 0, z)) << "a crop at " << x << ", " << z;
+            EXPECT_FALSE(drawnAt(x - 0.3, 0, z)) << "0.3 across from the crop at " << x << ", " << z;
+        }
+    toggle(sunCropItem, &shade.cropOn);
+    EXPECT_FALSE(drawnAt(-1.5 + 0.15, 0, length / 8)) << "the crops gone";
+}
