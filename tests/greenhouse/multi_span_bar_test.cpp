@@ -1912,7 +1912,8 @@ TEST_F(MultiSpanBar, ThePresetFrontViewFitsTheHouseToTheView) {
 // In a house of spans the sunshine panel's curtains and crops stand in every span, seen
 // from above through the open frame. "Top Left" of 2 m is a screen at gutter height from
 // each span's right column line 2 m to the left: 1.2 m in from the right line it covers
-// the floor, 1.2 m in from the left line the floor shows. Two ridges of four round crops
+// the floor, 1.2 m in from the left line the floor shows. The bottom curtains hang on the
+// two outer walls. Two ridges of four round crops
 // (0.4 typed, radius 0.2) in the middle span, between its column lines at -3 and 3, stand
 // at x = -1.5 and 1.5, z = L (j + 0.5) / 4 over the house's length L.
 TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
@@ -1962,6 +1963,24 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
         }
     }
     toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
+    // "Bot Left" and "Bot Right" of 100 m hang down the outer walls over every strip between
+    // the walls' purlins, and nowhere in the spans.
+    const struct {
+        int16_t curtain, list;
+    } walls[] = {{2, leftWallList}, {3, f.rightWallList}};
+    for (const auto& w : walls) {
+        SCOPED_TRACE(w.curtain);
+        ASSERT_GE(f.longitudinalMemberCounts[w.list], 2);
+        const double lower = f.longitudinalMembers[w.list][0]->nodes[0]->coordinates[0];
+        const double upper = f.longitudinalMembers[w.list][1]->nodes[0]->coordinates[0];
+        const double onWall = (lower + upper) / 2;
+        EXPECT_FALSE(drawnAt(onWall, 0, betweenFrames)) << "the wall open";
+        toggle(sunCurtainFirstItem + w.curtain, &shade.curtainOn[w.curtain]);
+        type(sunCurtainWidthFirstItem + w.curtain, "100");
+        for (double z : {betweenFrames, length - betweenFrames}) EXPECT_TRUE(drawnAt(onWall, 0, z)) << "down the wall at z = " << z;
+        for (int16_t span = 0; span < 3; ++span) EXPECT_FALSE(drawnAt(-9 + 6 * span + 6 * 0.8, 0, betweenFrames)) << span;
+        toggle(sunCurtainFirstItem + w.curtain, &shade.curtainOn[w.curtain]);
+    }
     type(sunRidgeCountItem, "2");
     type(sunCropCountItem, "4");
     type(sunCropRadiusItem, "0.4");
