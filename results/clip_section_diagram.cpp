@@ -10,6 +10,7 @@
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
+#include "platform/font_cache.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -18,6 +19,9 @@
 #include "platform/modeless_dialogs.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
+#include "results/diagram_scale.h"
+#include "graphics/views/view_projection.h"
+#include "session/view_requests.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/dialog_procedures.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -40,10 +45,16 @@ constexpr int16_t diagramCanvas = 100;
 constexpr const char* sectionDiagramTitle = "Clipping Plane Section Diagram";
 constexpr const char* noModelPartText = "No model part for cut plane plotting.";
 
-constexpr int16_t sizeTrackbar = 1, scaleTrackbar = 3, mirrorXButton = 5, mirrorYButton = 6, turnLeftButton = 7,
-                  turnRightButton = 8, sideButton = 9, fillBox = 11, valuesBox = 12, curveNormalBox = 13,
-                  creaseAngleField = 15;
+constexpr int16_t sizeTrackbar = 1, scaleTrackbarItem = 3, mirrorXButton = 5, mirrorYButton = 6, turnLeftButton = 7,
+                  turnRightButton = 8, sideButton = 9, hideLabelsButton = 10, fillBox = 11, valuesBox = 12,
+                  curveNormalBox = 13, onScreenBox = 14, creaseAngleField = 15, fontCombo = 16, stepCombo = 23;
+constexpr int16_t fontSizeCodes[4] = {1, 3, 5, 7};
+const char* const fontSizeTexts[4] = {"9", "10", "11", "12"};
+// The labels picked by the user are written in this blue.
+const ColorRef selectedLabelColour = rgbColor(63, 127, 255);
 constexpr int32_t trackbarMiddle = 6000, trackbarEnd = 12000;
+// A left press that moves less than this is a click on a label.
+constexpr int32_t smallestLabelBand = 6;
 // The fill of the diagram's area: white lowered by 20, as the member diagrams are tinted.
 const ColorRef diagramFillColour = rgbColor(235, 235, 235);
 
@@ -51,7 +62,7 @@ const DialogItemTemplate sectionDiagramItems[] = {
     {97, itemStaticText, "Diagram Size", 4, 2, 100, 10, 0},
     {sizeTrackbar, itemTrackbar, "", 4, 12, 100, 14, 0},
     {98, itemStaticText, "Diagram Scale", 110, 2, 100, 10, 0},
-    {scaleTrackbar, itemTrackbar, "", 110, 12, 100, 14, 0},
+    {scaleTrackbarItem, itemTrackbar, "", 110, 12, 100, 14, 0},
     {fillBox, itemCheckBox, "Fill diagram", 216, 2, 80, 10, 0},
     {valuesBox, itemCheckBox, "Display value", 216, 14, 80, 10, 0},
     {sideButton, itemPushButton, "Other Side", 300, 6, 56, 14, 0},
@@ -62,11 +73,17 @@ const DialogItemTemplate sectionDiagramItems[] = {
     {curveNormalBox, itemCheckBox, "Curve normal", 198, 32, 64, 10, 0},
     {creaseAngleField, itemEdit, "", 264, 30, 30, 12, 0},
     {95, itemStaticText, "degree", 298, 32, 40, 10, 0},
-    {96, itemStaticText, "Drag with right button pressed to move the diagram.", 4, 48, 300, 10, 0},
-    {diagramCanvas, itemCanvas, "", 0, 60, 360, 250, 0},
+    {hideLabelsButton, itemPushButton, "Hide Labels", 4, 46, 52, 14, 0},
+    {onScreenBox, itemCheckBox, "Display on screen", 62, 48, 78, 10, 0},
+    {94, itemStaticText, "Font size", 146, 48, 36, 10, 0},
+    {fontCombo, itemComboBox, "", 184, 46, 30, 80, 0},
+    {93, itemStaticText, "Scale step", 222, 48, 40, 10, 0},
+    {stepCombo, itemComboBox, "", 264, 46, 40, 120, 0},
+    {96, itemStaticText, "Drag with right button pressed to move the diagram.", 4, 64, 300, 10, 0},
+    {diagramCanvas, itemCanvas, "", 0, 76, 360, 250, 0},
 };
 const DialogTemplate sectionDiagramTemplates[] = {
-    {sectionDiagramTemplate, sectionDiagramTitle, 360, 310, sectionDiagramItems,
+    {sectionDiagramTemplate, sectionDiagramTitle, 360, 326, sectionDiagramItems,
      (int32_t)(sizeof sectionDiagramItems / sizeof sectionDiagramItems[0]), nullptr},
 };
 DialogTemplateTable sectionDiagramTemplateTable(sectionDiagramTemplates, 1);
@@ -74,11 +91,14 @@ DialogTemplateTable sectionDiagramTemplateTable(sectionDiagramTemplates, 1);
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
 int16_t toolBeforeDiagram = 0;
 
-// A right-button drag of the diagram: where it started and the offset then.
+// A right-button drag of the diagram: where it started and the offset then; a left-button
+// press: where it started, whether Shift was held, and where the pointer is now.
 struct DiagramDrag {
     bool pressed = false, following = false;
     int32_t anchor[2] = {0, 0}, startOffset[2] = {0, 0};
     int32_t offset[2] = {0, 0};   // kept between drags while the window is open
+    bool picking = false, toggling = false;
+    int32_t pickStart[2] = {0, 0}, pickNow[2] = {0, 0};
 };
 DiagramDrag diagramDrag;
 
@@ -460,22 +480,103 @@ int32_t trackbarPositionOf(double factor) {
     return std::clamp<int32_t>((int32_t)std::lround(1000.0 * std::log2(factor) + trackbarMiddle), 0, trackbarEnd);
 }
 
-// The value beside its tip, placed by the way the offset points.
-void drawDiagramValueLabel(const SectionDiagramPoint& point) {
+void selectDiagramFont() {
+    switch (SectionDiagramSettings.fontSize) {
+    case 3: selectFontArial14(); break;
+    case 5: selectFontArial16(); break;
+    case 7: selectFontArial18(); break;
+    default: selectFontArial13(); break;
+    }
+}
+
+// Where a value's text starts, beside its tip by the way the offset points; its baseline.
+PixelPoint labelAnchor(const SectionDiagramPoint& point) {
     const int32_t dx = point.tip[0] - point.base[0], dy = point.tip[1] - point.base[1];
     int32_t x = point.tip[0], y = point.tip[1];
     if (std::abs(dy) < std::abs(dx)) x -= 15, y += dy < 0 ? -2 : 6;
     else x += dx < 1 ? 3 : -35, y += 2;
+    return PixelPoint{x, y};
+}
+
+// The text box of a label in the current font: as wide as its characters at the width of
+// a digit, the baseline a third of the height above its bottom.
+PixelRect labelBox(const SectionDiagramPoint& point) {
     char text[32];
     formatContourNumber(point.value, text, sizeof text);
-    // The text's top stands 10 pixels above its anchor.
-    drawTextAt(x, y - 10, text);
+    int32_t width = 0, height = 0;
+    measureTextExtent("0", &width, &height);
+    const PixelPoint a = labelAnchor(point);
+    const int32_t bottom = a.y + height / 3;
+    return PixelRect{a.x, bottom - height, a.x + (int32_t)std::strlen(text) * width, bottom};
+}
+
+void drawDiagramValueLabel(const SectionDiagramPoint& point) {
+    char text[32];
+    formatContourNumber(point.value, text, sizeof text);
+    const PixelRect box = labelBox(point);
+    drawTextAt(box.left, box.top, text);
+}
+
+// The diagram in the view follows a change made in its window.
+void refreshDiagramOnView() {
+    if (!SectionDiagramSettings.onScreen || !currentViewWindow) return;
+    presentMainViewImage();
+    // The plane's overlay draws the diagram under its box and outline.
+    if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
+    else drawClipSectionDiagramOnView();
+}
+
+void redrawDiagramAndView() {
+    drawClipSectionDiagram();
+    refreshDiagramOnView();
+}
+
+// The picture's pixel of a point given in the window's client pixels.
+PixelPoint canvasPixel(int32_t x, int32_t y) {
+    WindowRef canvas = getDialogItem(sectionDiagramWindow, diagramCanvas);
+    if (!canvas) return PixelPoint{x, y};
+    PixelRect dialog, inner;
+    getClientRectOnScreen(sectionDiagramWindow, &dialog);
+    getClientRectOnScreen(canvas, &inner);
+    return PixelPoint{x - (inner.left - dialog.left), y - (inner.top - dialog.top)};
+}
+
+// A click picks the first shown label under it, a band those it takes in.
+void pickDiagramLabels(const DiagramDrag& drag) {
+    const PixelPoint a = canvasPixel(drag.pickStart[0], drag.pickStart[1]);
+    const PixelPoint b = canvasPixel(drag.pickNow[0], drag.pickNow[1]);
+    const bool band = std::abs(b.x - a.x) >= smallestLabelBand || std::abs(b.y - a.y) >= smallestLabelBand;
+    const PixelRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const bool whole = b.y >= a.y;   // dragged down or level: the whole box inside
+    if (!drag.toggling)
+        for (SectionDiagramPoint& point : points) point.labelSelected = 0;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    if (isImageAllocated(&diagramImage)) setCurrentDrawingDc(diagramImage.dc);
+    selectDiagramFont();
+    auto inside = [&](int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
+    for (SectionDiagramPoint& point : points) {
+        if (!point.labelShown || !SectionDiagramSettings.showValues) continue;
+        const PixelRect box = labelBox(point);
+        bool taken;
+        if (!band) taken = a.x >= box.left && a.x <= box.right && a.y >= box.top && a.y <= box.bottom;
+        else if (whole) taken = inside(box.left, box.top) && inside(box.right, box.bottom);
+        else taken = inside(box.left, box.top) || inside(box.right, box.bottom);
+        if (!taken) continue;
+        point.labelSelected = drag.toggling ? !point.labelSelected : 1;
+        if (!band) break;
+    }
+    setCurrentDrawingDc(previous);
 }
 
 }  // namespace
 
 void initSectionDiagramSettings() {
-    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1, 1, 0, 0, 0, 0};
+    SectionDiagramSettingsRecord& s = SectionDiagramSettings;
+    s = SectionDiagramSettingsRecord{};
+    s.curveNormal = 1, s.creaseAngle = 30.0, s.sizeFactor = s.scaleFactor = 1.0, s.side = 1, s.fill = 1;
+    s.showValues = 0, s.onScreen = 1, s.fontSize = 1;
+    DisplayScaleFactors.sectionStepFactor = 1.0;
 }
 
 int32_t sectionDiagramPointCount() { return (int32_t)points.size(); }
@@ -505,7 +606,7 @@ void openClipSectionDiagram() {
     if (toolBeforeDiagram != toolClippingPlane) selectTool(toolClippingPlane);
     setRunningCommand(sectionDiagramCommand);
     const SectionDiagramSettingsRecord& settings = SectionDiagramSettings;
-    for (int16_t item : {sizeTrackbar, scaleTrackbar}) {
+    for (int16_t item : {sizeTrackbar, scaleTrackbarItem}) {
         WindowRef trackbar = getDialogItem(sectionDiagramWindow, item);
         setTrackbarRange(trackbar, 0, trackbarEnd);
         setTrackbarPosition(trackbar, trackbarPositionOf(item == sizeTrackbar ? settings.sizeFactor : settings.scaleFactor));
@@ -513,25 +614,71 @@ void openClipSectionDiagram() {
     setCheckBox(sectionDiagramWindow, fillBox, settings.fill != 0);
     setCheckBox(sectionDiagramWindow, valuesBox, settings.showValues != 0);
     setCheckBox(sectionDiagramWindow, curveNormalBox, settings.curveNormal != 0);
+    setCheckBox(sectionDiagramWindow, onScreenBox, settings.onScreen != 0);
     setDialogItemReal(sectionDiagramWindow, creaseAngleField, settings.creaseAngle);
+    if (WindowRef combo = getDialogItem(sectionDiagramWindow, fontCombo)) {
+        clearControlStrings(combo);
+        int16_t shown = 0;
+        for (int16_t k = 0; k < 4; ++k) {
+            addControlString(combo, fontSizeTexts[k]);
+            if (fontSizeCodes[k] == settings.fontSize) shown = k;
+        }
+        setControlSelection(combo, shown);
+    }
+    if (WindowRef combo = fillScaleStepCombo(sectionDiagramWindow, stepCombo)) {
+        int16_t shown = 0;
+        for (int16_t k = 0; k < scaleStepCount; ++k)
+            if (std::fabs(scaleStepTable[k] - DisplayScaleFactors.sectionStepFactor) <
+                std::fabs(scaleStepTable[shown] - DisplayScaleFactors.sectionStepFactor))
+                shown = k;
+        setControlSelection(combo, shown);
+    }
     diagramDrag = DiagramDrag{};
     computeClipSectionDiagram();
+    refreshDiagramOnView();
 }
 
-void handleSectionDiagramItem(int16_t item) {
+void handleSectionDiagramItem(int16_t item, int16_t notification) {
     if (!sectionDiagramWindow) return;
     SectionDiagramSettingsRecord& settings = SectionDiagramSettings;
     switch (item) {
     case fillBox: settings.fill = isCheckBoxChecked(sectionDiagramWindow, fillBox) ? 1 : 0; break;
-    case valuesBox: settings.showValues = isCheckBoxChecked(sectionDiagramWindow, valuesBox) ? 1 : 0; break;
+    case valuesBox:
+        settings.showValues = isCheckBoxChecked(sectionDiagramWindow, valuesBox) ? 1 : 0;
+        // Switched on, the labels hidden by hand come back.
+        for (SectionDiagramPoint& point : points)
+            if (settings.showValues && point.extreme) point.labelShown = 1;
+        break;
     case sideButton: settings.side = (int16_t)-settings.side; break;
     case mirrorXButton: settings.mirrorX = !settings.mirrorX; break;
     case mirrorYButton: settings.mirrorY = !settings.mirrorY; break;
     case turnLeftButton: settings.orientation = (int16_t)((settings.orientation + 3) % 4); break;
     case turnRightButton: settings.orientation = (int16_t)((settings.orientation + 1) % 4); break;
+    case hideLabelsButton: hideSelectedDiagramLabels(); return;
+    case onScreenBox:
+        settings.onScreen = isCheckBoxChecked(sectionDiagramWindow, onScreenBox) ? 1 : 0;
+        // Off: the view is drawn again without it.
+        if (!settings.onScreen) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
+        drawClipSectionDiagramOnView();
+        return;
+    case fontCombo: {
+        if (notification != notifySelectionChange) return;
+        const int32_t k = getControlSelection(getDialogItem(sectionDiagramWindow, fontCombo));
+        if (k < 0 || k > 3) return;
+        settings.fontSize = fontSizeCodes[k];
+        break;
+    }
+    case stepCombo: {
+        if (notification != notifySelectionChange) return;
+        const int32_t k = getControlSelection(getDialogItem(sectionDiagramWindow, stepCombo));
+        if (k < 0 || k >= scaleStepCount) return;
+        DisplayScaleFactors.sectionStepFactor = scaleStepTable[k];
+        break;
+    }
     case curveNormalBox:
         settings.curveNormal = isCheckBoxChecked(sectionDiagramWindow, curveNormalBox) ? 1 : 0;
         computeClipSectionDiagram();
+        refreshDiagramOnView();
         return;
     case creaseAngleField: {
         // Only a number changes the angle; the diagram is worked out again for a new one.
@@ -539,29 +686,59 @@ void handleSectionDiagramItem(int16_t item) {
         if (!getDialogItemReal(sectionDiagramWindow, creaseAngleField, &angle) || angle == settings.creaseAngle) return;
         settings.creaseAngle = angle;
         computeClipSectionDiagram();
+        refreshDiagramOnView();
         return;
     }
     default: return;
     }
-    drawClipSectionDiagram();
+    redrawDiagramAndView();
 }
 
 void applySectionDiagramTrackbar(WindowRef trackbar) {
     if (!sectionDiagramWindow || !trackbar) return;
     const double factor = trackbarFactor(getTrackbarPosition(trackbar));
     if (trackbar == getDialogItem(sectionDiagramWindow, sizeTrackbar)) SectionDiagramSettings.sizeFactor = factor;
-    else if (trackbar == getDialogItem(sectionDiagramWindow, scaleTrackbar)) SectionDiagramSettings.scaleFactor = factor;
+    else if (trackbar == getDialogItem(sectionDiagramWindow, scaleTrackbarItem)) SectionDiagramSettings.scaleFactor = factor;
     else return;
-    drawClipSectionDiagram();
+    redrawDiagramAndView();
 }
 
 PixelPoint sectionDiagramDragOffset() { return PixelPoint{diagramDrag.offset[0], diagramDrag.offset[1]}; }
 
-void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y) {
+void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y, uintptr_t flags) {
     if (!sectionDiagramWindow) return;
     DiagramDrag& drag = diagramDrag;
     if (message == msgRightButtonDown) {
-        drag = DiagramDrag{true, false, {x, y}, {drag.offset[0], drag.offset[1]}, {drag.offset[0], drag.offset[1]}};
+        drag.pressed = true, drag.following = false, drag.picking = false;
+        drag.anchor[0] = x, drag.anchor[1] = y;
+        drag.startOffset[0] = drag.offset[0], drag.startOffset[1] = drag.offset[1];
+        return;
+    }
+    if (message == msgLeftButtonDown) {
+        drag.pressed = false;
+        drag.picking = true, drag.toggling = (flags & mouseKeyShift) != 0;
+        drag.pickStart[0] = drag.pickNow[0] = x, drag.pickStart[1] = drag.pickNow[1] = y;
+        return;
+    }
+    if (drag.picking) {
+        if (message == msgMouseMove) {
+            drag.pickNow[0] = x, drag.pickNow[1] = y;
+            // The band over the picture, drawn afresh at each step.
+            presentClipSectionDiagram();
+            WindowRef canvas = getDialogItem(sectionDiagramWindow, diagramCanvas);
+            const PixelPoint a = canvasPixel(drag.pickStart[0], drag.pickStart[1]), b = canvasPixel(x, y);
+            if (canvas && (std::abs(b.x - a.x) >= smallestLabelBand || std::abs(b.y - a.y) >= smallestLabelBand)) {
+                beginWindowDrawing(canvas, 0);
+                selectForegroundPen();
+                drawRectangleOutline(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+                endWindowDrawing();
+            }
+        } else if (message == msgLeftButtonUp) {
+            drag.pickNow[0] = x, drag.pickNow[1] = y;
+            drag.picking = false;
+            pickDiagramLabels(drag);
+            drawClipSectionDiagram();
+        }
         return;
     }
     if (!drag.pressed) return;
@@ -575,6 +752,72 @@ void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y) {
     drag.offset[0] = drag.startOffset[0] + x - drag.anchor[0];
     drag.offset[1] = drag.startOffset[1] + y - drag.anchor[1];
     drawClipSectionDiagram();
+}
+
+void hideSelectedDiagramLabels() {
+    if (!sectionDiagramWindow) return;
+    bool any = false;
+    for (SectionDiagramPoint& point : points)
+        if (point.labelSelected) point.labelShown = point.labelSelected = 0, any = true;
+    if (any) redrawDiagramAndView();
+}
+
+PixelRect sectionDiagramLabelBox(int32_t point) {
+    if (point < 0 || point >= (int32_t)points.size()) return PixelRect{0, 0, 0, 0};
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    if (isImageAllocated(&diagramImage)) setCurrentDrawingDc(diagramImage.dc);
+    selectDiagramFont();
+    const PixelRect box = labelBox(points[(size_t)point]);
+    setCurrentDrawingDc(previous);
+    return box;
+}
+
+void drawClipSectionDiagramOnView() {
+    if (!sectionDiagramWindow || !SectionDiagramSettings.onScreen || !currentViewWindow || segments.empty()) return;
+    setClipPlaneFrame();
+    const double valueScale = SectionDiagramSettings.side * diagramDefaultScale * SectionDiagramSettings.scaleFactor *
+                              DisplayScaleFactors.sectionStepFactor;
+    // Each point's base and tip put back on the plane in the model, then on the window.
+    std::vector<std::array<double, 4>> onView(points.size());
+    for (size_t p = 0; p < points.size(); ++p) {
+        const SectionDiagramPoint& point = points[p];
+        const double base[3] = {point.position[0], point.position[1], 0.0};
+        const double tip[3] = {point.position[0] + point.value * point.direction[0] * valueScale,
+                               point.position[1] + point.value * point.direction[1] * valueScale, 0.0};
+        double model[3], screen[3];
+        transformPointFromClipPlaneFrame(base, model);
+        projectPointToScreen(model, screen, 2);
+        onView[p][0] = screen[0], onView[p][1] = screen[1];
+        transformPointFromClipPlaneFrame(tip, model);
+        projectPointToScreen(model, screen, 2);
+        onView[p][2] = screen[0], onView[p][3] = screen[1];
+    }
+    beginWindowDrawing(currentViewWindow, 0);
+    BrushRef tint = createSolidBrush(diagramFillColour);
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = tint;
+    for (const SectionDiagramSegment& segment : segments) {
+        const std::array<double, 4>& a = onView[(size_t)segment.ends[0]];
+        const std::array<double, 4>& b = onView[(size_t)segment.ends[1]];
+        const double quad[4][2] = {{a[0], a[1]}, {a[2], a[3]}, {b[2], b[3]}, {b[0], b[1]}};
+        fillFractionalPolygon(quad, 4);
+    }
+    currentFillBrush = keptBrush;
+    selectBrush(keptBrush);
+    deleteGdiObject(tint);
+    if (SectionDiagramSettings.showValues) {
+        setTextColor(rgbColor(0, 0, 0));
+        setTransparentBackground(true);
+        selectDiagramFont();
+        for (size_t p = 0; p < points.size(); ++p) {
+            if (!points[p].labelShown) continue;
+            SectionDiagramPoint placed = points[p];
+            for (int m = 0; m < 2; ++m) placed.base[m] = (int32_t)onView[p][m], placed.tip[m] = (int32_t)onView[p][2 + m];
+            drawDiagramValueLabel(placed);
+        }
+    }
+    endWindowDrawing();
 }
 
 void closeClipSectionDiagram(int16_t) {
@@ -648,7 +891,7 @@ void drawClipSectionDiagram() {
                                           : (int32_t)(size[m] / 2 - axes.sign[m] * (low[shown[m]] + high[shown[m]]) * 0.5 *
                                                                         diagramPixelScale);
     const double valueScale = SectionDiagramSettings.side * diagramDefaultScale * SectionDiagramSettings.scaleFactor *
-                              SectionDiagramSettings.stepFactor;
+                              DisplayScaleFactors.sectionStepFactor;
     for (SectionDiagramPoint& point : points) {
         const double tip[2] = {point.position[0] + point.value * point.direction[0] * valueScale,
                                point.position[1] + point.value * point.direction[1] * valueScale};
@@ -691,10 +934,13 @@ void drawClipSectionDiagram() {
             }
     }
     if (SectionDiagramSettings.showValues) {
-        setTextColor(rgbColor(0, 0, 0));
         setTransparentBackground(true);
+        selectDiagramFont();
         for (const SectionDiagramPoint& point : points)
-            if (point.labelShown) drawDiagramValueLabel(point);
+            if (point.labelShown) {
+                setTextColor(point.labelSelected ? selectedLabelColour : rgbColor(0, 0, 0));
+                drawDiagramValueLabel(point);
+            }
     }
     setCurrentDrawingDc(previous);
     presentClipSectionDiagram();

@@ -1,7 +1,6 @@
 // The section diagram of the clipping plane: the contour result along the line where the
 // plane cuts the outer surface of the shown volumes, drawn in the plane's own frame as an
 // offset across the line, in the window "Clipping Plane Section Diagram".
-// LEAST: no font or step combos, no label selection, nothing drawn into the 3-D view.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +12,13 @@ struct DrawingSurface;
 struct SectionDiagramSettingsRecord {
     uint8_t curveNormal;   // segments of two surfaces share a point within the crease angle
     double creaseAngle;    // degrees
-    double sizeFactor, scaleFactor, stepFactor;
+    double sizeFactor, scaleFactor;   // the step factor is DisplayScaleFactors.sectionStepFactor
     int16_t side;          // +1 or -1: the side of the line the values stand on
     uint8_t fill, showValues;   // "Fill diagram", "Display value"
     int16_t orientation;   // quarter turns, 0-3
     uint8_t mirrorX, mirrorY;
+    uint8_t onScreen;      // "Display on screen": the diagram drawn into the view, in the plane
+    int16_t fontSize;      // size code 1, 3, 5 or 7: Arial 13, 14, 16 or 18 pixels
 };
 extern SectionDiagramSettingsRecord SectionDiagramSettings;
 
@@ -29,6 +30,7 @@ struct SectionDiagramPoint {
     double position[2];        // x, y in the plane's frame
     uint8_t extreme;           // a chain's largest or smallest value, or an open end
     uint8_t labelShown;        // "Display value" writes its value
+    uint8_t labelSelected;     // picked by a click or a band; "Hide Labels" takes it away
 };
 struct SectionDiagramSegment {
     int32_t ends[2];           // points
@@ -52,10 +54,20 @@ void presentClipSectionDiagram();
 // "Mirror Y", "Turn Left" and "Turn Right" (quarter turns of the picture), "Curve normal"
 // and the crease angle in degrees (both work the diagram out again); the trackbars
 // "Diagram Size" and "Diagram Scale", each factor 2^((position - 6000) / 1000).
-void handleSectionDiagramItem(int16_t item);
+// "Display on screen" draws the diagram into the view; "Hide Labels" (and Backspace or Delete
+// in the window) takes the selected labels away; the font size and the scale step combos.
+void handleSectionDiagramItem(int16_t item, int16_t notification = 0);
 void applySectionDiagramTrackbar(WindowRef trackbar);
 // The right button drags the diagram in its window: past 2 pixels it follows the pointer.
-void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y);
+// The left button picks the label under it, or those a band takes in (all of each label's
+// box when dragged downward, a corner of it when upward); Shift toggles instead. The
+// position is in the window's client pixels, the flags those of the mouse messages.
+void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y, uintptr_t flags = 0);
+void hideSelectedDiagramLabels();
+// The diagram lying in the plane, projected into the view over its picture.
+void drawClipSectionDiagramOnView();
+// A label's text box in the picture's pixels (left, top, right, bottom).
+PixelRect sectionDiagramLabelBox(int32_t point);
 // Where the drag has moved the diagram, in window pixels.
 PixelPoint sectionDiagramDragOffset();
 

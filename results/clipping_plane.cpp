@@ -461,6 +461,8 @@ void drawClipPlaneOutlineXor(uint8_t draw) {
 }
 
 void redrawClipPlaneOverlay() {
+    // The section diagram lies in the picture, the box and the outline over it.
+    drawClipSectionDiagramOnView();
     if (openGlOn || !currentViewWindow || !toolStarted) return;
     initClipPlaneInViewBox(false);
     drawBoxEdgesXor();

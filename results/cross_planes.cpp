@@ -231,24 +231,23 @@ void projectCrossPlaneSegments() {
     }
 }
 
-void drawCrossPlaneOutline(int16_t k, bool exclusiveOr = false) {
+void drawCrossPlaneOutline(int16_t k) {
     if (!isCrossPlaneShown(k) || !currentViewWindow) return;
     projectCrossPlaneSegments();
     beginWindowDrawing(currentViewWindow, 0);
-    if (exclusiveOr) setXorPenMode();
     selectRedPen();
     for (int i = 0; i < 4; ++i) {
         moveToPoint(sectionEdgeSegments[4 * k + i][0][0], sectionEdgeSegments[4 * k + i][0][1]);
         lineToPoint(sectionEdgeSegments[4 * k + i][1][0], sectionEdgeSegments[4 * k + i][1][1]);
     }
-    if (exclusiveOr) setCopyPenMode();
     endWindowDrawing();
 }
 
-// The three planes' outlines in exclusive-or: drawn a second time at the same place they
-// are taken off again.
-void toggleCrossPlaneOutlinesXor() {
-    for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k, true);
+// The three planes' outlines during a drag: the picture shown afresh and the outlines
+// drawn over it where the planes now stand.
+void showCrossPlaneDragOutlines() {
+    presentMainViewImage();
+    for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k);
 }
 
 // One pointer step: its share of axis k's extent on the screen moves the plane's ratio.
@@ -270,7 +269,7 @@ void dragCrossPlane(PixelPoint now, PixelPoint before, int16_t k) {
 namespace {
 
 bool draggingHandle = false;
-bool dragOutlinesShown = false;   // the exclusive-or outlines of a drag are on the window
+bool dragOutlinesShown = false;   // the outlines of a drag are on the window
 bool pressTracked = false;        // a press is followed: the outlines at rest wait for its end
 
 // The box edge through the near corner along axis k.
@@ -323,14 +322,14 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
         redrawCut();
         return;
     }
-    // The exclusive-or outlines go over the picture alone, without the outlines at rest.
+    // The drag's outlines go over the picture alone, without the outlines at rest.
     if (!sectionInstantUpdate) presentMainViewImage();
     draggedCrossPlane = k;
     draggingHandle = true;
     dragOutlinesShown = false;
     // Without "Instant Update" the press itself tilts the plane to its place on the edge.
     if (!sectionInstantUpdate && tiltCrossPlaneAlongBoxEdge(pointerState.position, edge, false)) {
-        toggleCrossPlaneOutlinesXor();
+        showCrossPlaneDragOutlines();
         dragOutlinesShown = true;
     }
     drawCrossPlaneHandleMarker(-1);
@@ -341,17 +340,16 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
         PixelPoint now = pollPointerInView();
         if (!onEdge || (now.x == last.x && now.y == last.y)) continue;
         last = now;
-        // Without "Instant Update" the tilted planes show as outlines only: the last ones
-        // are taken off before the tilt and the new ones drawn after it.
-        // A pointer off the edge leaves the plane, and its outlines, as they were.
-        bool shown = !sectionInstantUpdate && dragOutlinesShown;
-        if (shown) toggleCrossPlaneOutlinesXor();
+        // Without "Instant Update" the tilted planes show as outlines only, drawn afresh over
+        // the picture at each step, the marker with them. A pointer off the edge leaves the
+        // plane, and its outlines, as they were.
         onEdge = tiltCrossPlaneAlongBoxEdge(now, edge, false);
-        if (!sectionInstantUpdate && (onEdge || shown)) {
-            toggleCrossPlaneOutlinesXor();
-            dragOutlinesShown = true;
-        }
         if (!onEdge) continue;
+        if (!sectionInstantUpdate) {
+            showCrossPlaneDragOutlines();
+            dragOutlinesShown = true;
+            drawCrossPlaneHandleMarker(-1);
+        }
         if (sectionInstantUpdate) {
             redrawDuringDrag();
             drawCrossPlaneHandleMarker(-1);
@@ -368,15 +366,15 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
 
 // The drag of a tilt by a face edge or of a move through a face: `step` puts the plane
 // for the pointer; without "Instant Update" the step is taken once at the press and the
-// three planes' outlines follow the pointer in exclusive-or, each step's taken off before
-// the next, the cut redrawn at the release.
+// three planes' outlines follow the pointer, drawn afresh over the picture at each step,
+// the cut redrawn at the release.
 template <typename Step>
 void trackCrossPlaneFaceDrag(int16_t k, PixelPoint press, Step step) {
     draggedCrossPlane = k;
     dragOutlinesShown = false;
     if (!sectionInstantUpdate) {
         step(press);
-        toggleCrossPlaneOutlinesXor();
+        showCrossPlaneDragOutlines();
         dragOutlinesShown = true;
     }
     PixelPoint last = press;
@@ -390,9 +388,8 @@ void trackCrossPlaneFaceDrag(int16_t k, PixelPoint press, Step step) {
             drawCrossPlaneOutline(k);
             continue;
         }
-        toggleCrossPlaneOutlinesXor();
         step(now);
-        toggleCrossPlaneOutlinesXor();
+        showCrossPlaneDragOutlines();
     }
     dragOutlinesShown = false;
     draggedCrossPlane = -1;
@@ -493,7 +490,8 @@ void redrawCrossPlaneDragOutline() {
         return;
     }
     // The repaint put the picture back without the marker and the outlines.
-    if (dragOutlinesShown) toggleCrossPlaneOutlinesXor();
+    if (dragOutlinesShown)
+        for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k);
     if (!draggingHandle) {
         if (!dragOutlinesShown) drawCrossPlaneOutline(draggedCrossPlane);
         return;

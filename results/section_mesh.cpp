@@ -51,9 +51,9 @@ namespace {
 std::unordered_map<const Node*, SectionNodeData> sectionData;
 
 // The searches by position and by parents, kept fast for large models: each table entry
-// sits in a grid cell of at least the coincidence tolerance, so a coincident point lies
-// in one of the 27 cells around its own; of the matches the first in table order is
-// taken, as a search along the table would. A grid follows its table's appends and is
+// sits in a grid cell of 16 times the coincidence tolerance, so a coincident point lies in
+// the cells the tolerance box round the point overlaps (mostly one, at most eight); of the
+// matches the first in table order is taken, as a search along the table would. A grid follows its table's appends and is
 // built again when the table was emptied or replaced.
 struct CellKey {
     int64_t i, j, k;
@@ -80,7 +80,7 @@ CellKey cellOf(const double* p, double size) {
 // Brings the grid up to the table's first `count` entries; `take` says which are searched.
 template <typename Take>
 void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
-    double size = std::max(CoincidenceTolerance, 1e-9);
+    double size = 16.0 * std::max(CoincidenceTolerance, 1e-9);
     if (grid.size != size || count < grid.count || (grid.count > 0 && table[grid.count - 1] != grid.last)) grid = PointGrid{};
     grid.size = size;
     for (int32_t i = grid.count; i < count; ++i)
@@ -91,12 +91,14 @@ void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
 
 // The first entry from `from` on whose current coordinates coincide with q; -1 when none.
 int32_t firstInGridAt(const PointGrid& grid, Node* const* table, const double* q, int32_t from) {
-    CellKey c = cellOf(q, grid.size);
+    const double t = std::max(CoincidenceTolerance, 1e-9);
+    const double below[3] = {q[0] - t, q[1] - t, q[2] - t}, above[3] = {q[0] + t, q[1] + t, q[2] + t};
+    const CellKey lo = cellOf(below, grid.size), hi = cellOf(above, grid.size);
     int32_t best = -1;
-    for (int64_t di = -1; di <= 1; ++di)
-        for (int64_t dj = -1; dj <= 1; ++dj)
-            for (int64_t dk = -1; dk <= 1; ++dk) {
-                auto found = grid.cells.find(CellKey{c.i + di, c.j + dj, c.k + dk});
+    for (int64_t ci = lo.i; ci <= hi.i; ++ci)
+        for (int64_t cj = lo.j; cj <= hi.j; ++cj)
+            for (int64_t ck = lo.k; ck <= hi.k; ++ck) {
+                auto found = grid.cells.find(CellKey{ci, cj, ck});
                 if (found == grid.cells.end()) continue;
                 for (int32_t i : found->second)
                     if (i >= from && (best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))

@@ -861,7 +861,7 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
     else if (window == frameSectionPanel)
         handleFrameSectionCommand(control);
     else if (window && window == sectionDiagramWindow)
-        handleSectionDiagramItem(control);
+        handleSectionDiagramItem(control, notification);
     else if (window && window == dischargePanel)
         handleDischargePanelCommand(control);
     else if (window && window == flowPathPanel)

@@ -142,11 +142,17 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         else if (window && window == mohrCircleWindow) handleMohrTrackbar((WindowRef)lng);
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
+    case msgLeftButtonUp:
+        if (!window || window != sectionDiagramWindow) return 0;
+        handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
+        return 1;
     case msgRightButtonUp:
-        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == sectionDiagramWindow)
+            handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         return 1;
     case msgMouseMove: {
-        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == sectionDiagramWindow)
+            handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         if (window == frameSectionPanel) {
             hoverFrameSectionPanel(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
             // A value tip keeps the arrow its placement chose.
@@ -159,7 +165,8 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     }
     case msgLeftButtonDown:
     case msgRightButtonDown:
-        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == sectionDiagramWindow)
+            handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         if (window && window == curvePlotState().window && message == msgLeftButtonDown)
             pressCurvePlotWindow(lowWordSigned(lng), highWordSigned(lng));
         dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),

@@ -165,6 +165,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (frameSectionPanel) drawFrameSectionCutInView();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
+        if (sectionDiagramWindow) drawClipSectionDiagramOnView();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolReshapeSurface || primitiveReshape.panelDriven) repaintReshapeTarget();

@@ -35,6 +35,7 @@
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "results/animation_player.h"
+#include "results/clip_section_diagram.h"
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
@@ -285,11 +286,19 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     int16_t tool = toolState[wordCurrentTool];
     switch (key) {
     case vkBackspace:
-    case vkDelete:
+    case vkDelete: {
+        // In the section diagram's window (not its angle field) the keys hide the picked labels.
+        WindowRef focus = getFocusWindow();
+        if (sectionDiagramWindow && focus && (focus == sectionDiagramWindow || getItemDialog(focus) == sectionDiagramWindow) &&
+            focus != getDialogItem(sectionDiagramWindow, 15)) {
+            hideSelectedDiagramLabels();
+            return 1;
+        }
         // In the view the keys clear the selection as Edit > Clear does.
         if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
         dispatchMenuCommand(menuEdit, editClearPosition, 0);
         return 1;
+    }
     case vkControl:
         // The section tools show or hide their box, as their start hint says.
         if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;

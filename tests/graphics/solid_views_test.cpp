@@ -7165,7 +7165,7 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
 
 // Without "Instant Update" a handle drag shows its marker and the planes' outlines while
 // the button is held: a green exclusive-or square of 7 pixels round the handle's new place
-// and the red exclusive-or outlines of the tilted planes, their corners on the planes
+// and the tilted planes' outlines drawn in plain red over the picture, their corners on the planes
 // through P with the normals the pointer's path gives, the earlier squares and outlines
 // taken off and the cut unchanged; the release draws the tilted cut.
 TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutlinesUntilTheRelease) {
@@ -7260,14 +7260,14 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutli
             uint16_t r0, g0, b0, r1, g1, b1;
             splitColorRef(start.at(x, y), &r0, &g0, &b0);
             splitColorRef(held.at(x, y), &r1, &g1, &b1);
-            // Exclusive-or by the red pen turns over red only, by the green pen green only.
-            bool red = r1 == (r0 ^ 255) && g1 == g0 && b1 == b0, green = r1 == r0 && g1 != g0 && b1 == b0;
+            // The outlines in the red pen's own colour; the marker's exclusive-or turns green only.
+            bool red = r1 == 255 && g1 == 0 && b1 == 0, green = r1 == r0 && g1 != g0 && b1 == b0;
             notTurned += !(red || green || (onMarker && nearOutline(x, y)));
         }
     EXPECT_GT(marker, 20) << "the square of 7 by 7 pixels round the handle's new place";
     EXPECT_GT(outline, 200) << "the tilted planes' outlines";
     EXPECT_EQ(elsewhere, 0) << "earlier outlines and squares taken off, the cut not yet redrawn";
-    EXPECT_EQ(notTurned, 0) << "red or green turned over";
+    EXPECT_EQ(notTurned, 0) << "plain red outlines, green turned over";
     // The tilted plane's own outline is drawn along most of its length.
     int32_t samples = 0, inked = 0;
     for (int i = 0; i < 4; ++i) {
@@ -7521,10 +7521,10 @@ TEST_F(SolidView, InOpenGlAnOuterFaceEdgeTiltsACrossPlaneAndAPressOnItsFaceMoves
 
 // In OpenGL without "Instant Update" a press inside a cross plane's face and a drag move
 // the plane along its normal by outlines only: while the button is held the window is the
-// picture before the drag with the three planes' red exclusive-or outlines at their new
-// places (the first step's taken off again), x = 2 + (offset . axis image) / scale^2 by
+// picture before the drag with the three planes' outlines drawn in plain red at their new
+// places (the first step's gone), x = 2 + (offset . axis image) / scale^2 by
 // hand; the release draws the moved cut.
-TEST_F(SolidView, InOpenGlWithoutInstantUpdateAFaceDragShowsTheThreePlanesOutlinesInExclusiveOr) {
+TEST_F(SolidView, InOpenGlWithoutInstantUpdateAFaceDragShowsTheThreePlanesOutlinesDrawnAfresh) {
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "cross-planes-opengl-face-xor.mtr");
     turnTo(30, 45, 30);
@@ -7618,11 +7618,11 @@ TEST_F(SolidView, InOpenGlWithoutInstantUpdateAFaceDragShowsTheThreePlanesOutlin
             uint16_t r0, g0, b0, r1, g1, b1;
             splitColorRef(start.at(x, y), &r0, &g0, &b0);
             splitColorRef(held.at(x, y), &r1, &g1, &b1);
-            notTurned += !(r1 == (r0 ^ 255) && g1 == g0 && b1 == b0);
+            notTurned += !(r1 == 255 && g1 == 0 && b1 == 0);
         }
     EXPECT_GT(outline, 200) << "the moved planes' outlines";
     EXPECT_EQ(elsewhere, 0) << "the first step's outlines taken off, the cut not yet redrawn";
-    EXPECT_EQ(notTurned, 0) << "red turned over";
+    EXPECT_EQ(notTurned, 0) << "the outlines in plain red";
     // Each plane's outline is drawn along most of its length; plane 0's has moved.
     for (int k = 0; k < 3; ++k) {
         int32_t samples = 0, inked = 0;

@@ -7357,6 +7357,27 @@ TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) 
     EXPECT_NE(toolState[wordCurrentCommand], 314);
 }
 
+// The labels' ink: their text is smoothed, so dark pixels rather than pure black ones; and
+// the pixels of the pick blue (63, 127, 255) or its blend with a light background.
+int32_t darkPixels(const Picture& picture) {
+    int32_t n = 0;
+    for (ColorRef c : picture.pixels()) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        n += r + g + b < 300;
+    }
+    return n;
+}
+int32_t pickBluePixels(const Picture& picture) {
+    int32_t n = 0;
+    for (ColorRef c : picture.pixels()) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        n += b > 200 && g > r + 30 && g < 230;
+    }
+    return n;
+}
+
 // The section diagram's controls: "Fill diagram" fills the area between the line and the
 // offsets and off leaves it white; "Display value" writes the values beside the tips and
 // off takes them away; a right-button drag moves the whole picture by the pointer's step and
@@ -7412,7 +7433,7 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     EXPECT_EQ(SectionDiagramSettings.showValues, 1);
     saveScreenshot(window, "section-controls-values");
     Picture labelled = Picture::of(sectionDiagramImageDc());
-    EXPECT_GT(labelled.countOf(black), bare.countOf(black) + 50);
+    EXPECT_GT(darkPixels(labelled), darkPixels(bare) + 50);
     ASSERT_TRUE(clickDialogItem(window, 12));
     pumpFor(30);
     Picture unlabelled = Picture::of(sectionDiagramImageDc());
@@ -7615,6 +7636,221 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     EXPECT_LE(chainInk, 1.5 * chainLabels * inkPerLabel) << "only the chains' extremes written";
     sendMessage(window, msgClose, 0, 0);
     pumpFor(20);
+    initSectionDiagramSettings();
+}
+
+// The section diagram's labels, combos and drawing in the view. "Display on screen" (on when
+// the window opens) lays the filled diagram into the view in the plane: the middle of the
+// offset beside each side of the near bar's cut, at u x 0.2 size / delta model lengths out
+// from the side, shows the fill on the view, and switching it off leaves the contour there.
+// A click on a label picks it (written in the pick blue), Shift with a click takes it off
+// again, a band dragged downward picks the labels wholly inside it and one dragged upward
+// those with a corner inside; "Hide Labels" and Backspace take the picked labels away, and
+// "Display value" switched off and on brings them back. The scale step "2" doubles every
+// offset; the font size "12" (Arial 18) writes larger labels than "9" (Arial 13).
+TEST_F(SolidContours, TheSectionDiagramPicksAndHidesItsLabelsStepsItsScaleAndLiesInTheView) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-labels-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    contour(21, "section-labels-contour");
+    initSectionDiagramSettings();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    WindowRef window = sectionDiagramWindow;
+    WindowRef canvas = getDialogItem(window, 100);
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    EXPECT_EQ(SectionDiagramSettings.onScreen, 1);
+    saveScreenshot(mainFrameWindow, "section-labels-on-view");
+
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m)
+            low[m] = std::min(low[m], modelTables.nodeTable[i]->coordinates[m]),
+            high[m] = std::max(high[m], modelTables.nodeTable[i]->coordinates[m]);
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    const ColorRef fill = rgbColor(235, 235, 235);
+    // The middle of each offset beside the near bar's sides, on the view window.
+    std::vector<PixelPoint> middles;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double sides[4][2][3] = {{{c, 0.5, 0}, {0, 0, -1}}, {{c, 0.5, 1}, {0, 0, 1}},
+                                   {{c, 0, 0.5}, {0, -1, 0}}, {{c, 1, 0.5}, {0, 1, 0}}};
+    const double offset = std::fabs(nearU) * 0.2 * size / delta;
+    for (const auto& side : sides) {
+        double p[3];
+        for (int m = 0; m < 3; ++m) p[m] = side[0][m] + side[1][m] * offset / 2;
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (w[0] > 3 && w[1] > 3 && w[0] < client.right - 3 && w[1] < client.bottom - 3) middles.push_back({w[0], w[1]});
+    }
+    ASSERT_GE(middles.size(), 2u);
+    auto filledOnView = [&] {
+        DcRef previous;
+        getCurrentDrawingDc(&previous);
+        DcRef dc = acquireWindowDc(currentViewWindow);
+        int32_t n = 0;
+        for (const PixelPoint& p : middles) n += getPixelColor(dc, p.x, p.y) == fill;
+        releaseWindowDc();
+        setCurrentDrawingDc(previous);
+        return n;
+    };
+    EXPECT_EQ(filledOnView(), (int32_t)middles.size());
+    ASSERT_TRUE(clickDialogItem(window, 14));   // Display on screen
+    pumpFor(60);
+    EXPECT_EQ(SectionDiagramSettings.onScreen, 0);
+    saveScreenshot(mainFrameWindow, "section-labels-off-view");
+    EXPECT_EQ(filledOnView(), 0);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(60);
+    EXPECT_EQ(filledOnView(), (int32_t)middles.size());
+
+    // The scale step "2": every offset twice u x 0.2 size / delta model lengths.
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 23, "2"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayScaleFactors.sectionStepFactor == 2.0; }, 3000));
+    pumpFor(20);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        EXPECT_TRUE(std::fabs(p.value - nearU) < 1e-9 * delta || std::fabs(p.value - farU) < 1e-9 * delta) << i;
+        const double expected = std::fabs(p.value) * 0.2 * size / delta * 2.0 * diagramPixelScale *
+                                std::hypot(p.direction[0], p.direction[1]);
+        EXPECT_NEAR(std::hypot(p.tip[0] - p.base[0], p.tip[1] - p.base[1]), expected, 3.0) << i;
+    }
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 23, "1"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayScaleFactors.sectionStepFactor == 1.0; }, 3000));
+
+    // Every point labelled, so that the labels spread round both cuts.
+    ASSERT_TRUE(clickDialogItem(window, 13));   // Curve normal off
+    ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
+    pumpFor(30);
+    ASSERT_EQ(SectionDiagramSettings.showValues, 1);
+    auto shownCount = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) n += sectionDiagramPoints()[i].labelShown;
+        return n;
+    };
+    auto selected = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
+            if (sectionDiagramPoints()[i].labelSelected) out.push_back(i);
+        return out;
+    };
+    // The first shown label whose box holds the point.
+    auto labelAt = [](int32_t x, int32_t y) {
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+            const PixelRect b = sectionDiagramLabelBox(i);
+            if (sectionDiagramPoints()[i].labelShown && x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) return i;
+        }
+        return -1;
+    };
+    const int32_t all = shownCount();
+    ASSERT_EQ(all, sectionDiagramPointCount());
+    PixelRect area;
+    getClientRect(canvas, &area);
+    int32_t target = -1;
+    PixelPoint at{0, 0};
+    for (int32_t i = 0; i < sectionDiagramPointCount() && target < 0; ++i) {
+        const PixelRect b = sectionDiagramLabelBox(i);
+        at = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+        if (at.x > 2 && at.y > 2 && at.x < area.right - 2 && at.y < area.bottom - 2) target = labelAt(at.x, at.y);
+    }
+    ASSERT_GE(target, 0);
+    simulateClick(canvas, at.x, at.y);
+    pumpFor(30);
+    saveScreenshot(window, "section-labels-picked");
+    EXPECT_EQ(selected(), std::vector<int32_t>{target});
+    EXPECT_GT(pickBluePixels(Picture::of(sectionDiagramImageDc())), 10);
+    simulateClick(canvas, at.x, at.y, simulatedLeft, simulatedShift);
+    pumpFor(30);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(pickBluePixels(Picture::of(sectionDiagramImageDc())), 0);
+
+    // Bands: from a to b, the labels the rule takes.
+    auto band = [&](PixelPoint a, PixelPoint b) {
+        simulateMousePress(canvas, a.x, a.y);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(canvas, a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(canvas, b.x, b.y);
+        pumpFor(30);
+        const PixelRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        auto inside = [&](int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
+        std::vector<int32_t> expected;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+            const PixelRect box = sectionDiagramLabelBox(i);
+            const bool tl = inside(box.left, box.top), br = inside(box.right, box.bottom);
+            if (b.y >= a.y ? tl && br : tl || br) expected.push_back(i);
+        }
+        return expected;
+    };
+    const PixelPoint middle{area.right / 2, area.bottom / 2};
+    std::vector<int32_t> expected = band({middle.x - 60, 2}, {area.right - 3, area.bottom - 3});
+    saveScreenshot(window, "section-labels-band-down");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(selected(), expected);
+    expected = band({area.right - 3, middle.y + 10}, {middle.x - 40, 2});
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(selected(), expected);
+    const std::vector<int32_t> hidden = expected;
+    ASSERT_TRUE(clickDialogItem(window, 10));   // Hide Labels
+    pumpFor(30);
+    saveScreenshot(window, "section-labels-hidden");
+    EXPECT_EQ(shownCount(), all - (int32_t)hidden.size());
+    for (int32_t i : hidden) EXPECT_EQ(sectionDiagramPoints()[i].labelShown, 0) << i;
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(pickBluePixels(Picture::of(sectionDiagramImageDc())), 0);
+    // Backspace with the window's button focused hides the picked one.
+    int32_t second = -1;
+    for (int32_t i = 0; i < sectionDiagramPointCount() && second < 0; ++i) {
+        if (!sectionDiagramPoints()[i].labelShown) continue;
+        const PixelRect b = sectionDiagramLabelBox(i);
+        at = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+        if (at.x > 2 && at.y > 2 && at.x < area.right - 2 && at.y < area.bottom - 2) second = labelAt(at.x, at.y);
+    }
+    ASSERT_GE(second, 0);
+    simulateClick(canvas, at.x, at.y);
+    pumpFor(30);
+    ASSERT_EQ(selected(), std::vector<int32_t>{second});
+    activateWindowForInput(window);
+    simulateKey(vkBackspace);
+    pumpFor(30);
+    EXPECT_EQ(sectionDiagramPoints()[second].labelShown, 0);
+    EXPECT_EQ(shownCount(), all - (int32_t)hidden.size() - 1);
+    // "Display value" off and on: every label back.
+    ASSERT_TRUE(clickDialogItem(window, 12));
+    ASSERT_TRUE(clickDialogItem(window, 12));
+    pumpFor(30);
+    EXPECT_EQ(shownCount(), all);
+
+    // The labels' ink, at font size "9" and at "12".
+    auto labelInk = [&] {
+        const int32_t on = darkPixels(Picture::of(sectionDiagramImageDc()));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        const int32_t off = darkPixels(Picture::of(sectionDiagramImageDc()));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        return on - off;
+    };
+    const int32_t small = labelInk();
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 16, "12"));
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.fontSize == 7; }, 3000));
+    pumpFor(20);
+    saveScreenshot(window, "section-labels-font-12");
+    const int32_t large = labelInk();
+    EXPECT_GT(small, 0);
+    // The text 18 / 13 times as tall and as wide.
+    EXPECT_GT(large, 1.25 * small) << small << " " << large;
+    sendMessage(window, msgClose, 0, 0);
+    pumpFor(20);
+    EXPECT_EQ(sectionDiagramWindow, nullptr);
     initSectionDiagramSettings();
 }
 
