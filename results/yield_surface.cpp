@@ -1458,7 +1458,7 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
     if (!lastProjectionValid || view.plotKind != plotYieldSurface || x < 0 || y < 0 || x >= depthBuffer.width ||
         y >= depthBuffer.height)
         return false;
-    const DepthCell& cell = depthBuffer.columns[(size_t)x][(size_t)y];
+    const DepthCell& cell = depthCellAt(depthBuffer, x, y);
     // The nearest surface layer there, back into principal stresses.
     double depth = -1e300;
     for (int k = 1; k <= 4; ++k)
