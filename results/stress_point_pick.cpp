@@ -139,15 +139,20 @@ const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses() { 
 void clearPickStepStresses() { stepStresses.nodes.clear(); }
 
 void computePickedPointStress(double out[6]) {
+    interpolatePickedPointStress(stepStresses.nodes, stepStresses.componentCount, out);
+}
+
+void interpolatePickedPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepNodes,
+                                  int32_t componentCount, double out[6]) {
     for (int c = 0; c < 6; ++c) out[c] = 0.0;
     const Element* element = picked.element;
-    if (!element || element->index < 0 || (size_t)element->index >= stepStresses.nodes.size()) return;
-    const auto& nodes = stepStresses.nodes[(size_t)element->index];
+    if (!element || element->index < 0 || (size_t)element->index >= stepNodes.size()) return;
+    const auto& nodes = stepNodes[(size_t)element->index];
     double shape[27] = {};
-    const bool interpolated = stepStresses.componentCount != 6 &&
+    const bool interpolated = componentCount != 6 &&
                               planeShapeValues(element->nodeCount, picked.naturalPoint[0], picked.naturalPoint[1], shape);
     for (size_t k = 0; k < nodes.size(); ++k) {
         const double w = interpolated ? shape[k] : 1.0 / (double)nodes.size();
-        for (int c = 0; c < stepStresses.componentCount; ++c) out[c] += w * nodes[k][(size_t)c];
+        for (int c = 0; c < componentCount; ++c) out[c] += w * nodes[k][(size_t)c];
     }
 }

@@ -48,3 +48,6 @@ void clearPickStepStresses();
 // The loaded step's stress at the picked point, tension positive: plane elements weigh
 // their nodes by the shape functions at the point, solids take the mean of their nodes.
 void computePickedPointStress(double out[6]);
+// The same from the element-node stresses of any step (laid out as pickStepNodeStresses).
+void interpolatePickedPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepNodes,
+                                  int32_t componentCount, double out[6]);

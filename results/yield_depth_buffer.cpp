@@ -15,6 +15,17 @@ namespace {
 // The balls' highlight: shades above 1 - 0.005 h go toward white.
 constexpr double ballHighlight = 20.0;
 
+// The cell of a pixel about to be written: emptied first when the last clear left it stale.
+inline DepthCell& freshCell(DepthBuffer& buffer, int32_t x, int32_t y) {
+    DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
+    uint8_t& filled = buffer.filled[(size_t)x * (size_t)buffer.height + (size_t)y];
+    if (!filled) {
+        std::memset(cell.occupancy, 0, sizeof cell.occupancy);
+        filled = 1;
+    }
+    return cell;
+}
+
 DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
     int32_t* w = buffer.written;
     if (w[0] > w[2]) {
@@ -23,7 +34,7 @@ DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
         w[0] = std::min(w[0], x), w[2] = std::max(w[2], x);
         w[1] = std::min(w[1], y), w[3] = std::max(w[3], y);
     }
-    return buffer.columns[(size_t)x][(size_t)y];
+    return freshCell(buffer, x, y);
 }
 
 bool insideBuffer(const DepthBuffer& buffer, int32_t x, int32_t y) {
@@ -46,30 +57,37 @@ double sphereShade(const double normal[3], double maximum) {
 
 }  // namespace
 
+const DepthCell& depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y) {
+    static const DepthCell empty{};
+    if (!buffer.filled[(size_t)x * (size_t)buffer.height + (size_t)y]) return empty;
+    return buffer.columns[(size_t)x][(size_t)y];
+}
+
 bool isOpaqueDepthSlot(int32_t slot) { return slot >= 1 && slot <= 3; }
 
 void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t height, int32_t layers) {
     if (mode < 0) {
         buffer.columns.clear();
         buffer.columns.shrink_to_fit();
+        buffer.filled.clear();
+        buffer.filled.shrink_to_fit();
         buffer.width = buffer.height = 0;
         return;
     }
     width = std::max(width, 0), height = std::max(height, 0);
     if (mode == 0 || width != buffer.width || height != buffer.height) {
         buffer.columns.assign((size_t)width, std::vector<DepthCell>((size_t)height, DepthCell{}));
+        buffer.filled.assign((size_t)width * (size_t)height, 0);
         buffer.width = width, buffer.height = height;
         buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
     // Cells outside what was written hold nothing already.
     int32_t* w = buffer.written;
-    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], width - 1); ++x)
-        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y) {
-            DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
-            for (int32_t k = 0; k < depthSlotCount; ++k) cell.occupancy[k] = 0;
-            cell.occupancy[6] = cell.occupancy[7] = 0;
-        }
+    const int32_t top = std::max(w[1], 0), bottom = std::min(w[3], height - 1);
+    if (top <= bottom)
+        for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], width - 1); ++x)
+            std::memset(&buffer.filled[(size_t)x * (size_t)height + (size_t)top], 0, (size_t)(bottom - top + 1));
     (void)layers;
     w[0] = w[1] = 0, w[2] = w[3] = -1;
 }
@@ -180,7 +198,6 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
                 low = y0, high = y1;
             }
             const int32_t yFrom = (int32_t)std::max<double>(y0, std::floor(low)), yTo = (int32_t)std::min<double>(y1, std::ceil(high));
-            std::vector<DepthCell>& column = buffer.columns[(size_t)x];
             uint8_t* counts = &covering[(size_t)(x - box[0]) * (size_t)boxHeight];
             for (int32_t y = yFrom; y <= yTo; ++y) {
                 const double dy = y - t[0]->y;
@@ -190,7 +207,7 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
                 uint8_t& count = counts[y - box[1]];
                 if (count >= 2) continue;
                 ++count;
-                stored = storeFacetPixelInCell(column[(size_t)y], f, t, l, kind, clipping) || stored;
+                stored = storeFacetPixelInCell(freshCell(buffer, x, y), f, t, l, kind, clipping) || stored;
             }
         }
         // The cells written, for the clearing and the composition.
@@ -399,12 +416,14 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
     transparencyRange[0] = 30, transparencyRange[1] = 90;
     PowerMemo memo;
     const int32_t* w = buffer.written;
-    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x)
+    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x) {
+        const uint8_t* filled = &buffer.filled[(size_t)x * (size_t)buffer.height];
         for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
             double rgb[3];
-            if (composeCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb, &memo))
+            if (filled[y] && composeCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb, &memo))
                 setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
         }
+    }
     transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];
 }
 
@@ -425,7 +444,7 @@ bool intersectTriangleWithPlane(const double P[3][3], double c, double segment[2
 
 int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y) {
     if (!insideBuffer(buffer, x, y)) return -1;
-    const DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
+    const DepthCell& cell = depthCellAt(buffer, x, y);
     int32_t best = -1;
     double nearest = -1e29;
     for (int32_t k = 0; k <= 4; ++k)

@@ -20,10 +20,16 @@ struct DepthCell {
 struct DepthBuffer {
     int32_t width = 0, height = 0;
     std::vector<std::vector<DepthCell>> columns;
+    // Per pixel (column by column) whether its cell holds this picture's entries: a clear
+    // resets these bytes alone, and a cell is emptied when it is first written after it.
+    std::vector<uint8_t> filled;
     // The cells written since the last clear (left, top, right, bottom; empty when left > right):
     // only they are cleared and composed.
     int32_t written[4] = {0, 0, -1, -1};
 };
+// The cell at a pixel of the buffer as this picture left it (an empty cell where nothing
+// was written since the last clear).
+const DepthCell& depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y);
 bool isOpaqueDepthSlot(int32_t slot);
 
 // Window x, y, depth, and the third plot-space coordinate before projection (the clipping

@@ -26,6 +26,7 @@
 #include "results/stress_point_pick.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "results/yield_depth_buffer.h"
+#include "results/yield_histories.h"
 #include "results/yield_loci.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -246,17 +247,40 @@ double computeMeanAndDeviator(const double* s, int32_t n, double* deviator) {
     return p;
 }
 
-void refreshPickedStress() {
-    double* s = view.pointStress;
-    computePickedPointStress(s);
+void pickedStressOfStep(int32_t step, double s[6]) {
+    if (hasYieldSurfaceStep(step))
+        interpolatePickedPointStress(yieldSurfaceHistories().nodalStressHistory[(size_t)step], view.componentCount, s);
+    else computePickedPointStress(s);
     if (pickedStressPoint().compressionPositive)
         for (int c = 0; c < 6; ++c) s[c] = -s[c];
+}
+
+bool pickedCamClayStateOfStep(int32_t step, double* preconsolidation, double* voidRatio) {
+    if (!hasYieldSurfaceCamClayStep(step)) return false;
+    double state[6];
+    interpolatePickedPointStress(yieldSurfaceHistories().camClayHistory[(size_t)step], 2, state);
+    // The stored pressure is compression negative.
+    *preconsolidation = -state[0], *voidRatio = state[1];
+    return *preconsolidation > 0.0;
+}
+
+// The steps drawn besides the shown one: every other step while "Multi-step images" is on.
+static bool drawsOtherSteps() {
+    return view.multiStepImages && view.stepCount > 1 && hasYieldSurfaceStep(view.stepCount - 1);
+}
+
+void refreshPickedStress() {
+    double* s = view.pointStress;
+    pickedStressOfStep(view.stepIndex, s);
     view.pointMean = computeMeanAndDeviator(s, view.componentCount, &view.pointDeviator);
     CamClayLines lines;
     const double pCompression = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
-    view.pointCamClay = camClayLinesOf(pickedStressPoint().propertySet, &lines) &&
-                        camClayStateOfStress(lines, pCompression, view.pointDeviator, &view.pointPreconsolidation,
-                                             &view.pointVoidRatio);
+    view.pointCamClay = camClayLinesOf(pickedStressPoint().propertySet, &lines);
+    if (!view.pointCamClay) return;
+    // The state the run wrote with its results; results without it, the point's own locus.
+    if (!pickedCamClayStateOfStep(view.stepIndex, &view.pointPreconsolidation, &view.pointVoidRatio))
+        view.pointCamClay = camClayStateOfStress(lines, pCompression, view.pointDeviator, &view.pointPreconsolidation,
+                                                 &view.pointVoidRatio);
     if (!view.pointCamClay) return;
     // From the normal consolidation line at twice p0 up to where it stands at a quarter of it,
     // so that the lines and the point fill the plot.
@@ -347,6 +371,7 @@ void openYieldSurfaceWindow() {
     selectTool(toolMarkContour);
     if (view.stepCount > 1 && StepBrowseRange.position != view.firstStep + view.stepIndex)
         showResultStep(view.firstStep + view.stepIndex, true);
+    loadYieldSurfaceHistories(view.firstStep, view.stepCount, view.componentCount, modelUsesCamClay());
     loadShownStep();
     snapshotMainViewImage(false);
     redrawYieldSurfaceWindow();
@@ -364,6 +389,7 @@ void closeYieldSurfaceWindow(int16_t code) {
     if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
     forgetPickedStressPoint();
     clearPickStepStresses();
+    freeYieldSurfaceHistories();
     closeWindowQuietly(window);
     if (isImageAllocated(&panelImage)) deleteOffscreenImage(&panelImage);
     if (toolState[wordCurrentTool] == toolMarkContour && view.savedTool != toolMarkContour)
@@ -657,14 +683,21 @@ void drawEnvelopeCurves(const PixelRect& area) {
     const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
     // The point's mean stress carries the shown sign; the loci are solved tension positive.
     const double pShown = view.pointMean, qPoint = view.pointDeviator, pTension = s * pShown;
+    // The ranges are the last step's, so that every step of the run is drawn to one scale.
+    double pLast = pShown, qLast = qPoint;
+    if (hasYieldSurfaceStep(view.stepCount - 1)) {
+        double last[6];
+        pickedStressOfStep(view.stepCount - 1, last);
+        pLast = computeMeanAndDeviator(last, view.componentCount, &qLast);
+    }
     EnvelopeRanges r;
-    const bool located = computeEnvelopeRanges(set, pTension, s, reduction, &r);
+    const bool located = computeEnvelopeRanges(set, s * pLast, s, reduction, &r);
     CamClayLines lines;
     const bool camClay = view.pointCamClay && camClayLinesOf(set, &lines);
     const double p0 = view.pointPreconsolidation;
-    double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
-    double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
-    double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    double X = located ? r.X : (std::fabs(pLast) > 1e-29 ? std::fabs(pLast) : 1.0);
+    double Z = located ? r.Z : (qLast > 1e-29 ? qLast : 1.0);
+    double f = located ? r.f : (pLast > 0 ? 0.0 : 1.0);
     if (camClay) X = p0, Z = computeCamClayCriticalDeviator(lines, p0), f = s > 0 ? 1.0 : 0.0;
     const int32_t xA = (int32_t)(xL + f * w);
     const double scale = 0.8 * std::min(std::fabs(w / X), h / Z) * view.imageScale;
@@ -741,7 +774,15 @@ void drawEnvelopeCurves(const PixelRect& area) {
             drawTextAt(xe - 60, row(r.Z) - 5, "(Yield Locus)");
         }
     }
-    // The point itself.
+    // The other steps in blue, then the shown step's point.
+    if (drawsOtherSteps())
+        for (int32_t step = 0; step < view.stepCount; ++step) {
+            if (step == view.stepIndex) continue;
+            double stress[6], q = 0;
+            pickedStressOfStep(step, stress);
+            const double p = computeMeanAndDeviator(stress, view.componentCount, &q);
+            drawStressBall((int32_t)(xA + p * scale), (int32_t)(y0 - q * scale), rgbColor(0, 0, 255));
+        }
     drawStressBall((int32_t)(xA + pShown * scale), (int32_t)(y0 - qPoint * scale), rgbColor(255, 0, 0));
     drawPointValues((xL + xR) / 2, yB, pShown, qPoint);
 }
@@ -750,9 +791,8 @@ void drawEnvelopeCurves(const PixelRect& area) {
 
 namespace {
 
-// The principal stresses of the shown point, tension positive.
-void pointPrincipals(double out[3]) {
-    const double* s = view.pointStress;
+// The principal stresses of a stress in the shown sign, tension positive.
+void principalsOfShownStress(const double* s, double out[3]) {
     const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
     double x = s[0], y = s[1], z = 0, xy = s[2];
     if (view.componentCount == 4) z = s[3];
@@ -765,6 +805,9 @@ void pointPrincipals(double out[3]) {
     const double c = 0.5 * (x + y), r = std::sqrt(0.25 * (x - y) * (x - y) + xy * xy);
     out[0] = sign * (c + r), out[1] = sign * (c - r), out[2] = sign * z;
 }
+
+void pointPrincipals(double out[3]) { principalsOfShownStress(view.pointStress, out); }
+
 
 // Principal stresses onto the panel: the rows of the view rotation give the screen axes
 // (x right, y up) and the depth; "Compression(+)" plots the negated stresses.
@@ -933,10 +976,10 @@ void drawSegment(const Projection& projection, const double a[3], const double b
     drawSegmentIntoDepthBuffer(depthBuffer, from, to, shadeCode);
 }
 
-void drawBall(const Projection& projection, const double point[3]) {
+void drawBall(const Projection& projection, const double point[3], int32_t step) {
     const SurfaceVertex c = projection.vertex(point);
     const double centre[3] = {c.x, c.y, c.depth};
-    drawStressBallIntoDepthBuffer(depthBuffer, centre, view.stressBallSize, view.stepIndex, true);
+    drawStressBallIntoDepthBuffer(depthBuffer, centre, view.stressBallSize, step, step == view.stepIndex);
 }
 
 // One axis as drawn: its ends in the window (the labelled end last, cut back to the plot
@@ -1060,6 +1103,18 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
     std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
+    // Every step's point, when they are all drawn, stays in the picture.
+    std::vector<std::pair<int32_t, std::array<double, 3>>> otherPoints;
+    if (drawsOtherSteps())
+        for (int32_t step = 0; step < view.stepCount; ++step) {
+            if (step == view.stepIndex) continue;
+            double stress[6];
+            std::array<double, 3> principal;
+            pickedStressOfStep(step, stress);
+            principalsOfShownStress(stress, principal.data());
+            otherPoints.push_back({step, principal});
+            extent.push_back(principal);
+        }
     extent.push_back({0, 0, 0});
     if (camClay) extent.push_back({-p0, -p0, -p0});
     projection.fit(extent, area);
@@ -1162,8 +1217,11 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     const PrincipalAxes axes = layOutPrincipalAxes(projection, rangeMin, rangeMax, box);
     drawAxesIntoDepthBuffer(axes, view.showPrincipalAxes ? 0 : 3, view.showHydrostaticAxis ? 4 : 3,
                             principalAxisGlyphPixel);
-    // The point's stress ball.
-    if (view.showStressPath) drawBall(projection, point);
+    // The other steps' balls, then the shown step's.
+    if (view.showStressPath) {
+        for (const auto& [step, principal] : otherPoints) drawBall(projection, principal.data(), step);
+        drawBall(projection, point, view.stepIndex);
+    }
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
     setTextColorBlack();
@@ -1261,7 +1319,7 @@ void drawStateBoundarySurface(const PixelRect& area) {
         const PixelRect box{20, 20, area.right - area.left - 20, area.bottom - area.top - 20};
         drawAxesIntoDepthBuffer(layOutBoundaryAxes(projection, corner, box), 0, 3, boundaryAxisGlyphPixel);
     }
-    if (view.showStressPath) drawBall(projection, point.data());
+    if (view.showStressPath) drawBall(projection, point.data(), view.stepIndex);
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
     drawPlotCoordinateText(area, pPoint, view.pointVoidRatio, view.pointDeviator);
@@ -1353,11 +1411,13 @@ void showStressPointProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& 
     const PropertySet* set = pickedStressPoint().propertySet;
     if (!set) return;
     const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
-    double principal[3];
-    pointPrincipals(principal);
+    // The ball of any step tips that step's stresses.
+    double stress[6], principal[3];
+    pickedStressOfStep(stepNumber - 1, stress);
+    principalsOfShownStress(stress, principal);
     const double f = computeStressLevel(set, principal, view.pointCamClay ? view.pointPreconsolidation : 0.0, reduction);
     const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
-    const double* s = view.pointStress;
+    const double* s = stress;
     const double s1 = shown * principal[0], s2 = shown * principal[1];
     char title[probeTipTextLength], text[5][probeTipTextLength];
     std::snprintf(title, sizeof title, "Step No.=%d", (int)stepNumber);
@@ -1398,7 +1458,7 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
     if (!lastProjectionValid || view.plotKind != plotYieldSurface || x < 0 || y < 0 || x >= depthBuffer.width ||
         y >= depthBuffer.height)
         return false;
-    const DepthCell& cell = depthBuffer.columns[(size_t)x][(size_t)y];
+    const DepthCell& cell = depthCellAt(depthBuffer, x, y);
     // The nearest surface layer there, back into principal stresses.
     double depth = -1e300;
     for (int k = 1; k <= 4; ++k)

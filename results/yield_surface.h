@@ -3,10 +3,11 @@
 // (shared with the Mohr circle window) whose stress the window plots against its
 // material's yield locus in mean-stress and deviator-stress space.
 // The main view marks the point with its principal stress square.
-// LEAST: the shown step's stresses are held, not every step's; the Cam-clay state is the
-// one of a point on its yield locus (the result file holds no preconsolidation or void
-// ratio); the tool bar, the help picture, the view drags, the
-// solids' stress cube are not built.
+// Every step's stresses, and a Cam-clay run's preconsolidation pressures and void ratios,
+// are read once at the opening (yield_histories.h); results without the Cam-clay state
+// take the state of a point on its yield locus.
+// LEAST: the tool bar, the help picture, the view drags, the solids' stress cube are not
+// built.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +97,12 @@ void flipYieldSurfaceView();
 // The picked point's stress of the shown step into pointStress, pointMean, pointDeviator,
 // and for Cam-clay its state and the void-ratio range.
 void refreshPickedStress();
+// The picked point's stress at a step of the browse range, from the steps read at the
+// opening, in the sign of "Compression(+)".
+void pickedStressOfStep(int32_t step, double stress[6]);
+// The picked point's Cam-clay state at a step as the run wrote it: its preconsolidation
+// pressure (compression positive) and void ratio; false when the results hold none.
+bool pickedCamClayStateOfStep(int32_t step, double* preconsolidation, double* voidRatio);
 // The stress-void ratio curve of the picked Cam-clay point into the current drawing target.
 void drawStressVoidRatioCurve(const PixelRect& area);
 // The state boundary surface (p, e, q) of the picked Cam-clay point with its critical-state

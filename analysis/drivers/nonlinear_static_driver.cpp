@@ -1357,6 +1357,23 @@ bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* y
     return true;
 }
 
+bool getNonlinearPointCamClayState(int32_t e, int16_t point, double* voidRatio, double* minusPreconsolidation) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    const LibraryElement* view = getSolveElementView(e);
+    const int32_t at = run.firstPoint[e] + point;
+    if (!view || !isCamClaySet(view->propertySet) || (size_t)at >= run.camClay.size()) return false;
+    // The increment is written before its points take their new state: the state the
+    // stress reached is worked out on a copy.
+    const PropertySet* set = view->propertySet;
+    CamClayPointState state = run.camClay[(size_t)at];
+    updateCamClayPointState(set, pointValueSet(view), getPointComponentCount(set), run.camClayVolumetric[(size_t)at],
+                            run.points[(size_t)at].stress, &state);
+    *voidRatio = state.voidRatio;
+    *minusPreconsolidation = -std::fabs(state.preconsolidation);
+    return true;
+}
+
 double largestPointPlasticStrain() {
     double largest = 0.0;
     if (!run.live) return largest;

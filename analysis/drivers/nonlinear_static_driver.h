@@ -97,6 +97,9 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
 // false when the run keeps no state for it.
 bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor,
                              double* plasticStrain = nullptr);
+// While a nonlinear run lives: a Cam-clay point's void ratio and minus its preconsolidation
+// pressure; false for other points.
+bool getNonlinearPointCamClayState(int32_t element, int16_t point, double* voidRatio, double* minusPreconsolidation);
 // The largest effective plastic strain of the run's points; 0 without a live run.
 double largestPointPlasticStrain();
 // While a nonlinear run lives: one of the element's points has yielded or failed.

@@ -16,6 +16,7 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/recovery/energy_error_estimate.h"
 #include "analysis/recovery/nodal_extrapolation.h"
+#include "analysis/constitutive/material_presence.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/recovery/point_recovery.h"
 #include "analysis/recovery/pore_pressure_recovery.h"
@@ -69,6 +70,7 @@ struct PointRows {
     double principal[pointRoom * pointValueStride];
     double scalar[pointRoom * pointValueStride];
     double plastic[pointRoom * pointValueStride];
+    double camClay[pointRoom * pointValueStride];     // void ratio, minus the preconsolidation
 };
 thread_local PointRows rows;
 
@@ -95,6 +97,8 @@ void freeTables(StressRecoveryTables& t) {
     freeElementNodeTable(&t.equivalentStress);
     freeElementNodeTable(&t.yieldFactor);
     freeElementNodeTable(&t.plasticStrain);
+    freeElementNodeTable(&t.preconsolidation);
+    freeElementNodeTable(&t.voidRatio);
     freeElementNodeTable(&t.shearMoments);
     t.pointStresses = static_cast<double*>(releaseBlock(t.pointStresses));
     t.pointStart = static_cast<int32_t*>(releaseBlock(t.pointStart));
@@ -200,6 +204,18 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     if (t.plasticStrain.components) {
         for (int16_t p = 0; p < points; ++p) rows.plastic[p * pointValueStride] = pointPlasticStrain[p];
         extrapolateInto(t.plasticStrain, e, 0, 1, rows.plastic, nodes);
+    }
+    if (t.voidRatio.components) {
+        bool held = true;
+        for (int16_t p = 0; p < points && held; ++p) {
+            double* row = rows.camClay + p * pointValueStride;
+            held = getNonlinearPointCamClayState(e, p, &row[0], &row[1]);
+        }
+        if (held) {
+            extrapolateInto(t.voidRatio, e, 0, 1, rows.camClay, nodes);
+            double* minusPressure = rows.camClay + 1;
+            extrapolateInto(t.preconsolidation, e, 0, 1, minusPressure, nodes);
+        }
     }
     if (t.pointStresses) {
         int32_t first = t.pointStart[e], own = t.pointStart[e + 1] - first;
@@ -318,6 +334,10 @@ void recoverAndSmoothStresses() {
     if (isOutputItemOn(outputYieldFactor)) t.yieldFactor = allocateElementNodeTable(2);
     if (isMaterialNonlinearStatic() && isOutputItemOn(outputEffectivePlasticStrain))
         t.plasticStrain = allocateElementNodeTable(1);
+    if (camClayElementsPresent && isMaterialNonlinearStatic()) {
+        t.preconsolidation = allocateElementNodeTable(1);
+        t.voidRatio = allocateElementNodeTable(1);
+    }
     for (int32_t e = 0; e < modelTables.elementCount && !t.shearMoments.components; ++e) {
         const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
@@ -378,6 +398,10 @@ void recoverAndSmoothStresses() {
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
     if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
     if (t.plasticStrain.components) smoothNodalValuesByGroup(&t.plasticStrain, 1);
+    if (t.voidRatio.components) {
+        smoothNodalValuesByGroup(&t.preconsolidation, 1);
+        smoothNodalValuesByGroup(&t.voidRatio, 1);
+    }
     reportProgressPosition((int32_t)(1.05 * modelTables.elementCount));
     if (t.principalStrain.components) averageNodalValuesByElementType(&t.principalStrain, t.P);
     smoothNodalValuesByGroup(&t.principalStress, t.P);

@@ -20,6 +20,8 @@ struct StressRecoveryTables {
     int16_t S, Ss, N, P, D;
     ElementNodeTable strain, stress, principalStrain, principalStress, equivalentStress, yieldFactor;
     ElementNodeTable plasticStrain;        // effective plastic strain, elasto-plastic static runs
+    ElementNodeTable preconsolidation;     // Cam-clay runs: minus the preconsolidation pressure
+    ElementNodeTable voidRatio;            // and the void ratio
     ElementNodeTable shearMoments;         // the stresses the transverse shear is differentiated from,
                                            // when composite thin plates or shells are present
     double* pointStresses;                 // per component, per element, per point

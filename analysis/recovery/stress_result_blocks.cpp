@@ -164,6 +164,8 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
                      t.N, t.D, true))
         return false;
     if (t.plasticStrain.components && !tableBlock(resultEffectivePlasticStrain, t.plasticStrain, 1)) return false;
+    if (t.preconsolidation.components && !tableBlock(resultPreconsolidationPressure, t.preconsolidation, 1)) return false;
+    if (t.voidRatio.components && !tableBlock(resultVoidRatio, t.voidRatio, 1)) return false;
     if (t.pointStresses &&
         !writeResultGroupBlockOnThreads(resultPointStresses, t.Ss, t.pointTotal, 1, resultAtElementNodes, doubles,
                                         false, pointValue, const_cast<StressRecoveryTables*>(&t)))

@@ -9,7 +9,14 @@
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/in_situ_stress.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "results/result_windows.h"
+#include "results/stress_point_pick.h"
+#include "results/yield_surface.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "platform/dialog_templates.h"
@@ -196,31 +203,16 @@ TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine
 
 namespace {
 
-// A stress table with "Variables for CamClay" gives each point its void ratio and its
-// preconsolidation pressure after the stresses: a weightless clay oedometer standing at
-// the table's sv = -s0, sh = K0 sv with K0 = nu / (1 - nu), loaded by s0 / 2 in one
-// increment. Overconsolidated by the table's pc = 4 p0 it answers with the swelling
-// line's tangent at its start, K = (1 + e0) p0 / kappa, e0 the table's void ratio: the
-// settlement is H kappa dp / ((1 + e0) p0) with dp = p0 / 2. A negative void ratio
-// leaves the set's, and a positive preconsolidation leaves the surface through the
-// stress (normally consolidated), so the clay yields and settles further.
-TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPreconsolidation) {
-    const double H = 2.0, s0 = 100.0, K0 = nu / (1.0 - nu), setVoidRatio = 1.0;
-    const double p0 = s0 * (1.0 + 2.0 * K0) / 3.0;
-    auto swelling = [&](double e) { return H * kappa * 0.5 / (1.0 + e); };
-    struct Case {
-        const char* name;
-        double voidRatio, preconsolidation;   // the table's columns
-        double expected;                      // settlement, 0: beyond the swelling line of e = 2
-    } cases[] = {
-        {"both from the table", 2.0, -4.0 * p0, swelling(2.0)},
-        {"a negative void ratio is not taken", -1.0, -4.0 * p0, swelling(setVoidRatio)},
-        {"a positive preconsolidation is not taken", 2.0, 4.0 * p0, 0.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+
+// A weightless clay oedometer 1 wide and H = 2 high standing at the stress table's
+// sv = -s0, sh = K0 sv (K0 = nu / (1 - nu)) with "Variables for CamClay" giving each
+// point the void ratio and preconsolidation columns, loaded by s0 / 2 in one increment.
+constexpr double tableH = 2.0, tableS0 = 100.0, tableK0 = nu / (1.0 - nu), tableSetVoidRatio = 1.0, tableEcs = 2.0;
+
+class CamClayTableMenu : public CamClaySolveMenu {
+protected:
+    QuadraticMesh tableOedometer(double voidRatio, double preconsolidation) {
+        const double H = tableH, s0 = tableS0, K0 = tableK0;
         solverPreferences.noticeOfCompletion = 0;
         analysisSettings.inSituStressApplied = 0;
         analysisSettings.loadIncrementCount = 1;
@@ -233,8 +225,8 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
             par.criticalStateFriction[s] = M;
             par.normalCompressionSlope[s] = lambda;
             par.swellingSlope[s] = kappa;
-            par.voidRatio[s] = setVoidRatio;
-            par.criticalStateVoidRatio[s] = 2.0;
+            par.voidRatio[s] = tableSetVoidRatio;
+            par.criticalStateVoidRatio[s] = tableEcs;
             par.earthPressureAtRest[s] = K0;
         }
         QuadraticMesh m = quadraticMesh(clay, 0.0, 1.0, 0.0, H, 1, 2);
@@ -252,9 +244,39 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         f.rowCount = 2;
         f.valuesPerRow = 7;
         for (int r = 0; r < 2; ++r) {
-            double row[7] = {10.0 * r, -K0 * s0, -s0, 0.0, -K0 * s0, c.voidRatio, c.preconsolidation};
+            double row[7] = {10.0 * r, -K0 * s0, -s0, 0.0, -K0 * s0, voidRatio, preconsolidation};
             std::copy(row, row + 7, f.stressTable[r]);
         }
+        return m;
+    }
+};
+
+// A stress table with "Variables for CamClay" gives each point its void ratio and its
+// preconsolidation pressure after the stresses: a weightless clay oedometer standing at
+// the table's sv = -s0, sh = K0 sv with K0 = nu / (1 - nu), loaded by s0 / 2 in one
+// increment. Overconsolidated by the table's pc = 4 p0 it answers with the swelling
+// line's tangent at its start, K = (1 + e0) p0 / kappa, e0 the table's void ratio: the
+// settlement is H kappa dp / ((1 + e0) p0) with dp = p0 / 2. A negative void ratio
+// leaves the set's, and a positive preconsolidation leaves the surface through the
+// stress (normally consolidated), so the clay yields and settles further.
+TEST_F(CamClayTableMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPreconsolidation) {
+    const double H = tableH, s0 = tableS0, K0 = tableK0, setVoidRatio = tableSetVoidRatio;
+    const double p0 = s0 * (1.0 + 2.0 * K0) / 3.0;
+    auto swelling = [&](double e) { return H * kappa * 0.5 / (1.0 + e); };
+    struct Case {
+        const char* name;
+        double voidRatio, preconsolidation;   // the table's columns
+        double expected;                      // settlement, 0: beyond the swelling line of e = 2
+    } cases[] = {
+        {"both from the table", 2.0, -4.0 * p0, swelling(2.0)},
+        {"a negative void ratio is not taken", -1.0, -4.0 * p0, swelling(setVoidRatio)},
+        {"a positive preconsolidation is not taken", 2.0, 4.0 * p0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QuadraticMesh m = tableOedometer(c.voidRatio, c.preconsolidation);
         saveModel();
         setModalDialogObserver(applyInSituStressAndAccept);
         AnsweredMessageBoxes boxes(answerOk);
@@ -268,6 +290,54 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         }
         else EXPECT_GT(settled, 1.5 * swelling(2.0));
     }
+}
+
+// The run writes each point's Cam-clay state with its results. Overconsolidated by the
+// table to pc = 4 p0, the clay stays inside its surface under s0 / 2: every element node
+// keeps minus 4 p0, and the void ratio of the swelling line through the critical state at
+// pcs = pc / 2, e = ecs - (lambda - kappa) ln pcs - kappa ln p, at p = 1.5 p0 (the
+// oedometer's increment adds (1 + 2 K0) / 3 of s0 / 2). The yield-surface window clicked on
+// the clay takes that state.
+TEST_F(CamClayTableMenu, TheRunWritesEachNodesPreconsolidationAndVoidRatio) {
+    const double p0 = tableS0 * (1.0 + 2.0 * tableK0) / 3.0, pc = 4.0 * p0, p = 1.5 * p0;
+    const double e = tableEcs - (lambda - kappa) * std::log(0.5 * pc) - kappa * std::log(p);
+    tableOedometer(2.0, -pc);
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    setModalDialogObserver(applyInSituStressAndAccept);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    struct Item {
+        int16_t group;
+        double expected;
+    } items[] = {{resultPreconsolidationPressure, -pc}, {resultVoidRatio, e}};
+    for (const Item& item : items) {
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(item.group, 0, 1, evaluateStoredComponent, &count)) << item.group;
+        EXPECT_EQ(count, 16) << "two eight-node elements";
+        for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), item.expected, 1e-9 * pc) << item.group;
+    }
+
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    pumpFor(60);
+    const PixelPoint at = pixelOfModelPoint(0.4, 1.3);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(60);
+    EXPECT_TRUE(yieldSurfaceView().pointCamClay);
+    EXPECT_NEAR(yieldSurfaceView().pointPreconsolidation, pc, 1e-9 * pc);
+    EXPECT_NEAR(yieldSurfaceView().pointVoidRatio, e, 1e-9);
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Stress-Void Ratio Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStressVoidRatio; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-cam-clay-written-state");
+    closeYieldSurfaceWindow(0);
 }
 
 }  // namespace

@@ -12,18 +12,23 @@
 
 #include "analysis/constitutive/yield_functions.h"
 #include "analysis/drivers/solve_command.h"
+#include "analysis/options/analysis_options.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
 #include "graphics/views/plot_probe_tip.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
 #include "results/yield_depth_buffer.h"
+#include "results/yield_histories.h"
 #include "results/yield_loci.h"
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
@@ -1196,3 +1201,187 @@ TEST_F(YieldSurfaceCamClayInFrame, TheYieldSurfacePlotShowsTheCriticalStateCone)
     EXPECT_EQ(yellow("yield-cam-clay-no-cone"), 0);
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
 }
+
+// ----------------------------------------------------------------------------
+// The steps of a run: the patch solved in four kept load increments of a quarter of the
+// load each, so that step k holds (k + 1) / 4 of the stress (50, -10, 40).
+
+namespace {
+
+void keepEveryIncrement(WindowRef dialog, uint16_t number) {
+    if (number == elastoPlasticOptions) clickDialogButton(getDialogItem(dialog, 24));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class YieldSurfaceStepsInFrame : public YieldSurfaceInFrame {
+protected:
+    void SetUp() override {
+        YieldSurfaceInFrame::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 20;
+        analysisSettings.convergenceTolerance = 0.01;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;   // the options dialog ticks it
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(keepEveryIncrement);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
+    }
+    void TearDown() override {
+        freeYieldSurfaceHistories();
+        YieldSurfaceInFrame::TearDown();
+    }
+    // The window opened from the menu on a von Mises material of strength 100, the patch
+    // clicked.
+    void openAndPickSteps() {
+        PropertySet* set = patchElements[0]->propertySet;
+        set->materialModel = materialVonMises;
+        set->parameters.yieldStress[0] = 100;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+        pumpFor(60);
+        const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+    }
+};
+
+// Every step's element-node stresses and the hydrostatic ranges (trace / sqrt 3) per step
+// and over the run; the record shown before stays current; a single step is the loaded one.
+TEST_F(YieldSurfaceStepsInFrame, TheHistoriesHoldEveryStepsStressesAndRanges) {
+    prepareStepBrowsing();
+    ASSERT_EQ(StepBrowseRange.end - StepBrowseRange.first, 4);
+    const int32_t shown = CurrentResultStep.loadIncrement;
+    loadYieldSurfaceHistories(StepBrowseRange.first, 4, 3);
+    const YieldSurfaceHistories& h = yieldSurfaceHistories();
+    ASSERT_EQ(h.nodalStressHistory.size(), 4u);
+    const double full[3] = {50, -10, 40};
+    for (int32_t step = 0; step < 4; ++step) {
+        const double factor = (step + 1) / 4.0;
+        for (Element* element : patchElements)
+            for (const auto& row : h.nodalStressHistory[(size_t)step][(size_t)element->index])
+                for (int c = 0; c < 3; ++c) ASSERT_NEAR(row[(size_t)c], factor * full[c], 1e-6 * 50) << "step " << step;
+        EXPECT_NEAR(h.hydrostaticStepMax[(size_t)step], factor * 40 * 0.57735, 1e-6);
+        EXPECT_NEAR(h.hydrostaticStepMin[(size_t)step], factor * 40 * 0.57735, 1e-6);
+    }
+    EXPECT_NEAR(h.hydrostaticMax, 40 * 0.57735, 1e-6);
+    EXPECT_NEAR(h.hydrostaticMin, 10 * 0.57735, 1e-6);
+    EXPECT_EQ(CurrentResultStep.loadIncrement, shown);
+    // Plane stress has no third principal stress; plane strain's is the out-of-plane stress.
+    const double planeStrain[4] = {50, -10, 40, 12};
+    EXPECT_NEAR(computeHydrostaticCoordinate(planeStrain, 3), 40 * 0.57735, 1e-12);
+    EXPECT_NEAR(computeHydrostaticCoordinate(planeStrain, 4), 52 * 0.57735, 1e-12);
+
+    // One step: the results in the buffer, the last increment's.
+    loadYieldSurfaceHistories(0, 1, 3);
+    ASSERT_EQ(h.nodalStressHistory.size(), 1u);
+    EXPECT_NEAR(h.nodalStressHistory[0][(size_t)patchElements[5]->index][0][0], 50, 1e-6 * 50);
+    EXPECT_NEAR(h.hydrostaticMax, 40 * 0.57735, 1e-6);
+    EXPECT_NEAR(h.hydrostaticMin, 40 * 0.57735, 1e-6);
+    freeYieldSurfaceHistories();
+    EXPECT_FALSE(hasYieldSurfaceStep(0));
+}
+
+// The envelope plot of a run of four steps: with "Multi-step images" on the shown step's
+// point in red and the others' in blue, all to the last step's scale; another step typed
+// moves the red point and keeps the scale; "Multi-step images" off leaves only the red.
+// The yield surface plot draws a ball per step, each tipping its own step's stresses.
+TEST_F(YieldSurfaceStepsInFrame, EveryStepsPointIsDrawnAndTheShownStepFollowsTheStepBox) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    const YieldSurfaceView& v = yieldSurfaceView();
+    ASSERT_EQ(v.stepCount, 4);
+    EXPECT_EQ(v.stepIndex, 3);
+    EXPECT_EQ(v.multiStepImages, 1);
+    EXPECT_NEAR(v.pointStress[0], 50, 1e-6 * 50);
+    double second[6];
+    pickedStressOfStep(1, second);
+    EXPECT_NEAR(second[0], 25, 1e-6 * 50);
+    EXPECT_NEAR(second[1], -5, 1e-6 * 50);
+    EXPECT_NEAR(second[2], 20, 1e-6 * 50);
+
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-envelope");
+    int32_t width = 0;
+    auto colours = [&](const char* name) { return dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width); };
+    std::vector<uint32_t> pixels = colours("yield-steps-envelope");
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    const int32_t xR = width - 70, y0 = height - 50;
+    // The last step's p = 40 / 3 and von Mises' q = 100 fix the scale.
+    const double scale = 0.8 * std::min((xR - 55) / (40.0 / 3), (y0 - 10) / 100.0);
+    auto at = [&](int32_t step) {
+        const double k = (step + 1) / 4.0;
+        const int32_t x = (int32_t)(55 + k * 40.0 / 3 * scale), y = (int32_t)(y0 - k * std::sqrt(7900.0) * scale);
+        return pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF;
+    };
+    const uint32_t red = 0x0000FF, blue = 0xFF0000;
+    EXPECT_EQ(at(3), red);
+    for (int32_t step = 0; step < 3; ++step) EXPECT_EQ(at(step), blue) << "step " << step;
+    EXPECT_NEAR(v.plotScale, scale, 1e-9);
+
+    // The second step chosen from the step list.
+    char entry[64] = {};
+    getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), 1, entry, sizeof entry);
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-second");
+    pixels = colours("yield-steps-second");
+    EXPECT_NEAR(v.pointStress[0], 25, 1e-6 * 50);
+    EXPECT_NEAR(v.plotScale, scale, 1e-9);
+    EXPECT_EQ(at(1), red);
+    for (int32_t step : {0, 2, 3}) EXPECT_EQ(at(step), blue) << "step " << step;
+
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
+    pumpFor(60);
+    pixels = colours("yield-steps-single");
+    EXPECT_EQ(at(1), red);
+    for (int32_t step : {0, 2, 3}) EXPECT_EQ(at(step), 0xFFFFFFu) << "step " << step;
+
+    // The yield surface plot with every step's ball; the full-load ball tips step 4.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 1; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-balls");
+    pixels = colours("yield-steps-balls");
+    long sx[5] = {}, sy[5] = {}, n[5] = {};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int32_t px = (int32_t)(i % (size_t)width), py = (int32_t)(i / (size_t)width);
+        const int32_t index = probeIndexAtPoint(px, py);
+        if (index >= 1 && index <= 4) sx[index] += px, sy[index] += py, ++n[index];
+    }
+    for (int32_t step = 1; step <= 4; ++step) ASSERT_GT(n[step], 10) << "the ball of step " << step;
+    // The balls stand on a line from the origin at a quarter of its length apart.
+    const double dx = (double)sx[4] / n[4] - (double)sx[1] / n[1], dy = (double)sy[4] / n[4] - (double)sy[1] / n[1];
+    const double ex = (double)sx[2] / n[2] - (double)sx[1] / n[1], ey = (double)sy[2] / n[2] - (double)sy[1] / n[1];
+    EXPECT_NEAR(ex * 3, dx, 3.0);
+    EXPECT_NEAR(ey * 3, dy, 3.0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas((int32_t)(sx[4] / n[4]), (int32_t)(sy[4] / n[4])));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == 4; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-ball-tip");
+    EXPECT_STREQ(yieldSurfaceProbeTip().title, "Step No.=4");
+    EXPECT_STREQ(yieldSurfaceProbeTip().lines[0], "sx =        50   s1 =        70");
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(3, 3));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+}  // namespace

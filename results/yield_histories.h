@@ -1,0 +1,40 @@
+// The stresses of every step of the browse range, read once when the yield-surface window
+// opens, so that its plots show a point's stress path and scale to the whole run without
+// reading the result file on each redraw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A step's stresses by element table index, a row of six per element node.
+using StepNodeStresses = std::vector<std::vector<std::array<double, 6>>>;
+
+struct YieldSurfaceHistories {
+    int32_t stressComponentCount;        // 3, 4 or 6, as loadPickStepStresses lays them
+    std::vector<StepNodeStresses> nodalStressHistory;   // [step]
+    // Extremes of the hydrostatic coordinate (s1 + s2 + s3) / sqrt 3 of the element nodes
+    // that have a material in the current stage: per step and over all steps.
+    std::vector<double> hydrostaticStepMax, hydrostaticStepMin;
+    double hydrostaticMax, hydrostaticMin;
+    // Cam-clay runs: per step, element and node the stored preconsolidation pressure
+    // (compression negative) in column 0 and the void ratio in column 1; empty when the
+    // results hold neither. The largest compression-positive preconsolidation pressure per
+    // step and over all steps, and the void ratio's extremes.
+    std::vector<StepNodeStresses> camClayHistory;
+    std::vector<double> preconsolidationStepMax;
+    double preconsolidationMax, voidRatioMax, voidRatioMin;
+};
+YieldSurfaceHistories& yieldSurfaceHistories();
+
+// Reads records firstStep .. firstStep + stepCount - 1 of the current browse kind (a single
+// step: the results already loaded); a record that cannot be read repeats the step before
+// it. The record shown before is current again afterwards.
+// With camClay the preconsolidation pressures and void ratios are read too.
+void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t componentCount, bool camClay = false);
+void freeYieldSurfaceHistories();
+bool hasYieldSurfaceStep(int32_t step);
+bool hasYieldSurfaceCamClayStep(int32_t step);
+// The hydrostatic coordinate of a stress row in the layout of componentCount: the trace
+// over sqrt 3 (plane stress has no out-of-plane stress).
+double computeHydrostaticCoordinate(const double* stress, int32_t componentCount);
