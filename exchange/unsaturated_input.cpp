@@ -339,7 +339,7 @@ std::array<double, 3> cross(const std::array<double, 3>& a, const std::array<dou
 double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 std::array<double, 3> minus(const std::array<double, 3>& a, const std::array<double, 3>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
-// An exterior boundary (one mesh on its side) whose inward normal points down is ground.
+// A boundary whose normal into the element on its side points down.
 bool isGround(const UnsaturatedModel& model, const UnsaturatedCarrier& object, int vertical) {
     if (object.elements.empty()) return false;
     const std::vector<int32_t>& first = object.elements.front();
@@ -369,6 +369,17 @@ bool isGround(const UnsaturatedModel& model, const UnsaturatedCarrier& object, i
         return n[(size_t)vertical] < -1e-6;
     }
     return false;
+}
+
+// How many meshes each boundary object bounds: curves by the surface meshes, surface
+// meshes (3-D flow) by the volume meshes.
+std::vector<int32_t> countBoundingUses(const UnsaturatedModel& model) {
+    const std::vector<UnsaturatedCarrier>& meshes = model.threeD() ? model.volumes : model.surfaces;
+    std::vector<int32_t> uses((model.threeD() ? model.surfaces : model.curves).size(), 0);
+    for (const UnsaturatedCarrier& mesh : meshes)
+        for (int32_t k : mesh.bounds)
+            if (k >= 0 && (size_t)k < uses.size()) ++uses[(size_t)k];
+    return uses;
 }
 
 }  // namespace
@@ -502,8 +513,10 @@ PointSourceEntry fillPointSourceRecord(const UnsaturatedModel& model, int32_t no
 std::vector<double> computeInitialPressureHeads(const UnsaturatedModel& model, const InitialPressureProfile& profile) {
     HeadContext c{model, profile, axesOf(model), {}, {}, 0.0, {}, {}, {}};
     const std::vector<UnsaturatedCarrier>& objects = model.threeD() ? model.surfaces : model.curves;
-    for (const UnsaturatedCarrier& object : objects)
-        if (object.groundSurface || isGround(model, object, c.axes.vertical)) c.ground.push_back(&object);
+    const std::vector<int32_t> uses = countBoundingUses(model);
+    for (size_t k = 0; k < objects.size(); ++k)
+        if (objects[k].groundSurface || (uses[k] == 1 && isGround(model, objects[k], c.axes.vertical)))
+            c.ground.push_back(&objects[k]);
     for (const UnsaturatedCarrier& object : model.waterTable.objects) c.waterTable.push_back(&object);
     c.elementsOfNode.assign(model.nodes.size(), {});
     for (size_t e = 0; e < model.elements.size(); ++e)

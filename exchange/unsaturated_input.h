@@ -55,6 +55,10 @@ struct UnsaturatedCarrier {
     int32_t set = -1;                            // boundary set, -1 none
     std::vector<std::vector<int32_t>> segments;  // a mesh: one list of its nodes
     std::vector<std::vector<int32_t>> elements;  // nodes of each element, program order
+    // The objects that bound this mesh: a surface mesh's curves, a volume mesh's surface
+    // meshes (indices into the model's lists). Only an object that bounds one mesh lies on
+    // the model's outside and can be its ground.
+    std::vector<int32_t> bounds;
     bool groundSurface = false;
 };
 

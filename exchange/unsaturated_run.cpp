@@ -84,7 +84,7 @@ int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs) {
     return unsaturatedSolverStarted;
 }
 
-SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, bool stopPressed) {
+SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, int32_t statusButton) {
     OutsideRunMonitor& m = run.monitor;
     SiblingTick tick;
     if (m.runState == siblingRunFinished) {
@@ -106,7 +106,7 @@ SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, b
         }
         return tick;
     }
-    if (stopPressed) {
+    if (statusButton == 1 || statusButton == 2) {
         stopChildProcess(run.solver);
         m.runState = siblingRunFinished;
         reportNotice("Processing is terminated by user intervention.");

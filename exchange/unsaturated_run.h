@@ -51,7 +51,8 @@ const std::vector<std::string>& seepageWorkFileNames();
 // Once the run is over: the work files deleted, or moved into the auxiliary directory or
 // the model's folder (an older copy there replaced); the folder's placeholder left.
 void cleanUpSeepageWorkFiles(const UnsaturatedRun& run);
-// One tick: Stop ends the solver; a changed monitor file moves the status; the end
-// recovers the results on the next tick; an abort, a solver gone before its end or a
-// failed import is told.
-SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, bool stopPressed);
+// One tick: the status window's button pressed since the last tick (1 Pause, 2 Stop, 0
+// none) ends the solver, which cannot be held and resumed; a changed monitor file moves
+// the status; the end recovers the results on the next tick; an abort, a solver gone
+// before its end or a failed import is told.
+SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, int32_t statusButton);

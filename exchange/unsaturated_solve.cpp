@@ -153,6 +153,15 @@ UnsaturatedModel describeModel(Indices& at) {
         m.sets.push_back(b);
     }
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) m.nodeSets.push_back(setIndex(at, modelTables.nodeTable[n]->fieldSetA));
+    std::map<const Curve*, int32_t> chainOf;
+    std::map<const SurfaceMesh*, int32_t> surfaceAt;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            chainOf.emplace(segment, c);
+            if (segment->next == modelTables.curveTable[c]) break;
+        }
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) surfaceAt[modelTables.surfaceMeshTable[s]] = s;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         UnsaturatedCarrier carrier;
         carrier.set = setIndex(at, modelTables.curveTable[c]->fieldSetA);
@@ -172,6 +181,10 @@ UnsaturatedModel describeModel(Indices& at) {
         carrier.segments = {nodeList(at, mesh->nodes, mesh->nodeCount)};
         for (int32_t e = 0; e < mesh->elementCount; ++e)
             if (mesh->elements[e]) carrier.elements.push_back(nodeList(at, mesh->elements[e]->nodes, mesh->elements[e]->nodeCount));
+        for (int16_t k = 0; k < mesh->curveCount; ++k) {
+            auto found = mesh->curves ? chainOf.find(mesh->curves[k]) : chainOf.end();
+            if (found != chainOf.end()) carrier.bounds.push_back(found->second);
+        }
         m.surfaces.push_back(carrier);
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
@@ -179,6 +192,10 @@ UnsaturatedModel describeModel(Indices& at) {
         UnsaturatedCarrier carrier;
         carrier.set = setIndex(at, mesh->fieldSetA);
         carrier.segments = {nodeList(at, mesh->nodes, mesh->nodeCount)};
+        for (int16_t k = 0; k < mesh->surfaceCount; ++k) {
+            auto found = mesh->surfaces ? surfaceAt.find(mesh->surfaces[k]) : surfaceAt.end();
+            if (found != surfaceAt.end()) carrier.bounds.push_back(found->second);
+        }
         m.volumes.push_back(carrier);
     }
     for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p) {
@@ -331,7 +348,7 @@ void followUnsaturatedRun() {
     ProgramUnsaturatedRun& state = programRun();
     if (state.inTick) return;
     state.inTick = true;
-    const SiblingTick tick = pollUnsaturatedSeepageProgress(state.run, steadyMilliseconds(), takeSolutionStatusButton() == 2);
+    const SiblingTick tick = pollUnsaturatedSeepageProgress(state.run, steadyMilliseconds(), takeSolutionStatusButton());
     switch (tick.what) {
     case siblingTickStatus:
     case siblingTickRecovering:

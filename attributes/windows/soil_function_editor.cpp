@@ -14,12 +14,14 @@
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
 #include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
+#include "platform/sketch_strokes.h"
 #include "platform/window_system.h"
 
 #include <algorithm>
@@ -192,6 +194,8 @@ struct SoilFunctionEditor {
     double kept[2][soilFunctionPointLimit][2];
     // Dialog 549: the condition as it was, put back by Cancel.
     InitialSeepageCondition backup;
+    // Dialog 542: the pictures on its zoom buttons, deleted with the dialog.
+    BitmapRef zoomPictures[2];
 };
 SoilFunctionEditor editor;
 // The graph stays shown or hidden, and each function keeps its zoom, from one opening to
@@ -614,6 +618,11 @@ void initSoilEditorDialog(WindowRef dialog) {
                          editor.kind == soilWaterContentFunction ? soilWaterContentRadio : soilConductivityRadio);
         refillSoilTableList();
         showCurrentSoilTableRow();
+        const int16_t buttons[2] = {soilZoomOutButton, soilZoomInButton};
+        for (int k = 0; k < 2; ++k) {
+            editor.zoomPictures[k] = drawSoilZoomPicture((uint16_t)(soilZoomOutPicture + k));
+            if (editor.zoomPictures[k]) setDialogItemBitmap(dialog, buttons[k], editor.zoomPictures[k]);
+        }
         PixelRect outer;
         getWindowRect(dialog, &outer);
         wideWidth = outer.right - outer.left;
@@ -905,6 +914,32 @@ void transferSoilFunctionPoints(SoilEditorKind function, SoilPointTransfer opera
     }
 }
 
+namespace {
+
+// A horizontal double arrow through the middle, heads out: the graph spreads.
+void drawZoomOut(int32_t w, int32_t h) {
+    const int32_t y = h / 2, m = w / 2;
+    sketchArrow(m, y, 1, y);
+    sketchArrow(m, y, w - 2, y);
+}
+
+// Two arrows from the sides onto a bar in the middle: the graph closes in.
+void drawZoomIn(int32_t w, int32_t h) {
+    const int32_t y = h / 2, m = w / 2;
+    sketchArrow(0, y, m - 2, y);
+    sketchArrow(w - 1, y, m + 2, y);
+    sketchLine(m, 1, m, h - 2);
+}
+
+}  // namespace
+
+BitmapRef drawSoilZoomPicture(uint16_t picture) {
+    if (picture != soilZoomOutPicture && picture != soilZoomInPicture) return nullptr;
+    // Inside the 24 x 14 button with its frame.
+    const int32_t w = dialogUnitsToPixelsX(24) - 8, h = dialogUnitsToPixelsY(14) - 6;
+    return drawSketchBitmap(w, h, picture == soilZoomOutPicture ? drawZoomOut : drawZoomIn);
+}
+
 bool editUnsaturatedSoilFunctions() {
     PropertySet* set = currentPropertySet;
     if (!set || !set->conductivityFunction || !set->waterContentFunction) return false;
@@ -918,6 +953,8 @@ bool editUnsaturatedSoilFunctions() {
     transferSoilFunctionPoints(editor.kind, soilCopyToTable);
     intptr_t result = runModalDialog(unsaturatedFunctionsDialog, programFrameWindow(), soilEditorProc);
     editor.dialog = nullptr;
+    for (BitmapRef& picture : editor.zoomPictures)
+        if (picture) deleteGdiObject(picture), picture = nullptr;
     if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
     if (result <= 0) return false;
     transferSoilFunctionPoints(editor.kind, soilTableToCopy);

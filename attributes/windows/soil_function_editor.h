@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
+
 struct PropertySet;
 
 constexpr uint16_t soilFunctionEditorDialog = 528;
@@ -64,6 +66,11 @@ bool editUnsaturatedSoilFunctions();
 // copy and the table shown: set to copy, copy to table, table to copy, copy to set.
 enum SoilPointTransfer : int16_t { soilSetToCopy = 0, soilCopyToTable = 1, soilTableToCopy = 2, soilCopyToSet = 3 };
 void transferSoilFunctionPoints(SoilEditorKind function, SoilPointTransfer operation);
+// Dialog 542's zoom buttons show pictures: 697 on zoom out (arrows spreading from the
+// middle), 698 on zoom in (arrows closing on it). A fresh bitmap sized for the button,
+// null for another number; the caller deletes it.
+enum : uint16_t { soilZoomOutPicture = 697, soilZoomInPicture = 698 };
+BitmapRef drawSoilZoomPicture(uint16_t picture);
 
 // The distributor edition's van Genuchten coefficients a and n of the current set's
 // conductivity function (dialog 519); true when O.K. stored them. Whether the function is

@@ -2263,6 +2263,68 @@ TEST_F(FieldConditionWindow, TheDistributorsPanelOffersItsKindsAndDrawsInitialWa
     closeWindowByEscape();
 }
 
+// The distributor edition's boundary window draws what each kind acts on: a head or a
+// seepage face wherever it is held, curves and nodes in use; a point source at its nodes
+// only; a flux, an outflow-forbidden boundary or a fluctuating level along curves and
+// surfaces only. The current set's bottom curve and the node at (2, 2) are purple as the
+// kind says; another set's left curve and node (4, 2) stay pink whatever the kind.
+TEST_F(FieldConditionWindow, TheDistributorsBoundaryKindsDrawWhatTheyActOn) {
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    analysisSettings.transient = 1;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    Curve* bottom = curveThrough(0, 0, 4, 0);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Node* held = nodeAt(2, 2);
+    Node* otherNode = nodeAt(4, 2);
+    ASSERT_TRUE(bottom && left && held && otherNode);
+    FieldConditionSet* other = appendFieldConditionSet(0, distributorKnownHead, 1.0);
+    FieldConditionSet* mine = appendFieldConditionSet(0, distributorKnownHead, 2.0);
+    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = other;
+    for (Curve* segment = bottom; segment; segment = segment->next) segment->fieldSetA = mine;
+    otherNode->fieldSetA = other;
+    held->fieldSetA = mine;
+    const ColorRef pink = stockPenColor(penPink1);
+    const PixelPoint curve = pixelOf(1.5, 0.0), node = pixelOf(2.0, 2.0);
+    const PixelPoint otherCurve = pixelOf(0.0, 1.5), otherMarker = pixelOf(4.0, 2.0);
+    struct Case {
+        const char* kind;
+        int16_t code;
+        bool curvePurple, nodePurple;
+    } const cases[] = {{"Known Hydraulic Head", distributorKnownHead, true, true},
+                       {"Potential Seepage Face", distributorSeepageFace, true, true},
+                       {"Flux", distributorFlux, true, false},
+                       {"Point Source", distributorPointSource, false, true},
+                       {"Outflow Forbidden", distributorOutflowForbidden, true, false},
+                       {"Fluctuating Water Level", distributorFluctuatingWaterLevel, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // An assigned set keeps its kind in the window, so each kind is a model of its own.
+        mine->kind = c.code;
+        currentFieldSet = nullptr;
+        choose("Assign", "Boundary Condition (Seepage)");
+        ASSERT_NE(fieldWindow, nullptr);
+        ASSERT_EQ(currentFieldSet, mine);
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(std::string("distributor-boundary-") + std::to_string(c.code) + ".png");
+        EXPECT_EQ(p.near(curve.x, curve.y, 1, attributePurple), c.curvePurple) << "the held curve";
+        EXPECT_EQ(p.near(node.x, node.y, 3, attributePurple), c.nodePurple) << "the held node";
+        EXPECT_TRUE(p.near(otherCurve.x, otherCurve.y, 1, pink)) << "the other set's curve";
+        EXPECT_TRUE(p.near(otherMarker.x, otherMarker.y, 3, pink)) << "the other set's node";
+        closeWindowByEscape();
+        ASSERT_EQ(fieldWindow, nullptr);
+    }
+}
+
 // A distributor edition file saved before the condition was kept ends its model data at
 // the rainfall records: it opens without a word and without a condition, and saved under
 // another name unchanged it keeps its stored results (the heads 4 - x / 2 of the steady

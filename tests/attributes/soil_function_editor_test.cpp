@@ -17,6 +17,7 @@
 #include "platform/product_variants.h"
 #include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -680,10 +681,22 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
     EXPECT_EQ(std::memcmp(&k, &kBefore, sizeof k), 0);
 
     // A count beyond the table (a damaged file) shows and stores the table's 20 points.
+    // With the graph shown the zoom buttons carry their pictures.
     w.pointCount = soilFunctionPointLimit + 5;
     int32_t rowsShown = 0;
+    bool zoomShown = false, outPicture = false, inPicture = false, swapped = true;
     workInEditor = [&](WindowRef dialog) {
         rowsShown = rows(dialog);
+        clickDialogButton(getDialogItem(dialog, soilGraphButton));
+        pumpFor(100);
+        zoomShown = isWindowVisible(getDialogItem(dialog, soilZoomOutButton)) &&
+                    isWindowVisible(getDialogItem(dialog, soilZoomInButton));
+        outPicture = showsPicture(dialog, soilZoomOutButton, drawSoilZoomPicture(soilZoomOutPicture));
+        inPicture = showsPicture(dialog, soilZoomInButton, drawSoilZoomPicture(soilZoomInPicture));
+        swapped = showsPicture(dialog, soilZoomOutButton, drawSoilZoomPicture(soilZoomInPicture));
+        saveScreenshot(dialog, "unsaturated-soil-functions-graph");
+        clickDialogButton(getDialogItem(dialog, soilGraphButton));
+        pumpFor(100);
         closedByWork = true;
         clickDialogButton(getDialogItem(dialog, itemOk));
     };
@@ -691,7 +704,54 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
     EXPECT_EQ(editorOpenings, 3);
     EXPECT_EQ(rowsShown, soilFunctionPointLimit);
     EXPECT_EQ(w.pointCount, soilFunctionPointLimit);
+    EXPECT_TRUE(zoomShown);
+    EXPECT_TRUE(outPicture) << "zoom out shows picture 697";
+    EXPECT_TRUE(inPicture) << "zoom in shows picture 698";
+    EXPECT_FALSE(swapped);
     workInEditor = nullptr;
+}
+
+// The zoom pictures: 697 a double arrow spreading from the middle, heads at both ends and
+// the middle column clear above the shaft; 698 two arrows closing on a bar in the middle.
+TEST_F(SoilFunctionEditor, TheZoomPicturesSpreadAndCloseOnTheMiddle) {
+    struct Pixels {
+        int32_t width = 0, height = 0, stride = 0;
+        std::vector<uint8_t> bytes;
+        bool dark(int32_t x, int32_t y) const {
+            const uint8_t* p = &bytes[(size_t)y * stride + x * 4];
+            return p[0] < 64 && p[1] < 64 && p[2] < 64;
+        }
+        // Any dark pixel in the column between two rows.
+        bool darkInColumn(int32_t x, int32_t y0, int32_t y1) const {
+            for (int32_t y = y0; y <= y1; ++y)
+                if (dark(x, y)) return true;
+            return false;
+        }
+    };
+    auto read = [](uint16_t number) {
+        Pixels p;
+        BitmapRef bitmap = drawSoilZoomPicture(number);
+        if (!bitmap) return p;
+        p.width = getBitmapWidth(bitmap), p.height = getBitmapHeight(bitmap), p.stride = getBitmapStride(bitmap);
+        p.bytes.resize((size_t)p.stride * p.height);
+        readBitmapPixels(bitmap, p.bytes.data(), (int32_t)p.bytes.size());
+        deleteGdiObject(bitmap);
+        return p;
+    };
+    const Pixels out = read(soilZoomOutPicture), in = read(soilZoomInPicture);
+    ASSERT_GT(out.width, 10);
+    ASSERT_GT(out.height, 6);
+    ASSERT_EQ(in.width, out.width);
+    const int32_t m = out.width / 2, y = out.height / 2;
+    // A head's barbs run 5 pixels back from its tip and 3 across: three pixels back they
+    // stand off the shaft's row.
+    EXPECT_TRUE(out.darkInColumn(1 + 3, 0, y - 1)) << "the left head";
+    EXPECT_TRUE(out.darkInColumn(out.width - 2 - 3, 0, y - 1)) << "the right head";
+    EXPECT_FALSE(out.darkInColumn(m, 0, y - 1)) << "no bar in the middle";
+    EXPECT_TRUE(in.darkInColumn(m, 1, y - 1)) << "the bar";
+    EXPECT_TRUE(in.darkInColumn(m - 2 - 3, 0, y - 1)) << "the left arrow's head by the bar";
+    EXPECT_FALSE(in.darkInColumn(1, 0, y - 1)) << "a tail at the left end";
+    EXPECT_EQ(drawSoilZoomPicture(699), nullptr);
 }
 
 // The pre- and post-processing edition's editor (dialog 529) shows the relative

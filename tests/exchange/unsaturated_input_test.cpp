@@ -345,7 +345,7 @@ TEST(UnsaturatedInput, EachProfileMethodAboveTheWaterTable) {
 }
 
 TEST(UnsaturatedInput, ATopBoundaryIsGroundWhateverItsSlope) {
-    // One triangle whose upper edge slopes at 30 degrees, bounded by the curve alone.
+    // One quadrilateral whose upper edge slopes at 30 degrees, its mesh bounded by the two curves.
     for (double slope : {0.0, 30.0}) {
         SCOPED_TRACE(slope);
         UnsaturatedModel m;
@@ -355,6 +355,8 @@ TEST(UnsaturatedInput, ATopBoundaryIsGroundWhateverItsSlope) {
         m.properties = {UnsaturatedProperty{}};
         m.elements = {{13, {0, 1, 2, 3}, 0}};
         m.curves = {chain(-1, {3, 2}), chain(-1, {0, 1})};
+        m.surfaces = {UnsaturatedCarrier{}};
+        m.surfaces[0].bounds = {0, 1};
         m.waterTable.on = m.waterTable.horizontal = true;
         m.waterTable.level = 0;
         InitialPressureProfile p;
@@ -366,6 +368,62 @@ TEST(UnsaturatedInput, ATopBoundaryIsGroundWhateverItsSlope) {
         // Node 4 at (2, 1): ground offset height - 1, water -1: position (height - 1) / height.
         const double expected = -10 * (1 - (height - 1) / height);
         EXPECT_NEAR(computeInitialPressureHeads(m, p)[4], expected, 1e-12);
+    }
+}
+
+// Two layers, one above the other: the curve between them has the lower layer below it
+// and so looks like ground from there, but it bounds both meshes, so only the top counts.
+// Water table at 0, the top at 10: the node at 7 is 0.3 of the way down, -10 + 3 = -7.
+// Taken for ground, the middle curve would make H = 5 and put the node above the ground.
+TEST(UnsaturatedInput, OnlyTheModelsOutsideIsGround) {
+    struct Case {
+        const char* name;
+        bool threeD;
+    } cases[] = {{"plane", false}, {"3-D", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsaturatedModel m;
+        m.properties = {UnsaturatedProperty{}};
+        InitialPressureProfile p;
+        p.on = 1;
+        p.method = profilePressureHeadTable;
+        p.pressureHeadTable = {{0, -10}, {10, 0}};
+        m.waterTable.on = m.waterTable.horizontal = true;
+        m.waterTable.level = 0;
+        size_t node = 0;
+        if (!c.threeD) {
+            m.fieldKind = 13;
+            m.nodes = {{0, 0, 0}, {4, 0, 0}, {4, 5, 0}, {0, 5, 0}, {4, 10, 0}, {0, 10, 0}, {2, 7, 0}};
+            m.elements = {{13, {0, 1, 2, 3}, 0}, {13, {3, 2, 4, 5}, 0}};
+            m.curves = {chain(-1, {3, 2}), chain(-1, {5, 4}), chain(-1, {0, 1})};
+            m.surfaces = {UnsaturatedCarrier{}, UnsaturatedCarrier{}};
+            m.surfaces[0].bounds = {2, 0};
+            m.surfaces[1].bounds = {0, 1};
+            p.referenceX = 2;
+            node = 6;
+        } else {
+            m.fieldKind = 15;
+            m.verticalAxis = 2;
+            // Two bricks stacked in z; the faces at z = 0, 5 and 10 as surface meshes.
+            for (double z : {0.0, 5.0, 10.0})
+                for (auto xy : {std::array<double, 2>{0, 0}, {4, 0}, {4, 4}, {0, 4}}) m.nodes.push_back({xy[0], xy[1], z});
+            m.nodes.push_back({2, 2, 7});
+            m.elements = {{15, {0, 1, 2, 3, 4, 5, 6, 7}, 0}, {15, {4, 5, 6, 7, 8, 9, 10, 11}, 0}};
+            auto face = [](std::vector<int32_t> nodes) {
+                UnsaturatedCarrier f;
+                f.segments = {nodes};
+                f.elements = {nodes};
+                return f;
+            };
+            m.surfaces = {face({4, 5, 6, 7}), face({8, 9, 10, 11}), face({0, 1, 2, 3})};
+            m.volumes = {UnsaturatedCarrier{}, UnsaturatedCarrier{}};
+            m.volumes[0].bounds = {2, 0};
+            m.volumes[1].bounds = {0, 1};
+            p.referenceX = p.referenceY = 2;
+            node = 12;
+        }
+        m.nodeSets.assign(m.nodes.size(), -1);
+        EXPECT_NEAR(computeInitialPressureHeads(m, p)[node], -7.0, 1e-12);
     }
 }
 

@@ -79,10 +79,10 @@ struct TickDriver {
     UnsaturatedRun& run;
     int64_t now = 0;
     std::vector<SiblingTick> seen;
-    bool until(int16_t what, bool stop = false) {
+    bool until(int16_t what, int32_t button = 0) {
         for (int turn = 0; turn < 3000; ++turn) {
             now += siblingPollMilliseconds;
-            SiblingTick tick = pollUnsaturatedSeepageProgress(run, now, stop);
+            SiblingTick tick = pollUnsaturatedSeepageProgress(run, now, button);
             if (tick.what != siblingTickQuiet) seen.push_back(tick);
             if (tick.what == what) return true;
             if (run.monitor.runState == siblingRunFinished) return false;
@@ -173,17 +173,18 @@ TEST(UnsaturatedRun, EachFailureIsToldAndNothingIsImported) {
         const char* what;
         const char* mode;
         bool placed;
-        bool stop;
+        int32_t button;   // of the status window: 1 Pause, 2 Stop
         bool wait;
         const char* notice;
         int imports;
     };
     const Case cases[] = {
-        {"no solver", nullptr, false, false, false, "Pellund_Solver.EXE Data cannot be found.(2)", 0},
-        {"incompatible data", "abort", true, false, true, "Processing was aborted due to incompatible input data.", 0},
-        {"gone before its end", "die", true, false, false, "Pellund_Solver.EXE ended before the end of the analysis.", 0},
-        {"stopped", "hang", true, true, true, "Processing is terminated by user intervention.", 0},
-        {"garbled results", "garbled", true, false, false, "          Solution failed.         ", 1},
+        {"no solver", nullptr, false, 0, false, "Pellund_Solver.EXE Data cannot be found.(2)", 0},
+        {"incompatible data", "abort", true, 0, true, "Processing was aborted due to incompatible input data.", 0},
+        {"gone before its end", "die", true, 0, false, "Pellund_Solver.EXE ended before the end of the analysis.", 0},
+        {"stopped", "hang", true, 2, true, "Processing is terminated by user intervention.", 0},
+        {"paused", "hang", true, 1, true, "Processing is terminated by user intervention.", 0},
+        {"garbled results", "garbled", true, 0, false, "          Solution failed.         ", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,8 +205,9 @@ TEST(UnsaturatedRun, EachFailureIsToldAndNothingIsImported) {
                 ASSERT_TRUE(ticks.until(siblingTickStatus));
                 std::ofstream(folder / "go") << "";
             }
-            EXPECT_FALSE(ticks.until(siblingTickSolved, c.stop));
+            EXPECT_FALSE(ticks.until(siblingTickSolved, c.button));
             EXPECT_EQ(run.monitor.runState, siblingRunFinished);
+            if (c.button) EXPECT_FALSE(isChildProcessRunning(run.solver)) << "the solver is ended";
         }
         EXPECT_EQ(outcome.inputs, 1);
         EXPECT_EQ(outcome.imports, c.imports);

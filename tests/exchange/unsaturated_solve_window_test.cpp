@@ -10,6 +10,7 @@
 #include "attributes/records/field_conditions.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/unsaturated_input.h"
+#include "exchange/unsaturated_results.h"
 #include "exchange/unsaturated_run.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
@@ -55,6 +56,7 @@ protected:
         box = grid(fieldMaterial(elementPlaneSeepage, 2e-3), 4, 1, 0.0, length, 0.0, 1.0);
         edgeWith(box.side(3), appendFieldConditionSet(0, distributorKnownHead, h1));
         edgeWith(box.side(1), appendFieldConditionSet(0, distributorKnownHead, h2));
+        addToModel();
         programs = fs::path(testSettingsFolder()) / "pellund; \"here\"";
         fs::remove_all(programs);
         fs::create_directories(programs);
@@ -69,6 +71,7 @@ protected:
         solverPreferences.progressMessages = 1;
     }
     virtual bool transient() const { return false; }
+    virtual void addToModel() {}
     void TearDown() override {
         analysisSettings.transient = 0;
         unsetenv("PELLUND_WAIT");
@@ -238,6 +241,98 @@ TEST_F(TransientUnsaturatedSolveWindow, TheInputTakesTheRainfallTheSelectedCurve
     clearRainfallDefinition(rain);
     for (int32_t k = 0; k < stageTables.stageCount; ++k) freeStage(stageTables.stageTable[k]), stageTables.stageTable[k] = nullptr;
     stageTables.stageCount = 0;
+}
+
+// The solver cannot be held: Pause, live in its status window, ends it as Stop does.
+TEST_F(UnsaturatedSolveWindow, PauseEndsTheSolverAndLeavesTheModelUnsolved) {
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+    statusLine = "Processing 5000 of 10000.";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    EXPECT_TRUE(isSolutionStatusButtonEnabled(1));
+    saveScreenshot(progressPanel.window, "unsaturated-pause");
+    const std::string saved = readWholeFile(path());
+    // Pause, drawn at the window's foot left of Stop.
+    ASSERT_TRUE(simulateClick(progressPanel.window, 85, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Processing is terminated by user intervention."});
+    EXPECT_EQ(progressPanel.window, nullptr);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readWholeFile(path()), saved);
+    EXPECT_FALSE(fs::exists(programs / unsaturatedResultFileName));
+}
+
+// A second layer of soil, y 1 to 2, on the box's top nodes; each layer's surface mesh
+// lists its bounding curves, the curve at y = 1 in both. Transient, so that the run
+// starts from initial heads.
+class LayeredUnsaturatedSolveWindow : public UnsaturatedSolveWindow {
+protected:
+    bool transient() const override { return true; }
+    void addToModel() override {
+        std::vector<Node*> lower = box.side(2), upper;
+        for (Node* n : lower) upper.push_back(node(n->coordinates[0], 2.0));
+        std::vector<Element*> elements;
+        for (size_t k = 0; k + 1 < lower.size(); ++k)
+            elements.push_back(elementOf({lower[k], lower[k + 1], upper[k + 1], upper[k]}, box.elements[0]->propertySet, 2));
+        SurfaceMesh* layer = surfaceOf(elements);
+        Curve* middle = edge(lower);
+        top = edge(upper);
+        bound(box.mesh, {edge(box.side(0)), middle});
+        bound(layer, {middle, top});
+    }
+    static void bound(SurfaceMesh* mesh, std::vector<Curve*> curves) {
+        mesh->curveCount = (int16_t)curves.size();
+        mesh->curves = allocateArray<Curve*>(mesh->curveCount);
+        for (size_t k = 0; k < curves.size(); ++k) mesh->curves[k] = curves[k];
+    }
+    Curve* top = nullptr;
+};
+
+// The heads the solver starts from under a profile: water table at 0, ground the top at 2
+// (the curve between the layers has soil above it, so it is no ground), the head table
+// -4 at the ground to 0 at the water table. A node at y is (2 - y) / 2 of the way down:
+// head -4 + 2 (2 - y) = -2y. Taken for ground, the middle curve would give -4 at y = 1.
+TEST_F(LayeredUnsaturatedSolveWindow, TheInitialHeadsCountFromTheModelsTopSurface) {
+    unsetenv("PELLUND_WAIT");
+    UnsaturatedRunOptions& o = unsaturatedRunOptions();
+    o.outputTimes = {0.5, 1};
+    o.outputTimeCount = 2;
+    InitialPressureProfile& profile = initialPressureProfile();
+    profile.on = 1;
+    profile.method = profilePressureHeadTable;
+    profile.referenceX = 2.0;
+    profile.pressureHeadTable = {{0, -4}, {2, 0}};
+    waterTableRecord(waterTableByLevel).level = 0.0;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved && runOver(); }, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    const fs::path auxiliary = fs::path(path()).parent_path() / unsaturatedRunOptions().auxiliaryDirectoryName;
+    const std::string input = readWholeFile((auxiliary / unsaturatedInputFileName).string());
+    const size_t heads = input.find("# Initital Head Data\n");
+    ASSERT_NE(heads, std::string::npos) << (auxiliary / unsaturatedInputFileName).string() << "\n" << input;
+    std::istringstream lines(input.substr(heads + 21));
+    int count = 0, above = 0;
+    for (int number; lines >> number;) {
+        double head;
+        lines >> head;
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, modelTables.nodeCount);
+        const double y = modelTables.nodeTable[number - 1]->coordinates[1];
+        // The known heads of the lower layer's sides take their own values.
+        if (y <= 1.0 && (modelTables.nodeTable[number - 1]->coordinates[0] == 0.0 ||
+                         modelTables.nodeTable[number - 1]->coordinates[0] == length))
+            continue;
+        EXPECT_NEAR(head, -2 * y, 1e-12) << "node " << number << " at y = " << y;
+        ++count;
+        if (y > 1.0) ++above;
+    }
+    EXPECT_EQ(above, 5) << "the upper layer's top nodes";
+    EXPECT_GT(count, above);
+    profile = InitialPressureProfile{};
 }
 
 TEST_F(UnsaturatedSolveWindow, AMissingSolverLeavesTheModelUnsolved) {
