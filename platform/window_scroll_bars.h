@@ -10,13 +10,12 @@
 // track and, when the thumb is let go, thumb position) in the low word of word, the
 // thumb's position in the high word, long 0. As the window system keeps them, the
 // range runs from minimum to maximum with a page of it shown, so the thumb runs from
-// minimum to maximum - page + 1. The bars lie over the right and bottom edges of
-// the client area, which keeps the whole window.
+// minimum to maximum - page + 1; the bars lie outside the client area.
 struct ScrollBarState {
     int32_t minimum, maximum, page, position;
 };
 // Sets the range, page and position at once. A bar that cannot scroll is greyed when
-// asked, else hidden.
+// asked, else hidden (the client area then takes its room).
 void setWindowScrollBar(WindowRef window, int16_t bar, const ScrollBarState& state, bool greyWhenUnscrollable);
 // False when the window has no such bar.
 bool getWindowScrollBar(WindowRef window, int16_t bar, ScrollBarState* state);

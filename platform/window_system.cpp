@@ -425,28 +425,24 @@ public:
     void detach() { window_ = nullptr; }
     ProgramScrollBar* bar(int16_t which) const { return which == 0 || which == 1 ? bars_[which] : nullptr; }
     int thickness() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
-    // The bars lie over the client area's right and bottom edges: the client area keeps
-    // the whole window, so the picture's size and every pixel in it stay the window's.
+    // The client area takes what the shown bars leave.
     void layoutParts() {
         if (!window_) return;
         int extent = thickness();
         bool across = bars_[0] && window_->scrollBarShown[0], down = bars_[1] && window_->scrollBarShown[1];
-        QRect client(0, 0, std::max(1, width()), std::max(1, height()));
-        if (window_->widget && window_->widget->geometry() != client) window_->widget->setGeometry(client);
         int w = std::max(1, width() - (down ? extent : 0)), h = std::max(1, height() - (across ? extent : 0));
+        QRect client(0, 0, w, h);
+        if (window_->widget && window_->widget->geometry() != client) window_->widget->setGeometry(client);
         if (bars_[0]) {
             bars_[0]->setGeometry(0, h, w, extent);
             bars_[0]->setVisible(across);
-            bars_[0]->raise();
         }
         if (bars_[1]) {
             bars_[1]->setGeometry(w, 0, extent, h);
             bars_[1]->setVisible(down);
-            bars_[1]->raise();
         }
         corner_->setGeometry(w, h, extent, extent);
         corner_->setVisible(across && down);
-        corner_->raise();
     }
 
 protected:

@@ -56,30 +56,29 @@ protected:
     WindowRef frame = nullptr, view = nullptr;
 };
 
-// The bars lie over the client area's right and bottom edges, which keeps the whole
-// window; one that cannot scroll is greyed when asked and stays, else it goes.
-TEST_F(WindowScrollBars, TheBarsLieAlongTheClientEdgesAndGoOnlyWhenNotGreyed) {
+// The bars take their thickness from the window's size; one that cannot scroll is
+// greyed when asked and stays, else it goes and the client area takes its room.
+TEST_F(WindowScrollBars, TheBarsLieOutsideTheClientAreaAndGoOnlyWhenNotGreyed) {
     const PixelRect r = client(view);
-    EXPECT_EQ(r.right, 300);
-    EXPECT_EQ(r.bottom, 200);
-    PixelRect across, down;
-    ASSERT_TRUE(getWindowScrollBarPartRect(view, 0, scrollPartLineDown, &across));
-    ASSERT_TRUE(getWindowScrollBarPartRect(view, 1, scrollPartLineDown, &down));
-    EXPECT_EQ(across.bottom, 200);
-    EXPECT_EQ(down.right, 300);
-    EXPECT_EQ(across.bottom - across.top, down.right - down.left) << "one thickness for both bars";
-    EXPECT_LE(across.right, down.left) << "the bars meet at a corner, not over each other";
+    EXPECT_LT(r.right, 300);
+    EXPECT_LT(r.bottom, 200);
+    EXPECT_EQ(300 - r.right, 200 - r.bottom) << "one thickness for both bars";
+    PixelRect arrow;
+    ASSERT_TRUE(getWindowScrollBarPartRect(view, 0, scrollPartLineDown, &arrow));
+    EXPECT_GE(arrow.top, r.bottom) << "below the client area";
+    EXPECT_EQ(arrow.bottom, 200);
 
     // A page as large as the range leaves the thumb nowhere to go.
     setWindowScrollBar(view, 0, ScrollBarState{0, r.right - 1, r.right, 0}, true);
     EXPECT_TRUE(isWindowScrollBarShown(view, 0));
     EXPECT_FALSE(isWindowScrollBarEnabled(view, 0));
+    EXPECT_EQ(client(view).bottom, r.bottom);
     setWindowScrollBar(view, 0, ScrollBarState{0, r.right - 1, r.right, 0}, false);
     EXPECT_FALSE(isWindowScrollBarShown(view, 0));
-    EXPECT_FALSE(getWindowScrollBarPartRect(view, 0, scrollPartLineDown, &across));
+    EXPECT_EQ(client(view).bottom, 200);
     setWindowScrollBar(view, 0, ScrollBarState{-50, 600, r.right, 0}, false);
     EXPECT_TRUE(isWindowScrollBarEnabled(view, 0));
-    EXPECT_EQ(client(view).bottom, 200);
+    EXPECT_EQ(client(view).bottom, r.bottom);
 
     // The position is kept within min .. max - page + 1.
     ScrollBarState kept;
