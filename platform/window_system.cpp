@@ -2,6 +2,8 @@
 // are queued as the program's messages and dispatched by its own loop; paint,
 // size and creation are delivered at once, as the window procedures expect.
 #include "platform/window_system.h"
+#include "platform/dialog_templates.h"
+#include "platform/window_scroll_bars.h"
 #include "platform/menus.h"
 #include "platform/qt_bridge.h"
 #include "platform/x_display_probe.h"
@@ -22,6 +24,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -50,6 +55,7 @@ struct WindowClassRecord {
 };
 
 class WindowWidget;
+class ScrollFrame;
 
 }  // namespace
 
@@ -70,6 +76,9 @@ struct PlatformWindow {
     std::map<uint32_t, QTimer*> timers;
     QSize programSize;   // outer size the program last gave a top-level window; any other is the user's
     int sizing = 0;      // inside the client area's size message
+    ScrollFrame* scrollFrame = nullptr;   // holds the client area and its scroll bars, when the style asks for them
+    ScrollBarState scrollStates[2] = {{0, 100, 0, 0}, {0, 100, 0, 0}};
+    bool scrollBarShown[2] = {false, false};
 };
 
 namespace {
@@ -256,7 +265,8 @@ protected:
         QWidget* top = window_->outer;
         // A top-level window sized by its border (not by the program) hears of it first, as
         // the window system's sizing notice would tell it.
-        if (top != this && top->windowState() == Qt::WindowNoState && top->size() != window_->programSize) {
+        if (top != this && top->isWindow() && top->windowState() == Qt::WindowNoState &&
+            top->size() != window_->programSize) {
             window_->programSize = top->size();
             sendMessage(window_, msgSizing, 0, 0);
             if (!window_) return;
@@ -366,6 +376,89 @@ private:
     int wheelRemainder_ = 0;   // the turn of the wheel short of a whole notch
 };
 
+// A window with scroll bars: its client area with the bars along its right and
+// bottom edges, as the window system lays them out outside the client area.
+class ProgramScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    QRect partRect(QStyle::SubControl part) const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+    }
+};
+
+class ScrollFrame : public QWidget {
+public:
+    ScrollFrame(PlatformWindow* window, QWidget* parent, uint32_t style) : QWidget(parent), window_(window) {
+        corner_ = new QWidget(this);
+        corner_->setAutoFillBackground(true);
+        for (int bar = 0; bar < 2; ++bar) {
+            bool wanted = (style & (bar == 0 ? windowStyleHorizontalScroll : windowStyleVerticalScroll)) != 0;
+            if (!wanted) continue;
+            auto* b = new ProgramScrollBar(bar == 0 ? Qt::Horizontal : Qt::Vertical, this);
+            b->setRange(0, 100);
+            b->setFocusPolicy(Qt::NoFocus);
+            bars_[bar] = b;
+            window->scrollBarShown[bar] = true;
+            uint32_t message = bar == 0 ? msgHorizontalScroll : msgVerticalScroll;
+            auto post = [this, b, message](uint16_t code) {
+                if (!window_) return;
+                postMessage(window_, message, (uintptr_t)code | ((uintptr_t)(uint16_t)b->sliderPosition() << 16), 0);
+            };
+            QObject::connect(b, &QAbstractSlider::actionTriggered, [post](int action) {
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepSub: post(scrollLineUp); break;
+                case QAbstractSlider::SliderSingleStepAdd: post(scrollLineDown); break;
+                case QAbstractSlider::SliderPageStepSub: post(scrollPageUp); break;
+                case QAbstractSlider::SliderPageStepAdd: post(scrollPageDown); break;
+                case QAbstractSlider::SliderToMinimum: post(scrollTop); break;
+                case QAbstractSlider::SliderToMaximum: post(scrollBottom); break;
+                case QAbstractSlider::SliderMove: post(scrollThumbTrack); break;
+                default: break;
+                }
+            });
+            QObject::connect(b, &QAbstractSlider::sliderReleased, [post] { post(scrollThumbPosition); });
+        }
+    }
+    PlatformWindow* platformWindow() const { return window_; }
+    void detach() { window_ = nullptr; }
+    ProgramScrollBar* bar(int16_t which) const { return which == 0 || which == 1 ? bars_[which] : nullptr; }
+    int thickness() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+    // The client area takes what the shown bars leave.
+    void layoutParts() {
+        if (!window_) return;
+        int extent = thickness();
+        bool across = bars_[0] && window_->scrollBarShown[0], down = bars_[1] && window_->scrollBarShown[1];
+        int w = std::max(1, width() - (down ? extent : 0)), h = std::max(1, height() - (across ? extent : 0));
+        QRect client(0, 0, w, h);
+        if (window_->widget && window_->widget->geometry() != client) window_->widget->setGeometry(client);
+        if (bars_[0]) {
+            bars_[0]->setGeometry(0, h, w, extent);
+            bars_[0]->setVisible(across);
+        }
+        if (bars_[1]) {
+            bars_[1]->setGeometry(w, 0, extent, h);
+            bars_[1]->setVisible(down);
+        }
+        corner_->setGeometry(w, h, extent, extent);
+        corner_->setVisible(across && down);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutParts(); }
+    void moveEvent(QMoveEvent*) override {
+        if (!window_ || window_->outer != this) return;
+        QPoint origin = window_->widget->mapToGlobal(QPoint(0, 0));
+        sendMessage(window_, msgMove, 0, packPoint(origin.x(), origin.y()));
+    }
+
+private:
+    PlatformWindow* window_;
+    ProgramScrollBar* bars_[2] = {nullptr, nullptr};
+    QWidget* corner_ = nullptr;
+};
+
 // The frame the window manager draws about a top-level window (_NET_FRAME_EXTENTS:
 // left, right, top, bottom); false without an X connection or before it sets them.
 bool readFrameExtents(WId window, QMargins* extents) {
@@ -462,12 +555,15 @@ private:
 // The client area of a top-level window takes its size at once, as the
 // window system gives it before the creation message; Qt would wait for the first show.
 void fitClientArea(PlatformWindow* window) {
-    auto* host = dynamic_cast<QMainWindow*>(window->outer);
-    if (!host) return;
-    host->layout()->activate();
-    QRect area = host->contentsRect();
-    if (QWidget* bar = host->menuWidget()) area.setTop(area.top() + bar->sizeHint().height());
-    if (window->widget->geometry() != area) window->widget->setGeometry(area);
+    if (auto* host = dynamic_cast<QMainWindow*>(window->outer)) {
+        host->layout()->activate();
+        QRect area = host->contentsRect();
+        if (QWidget* bar = host->menuWidget()) area.setTop(area.top() + bar->sizeHint().height());
+        QWidget* client = window->scrollFrame ? static_cast<QWidget*>(window->scrollFrame) : window->widget;
+        if (client->geometry() != area) client->setGeometry(area);
+    }
+    // A hidden window hears of its sizes only when shown: the bars are placed now.
+    if (window->scrollFrame) window->scrollFrame->layoutParts();
 }
 
 void deleteDeadWidgets() {
@@ -572,9 +668,12 @@ QColor windowBackgroundColor(WindowRef window) {
 WindowRef windowFromWidget(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* ww = dynamic_cast<WindowWidget*>(w); ww && ww->platformWindow()) return ww->platformWindow();
+        if (auto* f = dynamic_cast<ScrollFrame*>(w); f && f->platformWindow()) return f->platformWindow();
         if (auto* host = dynamic_cast<QMainWindow*>(w)) {
             if (auto* ww = dynamic_cast<WindowWidget*>(host->centralWidget()); ww && ww->platformWindow())
                 return ww->platformWindow();
+            if (auto* f = dynamic_cast<ScrollFrame*>(host->centralWidget()); f && f->platformWindow())
+                return f->platformWindow();
         }
     }
     return nullptr;
@@ -693,9 +792,16 @@ WindowRef createWindow(const char* className, const char* title, uint32_t style,
     window->style = style;
     window->title = title ? title : "";
 
+    bool scrolled = (style & (windowStyleHorizontalScroll | windowStyleVerticalScroll)) != 0;
     if (window->parent) {
-        window->widget = new WindowWidget(window, window->parent->widget, Qt::WindowFlags());
-        window->outer = window->widget;
+        if (scrolled) {
+            window->scrollFrame = new ScrollFrame(window, window->parent->widget, style);
+            window->widget = new WindowWidget(window, window->scrollFrame, Qt::WindowFlags());
+            window->outer = window->scrollFrame;
+        } else {
+            window->widget = new WindowWidget(window, window->parent->widget, Qt::WindowFlags());
+            window->outer = window->widget;
+        }
     } else {
         QWidget* ownerWidget = window->owner ? window->owner->outer : nullptr;
         Qt::WindowFlags flags = (style & windowStylePopup) ? Qt::Window | Qt::FramelessWindowHint
@@ -703,8 +809,14 @@ WindowRef createWindow(const char* className, const char* title, uint32_t style,
         if (style & windowStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
         if (style & windowStyleTransparent) flags |= Qt::FramelessWindowHint | Qt::WindowTransparentForInput;
         auto* host = new HostWindow(window, ownerWidget, flags);
-        window->widget = new WindowWidget(window, host, Qt::WindowFlags());
-        host->setCentralWidget(window->widget);
+        if (scrolled) {
+            window->scrollFrame = new ScrollFrame(window, host, style);
+            window->widget = new WindowWidget(window, window->scrollFrame, Qt::WindowFlags());
+            host->setCentralWidget(window->scrollFrame);
+        } else {
+            window->widget = new WindowWidget(window, host, Qt::WindowFlags());
+            host->setCentralWidget(window->widget);
+        }
         host->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
         window->outer = host;
     }
@@ -744,13 +856,15 @@ bool destroyWindow(WindowRef window) {
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
     WindowWidget* widget = window->widget;
     widget->detach();
+    if (window->scrollFrame) window->scrollFrame->detach();
     if (auto* host = dynamic_cast<HostWindow*>(window->outer)) {
         host->detach();
         deadWidgets.push_back(DeadWindow{host, [host, widget] { return host->busy() || widget->busy(); }});
     } else {
         if (!deadChildHolder) deadChildHolder = new QWidget;
-        widget->setParent(deadChildHolder);
-        deadWidgets.push_back(DeadWindow{widget, [widget] { return widget->busy(); }});
+        QWidget* outer = window->outer;
+        outer->setParent(deadChildHolder);
+        deadWidgets.push_back(DeadWindow{outer, [widget] { return widget->busy(); }});
     }
     delete window;
     deleteDeadWidgets();
@@ -1138,6 +1252,64 @@ bool killTimer(WindowRef window, uint32_t timerId) {
 }
 
 // ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Scroll bars of windows.
+
+void setWindowScrollBar(WindowRef window, int16_t bar, const ScrollBarState& state, bool greyWhenUnscrollable) {
+    if (!isLive(window) || !window->scrollFrame) return;
+    ProgramScrollBar* b = window->scrollFrame->bar(bar);
+    if (!b) return;
+    int32_t page = std::max(0, state.page);
+    int32_t last = std::max(state.minimum, state.maximum - std::max(page - 1, 0));   // the thumb's last position
+    bool scrollable = last > state.minimum;
+    ScrollBarState kept = state;
+    kept.page = page;
+    kept.position = std::clamp(state.position, state.minimum, last);
+    window->scrollStates[bar] = kept;
+    {
+        QSignalBlocker quiet(b);
+        b->setRange(state.minimum, last);
+        b->setPageStep(std::max(page, 1));
+        b->setValue(kept.position);
+        b->setSliderPosition(kept.position);
+        b->setEnabled(scrollable);
+    }
+    bool shown = scrollable || greyWhenUnscrollable;
+    if (shown != window->scrollBarShown[bar]) {
+        window->scrollBarShown[bar] = shown;
+        window->scrollFrame->layoutParts();
+    }
+    b->update();
+}
+
+bool getWindowScrollBar(WindowRef window, int16_t bar, ScrollBarState* state) {
+    if (!isLive(window) || !window->scrollFrame || !window->scrollFrame->bar(bar)) return false;
+    *state = window->scrollStates[bar];
+    return true;
+}
+
+bool isWindowScrollBarShown(WindowRef window, int16_t bar) {
+    return isLive(window) && window->scrollFrame && window->scrollFrame->bar(bar) && window->scrollBarShown[bar];
+}
+
+bool isWindowScrollBarEnabled(WindowRef window, int16_t bar) {
+    return isWindowScrollBarShown(window, bar) && window->scrollFrame->bar(bar)->isEnabled();
+}
+
+bool getWindowScrollBarPartRect(WindowRef window, int16_t bar, int16_t part, PixelRect* rect) {
+    if (!isWindowScrollBarShown(window, bar)) return false;
+    static const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarSubPage,
+                                               QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddPage,
+                                               QStyle::SC_ScrollBarAddLine};
+    if (part < 0 || part > 4) return false;
+    ProgramScrollBar* b = window->scrollFrame->bar(bar);
+    QRect r = b->partRect(parts[part]);
+    if (r.isEmpty()) return false;
+    QPoint origin = b->mapTo(window->scrollFrame, r.topLeft()) - window->widget->pos();
+    *rect = PixelRect{origin.x(), origin.y(), origin.x() + r.width(), origin.y() + r.height()};
+    return true;
+}
 
 bool saveWindowImage(WindowRef window, const char* path) {
     if (!isLive(window) || !path) return false;

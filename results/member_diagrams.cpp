@@ -2059,12 +2059,13 @@ bool beginDiagramDrag(int32_t x, int32_t y) {
         if (area < smallest) smallest = area, picked = k;
     }
     if (picked < 0) return false;
-    // Window pixels to model x and y, from the projection of the unit axes.
+    // Window pixels to model x and y, from the projection of the unit axes; unrounded, so
+    // that a long pull keeps the diagram under the pointer.
     double o[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
-    int32_t po[2], px[2], py[2];
-    projectPointToWindow(o, po);
-    projectPointToWindow(ux, px);
-    projectPointToWindow(uy, py);
+    double po[3], px[3], py[3];
+    projectPointToScreen(o, po, 3);
+    projectPointToScreen(ux, px, 3);
+    projectPointToScreen(uy, py, 3);
     double j00 = px[0] - po[0], j10 = px[1] - po[1], j01 = py[0] - po[0], j11 = py[1] - po[1];
     double det = j00 * j11 - j01 * j10;
     if (std::fabs(det) < 1e-12) return false;

@@ -16,6 +16,7 @@
 #include "attributes/windows/function_key_counts.h"
 #include "graphics/views/aerial_view.h"
 #include "graphics/views/pick_candidates.h"
+#include "graphics/views/view_scrolling.h"
 
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/views/drawing_grid.h"
@@ -454,6 +455,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         return 0;
     case msgMouseWheel:
         if (window == currentViewWindow) zoomViewByWheel(highWordSigned((intptr_t)word));
+        return 0;
+    case msgHorizontalScroll:
+    case msgVerticalScroll:
+        if (window == currentViewWindow) handleViewScrollMessage(window, message, word);
         return 0;
     case msgLeftButtonUp:
     case msgRightButtonUp:

@@ -28,6 +28,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/view_scrolling.h"
 #include "graphics/views/view_slots.h"
 #include "graphics/views/views.h"
 #include "model/model_tables.h"
@@ -338,13 +339,16 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!deformedShapeOpened) deformedShapeShown = 0;
     clearDrawnMarks();
     if (updateScrollRange && !isSectionEditorViewActive()) resetProjectedBounds();
-    if (greenhouseModelView(kind)) return 0;
-    switch (kind) {
-    case 0: byRenderStyle(rebuild); break;
-    case 2: case 3: afterViewChange(); break;
-    case 10: asEntered(rebuild); break;
-    default: currentMode(rebuild); break;
+    if (!greenhouseModelView(kind)) {
+        switch (kind) {
+        case 0: byRenderStyle(rebuild); break;
+        case 2: case 3: afterViewChange(); break;
+        case 10: asEntered(rebuild); break;
+        default: currentMode(rebuild); break;
+        }
     }
+    // The bars show where the window lies within what was just drawn.
+    if (updateScrollRange) updateViewScrollBars(currentViewWindow);
     return 0;
 }
 

@@ -499,7 +499,9 @@ bool computeMemberHoverMarker(int32_t x, int32_t y, const Element* element, Memb
     if (!(length > 0.0)) return false;
     const double u[2] = {d[0] / length, d[1] / length}, n[2] = {-u[1], u[0]};
     const double s = ((x * u[0] + y * u[1]) - (p0[0] * u[0] + p0[1] * u[1])) / length;
-    const double c[2] = {(1 - s) * p0[0] + s * p1[0], (1 - s) * p0[1] + s * p1[1]};
+    // From the first end along the member: exact across a horizontal or upright one, so a
+    // side 20 pixels off it is not truncated onto the row before.
+    const double c[2] = {p0[0] + s * d[0], p0[1] + s * d[1]};
     const double a[2] = {c[0] + 40 * u[0], c[1] + 40 * u[1]}, b[2] = {c[0] - 40 * u[0], c[1] - 40 * u[1]};
     const double corners[4][2] = {{b[0] + 20 * n[0], b[1] + 20 * n[1]}, {b[0] - 20 * n[0], b[1] - 20 * n[1]},
                                   {a[0] - 20 * n[0], a[1] - 20 * n[1]}, {a[0] + 20 * n[0], a[1] + 20 * n[1]}};

@@ -458,7 +458,8 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     fluxArrowSettings().reference = 0.0;
     redrawModelView();
     pumpFor(100);
-    const PixelPoint node = pixelOf(0.0, 1.0);
+    // The arrows stand on the node's pixel as the view projects it.
+    const PixelPoint node = pixelOfModelPoint(0.0, 1.0);
     Picture p = capture("flux-arrows-uniform.png");
     EXPECT_TRUE(p.near(node.x - 10, node.y, 0, attributePurple));
     EXPECT_TRUE(p.near(node.x - 15, node.y, 0, attributePurple));

@@ -665,7 +665,9 @@ ColorRef pixelAt(double x, double y, double z) {
     const double p[3] = {x, y, z};
     double s[3];
     projectPointToScreen(p, s, 3);
-    return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1]));
+    // The pixel holding the point: pixels span [k, k + 1) and a bar under two pixels wide
+    // may miss the one whose corner is nearest.
+    return getPixelColor(ViewCanvas.dc, (int32_t)std::floor(s[0]), (int32_t)std::floor(s[1]));
 }
 
 int red(ColorRef c) { return (int)(c & 255); }
@@ -1987,12 +1989,17 @@ TEST_F(GreenhouseProject, TotalSceneCutsTheHouseByThePlaneAndUnapplyBringsItBack
     auto legendTopRowDark = [](const char* shot) {
         int32_t width = 0;
         const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+        // The image holds the scroll bars too; the legend stands in the client area.
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        const int32_t stride = width;
+        width = client.right;
         if (width <= 400 || window.empty()) return false;
-        const int32_t height = (int32_t)(window.size() / width), y = height - 80;
+        const int32_t height = client.bottom, y = height - 80;
         int32_t dark = 0, white = 0;
         for (int32_t x = width - 400; x < width - 400 + 380; ++x) {
-            dark += isDarkColour(window[(size_t)y * width + x]);
-            white += window[(size_t)(y + 2) * width + x] == 0xFFFFFFu;
+            dark += isDarkColour(window[(size_t)y * stride + x]);
+            white += window[(size_t)(y + 2) * stride + x] == 0xFFFFFFu;
         }
         return dark >= 370 && white >= 300;
     };

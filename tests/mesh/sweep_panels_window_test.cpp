@@ -64,10 +64,11 @@ protected:
         return PixelPoint{w[0], w[1]};
     }
     // A click on the curve a little off its middle, alone or added to the selection.
-    static void clickCurve(const Curve* c, bool add = false) {
+    static void clickCurve(const Curve* c, bool add = false, double along = 0.55) {
         const double* a = c->endPoints[0]->coordinates;
         const double* b = c->endPoints[1]->coordinates;
-        PixelPoint p = pixelOf(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2]);
+        const double s = 1 - along;
+        PixelPoint p = pixelOf(s * a[0] + along * b[0], s * a[1] + along * b[1], s * a[2] + along * b[2]);
         clickInView(p.x, p.y, add ? (uint32_t)simulatedShift : 0u);
         pumpFor(60);
     }
@@ -287,7 +288,8 @@ TEST_F(SweepPanels, ATwistRisesAndTurnsEqualStepsAndLastSweepsAtOnce) {
 
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(30);
-    clickCurve(second);
+    // Near its first end: the panel stands over the view's right side.
+    clickCurve(second, false, 0.15);
     ASSERT_TRUE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));

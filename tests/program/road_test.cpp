@@ -171,8 +171,9 @@ Drawn findDrawing(unsigned long frame, int viewLeft, int viewTop) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb = readWindowImage(frame, &width, &height);
     Drawn d;
-    for (int y = viewTop; y < height - 4; ++y)
-        for (int x = viewLeft; x < width - 4; ++x) {
+    // The view's scroll bars run along the frame's right and bottom edges.
+    for (int y = viewTop; y < height - 24; ++y)
+        for (int x = viewLeft; x < width - 24; ++x) {
             const uint8_t* p = &rgb[((size_t)y * (size_t)width + (size_t)x) * 3];
             if (p[0] > 230 && p[1] > 230 && p[2] > 230) continue;
             d.left = std::min(d.left, x), d.right = std::max(d.right, x);

@@ -468,6 +468,16 @@ protected:
         ASSERT_TRUE(pumpUntil([] { return curvePlotState().window != nullptr; }, 5000));
         pumpFor(60);
     }
+    // The plot's window opens over the top right of the view; one end of a square patch's
+    // line may lie under it. Moved aside, as a user would drag it by its caption.
+    static void movePlotWindowAside() {
+        PixelRect view, plot;
+        getWindowRect(currentViewWindow, &view);
+        getWindowRect(curvePlotState().window, &plot);
+        moveWindow(curvePlotState().window, view.left, view.bottom - (plot.bottom - plot.top), plot.right - plot.left,
+                   plot.bottom - plot.top, true);
+        pumpFor(60);
+    }
     // Every sample's ends against u at the model point the position along the line stands for.
     static void expectClosedForm(const char* where) {
         const CurvePlotState& s = curvePlotState();
@@ -543,6 +553,7 @@ TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsI
     const int32_t ey = s.cornerPixels[(edge + 1) % 4][1] - s.cornerPixels[edge][1];
     const double edgeLength = std::hypot(ex, ey);
     const int32_t sx = ex > 0 ? 1 : ex < 0 ? -1 : 0, sy = ey > 0 ? 1 : ey < 0 ? -1 : 0;
+    ASSERT_NO_FATAL_FAILURE(movePlotWindowAside());
     const PixelPoint start{s.endPixels[0][0], s.endPixels[0][1]};
     dragInView({start, {start.x + 20 * sx, start.y + 20 * sy}, {start.x + 40 * sx, start.y + 40 * sy}});
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().endRatio[0] != 0.5; }, 3000));
@@ -757,6 +768,7 @@ TEST_F(CurvePlotInFrame, TypedRatiosAndParallelPlaceTheOtherEnd) {
     const int32_t ex = s.cornerPixels[(edge + 1) % 4][0] - s.cornerPixels[edge][0];
     const int32_t ey = s.cornerPixels[(edge + 1) % 4][1] - s.cornerPixels[edge][1];
     const int32_t sx = ex > 0 ? 1 : ex < 0 ? -1 : 0, sy = ey > 0 ? 1 : ey < 0 ? -1 : 0;
+    ASSERT_NO_FATAL_FAILURE(movePlotWindowAside());
     const PixelPoint start{s.endPixels[0][0], s.endPixels[0][1]};
     dragInView({start, {start.x + 15 * sx, start.y + 15 * sy}, {start.x + 30 * sx, start.y + 30 * sy}});
     ASSERT_TRUE(pumpUntil([] { return curvePlotState().endRatio[0] != 0.3; }, 3000));

@@ -613,7 +613,8 @@ struct Pixel {
 Pixel pixelOf(const double* p) {
     double x = (p[0] - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0];
     double y = -(p[1] - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1];
-    return Pixel{(int32_t)x, (int32_t)y};
+    // The drawing truncates; a point a rounding error short of a whole pixel belongs to it.
+    return Pixel{(int32_t)(x + 1e-6), (int32_t)(y + 1e-6)};
 }
 
 bool inside(const Picture& picture, Pixel p) {

@@ -307,18 +307,33 @@ TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples)
         EXPECT_EQ(renderStyle, styleShaded);
         return capture(name);
     };
-    // At magnification 1.1 the beam's edges fall between the sub-rows.
-    answerMembersDialog({}, "1.1");
+    // A magnification near 1.1 whose beam edges both stand in the view and fall between
+    // the sub-rows, so that edge rows mix the colours.
+    const double axis[3] = {0.5 * Lb, 0, 0}, halfUp[3] = {0.5 * Lb, h / 2, 0};
+    double a[3], t[3];
+    projectPointToScreen(axis, a, 3);
+    projectPointToScreen(halfUp, t, 3);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    auto between = [](double y) { const double f = 4 * y - std::floor(4 * y); return f > 0.1 && f < 0.9; };
+    double m = 0;
+    for (double candidate : {1.1, 1.05, 1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7}) {
+        const double lo = a[1] - candidate * std::fabs(a[1] - t[1]), hi = a[1] + candidate * std::fabs(a[1] - t[1]);
+        if (lo > 3 && hi < client.bottom - 3 && between(lo) && between(hi)) { m = candidate; break; }
+    }
+    ASSERT_GT(m, 0.0) << "no magnification near 1.1 puts the beam's edges between sub-rows";
+    char typed[16];
+    std::snprintf(typed, sizeof typed, "%g", m);
+    answerMembersDialog({}, typed);
     ASSERT_FALSE(HasFatalFailure());
-    const double m = 1.1;
     const Picture plain = shaded("member-shaded-aliased.png");
-    answerMembersDialog({4}, "1.1");
+    answerMembersDialog({4}, typed);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(renderOversampling, 4);
     const Picture smooth = shaded("member-shaded-anti-aliased.png");
 
-    const double axis[3] = {0.5 * Lb, 0, 0}, top[3] = {0.5 * Lb, m * h / 2, 0}, bottom[3] = {0.5 * Lb, -m * h / 2, 0};
-    double a[3], t[3], u[3];
+    const double top[3] = {0.5 * Lb, m * h / 2, 0}, bottom[3] = {0.5 * Lb, -m * h / 2, 0};
+    double u[3];
     projectPointToScreen(axis, a, 3);
     projectPointToScreen(top, t, 3);
     projectPointToScreen(bottom, u, 3);
@@ -345,11 +360,11 @@ TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples)
     }
     EXPECT_GE(mixed, 1) << "an edge row between whole sub-rows";
     // The member's axis line, captured at window size, is laid over the plain picture only.
-    const int32_t axisRow = (int32_t)std::lround(a[1]);
+    const int32_t axisRow = (int32_t)a[1];   // drawn through truncated ends
     EXPECT_NE(plain.at(column, axisRow), beam) << "the axis line over the plain picture";
     EXPECT_EQ(smooth.at(column, axisRow), beam) << "no axis line over the reduced picture";
 
-    answerMembersDialog({4}, "1.1");
+    answerMembersDialog({4}, typed);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(renderOversampling, 1);
     const Picture again = shaded("member-shaded-aliased-again.png");
@@ -362,7 +377,7 @@ TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples)
 
     // Ticked again, the choice ends with the model: the next model opened from the File
     // menu is drawn plainly.
-    answerMembersDialog({4}, "1.1");
+    answerMembersDialog({4}, typed);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(supersamplingFactor, 4);
     const std::string copy = testSettingsFolder() + "/l-frame-again.mtr";

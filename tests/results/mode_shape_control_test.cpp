@@ -758,10 +758,13 @@ TEST_F(ModeShapeWindow, PrintingTheEigenModesPanelPutsItsPicturesOnThePage) {
     ASSERT_GT(page.width, 0);
     double scale = printerPageScale(page.width, page.height, client.right - client.left, client.bottom - client.top);
     auto blue = [](int r, int g, int b) { return b > 150 && b > r + 60 && b > g + 60; };
+    // The panel draws through whole pixels: both coordinates' rounding, two screen pixels
+    // at the page's scale.
+    const int32_t reach = (int32_t)std::ceil(2 * scale);
     for (int16_t mode = 0; mode < 2; ++mode) {
         int32_t x = (int32_t)(page.width * 0.04 + drawn[mode][0] * scale);
         int32_t y = (int32_t)(page.height * 0.04 + drawn[mode][1] * scale);
-        EXPECT_TRUE(page.anyNear(x, y, 2, blue)) << "mode " << mode << " at " << x << "," << y;
+        EXPECT_TRUE(page.anyNear(x, y, reach, blue)) << "mode " << mode << " at " << x << "," << y;
     }
     // Off the pictures the page is white: not the model view's image.
     EXPECT_FALSE(page.anyNear((int32_t)(page.width * 0.04 + (client.right - 5) * scale),

@@ -188,10 +188,14 @@ TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecid
     double middle[3] = {0.5 * (diagramDisplayOrder.drag.boxes[kind][0][0] + diagramDisplayOrder.drag.boxes[kind][1][0]),
                         diagramDisplayOrder.drag.boxes[kind][1][1], 0.0};
     projectPointToWindow(middle, w);
-    rightDrag(PixelPoint{w[0], w[1] + 5}, 10, 800);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const int32_t pull = std::min(800, client.bottom - 3 - (w[1] + 5));
+    ASSERT_GT(pull, 600);
+    rightDrag(PixelPoint{w[0], w[1] + 5}, 10, pull);
     capture("separated-moment-below.png");
     EXPECT_EQ(offsetOf(kind)[0], 0.0);
-    EXPECT_NEAR(offsetOf(kind)[1], y0 - 800.0 / scale, 0.5 / scale);
+    EXPECT_NEAR(offsetOf(kind)[1], y0 - pull / scale, 0.5 / scale);
 }
 
 }  // namespace

@@ -313,7 +313,8 @@ protected:
         int32_t left[2], right[2];
         projectPointToWindow(from, left);
         projectPointToWindow(to, right);
-        for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += step)
+        // The plot's caption stands over its first rows.
+        for (int32_t py = ViewState.windowRect.top + 24; py < ViewState.windowRect.bottom; py += step)
             for (int32_t px = left[0]; px <= right[0]; px += step) {
                 const int16_t at[2] = {(int16_t)px, (int16_t)py};
                 double w[3];

@@ -1603,7 +1603,9 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
         clickItem(dialog, 1);
     }));
     EXPECT_EQ(GridSettings.gridPitch, 32);
-    EXPECT_EQ(gridBox[1][0], std::trunc(maximum / 2));
+    // The range keeps its size in pixels: half as many cells of twice the pitch, a half
+    // cell over when their count was odd.
+    EXPECT_EQ(gridBox[1][0], maximum * 16 / 32);
     PixelPoint after = pixelOfModelPoint(0, 0);
     EXPECT_EQ(after.x, origin.x);
     EXPECT_EQ(after.y, origin.y);

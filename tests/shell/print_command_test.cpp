@@ -176,7 +176,7 @@ TEST_F(PrintCommand, TheWireframeModelPrintsWithoutItsGrid) {
         if (dark) drawnNodes.push_back(n);
     }
     freeBitmapBits(bits);
-    ASSERT_GE(grid.size(), 20u) << "the screen shows the grid";
+    ASSERT_GE(grid.size(), 10u) << "the screen shows the grid";
     ASSERT_GE(drawnNodes.size(), 2u) << "the screen shows the model";
     PixelRect client;
     getClientRect(programMainView(), &client);

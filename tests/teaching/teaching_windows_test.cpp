@@ -2694,9 +2694,15 @@ TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
         double dxi, deta;
     } steps[] = {{vkRight, 0.01, 0}, {vkRight, 0.01, 0}, {vkUp, 0, 0.01}, {vkLeft, -0.01, 0}, {vkDown, 0, -0.01}};
     // The first key lands the probe on two decimals; each later one moves it by 0.01.
+    // The pointer may hold the probe on two decimals already: the landing is seen as a move.
+    before[0] = shapeFunctions.probePoint[0];
+    before[1] = shapeFunctions.probePoint[1];
     ASSERT_TRUE(simulateKey(vkRight));
-    before[0] = -10;
-    ASSERT_TRUE(pumpUntil([] { return std::fabs(shapeFunctions.probePoint[0] * 100 - std::round(shapeFunctions.probePoint[0] * 100)) < 1e-9; }, 3000));
+    ASSERT_TRUE(pumpUntil([] {
+        auto twoDecimals = [](double v) { return std::fabs(v * 100 - std::round(v * 100)) < 1e-9; };
+        const double* p = shapeFunctions.probePoint;
+        return (p[0] != before[0] || p[1] != before[1]) && twoDecimals(p[0]) && twoDecimals(p[1]);
+    }, 3000));
     for (const auto& s : steps) {
         before[0] = shapeFunctions.probePoint[0];
         before[1] = shapeFunctions.probePoint[1];
