@@ -619,15 +619,6 @@ struct KeptFaces {
     bool keyed = false;
 };
 
-// The banded and split faces of the result view's last frames, kept as arrays, and the
-// generations of the kept faces.
-struct ResultFrameLists {
-    KeptBandedFaces faces, viewChange;
-    KeptSplitFaces zoneMask[2], zoneMaskViewChange[2];
-    uint64_t generations = 0;
-};
-ResultFrameLists resultFrameLists;
-
 // A digest of the words a picture is drawn from.
 struct FrameKey {
     uint64_t digest = 1469598103934665603ull;
@@ -663,7 +654,7 @@ bool allFacesHaveResults(RenderFace* const* faces, int32_t count) {
 }
 
 void keepFaces(RenderFace* const* faces, int32_t count, KeptFaces& kept) {
-    kept.generation = ++resultFrameLists.generations;
+    ++kept.generation;
     kept.keyed = false;
     // The copy of each vertex: table nodes by their place, the others by a hash.
     std::vector<int32_t> copyOfTableNode((size_t)modelTables.nodeCount, -1);
@@ -727,6 +718,8 @@ struct SavedResultFrame : KeptFaces {
     int16_t bandCount = 0;
     bool lit = false;
     bool allWithResults = false;   // no face in the face pen: all are drawn in band colours
+    // The banded faces of the last full frame and of the last view change, as arrays.
+    KeptBandedFaces banded, bandedViewChange;
 };
 SavedResultFrame savedResultFrame;
 
@@ -773,10 +766,14 @@ uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double*
 
 // The keyed faces of each zone mask's last OpenGL picture (water level, plastic zone):
 // the fast frame draws its reference images from them in the new view.
-KeptFaces zoneMaskFaces[2];
+struct ZoneMaskFaces : KeptFaces {
+    // The split faces of the last full frame and of the last view change, as arrays.
+    KeptSplitFaces split, splitViewChange;
+};
+ZoneMaskFaces zoneMaskFaces[2];
 
 // A zone mask's faces split at zero in a frame of their own, read back into the view image.
-void drawZoneMaskFacesGl(KeptFaces& kept, int16_t zone) {
+void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
     const int16_t keptTarget = OutputTarget;
     OutputTarget = outputToBitmap;
     beginViewDrawing(&ViewCanvas, true);
@@ -785,7 +782,7 @@ void drawZoneMaskFacesGl(KeptFaces& kept, int16_t zone) {
     FrameKey key;
     key.mix(kept.generation);
     mixViewCentre(key);
-    KeptSplitFaces& split = resultFrameLists.zoneMaskViewChange[zone];
+    KeptSplitFaces& split = kept.splitViewChange;
     if (!keptSplitFacesHold(split, key.digest)) {
         CentredKeptNodes centred(kept.nodes);
         keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
@@ -838,8 +835,8 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
     uint64_t inputKey = 0;
     if (keptZone) {
         inputKey = contourInputKey(patches, values, count, atNodes);
-        KeptFaces& kept = zoneMaskFaces[zone];
-        const KeptSplitFaces& split = resultFrameLists.zoneMask[zone];
+        ZoneMaskFaces& kept = zoneMaskFaces[zone];
+        const KeptSplitFaces& split = kept.split;
         if (kept.keyed && kept.inputKey == inputKey && !kept.faces.empty() && keptSplitFacesHold(split, inputKey)) {
             const int16_t keptTarget = OutputTarget;
             OutputTarget = outputToBitmap;
@@ -904,8 +901,8 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
         }
     }
     if (keptZone) {
-        keepFacesSplitAtZero(faces.data(), (int32_t)faces.size(), resultFrameLists.zoneMask[zone], inputKey);
-        drawKeptFacesSplitAtZero(resultFrameLists.zoneMask[zone]);
+        keepFacesSplitAtZero(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone].split, inputKey);
+        drawKeptFacesSplitAtZero(zoneMaskFaces[zone].split);
     } else {
         drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
     }
@@ -926,7 +923,7 @@ bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16
         paintZoneMaskImageGl(values, count, atNodes, zone);
         return true;
     }
-    if (zone == 0 || zone == 1) zoneMaskFaces[zone] = KeptFaces{};
+    if (zone == 0 || zone == 1) zoneMaskFaces[zone] = ZoneMaskFaces{};
     projectAllNodesToScreen();
     // Drawn into the view image only: the window never shows a mask.
     const int16_t keptTarget = OutputTarget;
@@ -1301,14 +1298,14 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     } else {
         drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle(), true,
-                          frameKey ? &resultFrameLists.faces : nullptr, frameKey ? *frameKey : 0);
+                          frameKey ? &savedResultFrame.banded : nullptr, frameKey ? *frameKey : 0);
     }
     if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
     if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
-    savedResultFrame.keyed = frameKey && resultFrameLists.faces.held;
+    savedResultFrame.keyed = frameKey && savedResultFrame.banded.held;
     savedResultFrame.inputKey = frameKey ? *frameKey : 0;
     for (size_t i = 0; i < offsetKept.size(); ++i)
         std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
@@ -1324,7 +1321,7 @@ void rerenderResultViewWithOpenGl() {
     for (int16_t zone = 0; zone < 2; ++zone) {
         uint8_t** slot = zone == 0 ? &waterLevelMask : &plasticZoneMask;
         if (!*slot || zoneMaskFaces[zone].faces.empty()) continue;
-        drawZoneMaskFacesGl(zoneMaskFaces[zone], zone);
+        drawZoneMaskFacesGl(zoneMaskFaces[zone]);
         captureZoneMask(slot, true);
     }
     beginViewDrawing(&ViewCanvas, true);
@@ -1338,7 +1335,7 @@ void rerenderResultViewWithOpenGl() {
     KeptBandedFaces* list = nullptr;
     FrameKey key;
     if (!saved.lit && saved.allWithResults) {
-        list = &resultFrameLists.viewChange;
+        list = &saved.bandedViewChange;
         key.mix(saved.generation);
         mixViewCentre(key);
         mixBandColours(key, saved.bandCount);
@@ -1963,10 +1960,10 @@ uint64_t resultFrameKey(int16_t n, const std::vector<std::array<uint8_t, 3>>& co
 bool drawKeptResultFrame(uint64_t frameKey, int16_t n) {
     SavedResultFrame& saved = savedResultFrame;
     if (!saved.keyed || saved.inputKey != frameKey || saved.faces.empty() || saved.bandCount != n ||
-        !keptBandedFacesHold(resultFrameLists.faces, frameKey))
+        !keptBandedFacesHold(saved.banded, frameKey))
         return false;
     beginGlFrame(1, !overlayPassActive);
-    drawKeptBandedFaces(resultFrameLists.faces, true);
+    drawKeptBandedFaces(saved.banded, true);
     drawCrossPlaneFramesGl();
     endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
