@@ -31,6 +31,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/scene_rendering.h"
+#include "graphics/rendering/shading_codes.h"
 #include "graphics/rendering/thick_shell_surfaces.h"
 #include "graphics/rendering/result_overlay_masks.h"
 #include "graphics/rendering/stereo_pairs.h"
@@ -71,6 +72,7 @@
 #include <set>
 #include <unordered_map>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -612,9 +614,48 @@ struct KeptFaces {
     std::vector<Node> nodes;
     std::vector<RenderFace> records;
     std::vector<RenderFace*> faces;
+    uint64_t generation = 0;   // new with every keeping: the key of a view change's arrays
+    uint64_t inputKey = 0;     // what the faces were made from, where keyed is set
+    bool keyed = false;
 };
 
+// A digest of the words a picture is drawn from.
+struct FrameKey {
+    uint64_t digest = 1469598103934665603ull;
+    void mix(uint64_t word) { digest = (digest ^ word) * 1099511628211ull; }
+    void mixDouble(double x) {
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        mix(bits);
+    }
+    void mixPointer(const void* p) { mix((uint64_t)(uintptr_t)p); }
+};
+
+// The frame's centring: the arrays hold the coordinates as they were drawn.
+void mixViewCentre(FrameKey& key) {
+    key.mix(coordinatesCentred);
+    for (int k = 0; k < 3; ++k) key.mixDouble(ViewState.viewOrigin[k]);
+}
+
+// The band colours the faces are drawn in and the line styles over them.
+void mixBandColours(FrameKey& key, int16_t bandCount) {
+    key.mix((uint64_t)(uint16_t)bandCount);
+    for (int16_t b = 0; b < std::max<int16_t>(1, bandCount); ++b) {
+        uint8_t rgb[3];
+        resultBandRgb(b, rgb);
+        key.mix((uint64_t)rgb[0] << 16 | (uint64_t)rgb[1] << 8 | rgb[2]);
+    }
+}
+
+bool allFacesHaveResults(RenderFace* const* faces, int32_t count) {
+    for (int32_t f = 0; f < count; ++f)
+        if (getFaceShadingCode(faces[f]) == shadingModelColour) return false;
+    return true;
+}
+
 void keepFaces(RenderFace* const* faces, int32_t count, KeptFaces& kept) {
+    ++kept.generation;
+    kept.keyed = false;
     // The copy of each vertex: table nodes by their place, the others by a hash.
     std::vector<int32_t> copyOfTableNode((size_t)modelTables.nodeCount, -1);
     std::unordered_map<const Node*, int32_t> copyOfOther;
@@ -676,6 +717,9 @@ private:
 struct SavedResultFrame : KeptFaces {
     int16_t bandCount = 0;
     bool lit = false;
+    bool allWithResults = false;   // no face in the face pen: all are drawn in band colours
+    // The banded faces of the last full frame and of the last view change, as arrays.
+    KeptBandedFaces banded, bandedViewChange;
 };
 SavedResultFrame savedResultFrame;
 
@@ -683,22 +727,67 @@ void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool 
     keepFaces(faces, count, savedResultFrame);
     savedResultFrame.bandCount = bandCount;
     savedResultFrame.lit = lit;
+    savedResultFrame.allWithResults = allFacesHaveResults(faces, count);
+}
+
+// What a full frame's faces and their bands are made from, where no cut, light or second
+// skin takes part: the patches, the values and how they are read, the node coordinates
+// (a deformed shape moves them), the levels and colours and the overlays.
+uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double* values, int32_t count,
+                         bool atNodes) {
+    FrameKey key;
+    key.mix((uint64_t)analysisSettings.modelClass);
+    key.mix(atNodes);
+    key.mix((uint64_t)(uint32_t)count);
+    for (int32_t i = 0; values && i < count; ++i) key.mixDouble(values[i]);
+    key.mix(patches.size());
+    for (const ContourPatch& patch : patches) {
+        key.mixPointer(patch.element);
+        key.mixPointer(patch.owner);
+        key.mixPointer(patch.surface);
+        key.mix((uint64_t)(uint32_t)patch.first << 8 | (uint64_t)(uint8_t)patch.element->nodeCount);
+        for (int32_t k = 0; k < patch.element->nodeCount && k < 8; ++k) {
+            key.mixPointer(patch.element->nodes[k]);
+            key.mix((uint64_t)(uint8_t)patch.place[(size_t)k] << 32 | (uint64_t)(uint32_t)patch.shift[(size_t)k]);
+        }
+    }
+    key.mixPointer(modelTables.nodeTable);
+    key.mix((uint64_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        key.mixPointer(node);
+        key.mix(atNodes && nodeHasLoadedValue(node));
+        for (int k = 0; k < 3; ++k) key.mixDouble(node->coordinates[k]);
+    }
+    key.mix(nodesDeformed);
+    mixViewCentre(key);
+    return key.digest;
 }
 
 // The keyed faces of each zone mask's last OpenGL picture (water level, plastic zone):
 // the fast frame draws its reference images from them in the new view.
-KeptFaces zoneMaskFaces[2];
+struct ZoneMaskFaces : KeptFaces {
+    // The split faces of the last full frame and of the last view change, as arrays.
+    KeptSplitFaces split, splitViewChange;
+};
+ZoneMaskFaces zoneMaskFaces[2];
 
 // A zone mask's faces split at zero in a frame of their own, read back into the view image.
-void drawZoneMaskFacesGl(KeptFaces& kept) {
+void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
     const int16_t keptTarget = OutputTarget;
     OutputTarget = outputToBitmap;
     beginViewDrawing(&ViewCanvas, true);
     beginGlFrame(1, 0);
-    {
+    // The same faces about the same centre draw the same split: the arrays of the last one.
+    FrameKey key;
+    key.mix(kept.generation);
+    mixViewCentre(key);
+    KeptSplitFaces& split = kept.splitViewChange;
+    if (!keptSplitFacesHold(split, key.digest)) {
         CentredKeptNodes centred(kept.nodes);
-        drawFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size());
+        keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
     }
+    drawKeptFacesSplitAtZero(split);
     endGlFrame(nullptr, glFrameCopy);
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
@@ -740,8 +829,27 @@ uint8_t* readBackTintedResultPixels() {
 void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone) {
     if (redrawRouteObserver) redrawRouteObserver("paintZoneMaskImageGl");
     projectAllNodesToScreen();
-    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     std::vector<ContourPatch> patches = contourPatches();
+    // The split of unchanged values over unchanged faces is drawn from the last one's arrays.
+    const bool keptZone = zone == 0 || zone == 1;
+    uint64_t inputKey = 0;
+    if (keptZone) {
+        inputKey = contourInputKey(patches, values, count, atNodes);
+        ZoneMaskFaces& kept = zoneMaskFaces[zone];
+        const KeptSplitFaces& split = kept.split;
+        if (kept.keyed && kept.inputKey == inputKey && !kept.faces.empty() && keptSplitFacesHold(split, inputKey)) {
+            const int16_t keptTarget = OutputTarget;
+            OutputTarget = outputToBitmap;
+            beginViewDrawing(&ViewCanvas, true);
+            beginGlFrame(1, 0);
+            drawKeptFacesSplitAtZero(split);
+            endGlFrame(nullptr, glFrameCopy);
+            endViewDrawing(&ViewCanvas);
+            OutputTarget = keptTarget;
+            return;
+        }
+    }
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     struct Fan {
         const Element* element;
         std::vector<Corner> ring;
@@ -792,8 +900,17 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
             addFace(&middle, centre, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
         }
     }
-    drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
-    if (zone == 0 || zone == 1) keepFaces(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone]);
+    if (keptZone) {
+        keepFacesSplitAtZero(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone].split, inputKey);
+        drawKeptFacesSplitAtZero(zoneMaskFaces[zone].split);
+    } else {
+        drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
+    }
+    if (keptZone) {
+        keepFaces(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone]);
+        zoneMaskFaces[zone].inputKey = inputKey;
+        zoneMaskFaces[zone].keyed = true;
+    }
     endGlFrame(nullptr, glFrameCopy);
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
@@ -806,7 +923,7 @@ bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16
         paintZoneMaskImageGl(values, count, atNodes, zone);
         return true;
     }
-    if (zone == 0 || zone == 1) zoneMaskFaces[zone] = KeptFaces{};
+    if (zone == 0 || zone == 1) zoneMaskFaces[zone] = ZoneMaskFaces{};
     projectAllNodesToScreen();
     // Drawn into the view image only: the window never shows a mask.
     const int16_t keptTarget = OutputTarget;
@@ -1146,7 +1263,8 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
                                   int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
                                   const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque,
-                                  const std::vector<double>* sliceValues = nullptr, bool crossSlices = false) {
+                                  const std::vector<double>* sliceValues = nullptr, bool crossSlices = false,
+                                  const uint64_t* frameKey = nullptr) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -1179,13 +1297,16 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
             drawSectionPlaneSlices(sliceValues->data(), bandLineStyle(), lit ? clipPlaneShadeLevel() : -1.0);
         }
     } else {
-        drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle(), true);
+        drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle(), true,
+                          frameKey ? &savedResultFrame.banded : nullptr, frameKey ? *frameKey : 0);
     }
     if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
     if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
+    savedResultFrame.keyed = frameKey && savedResultFrame.banded.held;
+    savedResultFrame.inputKey = frameKey ? *frameKey : 0;
     for (size_t i = 0; i < offsetKept.size(); ++i)
         std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
     endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
@@ -1210,10 +1331,23 @@ void rerenderResultViewWithOpenGl() {
     if (saved.lit) shadeContourFaces(saved.faces);
     resultBandCount = saved.bandCount;
     beginGlFrame(1, !overlayPassActive);
-    {
+    // Unlit, the kept faces band the same about the same centre: the arrays of the last frame.
+    KeptBandedFaces* list = nullptr;
+    FrameKey key;
+    if (!saved.lit && saved.allWithResults) {
+        list = &saved.bandedViewChange;
+        key.mix(saved.generation);
+        mixViewCentre(key);
+        mixBandColours(key, saved.bandCount);
+        key.mix((uint64_t)(uint16_t)bandLineStyle() << 16 | (uint16_t)edgeLineStyle());
+    }
+    if (list && keptBandedFacesHold(*list, key.digest)) {
+        drawKeptBandedFaces(*list, true);
+        drawCrossPlaneFramesGl();
+    } else {
         CentredKeptNodes centred(saved.nodes);
         drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle(),
-                          true);
+                          true, list, key.digest);
         drawCrossPlaneFramesGl();
     }
     endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
@@ -1800,6 +1934,44 @@ void modulateImageByShading() {
     firstImagePixels = nullptr;
 }
 
+namespace {
+
+// The full frame's key: its faces' inputs, the band colours and levels, the overlays and,
+// where the outline follows the faces turned away, the view's turn.
+uint64_t resultFrameKey(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours, int16_t meshOverlay,
+                        int16_t borderOverlay) {
+    FrameKey key;
+    key.mix(contourInputKey(contourPatches(), contourValues, contourValueCount,
+                            contourValueLocation == resultAtNodes));
+    mixBandColours(key, n);
+    for (int16_t k = 0; k <= n; ++k) key.mixDouble(ContourLevels.levels[k]);
+    for (const std::array<uint8_t, 3>& rgb : colours) key.mix((uint64_t)rgb[0] << 16 | (uint64_t)rgb[1] << 8 | rgb[2]);
+    key.mix((uint64_t)(uint16_t)meshOverlay << 16 | (uint16_t)borderOverlay);
+    key.mix((uint64_t)(uint16_t)bandLineStyle() << 16 | (uint16_t)edgeLineStyle());
+    if (meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker) {
+        key.mix(ViewState.perspectiveOn);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) key.mixDouble(ViewState.orientation[i][j]);
+    }
+    return key.digest;
+}
+
+// The full frame from the arrays of the last one, when it was made from the same inputs.
+bool drawKeptResultFrame(uint64_t frameKey, int16_t n) {
+    SavedResultFrame& saved = savedResultFrame;
+    if (!saved.keyed || saved.inputKey != frameKey || saved.faces.empty() || saved.bandCount != n ||
+        !keptBandedFacesHold(saved.banded, frameKey))
+        return false;
+    beginGlFrame(1, !overlayPassActive);
+    drawKeptBandedFaces(saved.banded, true);
+    drawCrossPlaneFramesGl();
+    endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    return true;
+}
+
+}  // namespace
+
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
@@ -1828,9 +2000,22 @@ void renderContourView(bool rebuild) {
     if (capturedOverlay) captureLineOverlay(meshOverlay);
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
-    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = contourValueLocation == resultAtNodes;
     bool openGl = isOpenGlDrawing();
+    // An unlit OpenGL frame without cuts draws the banded faces of the last one while what
+    // they are made from holds.
+    const bool keyedFrame = openGl && !lit && !thick && !contourValuesHaveTwoSkins && !crossPlanesCutContour() &&
+                            !clipPlaneCutsContour() && !parallelPlanesCutContour();
+    uint64_t frameKey = 0;
+    if (keyedFrame) {
+        resultBandCount = n;
+        frameKey = resultFrameKey(n, colours, meshOverlay, borderOverlay);
+        if (drawKeptResultFrame(frameKey, n)) {
+            drawEmbeddedBarsOverGlFrame(n, colours);
+            return;
+        }
+    }
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
     int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
@@ -2014,7 +2199,8 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse,
-                                     sliceValues.empty() ? nullptr : &sliceValues, crossCut);
+                                     sliceValues.empty() ? nullptr : &sliceValues, crossCut,
+                                     keyedFrame ? &frameKey : nullptr);
         // The quick redraw of a view change knows only banded faces.
         if (clipCut || parallelCut || !sliceValues.empty()) savedResultFrame.faces.clear();
         drawEmbeddedBarsOverGlFrame(n, colours);

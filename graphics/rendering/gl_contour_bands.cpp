@@ -36,6 +36,9 @@ constexpr int32_t mostBandLines = 50, mostBands = 100;
 // The light factor of the face being banded; below 0 the bands are drawn in their own colours.
 double bandLight = -1.0;
 
+// While set, the band polygons go into these arrays instead of being drawn.
+KeptBandedFaces* bandRecorder = nullptr;
+
 // The band colours of the pass under way, worked once for all its faces; 0 bands: none kept.
 uint8_t passBandRgb[mostBands][3];
 int16_t passBandCount = 0;
@@ -73,6 +76,17 @@ void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t co
         uint8_t lit[4];
         shadeRgbColour(plain, bandLight, lit);
         for (int k = 0; k < 3; ++k) rgb[k] = lit[k];
+    }
+    if (bandRecorder) {
+        // A quadrilateral as the two triangles OpenGL cuts it into.
+        static constexpr int triangleCorners[2][6] = {{0, 1, 2, -1, -1, -1}, {0, 1, 3, 1, 2, 3}};
+        const float colour[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
+        for (int k : triangleCorners[count == 3 ? 0 : 1]) {
+            if (k < 0) break;
+            for (int m = 0; m < 3; ++m) bandRecorder->bands.push_back((float)corners[k][m]);
+            bandRecorder->colours.insert(bandRecorder->colours.end(), colour, colour + 4);
+        }
+        return;
     }
     glColor4f(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
     glBegin(count == 3 ? GL_TRIANGLES : GL_QUADS);
@@ -171,14 +185,58 @@ void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle,
 // two faces share is not painted over by the second face.
 bool hasNoResult(const RenderFace* face) { return getFaceShadingCode(face) == shadingModelColour; }
 
+void clearFrameForFaces() {
+    if (isInnerGlFrame()) return;
+    // The frame as it began: cleared, and its background painted unless it lies over a
+    // first image; a frame begun inside another keeps what the outer one drew.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!overlayPassActive) drawViewBackgroundQuad();
+}
+
+void beginDepthPass() {
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+}
+
+void beginBandPass() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+}
+
+void endBandPasses() {
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void drawKeptFaces(const KeptBandedFaces& kept) {
+    beginDepthPass();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
+    beginBandPass();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kept.bands.data());
+    glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.bands.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // The current colour as the last band left it drawn one by one.
+    if (kept.colours.size() >= 4) glColor4fv(kept.colours.data() + kept.colours.size() - 4);
+    endBandPasses();
+}
+
 void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
                bool clearFirst = false) {
-    if (clearFirst && !isInnerGlFrame()) {
-        // The frame as it began: cleared, and its background painted unless it lies over a
-        // first image; a frame begun inside another keeps what the outer one drew.
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (!overlayPassActive) drawViewBackgroundQuad();
-    }
+    if (clearFirst) clearFrameForFaces();
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
@@ -239,9 +297,45 @@ void drawPenColouredTriangle(const RenderFace* face) {
     glEnd();
 }
 
+bool keepsBandedFaces(RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle,
+                      int16_t edgeLineStyle) {
+    if (lit || bandLineStyle != 0 || edgeLineStyle != 0) return false;
+    for (int32_t f = 0; f < count; ++f)
+        if (hasNoResult(faces[f])) return false;
+    return true;
+}
+
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
-                       bool clearFirst) {
-    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle, clearFirst);
+                       bool clearFirst, KeptBandedFaces* keep, uint64_t key) {
+    if (!keep || !keepsBandedFaces(faces, count, lit, bandLineStyle, edgeLineStyle)) {
+        if (keep) keep->held = false;
+        drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle, clearFirst);
+        glFlush();
+        return;
+    }
+    keep->depth.clear();
+    keep->bands.clear();
+    keep->colours.clear();
+    keep->depth.reserve((size_t)count * 9);
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices)
+            for (int m = 0; m < 3; ++m) keep->depth.push_back((float)v->coordinates[m]);
+    {
+        PassBandColours bandColours;
+        bandRecorder = keep;
+        for (int32_t f = 0; f < count; ++f) bandTriangle(faces[f], false, 0, 0);
+        bandRecorder = nullptr;
+    }
+    keep->key = key;
+    keep->held = true;
+    drawKeptBandedFaces(*keep, clearFirst);
+}
+
+bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
+
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst) {
+    if (clearFirst) clearFrameForFaces();
+    drawKeptFaces(kept);
     glFlush();
 }
 
@@ -258,17 +352,58 @@ namespace {
 // The grey of the part above zero; the rest of a face stays in the white of the clear.
 constexpr float splitGrey = 0.5f;
 
-void drawTriangleGl(const double* a, const double* b, const double* c) {
-    glBegin(GL_TRIANGLES);
-    glVertex3dv(a);
-    glVertex3dv(b);
-    glVertex3dv(c);
-    glEnd();
-}
+// The split faces' triangles, drawn at once or kept: a run of triangles with depth writes,
+// one without (a split face's two tones) or one of depth alone (its depth after them).
+enum SplitRunKind : int16_t { splitWithDepth, splitColourOnly, splitDepthOnly };
 
-}  // namespace
+class SplitFaceWriter {
+public:
+    explicit SplitFaceWriter(KeptSplitFaces* kept) : kept_(kept) {}
+    void triangle(SplitRunKind kind, float tone, const double* a, const double* b, const double* c) {
+        if (!kept_) {
+            startImmediate(kind);
+            glColor3f(tone, tone, tone);
+            glBegin(GL_TRIANGLES);
+            glVertex3dv(a);
+            glVertex3dv(b);
+            glVertex3dv(c);
+            glEnd();
+            return;
+        }
+        if (kept_->runs.empty() || kept_->runs.back().kind != kind)
+            kept_->runs.push_back({kind, (int32_t)(kept_->vertices.size() / 3), 0});
+        for (const double* v : {a, b, c}) {
+            for (int m = 0; m < 3; ++m) kept_->vertices.push_back((float)v[m]);
+            for (int m = 0; m < 3; ++m) kept_->colours.push_back(tone);
+        }
+        kept_->runs.back().count += 3;
+    }
+    // A quadrilateral as the two triangles OpenGL cuts it into.
+    void quad(SplitRunKind kind, float tone, const double* a, const double* b, const double* c, const double* d) {
+        if (!kept_) {
+            startImmediate(kind);
+            glColor3f(tone, tone, tone);
+            glBegin(GL_QUADS);
+            glVertex3dv(a);
+            glVertex3dv(b);
+            glVertex3dv(c);
+            glVertex3dv(d);
+            glEnd();
+            return;
+        }
+        triangle(kind, tone, a, b, d);
+        triangle(kind, tone, b, c, d);
+    }
 
-void drawFaceSplitAtZero(const RenderFace* face) {
+private:
+    void startImmediate(SplitRunKind kind) {
+        glColorMask(kind != splitDepthOnly, kind != splitDepthOnly, kind != splitDepthOnly, kind != splitDepthOnly);
+        glDepthMask(kind != splitColourOnly);
+    }
+    KeptSplitFaces* kept_;
+};
+
+void writeFaceSplitAtZero(const RenderFace* face, SplitFaceWriter& out) {
     const double* C[3];
     double K[3];
     for (int j = 0; j < 3; ++j) {
@@ -287,40 +422,26 @@ void drawFaceSplitAtZero(const RenderFace* face) {
     // depth after the colour would take the very fragments the colour took. Each change of
     // the masks costs the software OpenGL a draw of its own, so only split faces make them.
     if (K[0] > 0.0 || K[2] <= 0.0) {
-        glDepthMask(GL_TRUE);
-        const float tone = K[0] > 0.0 ? splitGrey : 1.0f;
-        glColor3f(tone, tone, tone);
-        drawTriangleGl(C[0], C[1], C[2]);
+        out.triangle(splitWithDepth, K[0] > 0.0 ? splitGrey : 1.0f, C[0], C[1], C[2]);
         return;
     }
-    glDepthMask(GL_FALSE);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    drawTriangleGl(C[0], C[1], C[2]);
-    glColor3f(splitGrey, splitGrey, splitGrey);
+    out.triangle(splitColourOnly, 1.0f, C[0], C[1], C[2]);
     double A[3], B[3];
     if (K[1] > 0.0) {
         // K0 <= 0 < K1 <= K2: the zero line runs from edge 0-1 to edge 0-2.
         mix(C[0], C[1], K[1] / (K[1] - K[0]), A);
         mix(C[0], C[2], K[2] / (K[2] - K[0]), B);
-        glBegin(GL_QUADS);
-        glVertex3dv(A);
-        glVertex3dv(B);
-        glVertex3dv(C[2]);
-        glVertex3dv(C[1]);
-        glEnd();
+        out.quad(splitColourOnly, splitGrey, A, B, C[2], C[1]);
     } else if (K[2] > 0.0) {
         // K0 <= K1 <= 0 < K2: from edge 0-2 to edge 1-2.
         mix(C[0], C[2], K[2] / (K[2] - K[0]), A);
         mix(C[1], C[2], K[2] / (K[2] - K[1]), B);
-        drawTriangleGl(A, B, C[2]);
+        out.triangle(splitColourOnly, splitGrey, A, B, C[2]);
     }
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_TRUE);
-    drawTriangleGl(C[0], C[1], C[2]);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    out.triangle(splitDepthOnly, splitGrey, C[0], C[1], C[2]);
 }
 
-void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count) {
+void beginSplitFaces() {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
@@ -330,7 +451,55 @@ void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_LIGHTING);
-    for (int32_t f = 0; f < count; ++f) drawFaceSplitAtZero(faces[f]);
+}
+
+void endSplitFaces() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glFlush();
+}
+
+}  // namespace
+
+void drawFaceSplitAtZero(const RenderFace* face) {
+    SplitFaceWriter out(nullptr);
+    writeFaceSplitAtZero(face, out);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count) {
+    beginSplitFaces();
+    SplitFaceWriter out(nullptr);
+    for (int32_t f = 0; f < count; ++f) writeFaceSplitAtZero(faces[f], out);
+    endSplitFaces();
+}
+
+void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFaces& kept, uint64_t key) {
+    kept.vertices.clear();
+    kept.colours.clear();
+    kept.runs.clear();
+    SplitFaceWriter out(&kept);
+    for (int32_t f = 0; f < count; ++f) writeFaceSplitAtZero(faces[f], out);
+    kept.key = key;
+    kept.held = true;
+}
+
+bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
+
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept) {
+    beginSplitFaces();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kept.vertices.data());
+    glColorPointer(3, GL_FLOAT, 0, kept.colours.data());
+    for (const KeptSplitFaces::Run& run : kept.runs) {
+        const GLboolean colour = run.kind != splitDepthOnly;
+        glColorMask(colour, colour, colour, colour);
+        glDepthMask(run.kind != splitColourOnly);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (kept.colours.size() >= 3) glColor3fv(kept.colours.data() + kept.colours.size() - 3);
+    endSplitFaces();
 }

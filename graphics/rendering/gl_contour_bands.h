@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct RenderFace;
 
@@ -21,12 +22,26 @@ void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle = 0
                                bool lit = false);
 // The face in the base face pen, a normal per corner.
 void drawPenColouredTriangle(const RenderFace* face);
+// The banded faces of a frame as arrays: the faces' triangles for the depth pass, the
+// band triangles with a colour per corner. A frame of the same faces draws them again
+// without banding each face, two draws in place of one a band polygon.
+struct KeptBandedFaces {
+    std::vector<float> depth, bands, colours;
+    uint64_t key = 0;
+    bool held = false;
+};
 // Every face, inside an open frame, depth tested; lit, each face's bands take the light
 // factor of its shade level (its intensity). A face whose shading code is the model
 // colour's has no result and is drawn in the face pen. With `clearFirst` the frame's
 // picture and depth are cleared before.
+// With `keep`, unlit faces without lines, all with results, are banded into it under the
+// key and drawn from it; other faces are drawn one by one and leave it not held.
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
-                       int16_t edgeLineStyle = 0, bool clearFirst = false);
+                       int16_t edgeLineStyle = 0, bool clearFirst = false, KeptBandedFaces* keep = nullptr,
+                       uint64_t key = 0);
+bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key);
+// Inside an open frame, cleared first as drawRenderFacesGl clears it.
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false);
 // The display list of the banded faces a section plane's contour draws around its cut.
 constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
@@ -36,3 +51,18 @@ void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit = false
 // (0.5) above, the line between them at the key's zero. The frame is cleared white first.
 void drawFaceSplitAtZero(const RenderFace* face);
 void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count);
+// The split faces kept as arrays under a key, drawn again as drawFacesSplitAtZero draws
+// them: a run of draws in place of one a face.
+struct KeptSplitFaces {
+    struct Run {
+        int16_t kind;
+        int32_t first, count;
+    };
+    std::vector<float> vertices, colours;
+    std::vector<Run> runs;
+    uint64_t key = 0;
+    bool held = false;
+};
+void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFaces& kept, uint64_t key);
+bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key);
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept);

@@ -37,7 +37,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
+#include <set>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator interface (GCC installs no header for it).
@@ -415,6 +417,81 @@ TEST_F(GlContext, FacesSplitAtZeroAreWhiteWhereTheirKeyIsAtMostZeroAndGreyAbove)
             }
             endGlFrame(nullptr, glFrameCopy);
         }
+}
+
+// Faces kept as arrays draw the very pixels they drew one by one: a square of four fan
+// triangles across six bands (each band polygon a triangle or a quadrilateral) under a
+// nearer triangle that passes through it, and the same faces split at zero. Lit faces,
+// band lines and faces without results are never kept.
+TEST_F(GlContext, KeptFacesDrawThePixelsTheyDrewOneByOne) {
+    resultBandCount = 10;
+    Node corners[8]{};
+    const double at[8][3] = {{-0.9, -0.9, 0}, {0.9, -0.9, 0},  {0.9, 0.9, 0},    {-0.9, 0.9, 0},
+                             {0, 0, 0},       {-0.6, -0.8, -0.4}, {0.8, -0.3, 0.4}, {-0.2, 0.85, -0.2}};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) corners[i].coordinates[k] = at[i][k];
+    const double levels[8] = {0.2, 6.7, 3.1, 4.9, 3.6, 1.5, 8.2, 0.4};
+    const int triangles[5][3] = {{4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 3, 0}, {5, 6, 7}};
+    RenderFace faces[5]{};
+    RenderFace* list[5];
+    for (int f = 0; f < 5; ++f) {
+        for (int j = 0; j < 3; ++j) {
+            faces[f].vertices[j] = &corners[triangles[f][j]];
+            faces[f].vertexLevels[j] = levels[triangles[f][j]];
+        }
+        list[f] = &faces[f];
+    }
+    auto frame = [](const std::function<void()>& draw) {
+        beginGlFrame(1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        draw();
+        std::vector<uint8_t> pixels(64 * 48 * 3);
+        glReadPixels(0, 0, 64, 48, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        endGlFrame(nullptr, glFrameCopy);
+        return pixels;
+    };
+    auto colourCount = [](const std::vector<uint8_t>& pixels) {
+        std::set<uint32_t> seen;
+        for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+            seen.insert((uint32_t)pixels[i] << 16 | (uint32_t)pixels[i + 1] << 8 | pixels[i + 2]);
+        return seen.size();
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int32_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n + (int32_t)(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    };
+    const std::vector<uint8_t> oneByOne = frame([&] { drawRenderFacesGl(list, 5, false, 0, 0, true); });
+    EXPECT_GE(colourCount(oneByOne), 7u) << "six bands and the background at least";
+    KeptBandedFaces kept;
+    EXPECT_EQ(differing(frame([&] { drawRenderFacesGl(list, 5, false, 0, 0, true, &kept, 7); }), oneByOne), 0);
+    ASSERT_TRUE(kept.held);
+    EXPECT_TRUE(keptBandedFacesHold(kept, 7));
+    EXPECT_FALSE(keptBandedFacesHold(kept, 8));
+    EXPECT_EQ(differing(frame([&] { drawKeptBandedFaces(kept, true); }), oneByOne), 0) << "drawn again from the arrays";
+    frame([&] { drawRenderFacesGl(list, 5, true, 0, 0, true, &kept, 7); });
+    EXPECT_FALSE(kept.held) << "lit";
+    frame([&] { drawRenderFacesGl(list, 5, false, 1, 0, true, &kept, 7); });
+    EXPECT_FALSE(kept.held) << "band lines";
+    Element noResult{};
+    noResult.shadingCode = shadingModelColour;
+    faces[4].element = &noResult;
+    frame([&] { drawRenderFacesGl(list, 5, false, 0, 0, true, &kept, 7); });
+    EXPECT_FALSE(kept.held) << "a face in the face pen";
+    faces[4].element = nullptr;
+
+    for (int f = 0; f < 5; ++f)
+        for (int j = 0; j < 3; ++j) faces[f].vertexLevels[j] = levels[triangles[f][j]] - 3.5;
+    const std::vector<uint8_t> split = frame([&] { drawFacesSplitAtZero(list, 5); });
+    EXPECT_EQ(colourCount(split), 2u) << "white and grey";
+    KeptSplitFaces keptSplit;
+    keepFacesSplitAtZero(list, 5, keptSplit, 3);
+    EXPECT_TRUE(keptSplitFacesHold(keptSplit, 3));
+    EXPECT_FALSE(keptSplitFacesHold(keptSplit, 4));
+    EXPECT_EQ(differing(frame([&] { drawKeptFacesSplitAtZero(keptSplit); }), split), 0);
 }
 
 // Against the plane x = c through three unit bricks along x, an element's clip state counts

@@ -5007,6 +5007,87 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
+// In the OpenGL view the contour asked for again draws the very picture it drew, and each
+// change of what it shows shows: another item, other bands, the values of the same item
+// changed where they are held (as the next step writes them), a node moved (a deformed
+// shape), the elements of one bar hidden. Put back, each gives the first picture again.
+TEST_F(SolidContours, TheOpenGlContourAskedForAgainDrawsTheSamePictureAndFollowsEveryChange) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("kept-contour-names"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    auto differing = [](const Picture& a, const Picture& b) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) != b.at(x, y);
+        return n;
+    };
+    const int16_t itemX = script.item;
+    const Picture first = contour(21, "kept-contour-first");
+    ASSERT_GT(first.countOf(bandColour(0, 10)), 100);
+    ASSERT_GT(first.countOf(bandColour(9, 10)), 100);
+    EXPECT_EQ(differing(contour(21, "kept-contour-again"), first), 0);
+
+    // Through the Contour Display dialog.
+    const struct {
+        const char* name;
+        int16_t item, bandsRadio;
+    } asked[] = {{"another item", (int16_t)(itemX == 1 ? 2 : 1), 16}, {"Max bands", itemX, 19}};
+    for (const auto& c : asked) {
+        SCOPED_TRACE(c.name);
+        script.item = c.item;
+        script.bandsRadio = c.bandsRadio;
+        EXPECT_GT(differing(contour(21, "kept-contour-changed"), first), 1000);
+        script.item = itemX;
+        script.bandsRadio = 16;
+        EXPECT_EQ(differing(contour(21, "kept-contour-back"), first), 0);
+    }
+
+    // In place, the contour drawn again from its prepared values.
+    ASSERT_NE(contourValues, nullptr);
+    std::vector<double> values(contourValues, contourValues + contourValueCount);
+    Node* corner = modelTables.nodeTable[0];
+    const std::array<double, 3> at{corner->coordinates[0], corner->coordinates[1], corner->coordinates[2]};
+    std::vector<uint8_t> flags;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) flags.push_back(modelTables.elementTable[i]->contourFlag);
+    const struct {
+        const char* name;
+        std::function<void()> change, putBack;
+    } inPlace[] = {
+        {"values of the next step",
+         [&] {
+             for (int32_t i = 0; i < contourValueCount; ++i) contourValues[i] = values[(size_t)(contourValueCount - 1 - i)];
+         },
+         [&] { std::copy(values.begin(), values.end(), contourValues); }},
+        {"a node moved",
+         [&] {
+             for (int k = 0; k < 3; ++k) corner->coordinates[k] += 0.5;
+         },
+         [&] { std::copy(at.begin(), at.end(), corner->coordinates); }},
+        {"one bar hidden",
+         [&] {
+             for (int32_t i = 0; i < modelTables.elementCount / 2; ++i) modelTables.elementTable[i]->contourFlag = 0;
+         },
+         [&] {
+             for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = flags[(size_t)i];
+         }},
+    };
+    auto drawnAgain = [](const char* shot) {
+        renderContourView(true);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    };
+    const Picture drawn = drawnAgain("kept-contour-drawn-again");
+    for (const auto& c : inPlace) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_GT(differing(drawnAgain("kept-contour-in-place"), drawn), 100);
+        c.putBack();
+        EXPECT_EQ(differing(drawnAgain("kept-contour-put-back"), drawn), 0);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
 // The ring of twelve bricks (radii 1 and 2, one high, its inner side numbered inward)
 // stretched uniformly upward, w = delta z.
 class RingContours : public SolidContours {
