@@ -60,6 +60,23 @@ const PropertySet* elementSet(const Element* element) {
     return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
 }
 
+// The stage's element values averaged at element nodes into the store's block, runs of
+// nodes shared out over the threads.
+void averageIntoBlock(StageStore& store, const std::vector<int16_t>& groups, const std::vector<int32_t>& counts,
+                      const double* values, int32_t stride, int32_t components) {
+    const size_t slotCount = store.slots.slotElements.size();
+    store.block.resize((size_t)components * slotCount);
+    const int32_t threads = elementWorkThreadLimit();
+    const int32_t runs = threads > 1 ? 8 * threads : 1;
+    const int64_t nodes = store.slots.nodeCount;
+    auto averageRun = [&](int32_t run) {
+        averageAtElementNodesOfNodes(store.slots, groups, counts, values, stride, components,
+                                     (int32_t)(nodes * run / runs), (int32_t)(nodes * (run + 1) / runs),
+                                     store.block.data());
+    };
+    runTasksOnWorkers(runs, threads, averageRun);
+}
+
 bool readStageFile(StageStore& store, int32_t stage) {
     const std::string name = stageResultFileName3d(store.consolidation, stage);
     std::ifstream in(std::filesystem::path(store.folder) / name, std::ios::binary);
@@ -264,8 +281,7 @@ bool writeStageStep(int32_t stage, void* context) {
     }
     constexpr int32_t components = 8;
     const int32_t slotCount = store.slots.slotStart[elements];
-    averageAtElementNodesInto(store.slots, groups, firstCounts, store.values.first.data(), stressFirstValueLimit,
-                              components, store.block);
+    averageIntoBlock(store, groups, firstCounts, store.values.first.data(), stressFirstValueLimit, components);
     if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
         return false;
     // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
@@ -291,8 +307,7 @@ bool writeStageStep(int32_t stage, void* context) {
     runTasksOnWorkers(runs, threads, solveRun);
     if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
         return false;
-    averageAtElementNodesInto(store.slots, groups, secondCounts, store.values.second.data(), stressSecondValueLimit,
-                              components, store.block);
+    averageIntoBlock(store, groups, secondCounts, store.values.second.data(), stressSecondValueLimit, components);
     if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block))
         return false;
     leaveSolverFolderPlaceholder(store.folder);
@@ -325,6 +340,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
         store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
     }
+    indexSlotsByNode(store.slots);
     const int32_t stages = analysisSettings.staged ? stageTables.stageCount : 0;
     if (stages < 1 || stages > 50) {
         reportNotice("The solver's stage results need a staged model of 1 to 50 stages.");
