@@ -326,6 +326,15 @@ bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t ite
                       values.data());
 }
 
+bool writeLaidOutResultBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
+                             int32_t location, bool doubles, const std::vector<double>& values) {
+    const int64_t perComponent = (int64_t)items * (valuesPerItem == resultByNodeDofs ? 1 : valuesPerItem);
+    if ((int64_t)values.size() < perComponent * components) return false;
+    ComponentMajorValues block{&values, (int32_t)perComponent};
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, false, componentMajorValue, &block,
+                      1, values.data());
+}
+
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
                                     int32_t location, bool doubles, bool unitRange, ResultValueSource source,
                                     void* context) {
