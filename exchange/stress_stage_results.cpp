@@ -28,6 +28,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
 
 namespace {
@@ -103,13 +104,24 @@ ReadStage readStageFile(const std::string& folder, bool consolidation, const Sta
     return read;
 }
 
+// The work on a thread of its own when one can be had, else when its result is asked for.
+template <typename Work>
+auto startAside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
 // A few stages ahead: the files are read while the stages before are stored.
 constexpr int32_t stagesReadAhead = 2;
 
 void startReadingStage(StageStore& store, int32_t stage) {
     if (stage < 0 || stage >= (int32_t)store.readAhead.size() || store.readAhead[(size_t)stage].valid()) return;
-    store.readAhead[(size_t)stage] = std::async(std::launch::async, readStageFile, store.folder, store.consolidation,
-                                                std::cref(store.layout), stage);
+    const StageStore& from = store;
+    store.readAhead[(size_t)stage] =
+        startAside([&from, stage] { return readStageFile(from.folder, from.consolidation, from.layout, stage); });
 }
 
 bool takeStageFile(StageStore& store, int32_t stage) {
@@ -308,7 +320,7 @@ bool writeStageStep(int32_t stage, void* context) {
     const int32_t slotCount = store.slots.slotStart[elements];
     // The element-node values are made on other threads while the blocks before them go
     // to the file; they only read the stage's values.
-    auto averaged = std::async(std::launch::async, [&] {
+    auto averaged = startAside([&] {
         averageIntoBlock(store, groups, firstCounts, store.values.first.data(), stressFirstValueLimit, components,
                          store.block);
     });
@@ -323,7 +335,7 @@ bool writeStageStep(int32_t stage, void* context) {
     // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
     constexpr int32_t principal = 5;
     std::vector<double>& principals = store.principals;
-    auto principalsAndStrains = std::async(std::launch::async, [&] {
+    auto principalsAndStrains = startAside([&] {
         principals.assign((size_t)principal * slotCount, 0.0);
         // Each slot's values are its own: runs of elements share out over the threads.
         const int32_t threads = elementWorkThreadLimit();
