@@ -141,39 +141,83 @@ std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const s
     return result;
 }
 
+void indexSlotsByNode(ElementNodeSlots& slots) {
+    const int32_t elements = slots.slotStart.empty() ? 0 : (int32_t)slots.slotStart.size() - 1;
+    const int32_t slotCount = elements > 0 ? slots.slotStart[(size_t)elements] : 0;
+    slots.nodeSlotStart.assign((size_t)slots.nodeCount + 1, 0);
+    slots.slotElements.assign((size_t)slotCount, 0);
+    for (int32_t e = 0; e < elements; ++e)
+        for (int32_t s = slots.slotStart[(size_t)e]; s < slots.slotStart[(size_t)e + 1]; ++s) {
+            slots.slotElements[(size_t)s] = e;
+            ++slots.nodeSlotStart[(size_t)slots.slotNodes[(size_t)s] + 1];
+        }
+    for (int32_t n = 0; n < slots.nodeCount; ++n) slots.nodeSlotStart[(size_t)n + 1] += slots.nodeSlotStart[(size_t)n];
+    slots.nodeSlots.assign((size_t)slotCount, 0);
+    std::vector<int32_t> next(slots.nodeSlotStart.begin(), slots.nodeSlotStart.end() - 1);
+    for (int32_t s = 0; s < slotCount; ++s) slots.nodeSlots[(size_t)next[(size_t)slots.slotNodes[(size_t)s]]++] = s;
+}
+
 void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                int32_t componentCount, std::vector<double>& result) {
-    const size_t elements = groups.size();
-    const int32_t slotCount = slots.slotStart.empty() ? 0 : slots.slotStart[elements];
-    result.assign((size_t)componentCount * slotCount, 0.0);
-    // Every component of a group in one pass, a node's sums side by side: each sum takes
-    // its terms in element order, as a pass per component would.
+    const int32_t slotCount = slots.slotStart.empty() ? 0 : slots.slotStart[groups.size()];
+    // Every slot is written once: the room needs no zeros first.
+    result.resize((componentCount > 0 ? (size_t)componentCount : 0) * (size_t)slotCount);
+    if (result.empty()) return;
+    if (slots.nodeSlotStart.size() == (size_t)slots.nodeCount + 1 && slots.slotElements.size() == (size_t)slotCount) {
+        averageAtElementNodesOfNodes(slots, groups, counts, values, stride, componentCount, 0, slots.nodeCount,
+                                     result.data());
+        return;
+    }
+    ElementNodeSlots indexed = slots;
+    indexSlotsByNode(indexed);
+    averageAtElementNodesOfNodes(indexed, groups, counts, values, stride, componentCount, 0, indexed.nodeCount,
+                                 result.data());
+}
+
+void averageAtElementNodesOfNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                  const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                                  int32_t componentCount, int32_t firstNode, int32_t endNode, double* result) {
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
-    std::vector<double> sums(slots.nodeCount * width), tallies(slots.nodeCount * width);
-    int16_t lastGroup = -1;
-    for (int16_t g : groups) lastGroup = std::max(lastGroup, g);
-    for (int16_t g = 0; g <= lastGroup; ++g) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        std::fill(tallies.begin(), tallies.end(), 0.0);
-        for (size_t e = 0; e < elements; ++e) {
-            const int32_t taken = std::min(counts[e], componentCount);
-            if (groups[e] != g || taken <= 0) continue;
-            const double* own = values + e * stride;
-            for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
-                const size_t at = (size_t)slots.slotNodes[(size_t)s] * width;
-                for (int32_t p = 0; p < taken; ++p) {
-                    sums[at + p] += own[p];
-                    tallies[at + p] += 1.0;
+    const size_t slotCount = slots.slotElements.size();
+    std::vector<double> sums(width), tallies(width);
+    auto taken = [&](int32_t e) { return groups[(size_t)e] < 0 ? 0 : std::min(counts[(size_t)e], componentCount); };
+    for (int32_t n = firstNode; n < endNode; ++n) {
+        const int32_t* own = slots.nodeSlots.data() + slots.nodeSlotStart[(size_t)n];
+        const int32_t slotsHere = slots.nodeSlotStart[(size_t)n + 1] - slots.nodeSlotStart[(size_t)n];
+        for (int32_t k = 0; k < slotsHere; ++k) {
+            const int32_t s = own[k], e = slots.slotElements[(size_t)s];
+            const int16_t g = groups[(size_t)e];
+            if (taken(e) <= 0) {
+                for (size_t p = 0; p < width; ++p) result[p * slotCount + (size_t)s] = 0.0;
+                continue;
+            }
+            // A group is averaged at its first slot here, over the node's slots in element
+            // order: each sum takes its terms as one pass over the elements would.
+            bool seen = false;
+            for (int32_t j = 0; j < k && !seen; ++j) {
+                const int32_t f = slots.slotElements[(size_t)own[j]];
+                seen = groups[(size_t)f] == g && taken(f) > 0;
+            }
+            if (seen) continue;
+            std::fill(sums.begin(), sums.end(), 0.0);
+            std::fill(tallies.begin(), tallies.end(), 0.0);
+            for (int32_t j = k; j < slotsHere; ++j) {
+                const int32_t f = slots.slotElements[(size_t)own[j]];
+                if (groups[(size_t)f] != g) continue;
+                const double* term = values + (size_t)f * stride;
+                const int32_t terms = taken(f);
+                for (int32_t p = 0; p < terms; ++p) {
+                    sums[(size_t)p] += term[p];
+                    tallies[(size_t)p] += 1.0;
                 }
             }
-        }
-        for (size_t e = 0; e < elements; ++e) {
-            const int32_t taken = std::min(counts[e], componentCount);
-            if (groups[e] != g || taken <= 0) continue;
-            for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
-                const size_t at = (size_t)slots.slotNodes[(size_t)s] * width;
-                for (int32_t p = 0; p < taken; ++p) result[(size_t)p * slotCount + s] = sums[at + p] / tallies[at + p];
+            for (int32_t j = k; j < slotsHere; ++j) {
+                const int32_t t = own[j], f = slots.slotElements[(size_t)t];
+                if (groups[(size_t)f] != g || taken(f) <= 0) continue;
+                const size_t terms = (size_t)taken(f);
+                for (size_t p = 0; p < terms; ++p) result[p * slotCount + (size_t)t] = sums[p] / tallies[p];
+                for (size_t p = terms; p < width; ++p) result[p * slotCount + (size_t)t] = 0.0;
             }
         }
     }

@@ -59,7 +59,13 @@ struct ElementNodeSlots {
     std::vector<int32_t> slotStart;
     std::vector<int32_t> slotNodes;
     int32_t nodeCount = 0;
+    // The slots by node, as indexSlotsByNode leaves them: node n's slots, in slot order,
+    // are nodeSlots[nodeSlotStart[n]] up to nodeSlotStart[n + 1]; slot s is of element
+    // slotElements[s].
+    std::vector<int32_t> nodeSlotStart, nodeSlots, slotElements;
 };
+// Fills the slots' index by node from slotStart and slotNodes.
+void indexSlotsByNode(ElementNodeSlots& slots);
 
 // Per component, the average over the elements of one group at each node, given back at
 // the slots of those elements: component p of element e is values[e * stride + p] when p
@@ -68,10 +74,17 @@ struct ElementNodeSlots {
 std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                           int32_t componentCount);
-// The same into result, whose room is kept from one call to the next.
+// The same into result, whose room is kept from one call to the next; slots indexed by
+// node spare each call the index.
 void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                int32_t componentCount, std::vector<double>& result);
+// The same at the slots of the nodes firstNode up to endNode only, into result's room of
+// componentCount runs of all slots; the slots indexed by node. Each slot is its node's
+// alone, so runs of nodes may go on threads of their own.
+void averageAtElementNodesOfNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                  const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                                  int32_t componentCount, int32_t firstNode, int32_t endNode, double* result);
 
 // The 2-D stress solver's one result file, "zeph.fil": a header of tables sized by its own
 // counts, none of it used, then one record per stage over the whole model.

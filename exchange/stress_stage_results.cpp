@@ -26,10 +26,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
 
 namespace {
+
+// A stage file as read: its values, or why they are refused.
+struct ReadStage {
+    StageFile3dValues values;
+    std::string refusal;
+    bool sound = false;
+};
 
 struct StageStore {
     std::string folder;
@@ -42,53 +51,105 @@ struct StageStore {
     StageFile3dValues values;
     std::vector<double> block;
     std::vector<double> principals;              // kept between stages: one size for all
-    std::string fileBytes;                       // the stage file read, kept between stages
+    std::vector<double> strainBlock;             // made while the stresses are written
+    std::vector<double> nodalBlock;              // apart from the blocks made meanwhile
     bool plane = false;                          // the 2-D solver's stages, read from its one file
     std::vector<Stress2dStageValues> planeStages;
     bool planeConsolidation = false;             // the 2-D consolidation solver's, from its one file
     std::vector<int16_t> planeTypes;             // per element, as that solver groups its records
     std::vector<Consolidation2dStageValues> consolidationStages;
     std::vector<int32_t> stageNodeCounts;
+    // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
+    // threads of their own; last, so that they are waited for before the rest goes.
+    std::vector<std::future<ReadStage>> readAhead;
 };
-
-double bufferValue(int32_t, int32_t index, bool* widens, void* context) {
-    *widens = true;
-    return static_cast<const std::vector<double>*>(context)->at((size_t)index);
-}
 
 const PropertySet* elementSet(const Element* element) {
     return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
 }
 
-bool readStageFile(StageStore& store, int32_t stage) {
-    const std::string name = stageResultFileName3d(store.consolidation, stage);
-    std::ifstream in(std::filesystem::path(store.folder) / name, std::ios::binary);
+// The stage's element values averaged at element nodes into the block, runs of nodes
+// shared out over the threads.
+void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& groups,
+                      const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t components,
+                      std::vector<double>& block) {
+    const size_t slotCount = store.slots.slotElements.size();
+    block.resize((size_t)components * slotCount);
+    const int32_t threads = elementWorkThreadLimit();
+    const int32_t runs = threads > 1 ? 8 * threads : 1;
+    const int64_t nodes = store.slots.nodeCount;
+    auto averageRun = [&](int32_t run) {
+        averageAtElementNodesOfNodes(store.slots, groups, counts, values, stride, components,
+                                     (int32_t)(nodes * run / runs), (int32_t)(nodes * (run + 1) / runs),
+                                     block.data());
+    };
+    runTasksOnWorkers(runs, threads, averageRun);
+}
+
+ReadStage readStageFile(const std::string& folder, bool consolidation, const StageFile3dLayout& layout,
+                        int32_t stage) {
+    ReadStage read;
+    const std::string name = stageResultFileName3d(consolidation, stage);
+    std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
     if (!in) {
-        store.refusal = name + " cannot be found.";
-        return false;
+        read.refusal = name + " cannot be found.";
+        return read;
     }
-    // Read into the room the stages before left.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    store.fileBytes.resize(size > 0 ? (size_t)size : 0);
-    if (size > 0 && !in.read(store.fileBytes.data(), size)) store.fileBytes.clear();
-    return parseStageResultFile3d(store.fileBytes, store.layout, name, store.values, store.refusal);
+    std::string bytes(size > 0 ? (size_t)size : 0, '\0');
+    if (size > 0 && !in.read(bytes.data(), size)) bytes.clear();
+    read.sound = parseStageResultFile3d(bytes, layout, name, read.values, read.refusal);
+    return read;
+}
+
+// The work on a thread of its own when one can be had, else when its result is asked for.
+template <typename Work>
+auto startAside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
+// A few stages ahead: the files are read while the stages before are stored.
+constexpr int32_t stagesReadAhead = 2;
+
+void startReadingStage(StageStore& store, int32_t stage) {
+    if (stage < 0 || stage >= (int32_t)store.readAhead.size() || store.readAhead[(size_t)stage].valid()) return;
+    const StageStore& from = store;
+    store.readAhead[(size_t)stage] =
+        startAside([&from, stage] { return readStageFile(from.folder, from.consolidation, from.layout, stage); });
+}
+
+bool takeStageFile(StageStore& store, int32_t stage) {
+    startReadingStage(store, stage);
+    for (int32_t k = 1; k <= stagesReadAhead; ++k) startReadingStage(store, stage + k);
+    ReadStage read = store.readAhead[(size_t)stage].get();
+    store.values = std::move(read.values);
+    store.refusal = std::move(read.refusal);
+    return read.sound;
 }
 
 // A nodal block: each node of the stage its degree-of-freedom count of values from the
 // start of its record, every other node zeros.
 bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>& records,
                      const std::vector<uint8_t>& nodeInStage, bool doubles) {
-    store.block.clear();
+    size_t count = 0;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        count += (size_t)std::clamp<int32_t>(modelTables.nodeTable[n]->dofCount, 0, stageNodeRecordValues);
+    store.nodalBlock.resize(count);
+    size_t at = 0;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const int32_t dofs = std::min<int32_t>(modelTables.nodeTable[n]->dofCount, stageNodeRecordValues);
-        for (int32_t d = 0; d < dofs; ++d)
-            store.block.push_back(nodeInStage[(size_t)n] ? records[(size_t)n * stageNodeRecordValues + d] : 0.0);
+        const double* from = &records[(size_t)n * stageNodeRecordValues];
+        for (int32_t d = 0; d < dofs; ++d) store.nodalBlock[at++] = nodeInStage[(size_t)n] ? from[d] : 0.0;
     }
-    if (store.block.empty()) return true;
-    return writeResultGroupBlock(group, 1, (int32_t)store.block.size(), resultByNodeDofs, resultAtNodes, doubles,
-                                 false, bufferValue, &store.block);
+    if (store.nodalBlock.empty()) return true;
+    return writeLaidOutResultBlock(group, 1, (int32_t)store.nodalBlock.size(), resultByNodeDofs, resultAtNodes,
+                                   doubles, store.nodalBlock);
 }
 
 // The stage's members as the solver gave them, in member axes: a rod its axial force at
@@ -230,7 +291,7 @@ bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uin
 
 bool writeStageStep(int32_t stage, void* context) {
     StageStore& store = *static_cast<StageStore*>(context);
-    if (!store.plane && !store.planeConsolidation && !readStageFile(store, stage)) return false;
+    if (!store.plane && !store.planeConsolidation && !takeStageFile(store, stage)) return false;
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
     std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
@@ -245,13 +306,6 @@ bool writeStageStep(int32_t stage, void* context) {
         leaveSolverFolderPlaceholder(store.folder);
         return true;
     }
-    if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
-        !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
-        return false;
-    if (lineElementCount > 0) {
-        collectMemberEndForces(store, inStage);
-        if (!writeLineElementResults()) return false;
-    }
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
@@ -264,36 +318,52 @@ bool writeStageStep(int32_t stage, void* context) {
     }
     constexpr int32_t components = 8;
     const int32_t slotCount = store.slots.slotStart[elements];
-    averageAtElementNodesInto(store.slots, groups, firstCounts, store.values.first.data(), stressFirstValueLimit,
-                              components, store.block);
-    if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
+    // The element-node values are made on other threads while the blocks before them go
+    // to the file; they only read the stage's values.
+    auto averaged = startAside([&] {
+        averageIntoBlock(store, groups, firstCounts, store.values.first.data(), stressFirstValueLimit, components,
+                         store.block);
+    });
+    if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
+        !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
         return false;
+    if (lineElementCount > 0) {
+        collectMemberEndForces(store, inStage);
+        if (!writeLineElementResults()) return false;
+    }
+    averaged.get();
     // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
     constexpr int32_t principal = 5;
     std::vector<double>& principals = store.principals;
-    principals.assign((size_t)principal * slotCount, 0.0);
-    // Each slot's values are its own: runs of elements share out over the threads.
-    const int32_t threads = elementWorkThreadLimit();
-    const int32_t runs = threads > 1 ? 8 * threads : 1;
-    auto solveRun = [&](int32_t run) {
-        const size_t first = elements * (size_t)run / (size_t)runs, end = elements * (size_t)(run + 1) / (size_t)runs;
-        for (size_t e = first; e < end; ++e) {
-            if (!inStage[e] || !store.solid[e]) continue;
-            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
-                double tensor[6], values[3], rows[3][4];
-                for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
-                computePrincipalStresses(tensor, values, rows, false, principalOfStress);
-                for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
-                principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
+    auto principalsAndStrains = startAside([&] {
+        principals.assign((size_t)principal * slotCount, 0.0);
+        // Each slot's values are its own: runs of elements share out over the threads.
+        const int32_t threads = elementWorkThreadLimit();
+        const int32_t runs = threads > 1 ? 8 * threads : 1;
+        auto solveRun = [&](int32_t run) {
+            const size_t first = elements * (size_t)run / (size_t)runs;
+            const size_t end = elements * (size_t)(run + 1) / (size_t)runs;
+            for (size_t e = first; e < end; ++e) {
+                if (!inStage[e] || !store.solid[e]) continue;
+                for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
+                    double tensor[6], values[3], rows[3][4];
+                    for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
+                    computePrincipalStresses(tensor, values, rows, false, principalOfStress);
+                    for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
+                    principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
+                }
             }
-        }
-    };
-    runTasksOnWorkers(runs, threads, solveRun);
+        };
+        runTasksOnWorkers(runs, threads, solveRun);
+        averageIntoBlock(store, groups, secondCounts, store.values.second.data(), stressSecondValueLimit, components,
+                         store.strainBlock);
+    });
+    if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
+        return false;
+    principalsAndStrains.get();
     if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
         return false;
-    averageAtElementNodesInto(store.slots, groups, secondCounts, store.values.second.data(), stressSecondValueLimit,
-                              components, store.block);
-    if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block))
+    if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.strainBlock))
         return false;
     leaveSolverFolderPlaceholder(store.folder);
     return true;
@@ -325,6 +395,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
         store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
     }
+    indexSlotsByNode(store.slots);
     const int32_t stages = analysisSettings.staged ? stageTables.stageCount : 0;
     if (stages < 1 || stages > 50) {
         reportNotice("The solver's stage results need a staged model of 1 to 50 stages.");
@@ -363,6 +434,10 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
                                                      : "holds more than the results of this model.");
             return false;
         }
+    }
+    if (!plane && !planeConsolidation) {
+        store.readAhead.resize((size_t)stages);
+        for (int32_t s = 0; s <= stagesReadAhead; ++s) startReadingStage(store, s);
     }
     openStageModels(false);
     std::vector<Consolidation2dStage> planeStages((size_t)stages);

@@ -330,6 +330,10 @@ bool writeResultValues(FILE* file, int32_t count) {
     return count <= resultValueBuffer.floatCapacity && putBlockValues(file, resultValueBuffer.floats, count, 4);
 }
 
+bool writeResultDoublesFrom(FILE* file, const double* values, int32_t count) {
+    return count <= 0 || putBlockValues(file, values, count, 8);
+}
+
 bool writeResultDirectoryAt(FILE* file, int64_t offset) {
     int64_t wide[resultDirectoryCapacity];
     for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultArea.resultDirectory[i];

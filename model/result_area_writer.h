@@ -49,6 +49,8 @@ bool writeResultRangeTable(FILE* file, int32_t componentCount, bool rewrite);
 void updateResultRange(int32_t component, double value);
 // count values of the result value buffer, doubles or floats by resultValuesAsDoubles.
 bool writeResultValues(FILE* file, int32_t count);
+// The same for count doubles laid out by the caller, written from where they lie.
+bool writeResultDoublesFrom(FILE* file, const double* values, int32_t count);
 void ensureResultRangeCapacity(int32_t n);    // 0 frees
 void resetResultRanges();
 void freeResultRanges();

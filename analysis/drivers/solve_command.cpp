@@ -63,6 +63,7 @@
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
+#include "platform/background_writeback.h"
 #include "platform/cursors.h"
 #include "platform/reporting.h"
 #include "platform/settings_folder.h"
@@ -478,6 +479,29 @@ bool writeOutsideStepBlocks(void* context) {
     return step.writeStep(step.step, step.context);
 }
 
+// The steps one after the other, each recorded in its list; false at the first that fails.
+bool writeOutsideSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
+                       void* context, ResultStepList* list, bool staged) {
+    // The disk takes each step while the next is made; the sync at the end waits for less.
+    BackgroundWriteback writeback(analysisResultPath);
+    for (int32_t s = 0; s < stepCount; ++s) {
+        OutsideStep step{writeStep, context, s};
+        const int64_t stepStart = resultWritePosition;
+        if (!writeOutsideSolvedStep(writeOutsideStepBlocks, &step)) {
+            resultWritePosition = resultStepEndPosition;
+            return false;
+        }
+        writeback.start(stepStart, resultStepEndPosition);
+        if (staged) {
+            recordResultStep(list, s, resultWritePosition, s, stageTables.stageTable[s]->startTime, 0.0, 1.0, 0);
+            list->position = s + 1;
+            resultWritePosition = resultStepEndPosition;
+        } else if (stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
+        else resultWritePosition = resultStepEndPosition;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
@@ -493,16 +517,7 @@ bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*
         list->position = 0;
     }
     bool sound = prepareRunResultOutput();
-    for (int32_t s = 0; sound && s < stepCount; ++s) {
-        OutsideStep step{writeStep, context, s};
-        sound = writeOutsideSolvedStep(writeOutsideStepBlocks, &step);
-        if (sound && staged) {
-            recordResultStep(list, s, resultWritePosition, s, stageTables.stageTable[s]->startTime, 0.0, 1.0, 0);
-            list->position = s + 1;
-            resultWritePosition = resultStepEndPosition;
-        } else if (sound && stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
-        else resultWritePosition = resultStepEndPosition;
-    }
+    sound = sound && writeOutsideSteps(stepCount, stepTimes, writeStep, context, list, staged);
     // The steps kept the value buffer between them.
     reserveResultBuffer(0);
     if (sound) finishRunResultOutput();

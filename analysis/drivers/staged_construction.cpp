@@ -33,6 +33,7 @@
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/sparse_solver.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "analysis/options/solution_status_window.h"
 #include "analysis/drivers/stage_result_files.h"
 #include "analysis/drivers/staged_consolidation.h"
@@ -1148,7 +1149,10 @@ void openStageModels(bool structural) {
     applyStageActivation(0);
     beginRun(structural);
     stagedBaseSnapshot = createModelSnapshot();
-    for (int16_t k = 0; k < stageTables.stageCount; ++k) buildStageElementSet(k);
+    // Each stage's sets are its own and the model is only read: the stages share out
+    // over the threads.
+    auto build = [](int32_t k) { buildStageElementSet((int16_t)k); };
+    runTasksOnWorkers(stageTables.stageCount, elementWorkThreadLimit(), build);
 }
 
 void enterStageModel(int16_t s) { stagePrologue(s); }

@@ -235,16 +235,11 @@ void fillResultBlock(int32_t components, int64_t perComponent, bool unitRange, R
         }
 }
 
-// Values laid out component by component, taken in one pass: the buffer and the ranges are
-// those the serial loop over a source would give.
-void fillResultBlockFrom(const double* values, int32_t components, int64_t perComponent) {
+// The ranges of values laid out component by component, those the serial loop over a
+// source would give.
+void widenRangesFrom(const double* values, int32_t components, int64_t perComponent) {
     for (int32_t c = 0; c < components; ++c) {
         const double* run = values + c * perComponent;
-        if (resultArea.resultValuesAsDoubles) {
-            std::memcpy(resultValueBuffer.doubles + c * perComponent, run, (size_t)perComponent * sizeof(double));
-        } else {
-            for (int64_t i = 0; i < perComponent; ++i) resultValueBuffer.floats[c * perComponent + i] = (float)run[i];
-        }
         // A NaN takes neither side; any other value leaves highest >= lowest, which the
         // starting pair is not.
         double highest = -1e29, lowest = 1e29;
@@ -258,6 +253,11 @@ void fillResultBlockFrom(const double* values, int32_t components, int64_t perCo
             updateResultRange(c, lowest);
         }
     }
+}
+
+// Values laid out component by component as floats in the buffer.
+void fillFloatBlockFrom(const double* values, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) resultValueBuffer.floats[i] = (float)values[i];
 }
 
 bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
@@ -275,12 +275,18 @@ bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t values
     }
     FILE* file = openResultFile;
     int64_t at = fileStreamPosition(file);
-    reserveResultBuffer((int32_t)count);
+    // Doubles laid out already go to the file from where they lie.
+    const bool direct = laidOut && doubles;
+    if (!direct) reserveResultBuffer((int32_t)count);
     bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
                  writeResultRangeTable(file, components, false);
-    if (sound && laidOut) fillResultBlockFrom(laidOut, components, perComponent);
-    else if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
-    sound = sound && writeResultValues(file, (int32_t)count) && writeResultRangeTable(file, components, true);
+    if (sound && laidOut) {
+        widenRangesFrom(laidOut, components, perComponent);
+        if (!direct) fillFloatBlockFrom(laidOut, count);
+    } else if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
+    const bool valuesWritten = sound && (direct ? writeResultDoublesFrom(file, laidOut, (int32_t)count)
+                                                : writeResultValues(file, (int32_t)count));
+    sound = valuesWritten && writeResultRangeTable(file, components, true);
     if (!sound) {
         writesAborted = true;
         return false;
@@ -318,6 +324,15 @@ bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t ite
     ComponentMajorValues block{&values, itemCount};
     return writeBlock(group, componentCount, itemCount, 1, location, true, false, componentMajorValue, &block, 1,
                       values.data());
+}
+
+bool writeLaidOutResultBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
+                             int32_t location, bool doubles, const std::vector<double>& values) {
+    const int64_t perComponent = (int64_t)items * (valuesPerItem == resultByNodeDofs ? 1 : valuesPerItem);
+    if ((int64_t)values.size() < perComponent * components) return false;
+    ComponentMajorValues block{&values, (int32_t)perComponent};
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, false, componentMajorValue, &block,
+                      1, values.data());
 }
 
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,

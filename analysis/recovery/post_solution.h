@@ -39,6 +39,10 @@ bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCo
 // every value widening its component's range.
 bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t location,
                               const std::vector<double>& values);
+// A block laid out as the source of writeResultGroupBlock would give its values, every
+// value widening its component's range; written as doubles or floats.
+bool writeLaidOutResultBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
+                             int32_t location, bool doubles, const std::vector<double>& values);
 // The same, the values taken on worker threads while elementWorkOnThreads is on: the
 // source may only read; the block is that of the serial write to the bit.
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,

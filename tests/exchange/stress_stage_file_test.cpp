@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,6 +164,23 @@ TEST(StressStageFile, ElementsOfNoGroupAndComponentsPastAnElementsCountStayZero)
     // The first solid out of every group (a bar); the plate has one component only.
     const std::vector<double> result = averageAtElementNodes(s.slots, {-1, 0, 1}, {2, 2, 1}, values.data(), 2, 2);
     EXPECT_EQ(result, (std::vector<double>{0.0, 0.0, 4.0, 4.0, 9.0, 9.0, 0.0, 0.0, 40.0, 40.0, 0.0, 0.0}));
+}
+
+TEST(StressStageFile, AComponentAveragesOnlyTheElementsCarryingItAndRunsOfNodesWriteEverySlot) {
+    SharedNode s;
+    // One group; the second solid carries one component only (its second value is not taken).
+    const std::vector<double> values = {2.0, 20.0, 4.0, 99.0, 9.0, 90.0};
+    const std::vector<int16_t> groups = {0, 0, 0};
+    const std::vector<int32_t> counts = {2, 1, 2};
+    // Node 1: component 0 is (2 + 4 + 9) / 3 = 5, component 1 (20 + 90) / 2 = 55.
+    const std::vector<double> expected = {2.0, 5.0, 5.0, 4.0, 5.0, 9.0, 20.0, 55.0, 0.0, 0.0, 55.0, 90.0};
+    EXPECT_EQ(averageAtElementNodes(s.slots, groups, counts, values.data(), 2, 2), expected);
+    // By runs of nodes into room that holds no zeros first, as threads take them.
+    indexSlotsByNode(s.slots);
+    std::vector<double> result(expected.size(), std::numeric_limits<double>::quiet_NaN());
+    for (auto [first, end] : {std::pair{0, 1}, std::pair{1, 3}, std::pair{3, 4}})
+        averageAtElementNodesOfNodes(s.slots, groups, counts, values.data(), 2, 2, first, end, result.data());
+    EXPECT_EQ(result, expected);
 }
 
 }  // namespace
