@@ -105,20 +105,15 @@ double signedTetraShape(Node* const n[4]) {
     return 20.785 * dot(x, e[3]) / std::pow(s, 1.5);
 }
 
-// Below this a tetrahedron is flat whatever the pass.
+// Below this shape a tetrahedron counts as flat.
 constexpr double flatTetraShape = 1e-6;
 
-double currentShapeFloor() {
-    const AdvancingFrontRun& run = state().run;
-    return run.belowFloorPass ? flatTetraShape : std::max(run.shapeFloor, flatTetraShape);
-}
-
 // A new tetrahedron on a front face (its first three nodes, seen from the unmeshed side):
-// its apex ahead of the face by the floor's shape, and none of its other faces meeting a
+// its apex ahead of the face (not flat), and none of its other faces meeting a
 // front face but in the nodes and sides they share. A front bent back on itself by a hair
 // passes every clearance measure, not this.
-bool tetraClearsFront(Node* const tet[4], double floor) {
-    if (!(signedTetraShape(tet) >= floor)) return false;
+bool tetraClearsFront(Node* const tet[4]) {
+    if (!(signedTetraShape(tet) >= flatTetraShape)) return false;
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], tet[k]->coordinates[i]), hi[i] = std::max(hi[i], tet[k]->coordinates[i]);
@@ -301,7 +296,7 @@ bool rateExistingNodeCandidate(VolumeFrontFace* face, Node* node, double* best) 
     }
     if (shape * c <= *best) return false;
     Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], node};
-    if (!tetraClearsFront(tet, currentShapeFloor())) return false;
+    if (!tetraClearsFront(tet)) return false;
     *best = shape * c;
     sc(node).clearance = c;
     return true;
@@ -339,7 +334,7 @@ bool rateNewPointCandidate(VolumeFrontFace* face, double h, double* best, double
     *clearance = std::min(*clearance, pc);
     if (shape * *clearance <= *best) return false;
     Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], p};
-    if (!tetraClearsFront(tet, currentShapeFloor())) {
+    if (!tetraClearsFront(tet)) {
         *clearance = 0;
         return false;
     }
@@ -360,7 +355,7 @@ Node* findLastResortApex(VolumeFrontFace* face) {
         if (far) continue;
         Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], n};
         double shape = signedTetraShape(tet);
-        if (shape <= bestShape || !checkNoNodeInsideTetra(tet) || !tetraClearsFront(tet, flatTetraShape)) continue;
+        if (shape <= bestShape || !checkNoNodeInsideTetra(tet) || !tetraClearsFront(tet)) continue;
         bestShape = shape, chosen = n;
     }
     return chosen;
@@ -811,7 +806,7 @@ bool rateEdgeClosing(VolumeFrontEdge* edge, double* rating) {
     Node* tet[4] = {f0->nodes[0], f0->nodes[1], f0->nodes[2], d};
     if (!checkNoNodeInsideTetra(tet)) return false;
     if (!measureNewEdgeClearance(c, d, &c2, false)) return false;
-    if (!tetraClearsFront(tet, currentShapeFloor())) return false;
+    if (!tetraClearsFront(tet)) return false;
     *rating = computeTetraShapeQuality(tet) * std::min({1.0, c0, c1, c2});
     return true;
 }
@@ -923,7 +918,7 @@ bool buildTetraOnFace(int32_t index) {
     collectFrontEdgesBetweenFaceNodes(face, sides);
     for (VolumeFrontEdge* e : sides) {
         // Where nothing better is left, a pocket closes over any edge it is convex at.
-        const double widest = st.run.belowFloorPass ? 3.1 : 2.0;
+        const double widest = st.run.lastResortPass ? 3.1 : 2.0;
         if (!(e->frontAngle < widest) || (e->faces[0] != face && e->faces[1] != face)) continue;
         double r = 0;
         if (rateEdgeClosing(e, &r) && r > best) {
@@ -960,7 +955,7 @@ bool buildTetraOnFace(int32_t index) {
         } else if (chosenNode) {
             apex = chosenNode;
             existing = true;
-        } else if (st.run.belowFloorPass && (apex = findLastResortApex(face))) {
+        } else if (st.run.lastResortPass && (apex = findLastResortApex(face))) {
             existing = true;
         } else {
             if (st.run.lastPassOfFront) {
@@ -1141,9 +1136,9 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             }
             run.lastPassOfFront = 0;
             bool built = false;
-            // Tetrahedra below the shape floor only where no face admits a better one.
+            // The last resort only where no face admits a tetrahedron by the usual measures.
             for (int pass = 0; pass < 2 && !built && !meshRunAborted; ++pass) {
-                run.belowFloorPass = (uint8_t)pass;
+                run.lastResortPass = (uint8_t)pass;
                 // Faces the sharp-edge closing made since the pass began are tried too.
                 if (pass == 1)
                     for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
@@ -1156,7 +1151,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
                     if (meshRunAborted) break;
                 }
             }
-            run.belowFloorPass = 0;
+            run.lastResortPass = 0;
             if (limitReached()) {
                 meshDiagnosticMode = 1;
                 meshRunAborted = 1;
