@@ -86,6 +86,51 @@ void unitBetween(const double* from, const double* to, double* out) {
         for (int i = 0; i < 3; ++i) out[i] /= l;
 }
 
+// The shape quality signed: positive with the last node on the normal side of the first three.
+double signedTetraShape(Node* const n[4]) {
+    const double* a = n[0]->coordinates;
+    const double* b = n[1]->coordinates;
+    const double* c = n[2]->coordinates;
+    const double* d = n[3]->coordinates;
+    double e[6][3];
+    for (int i = 0; i < 3; ++i) {
+        e[0][i] = b[i] - a[i], e[1][i] = c[i] - b[i], e[2][i] = a[i] - c[i];
+        e[3][i] = d[i] - a[i], e[4][i] = d[i] - b[i], e[5][i] = d[i] - c[i];
+    }
+    double s = 0;
+    for (const auto& v : e) s += dot(v, v);
+    if (s <= 0) return 0;
+    double x[3];
+    cross(e[0], e[1], x);
+    return 20.785 * dot(x, e[3]) / std::pow(s, 1.5);
+}
+
+// Below this shape a tetrahedron counts as flat.
+constexpr double flatTetraShape = 1e-6;
+
+// A new tetrahedron on a front face (its first three nodes, seen from the unmeshed side):
+// its apex ahead of the face (not flat), and none of its other faces meeting a
+// front face but in the nodes and sides they share. A front bent back on itself by a hair
+// passes every clearance measure, not this.
+bool tetraClearsFront(Node* const tet[4]) {
+    if (!(signedTetraShape(tet) >= flatTetraShape)) return false;
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], tet[k]->coordinates[i]), hi[i] = std::max(hi[i], tet[k]->coordinates[i]);
+    double reach = 0;
+    for (int i = 0; i < 3; ++i) reach = std::max(reach, hi[i] - lo[i]);
+    for (int i = 0; i < 3; ++i) lo[i] -= 1e-9 * reach, hi[i] += 1e-9 * reach;
+    Node* const sides[3][3] = {{tet[0], tet[1], tet[3]}, {tet[1], tet[2], tet[3]}, {tet[2], tet[0], tet[3]}};
+    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+        bool apart = false;
+        for (int i = 0; i < 3; ++i) apart = apart || g->boxMin[i] > hi[i] || g->boxMax[i] < lo[i];
+        if (apart) continue;
+        for (const auto& side : sides)
+            if (frontTrianglesOverlap(side, g->nodes)) return false;
+    }
+    return true;
+}
+
 int32_t faceIndex(const VolumeFrontFace* face) {
     const auto& f = volumeFront.frontFaces;
     for (size_t i = f.size(); i-- > 0;)
@@ -250,6 +295,8 @@ bool rateExistingNodeCandidate(VolumeFrontFace* face, Node* node, double* best) 
         if (!isNewEdgeAdmissible(k, node, face, true, true)) return false;
     }
     if (shape * c <= *best) return false;
+    Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], node};
+    if (!tetraClearsFront(tet)) return false;
     *best = shape * c;
     sc(node).clearance = c;
     return true;
@@ -286,8 +333,32 @@ bool rateNewPointCandidate(VolumeFrontFace* face, double h, double* best, double
     measurePointClearance(face, p->coordinates, &pc, true);
     *clearance = std::min(*clearance, pc);
     if (shape * *clearance <= *best) return false;
+    Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], p};
+    if (!tetraClearsFront(tet)) {
+        *clearance = 0;
+        return false;
+    }
     *best = shape * *clearance;
     return true;
+}
+
+// Where no face admits a tetrahedron by the measures of clearance, the front node near the
+// face giving the best-shaped one that is sound by the exact tests alone.
+Node* findLastResortApex(VolumeFrontFace* face) {
+    const double reach = 3 * face->longestEdge + face->sizeKey;
+    Node* chosen = nullptr;
+    double bestShape = std::max(flatTetraShape, state().run.minimumCandidateRating);
+    for (Node* n : volumeFront.frontNodes) {
+        if (n == face->nodes[0] || n == face->nodes[1] || n == face->nodes[2]) continue;
+        bool far = false;
+        for (int i = 0; i < 3; ++i) far = far || std::fabs(n->coordinates[i] - face->centroid[i]) > reach;
+        if (far) continue;
+        Node* tet[4] = {face->nodes[0], face->nodes[1], face->nodes[2], n};
+        double shape = signedTetraShape(tet);
+        if (shape <= bestShape || !checkNoNodeInsideTetra(tet) || !tetraClearsFront(tet)) continue;
+        bestShape = shape, chosen = n;
+    }
+    return chosen;
 }
 
 bool refreshMovedFrontGeometry() {
@@ -311,6 +382,10 @@ bool refreshMovedFrontGeometry() {
 
 bool smoothNewFrontNodes(VolumeFrontFace* face) {
     MesherState& st = state();
+    // Nodes that have left the front keep their mark from an earlier smoothing: cleared, or
+    // they would move with nothing to restore them.
+    for (const Element* e : st.run.elements)
+        for (int k = 0; k < 4; ++k) sc(e->nodes[k]).moved = 0;
     for (Node* n : volumeFront.frontNodes) sc(n).moved = 0;
     for (Node* n : face->nodes) sc(n).moved = 1;
     for (bool changed = true; changed;) {
@@ -332,6 +407,13 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
             moving.push_back(n);
         }
     if (moving.empty()) return refreshMovedFrontGeometry();
+    std::vector<Element*> touched;
+    for (Element* e : st.run.elements)
+        for (int k = 0; k < 4; ++k)
+            if (scratchMoved(e->nodes[k])) {
+                touched.push_back(e);
+                break;
+            }
     for (int sweep = 0; sweep < 2; ++sweep)
         for (Element* e : st.run.elements) {
             bool has = false;
@@ -345,6 +427,26 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
                 for (int i = 0; i < 3; ++i) e->nodes[k]->coordinates[i] = (e->nodes[k]->coordinates[i] + mean[i]) / 2;
             }
         }
+    // A move that turns a tetrahedron over, or leaves the front crossing itself, is not made.
+    bool sound = true;
+    for (const Element* e : touched) sound = sound && signedTetraShape(e->nodes) > flatTetraShape;
+    if (!refreshMovedFrontGeometry()) return false;
+    for (size_t i = 0; sound && i < volumeFront.frontFaces.size(); ++i) {
+        VolumeFrontFace* f = volumeFront.frontFaces[i];
+        bool moved = false;
+        for (Node* n : f->nodes) moved = moved || (sc(n).moved && !std::equal(n->coordinates, n->coordinates + 3, sc(n).saved));
+        if (!moved) continue;
+        for (VolumeFrontFace* g : volumeFront.frontFaces) {
+            bool apart = g == f;
+            for (int k = 0; k < 3 && !apart; ++k) apart = g->boxMin[k] > f->boxMax[k] || g->boxMax[k] < f->boxMin[k];
+            if (!apart && frontTrianglesOverlap(f->nodes, g->nodes)) {
+                sound = false;
+                break;
+            }
+        }
+    }
+    if (sound) return true;
+    for (Node* n : moving) std::copy(sc(n).saved, sc(n).saved + 3, n->coordinates);
     return refreshMovedFrontGeometry();
 }
 
@@ -654,8 +756,9 @@ bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
             for (size_t i : marked)
                 for (Node* n : faces[i]->nodes)
                     if (n->meshMark == 3) apex = n, closing.push_back(i);
-            if (apex && apex != opposite && closing.size() == 3) {
-                Node* tet[4] = {p[0], p[1], p[2], apex};
+            Node* tet[4] = {p[0], p[1], p[2], apex};
+            // Only with the node ahead of the new face: behind it the three faces bound no space.
+            if (apex && apex != opposite && closing.size() == 3 && signedTetraShape(tet) > flatTetraShape) {
                 addTetrahedronElement(tet, false);
                 for (size_t k = closing.size(); k-- > 0;)
                     if (!removeFrontFace((int32_t)closing[k])) return false;
@@ -703,6 +806,7 @@ bool rateEdgeClosing(VolumeFrontEdge* edge, double* rating) {
     Node* tet[4] = {f0->nodes[0], f0->nodes[1], f0->nodes[2], d};
     if (!checkNoNodeInsideTetra(tet)) return false;
     if (!measureNewEdgeClearance(c, d, &c2, false)) return false;
+    if (!tetraClearsFront(tet)) return false;
     *rating = computeTetraShapeQuality(tet) * std::min({1.0, c0, c1, c2});
     return true;
 }
@@ -813,7 +917,9 @@ bool buildTetraOnFace(int32_t index) {
     std::vector<VolumeFrontEdge*> sides;
     collectFrontEdgesBetweenFaceNodes(face, sides);
     for (VolumeFrontEdge* e : sides) {
-        if (!(e->frontAngle < 2.0) || (e->faces[0] != face && e->faces[1] != face)) continue;
+        // Where nothing better is left, a pocket closes over any edge it is convex at.
+        const double widest = st.run.lastResortPass ? 3.1 : 2.0;
+        if (!(e->frontAngle < widest) || (e->faces[0] != face && e->faces[1] != face)) continue;
         double r = 0;
         if (rateEdgeClosing(e, &r) && r > best) {
             best = r;
@@ -848,6 +954,8 @@ bool buildTetraOnFace(int32_t index) {
             apex = addFrontNode(at);
         } else if (chosenNode) {
             apex = chosenNode;
+            existing = true;
+        } else if (st.run.lastResortPass && (apex = findLastResortApex(face))) {
             existing = true;
         } else {
             if (st.run.lastPassOfFront) {
@@ -1028,14 +1136,22 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             }
             run.lastPassOfFront = 0;
             bool built = false;
-            for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
-                if (i + 1 == volumeFront.frontFaces.size()) run.lastPassOfFront = 1;
-                if (buildTetraOnFace((int32_t)i)) {
-                    built = true;
-                    break;
+            // The last resort only where no face admits a tetrahedron by the usual measures.
+            for (int pass = 0; pass < 2 && !built && !meshRunAborted; ++pass) {
+                run.lastResortPass = (uint8_t)pass;
+                // Faces the sharp-edge closing made since the pass began are tried too.
+                if (pass == 1)
+                    for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
+                for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
+                    if (pass == 1 && i + 1 == volumeFront.frontFaces.size()) run.lastPassOfFront = 1;
+                    if (buildTetraOnFace((int32_t)i)) {
+                        built = true;
+                        break;
+                    }
+                    if (meshRunAborted) break;
                 }
-                if (meshRunAborted) break;
             }
+            run.lastResortPass = 0;
             if (limitReached()) {
                 meshDiagnosticMode = 1;
                 meshRunAborted = 1;
@@ -1062,7 +1178,11 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             continue;
         }
         freeVolumeFront();
+        // Every tetrahedron stands with its apex ahead of its face; one turned over is a
+        // folded mesh, not to be turned right.
         result = true;
+        for (Element* e : run.elements) result = result && signedTetraShape(e->nodes) > 0;
+        if (!result) reportFrontFailure("Inverted elements were generated.");
         break;
     }
     if (meshRunAborted) {

@@ -27,6 +27,9 @@ struct AdvancingFrontRun {
     uint8_t visualizationStarted = 0;
     uint8_t lastPassOfFront = 0;
     double minimumCandidateRating = 1e-4;
+    // Set on the pass over the faces made when none admitted a tetrahedron: edges close
+    // wider and a pocket takes the best sound node near the face.
+    uint8_t lastResortPass = 0;
     double frontBoxVolume = 0, meshedVolume = 0;
     double layerBase = 0, layerSpan = 1;
     int32_t progressShown = 0;

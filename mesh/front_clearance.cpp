@@ -345,3 +345,164 @@ void measurePointClearance(const VolumeFrontFace* face, const double p[3], doubl
         *clearance = std::min(*clearance, k);
     }
 }
+
+namespace {
+
+// Signed distance of p from the plane through o with unit normal n.
+double planeDistance(const double* o, const double* n, const double* p) {
+    double d[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    return dot(d, n);
+}
+
+int signWithin(double x, double tolerance) { return x > tolerance ? 1 : x < -tolerance ? -1 : 0; }
+
+// The orientation of b - a, c - a about the normal.
+double turn(const double* a, const double* b, const double* c, const double* n) {
+    double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]}, x[3];
+    cross(u, v, x);
+    return dot(x, n);
+}
+
+// Whether the closed segments pq and rs of one plane meet.
+bool planeSegmentsMeet(const double* p, const double* q, const double* r, const double* s, const double* n, double tolerance) {
+    int a = signWithin(turn(p, q, r, n), tolerance), b = signWithin(turn(p, q, s, n), tolerance);
+    int c = signWithin(turn(r, s, p, n), tolerance), d = signWithin(turn(r, s, q, n), tolerance);
+    if (a * b > 0 || c * d > 0) return false;
+    if (a || b || c || d) return true;
+    // Collinear: their spans along the line overlap.
+    double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    double t0 = planeDistance(p, u, r), t1 = planeDistance(p, u, s), l = dot(u, u);
+    return std::max(t0, t1) >= 0 && std::min(t0, t1) <= l;
+}
+
+bool strictlyInPlaneTriangle(const double* const t[3], const double* p, const double* n, double tolerance) {
+    double o = turn(t[0], t[1], t[2], n) > 0 ? 1 : -1;
+    for (int k = 0; k < 3; ++k)
+        if (o * turn(t[k], t[(k + 1) % 3], p, n) <= tolerance) return false;
+    return true;
+}
+
+// Whether the ray from the corner along w lies strictly inside the corner's wedge u, v.
+bool insideWedge(const double* a, const double* u, const double* v, const double* w, const double* n, double tolerance) {
+    double o = turn(a, u, v, n) > 0 ? 1 : -1;
+    return o * turn(a, u, w, n) > tolerance && o * turn(a, w, v, n) > tolerance;
+}
+
+bool sameRay(const double* a, const double* u, const double* w, const double* n, double tolerance) {
+    double x[3] = {u[0] - a[0], u[1] - a[1], u[2] - a[2]}, y[3] = {w[0] - a[0], w[1] - a[1], w[2] - a[2]};
+    return std::fabs(turn(a, u, w, n)) <= tolerance && dot(x, y) > 0;
+}
+
+}  // namespace
+
+bool frontTrianglesOverlap(Node* const s[3], Node* const t[3]) {
+    int shared = 0, sAt[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (s[i] == t[j]) sAt[i] = j, ++shared;
+    if (shared == 3) return false;
+    const double* p[3] = {s[0]->coordinates, s[1]->coordinates, s[2]->coordinates};
+    const double* q[3] = {t[0]->coordinates, t[1]->coordinates, t[2]->coordinates};
+    double longest = 0;
+    for (const double* const* tri : {p, q})
+        for (int k = 0; k < 3; ++k) longest = std::max(longest, distance(tri[k], tri[(k + 1) % 3]));
+    const double lengthTolerance = 1e-10 * longest, areaTolerance = lengthTolerance * longest;
+    double np[3], nq[3];
+    {
+        double u[3], v[3];
+        for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i];
+        cross(u, v, np);
+        for (int i = 0; i < 3; ++i) u[i] = q[1][i] - q[0][i], v[i] = q[2][i] - q[0][i];
+        cross(u, v, nq);
+    }
+    double lp = std::sqrt(dot(np, np)), lq = std::sqrt(dot(nq, nq));
+    if (lp <= areaTolerance || lq <= areaTolerance) return false;
+    for (int i = 0; i < 3; ++i) np[i] /= lp, nq[i] /= lq;
+    // Heights of each triangle's corners above the other's plane; shared corners are on it.
+    double hq[3], hp[3];
+    int sq[3], sp[3];
+    for (int k = 0; k < 3; ++k) {
+        hq[k] = planeDistance(p[0], np, q[k]), hp[k] = planeDistance(q[0], nq, p[k]);
+        sq[k] = signWithin(hq[k], lengthTolerance), sp[k] = signWithin(hp[k], lengthTolerance);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (sAt[i] >= 0) sp[i] = 0, hp[i] = 0, sq[sAt[i]] = 0, hq[sAt[i]] = 0;
+    auto allOneSide = [](const int* sg) { return (sg[0] > 0 && sg[1] > 0 && sg[2] > 0) || (sg[0] < 0 && sg[1] < 0 && sg[2] < 0); };
+    bool coplanar = (sq[0] == 0 && sq[1] == 0 && sq[2] == 0) || (sp[0] == 0 && sp[1] == 0 && sp[2] == 0);
+    if (shared == 2) {
+        // Only the common side, unless they lie in one plane on one side of it.
+        int i = 0, j = 0;
+        while (sAt[i] >= 0) ++i;
+        while (j == sAt[0] || j == sAt[1] || j == sAt[2]) ++j;
+        if (!coplanar) return false;
+        int a = i == 0 ? 1 : 0, b = 3 - i - a;
+        return turn(p[a], p[b], p[i], np) * turn(p[a], p[b], q[j], np) > 0;
+    }
+    if (shared == 1) {
+        int i = sAt[0] >= 0 ? 0 : sAt[1] >= 0 ? 1 : 2, j = sAt[i];
+        const double* a = p[i];
+        const double* pb = p[(i + 1) % 3];
+        const double* pc = p[(i + 2) % 3];
+        const double* qd = q[(j + 1) % 3];
+        const double* qe = q[(j + 2) % 3];
+        if (coplanar) {
+            if (sameRay(a, pb, qd, np, areaTolerance) || sameRay(a, pb, qe, np, areaTolerance) || sameRay(a, pc, qd, np, areaTolerance) ||
+                sameRay(a, pc, qe, np, areaTolerance))
+                return true;
+            return insideWedge(a, pb, pc, qd, np, areaTolerance) || insideWedge(a, pb, pc, qe, np, areaTolerance) ||
+                   insideWedge(a, qd, qe, pb, np, areaTolerance) || insideWedge(a, qd, qe, pc, np, areaTolerance);
+        }
+        // Each triangle meets the other's plane in a segment from the corner; they overlap
+        // past the corner when those point the same way.
+        auto cut = [](const double* d, const double* e, double hd, double he, int sd, int se, double* out) {
+            if (sd == 0 && se == 0) return false;
+            if (sd == 0) std::copy(d, d + 3, out);
+            else if (se == 0) std::copy(e, e + 3, out);
+            else if (sd * se < 0) {
+                double f = hd / (hd - he);
+                for (int k = 0; k < 3; ++k) out[k] = d[k] + f * (e[k] - d[k]);
+            } else return false;
+            return true;
+        };
+        double x[3], y[3];
+        const int jd = (j + 1) % 3, je = (j + 2) % 3, ib = (i + 1) % 3, ic = (i + 2) % 3;
+        bool cq = cut(qd, qe, hq[jd], hq[je], sq[jd], sq[je], x);
+        bool cp = cut(pb, pc, hp[ib], hp[ic], sp[ib], sp[ic], y);
+        if (!cq || !cp) return false;
+        double u[3] = {x[0] - a[0], x[1] - a[1], x[2] - a[2]}, v[3] = {y[0] - a[0], y[1] - a[1], y[2] - a[2]};
+        double lu = std::sqrt(dot(u, u)), lv = std::sqrt(dot(v, v));
+        if (lu <= lengthTolerance || lv <= lengthTolerance) return false;
+        return dot(u, v) > 0;
+    }
+    if (allOneSide(sq) || allOneSide(sp)) return false;
+    if (coplanar) {
+        for (int k = 0; k < 3; ++k)
+            for (int m = 0; m < 3; ++m)
+                if (planeSegmentsMeet(p[k], p[(k + 1) % 3], q[m], q[(m + 1) % 3], np, areaTolerance)) return true;
+        return strictlyInPlaneTriangle(p, q[0], np, areaTolerance) || strictlyInPlaneTriangle(q, p[0], np, areaTolerance);
+    }
+    // Each triangle crosses the other's plane in a segment of the line both planes hold;
+    // they meet when the segments overlap.
+    double line[3];
+    cross(np, nq, line);
+    auto span = [&line](const double* const* tri, const double* h, const int* sg, double* lo, double* hi) {
+        *lo = 1e300, *hi = -1e300;
+        for (int k = 0; k < 3; ++k) {
+            int m = (k + 1) % 3;
+            if (sg[k] == 0) {
+                double t = dot(tri[k], line);
+                *lo = std::min(*lo, t), *hi = std::max(*hi, t);
+            }
+            if (sg[k] * sg[m] < 0) {
+                double f = h[k] / (h[k] - h[m]), pt[3];
+                for (int i = 0; i < 3; ++i) pt[i] = tri[k][i] + f * (tri[m][i] - tri[k][i]);
+                double t = dot(pt, line);
+                *lo = std::min(*lo, t), *hi = std::max(*hi, t);
+            }
+        }
+    };
+    double a0, a1, b0, b1;
+    span(q, hq, sq, &a0, &a1);
+    span(p, hp, sp, &b0, &b1);
+    return std::max(a0, b0) <= std::min(a1, b1) + lengthTolerance * std::sqrt(dot(line, line));
+}

@@ -165,6 +165,9 @@ bool isPointInFaceTriangle(const VolumeFrontFace* face, const double plane[2]);
 bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool honourSkip);
 bool measureSideFaceClearance(const VolumeFrontFace* face, Node* apex, double* clearance);
 bool checkNoNodeInsideTetra(Node* const nodes[4]);
+// Whether two triangles meet anywhere but in the corners (by node) and the side they share;
+// lying in one plane on one side of a common side counts as meeting.
+bool frontTrianglesOverlap(Node* const s[3], Node* const t[3]);
 bool measureNewEdgeClearance(Node* a, Node* b, double* clearance, bool honourSkip);
 bool isNewEdgeAdmissible(Node* a, Node* b, const VolumeFrontFace* face, bool checkFaces, bool honourSkip);
 void measurePointAboveFace(const VolumeFrontFace* face, const double p[3], double* clearance);

@@ -501,7 +501,8 @@ int32_t meshVolumeByAdvancingFront() {
         return meshDiagnosticMode ? -1 : 0;
     }
     smoothInteriorNodes(run.elements);
-    for (Element* e : run.elements) orientTetrahedron(e);
+    // The front's order, apex on the normal side of the first three, reversed.
+    for (Element* e : run.elements) std::swap(e->nodes[1], e->nodes[2]);
     if (!closedSurfaceModel.surfaceIsLinear) addVolumeMidNodes(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount, run.elements);
     VolumeMesh* volume = commitTetrahedra(run.elements);
     run.elements.clear();

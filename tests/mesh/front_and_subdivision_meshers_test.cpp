@@ -72,6 +72,32 @@ Shape sphere() {
     return s;
 }
 
+// The unit cube's faces split into d x d squares, each square into two triangles along
+// the same diagonal.
+Shape dividedCube(int d) {
+    Shape s;
+    std::map<std::array<int, 3>, int> index;
+    auto point = [&](std::array<int, 3> g) {
+        auto [at, fresh] = index.emplace(g, (int)s.points.size());
+        if (fresh) s.points.push_back({(double)g[0] / d, (double)g[1] / d, (double)g[2] / d});
+        return at->second;
+    };
+    // The fixed axis, its side, and the axes u, v with u x v outward.
+    const int faces[6][4] = {{0, 0, 2, 1}, {0, 1, 1, 2}, {1, 0, 0, 2}, {1, 1, 2, 0}, {2, 0, 1, 0}, {2, 1, 0, 1}};
+    for (const auto& f : faces)
+        for (int i = 0; i < d; ++i)
+            for (int j = 0; j < d; ++j) {
+                auto at = [&](int du, int dv) {
+                    std::array<int, 3> g{};
+                    g[(size_t)f[0]] = f[1] * d, g[(size_t)f[2]] = i + du, g[(size_t)f[3]] = j + dv;
+                    return point(g);
+                };
+                s.triangles.push_back({at(0, 0), at(1, 0), at(1, 1)});
+                s.triangles.push_back({at(0, 0), at(1, 1), at(0, 1)});
+            }
+    return s;
+}
+
 Shape voxelLayer(const std::vector<std::array<int, 2>>& cells) {
     Shape s;
     voxelLayerTriangles(cells, &s.points, &s.triangles);
@@ -259,6 +285,25 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
         ReportRecorder recorder;
         ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
         expectSoundMesh({surface}, (double)cells.size(), -1);
+    }
+}
+
+// Unit cubes of d x d squares a face through the advancing front, 13 among them, where the
+// front once folded (tetrahedra inside out, their volumes adding to more than the cube's):
+// positive tetrahedra that fill the cube exactly, each surface triangle the face of one.
+TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
+    for (int d : {3, 8, 13}) {
+        SCOPED_TRACE(testing::Message() << d << " squares a side");
+        SurfaceMesh* surface = surfaceOf(dividedCube(d), false);
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({surface}, 1.0, 1);
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+        double sum = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) sum += straightVolume(mesh->elements[e]);
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+        surface->selected = 0;
     }
 }
 

@@ -329,6 +329,47 @@ TEST_F(FrontFixture, ANeighbourInsideTheCandidateRefusesItAsSignedVolumesSay) {
     EXPECT_FALSE(checkNoNodeInsideTetra(onNeighbour));
 }
 
+// Two triangles meet only in the corners and side they share: the first is the unit right
+// triangle of z = 0 (nodes 0-2), the second takes shared nodes by number and its own
+// corners from nodes 3-5. Crossing by a hair counts, staying above by one does not.
+TEST_F(FrontFixture, TrianglesMeetOnlyInTheCornersAndSideTheyShare) {
+    struct Case {
+        const char* name;
+        int corners[3];            // 0-2: a shared node; 3-5: the point of that row
+        double points[3][3];
+        bool meet;
+    };
+    const Case cases[] = {
+        {"apart, above", {3, 4, 5}, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, false},
+        {"pierced", {3, 4, 5}, {{0.25, 0.25, -1}, {0.25, 0.25, 1}, {3, 0.25, 0}}, true},
+        {"dipping through by a hair", {3, 4, 5}, {{0.25, 0.25, 1}, {0.25, 0.25, -1e-6}, {0.5, 0.25, 1}}, true},
+        {"stopping above by a hair", {3, 4, 5}, {{0.25, 0.25, 1}, {0.25, 0.25, 1e-6}, {0.5, 0.25, 1}}, false},
+        {"overlapping in the plane", {3, 4, 5}, {{0.2, 0.2, 0}, {2, 0.2, 0}, {0.2, 2, 0}}, true},
+        {"beside in the plane", {3, 4, 5}, {{1, 1, 0}, {2, 1, 0}, {1, 2, 0}}, false},
+        {"corner shared, other side of the plane", {0, 4, 5}, {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}}, false},
+        {"corner shared, cutting through", {0, 4, 5}, {{0, 0, 0}, {0.4, 0.4, -0.5}, {0.4, 0.4, 0.5}}, true},
+        {"corner shared, cutting the plane outside", {0, 4, 5}, {{0, 0, 0}, {-0.4, -0.4, -0.5}, {-0.4, -0.4, 0.5}}, false},
+        {"corner shared, in the plane inside", {0, 4, 5}, {{0, 0, 0}, {0.5, 0.1, 0}, {0.1, 0.5, 0}}, true},
+        {"corner shared, in the plane beside", {0, 4, 5}, {{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}}, false},
+        {"side shared, bent up", {1, 0, 5}, {{0, 0, 0}, {0, 0, 0}, {0.5, 0.5, 0.5}}, false},
+        {"side shared, folded flat onto it", {1, 0, 5}, {{0, 0, 0}, {0, 0, 0}, {0.3, 0.3, 0}}, true},
+        {"side shared, flat on the far side", {0, 1, 5}, {{0, 0, 0}, {0, 0, 0}, {0.5, -0.5, 0}}, false},
+        {"the same triangle", {2, 1, 0}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, false},
+    };
+    place(0, 0, 0, 0), place(1, 1, 0, 0), place(2, 0, 1, 0);
+    Node* s[3] = {&nodes[0], &nodes[1], &nodes[2]};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* t[3];
+        for (int k = 0; k < 3; ++k) {
+            if (c.corners[k] >= 3) place(c.corners[k], c.points[k][0], c.points[k][1], c.points[k][2]);
+            t[k] = &nodes[(size_t)c.corners[k]];
+        }
+        EXPECT_EQ(frontTrianglesOverlap(s, t), c.meet);
+        EXPECT_EQ(frontTrianglesOverlap(t, s), c.meet);
+    }
+}
+
 // A front edge through a candidate face is found, in front of it gives its clearance by
 // height over 0.866 times the face's longest side, and behind it is ignored.
 TEST_F(FrontFixture, AFrontEdgeThroughACandidateFaceMakesItInadmissible) {
