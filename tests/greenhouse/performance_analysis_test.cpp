@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/elements/line_elements.h"
+#include "analysis/options/analysis_options.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -16,6 +17,7 @@
 #include "greenhouse/performance_table.h"
 #include "greenhouse/region_table.h"
 #include "model/model_file_commands.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "platform/product_variants.h"
 #include "model/model_tables.h"
@@ -34,6 +36,8 @@ class PerformanceSweep : public testing::Test {
 protected:
     void SetUp() override {
         startFreshModel();
+        // The run options as the program starts with them.
+        initAnalysisOptionDefaults();
         resetGreenhouseDefinition();
         houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
         simpleArchHouse = 1;
@@ -57,6 +61,7 @@ protected:
         clearModelTables();
         clearLoadSets();
         forgetGreenhousePerformance();
+        performanceMethodSwitches()[ultimateStrengthMethod] = 0;
     }
 };
 
@@ -160,6 +165,32 @@ TEST_F(PerformanceSweep, TwiceTheSnowHalvesEveryAllowableStressIndex) {
     const auto twice = performanceCurveTable().methodValues[allowableStressMethod];
     for (size_t j = 0; j < once.size(); ++j)
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 1e-9 * once[j][k]) << j << k;
+}
+
+// The limit state sweep runs alone: only its table is written, a row per rafter count
+// and a value or a gap per section (the collapse factor of each point is checked against
+// plastic analysis with the point solve itself); the analysis switches and load steps
+// are the house's own again.
+TEST_F(PerformanceSweep, TheLimitStateSweepWritesItsOwnTableAndPutsTheSwitchesBack) {
+    uint8_t* methods = performanceMethodSwitches();
+    methods[allowableStressMethod] = 0, methods[ultimateStrengthMethod] = 1;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+    ASSERT_TRUE(runPerformanceSweeps());
+    const PerformanceCurveTable& t = performanceCurveTable();
+    EXPECT_TRUE(t.methodValues[allowableStressMethod].empty());
+    EXPECT_TRUE(t.methodValues[loadResistanceFactorMethod].empty());
+    const auto& v = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(v.size(), 3u);
+    for (const auto& row : v) {
+        ASSERT_EQ(row.size(), 2u);
+        for (double x : row) EXPECT_TRUE(std::isnan(x) || x > 0);
+    }
+    EXPECT_EQ(analysisSettings.materialNonlinear, 0);
+    EXPECT_EQ(analysisSettings.safetyFactorAnalysis, 0);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
+    EXPECT_DOUBLE_EQ(loadStepFactors[0], 0.25);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, 11);
 }
 
 // The sweep's tables go with the model file: saved and opened again, the axes and the
