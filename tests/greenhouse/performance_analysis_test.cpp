@@ -167,30 +167,45 @@ TEST_F(PerformanceSweep, TwiceTheSnowHalvesEveryAllowableStressIndex) {
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 1e-9 * once[j][k]) << j << k;
 }
 
-// The limit state sweep runs alone: only its table is written, a row per rafter count
-// and a value or a gap per section (the collapse factor of each point is checked against
-// plastic analysis with the point solve itself); the analysis switches and load steps
-// are the house's own again.
-TEST_F(PerformanceSweep, TheLimitStateSweepWritesItsOwnTableAndPutsTheSwitchesBack) {
+// The limit state sweep stores each point's collapse factor. It is no less than the
+// factor of first yield of the elastic solution, 295/215 times the allowable stress
+// index (the lower bound theorem: the elastic forces at that factor are nowhere past
+// yield), and a bigger pipe carries more; twice the snow, a proportional load, halves it
+// to within one load increment (1/20). Run alone, only its table is written; the
+// analysis switches and load steps are the house's own again.
+TEST_F(PerformanceSweep, TheLimitStateSweepStoresCollapseFactorsAboveFirstYield) {
     uint8_t* methods = performanceMethodSwitches();
-    methods[allowableStressMethod] = 0, methods[ultimateStrengthMethod] = 1;
+    methods[ultimateStrengthMethod] = 1;
     analysisSettings.loadIncrementCount = 4;
     setUniformLoadSteps(4);
     ASSERT_TRUE(runPerformanceSweeps());
     const PerformanceCurveTable& t = performanceCurveTable();
-    EXPECT_TRUE(t.methodValues[allowableStressMethod].empty());
-    EXPECT_TRUE(t.methodValues[loadResistanceFactorMethod].empty());
-    const auto& v = t.methodValues[ultimateStrengthMethod];
-    ASSERT_EQ(v.size(), 3u);
-    for (const auto& row : v) {
-        ASSERT_EQ(row.size(), 2u);
-        for (double x : row) EXPECT_TRUE(std::isnan(x) || x > 0);
+    const auto allowable = t.methodValues[allowableStressMethod], once = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(once.size(), 3u);
+    for (size_t j = 0; j < once.size(); ++j) {
+        ASSERT_EQ(once[j].size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << j << " " << k);
+            ASSERT_TRUE(std::isfinite(once[j][k]));
+            EXPECT_GE(once[j][k], 295.0 / 215.0 * allowable[j][k] * (1 - 1e-3));
+        }
+        EXPECT_GT(once[j][1], once[j][0]) << "25.4 x 1.5 carries more than 22.2 x 1.2";
     }
     EXPECT_EQ(analysisSettings.materialNonlinear, 0);
     EXPECT_EQ(analysisSettings.safetyFactorAnalysis, 0);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
     EXPECT_DOUBLE_EQ(loadStepFactors[0], 0.25);
     EXPECT_EQ(greenhouseDefinition.rafterCount, 11);
+    snowDepth = 40;
+    regenerateGreenhouseModel(4);
+    methods[allowableStressMethod] = 0;
+    ASSERT_TRUE(runPerformanceSweeps());
+    EXPECT_TRUE(t.methodValues[allowableStressMethod].empty());
+    EXPECT_TRUE(t.methodValues[loadResistanceFactorMethod].empty());
+    const auto twice = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(twice.size(), 3u);
+    for (size_t j = 0; j < once.size(); ++j)
+        for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 0.05 + 1e-9) << j << k;
 }
 
 // The sweep's tables go with the model file: saved and opened again, the axes and the

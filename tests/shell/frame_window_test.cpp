@@ -1771,8 +1771,9 @@ int32_t blackGraphPixels() {
 }  // namespace
 
 // Solve > "성능 해석", "한계상태 설계" ticked and answered O.K., sweeps the house by both
-// methods: three rafter counts by the table's sections, each point's index finite or a
-// gap, a table for each method, the house's own rafter count and sections
+// methods: three rafter counts by one section, each point's index finite or a gap, each
+// limit state index at least 295/215 times its allowable stress one (first yield of the
+// elastic solution, the lower bound of collapse), the house's own rafter count and sections
 // back in it and its rafter set. "성능 해석 결과" is then open and shows the curves in the
 // "Performance Curve" window, whose abscissa "Rafter section area" turns the curves to one
 // per rafter count; its close button ends it.
@@ -1818,7 +1819,14 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
         for (double v : row) finite += std::isfinite(v) && v > 0 ? 1 : 0;
     }
     EXPECT_GT(finite, 0);
-    EXPECT_EQ(t.methodValues[ultimateStrengthMethod].size(), 3u) << "the limit state design's table too";
+    const std::vector<std::vector<double>> collapse = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(collapse.size(), 3u) << "the limit state design's table too";
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t k = 0; k < swept[j].size(); ++k)
+            if (std::isfinite(swept[j][k])) {
+                EXPECT_TRUE(std::isfinite(collapse[j][k])) << j << " " << k;
+                EXPECT_GE(collapse[j][k], 295.0 / 215.0 * swept[j][k] * (1 - 1e-3)) << j << " " << k;
+            }
     EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
     EXPECT_EQ(greenhouseDefinition.rafterCount, rafters);
     EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], size);
