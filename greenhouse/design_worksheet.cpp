@@ -1,8 +1,8 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// LEAST: English labels only (the Korean area unit follows the Korean mode; the region
-// text reads in Korean in both); pictures are numbered, not drawn; "Print" is not built.
+// LEAST: pictures are numbered, not drawn; "Print" is not built (the region text reads in
+// Korean in both text modes).
 #include "greenhouse/design_worksheet.h"
 
 #include "greenhouse/greenhouse_definition.h"
@@ -248,7 +248,7 @@ void updateWorksheetEstimates(WindowRef dialog) {
     showCost(dialog, wsCostSum, pipeCost + vinylCost);
 }
 
-const char* otherSectionText() { return "Other"; }
+const char* otherSectionText() { return greenhouseKoreanTexts ? "기타" : "Other"; }
 
 void fillSectionCombo(WindowRef dialog, int16_t item, const SectionSpec* choices, int16_t count) {
     WindowRef combo = getDialogItem(dialog, item);
@@ -389,10 +389,31 @@ void computeWorksheetArch(DesignWorksheet& s) {
     s.sectionArea = R * R * a - (R - h) * r;
 }
 
+// The labels' Korean twins, set in the Korean text mode.
+const struct {
+    int16_t item;
+    const char* korean;
+} worksheetKoreanLabels[] = {
+    {itemHeadline, "예비 설계 워크시트"}, {groupSize, "온실 규모"}, {capWidth, "폭"}, {capLength, "길이"},
+    {capHeight, "높이"}, {capTotalArea, "바닥 면적"}, {capVolume, "체적"}, {groupPlanting, "재배"},
+    {capRidges, "이랑 수"}, {capRidgeWidth, "이랑 폭"}, {capPlantArea, "재배 면적"}, {wsRatioCaption, "비율"},
+    {groupStructure, "구조"}, {capRafters, "서까래 개수"}, {capInterval, "서까래 간격"},
+    {capSidePurlins, "측면 도리 수"}, {capRoofPurlins, "지붕 도리 수"}, {capTotalLength, "전체 길이"},
+    {capPurlinTotal, "도리 총수"}, {groupPipes, "파이프"}, {capRafterSection, "서까래"}, {capPurlinSection, "도리"},
+    {groupEstimates, "개산"}, {capRafterLength, "서까래 총길이"}, {capPurlinLength, "도리 총길이"},
+    {capPipeLength, "파이프 총길이"}, {capPipeWeight, "파이프 총중량"}, {capRoofArea, "지붕 면적"},
+    {capSideArea, "측면 면적"}, {capFrontBack, "전후면 면적"}, {capCoverArea, "피복 총면적"}, {groupCosts, "자재비"},
+    {capPipeUnitCost, "파이프 단가"}, {capVinylUnitCost, "비닐 단가"}, {capPipeCost, "파이프"}, {capVinylCost, "비닐"},
+    {capCostSum, "합계"}, {wsSetRegion, "지역 설정"}, {wsPrint, "인쇄"}, {itemOk, "확인"}, {itemCancel, "취소"},
+};
+
 void initDesignWorksheet(WindowRef dialog) {
     DesignWorksheet& s = designWorksheet;
     s.window = dialog;
-    if (greenhouseKoreanTexts) showText(dialog, wsAreaUnitClose, ")");
+    if (greenhouseKoreanTexts) {
+        for (const auto& label : worksheetKoreanLabels) showText(dialog, label.item, label.korean);
+        showText(dialog, wsAreaUnitClose, ")");
+    }
     s.ridgeCount = 10;
     s.pipeUnitCost = greenhouseUnitCosts[unitCostPipes];
     s.vinylUnitCost = greenhouseUnitCosts[unitCostVinyl];

@@ -321,6 +321,8 @@ void applySteelMaterial(PropertySet* set) {
     p.unitWeight[0] = steelUnitWeightKnPerCubicMetre * weight;
     p.compressiveStrength[0] = steelAllowableStressKnPerSquareMetre * stress;
     p.tensileStrength[0] = steelYieldStrengthKnPerSquareMetre * stress;
+    // The hinges of the elasto-plastic run form at the yield stress times the plastic modulus.
+    p.yieldStress[0] = steelYieldStrengthKnPerSquareMetre * stress;
 }
 
 // The clamp springs, the same for every kind: C1 of k_G, k_Sy, k_Sz (N/m) and of k_T, k_Ry,

@@ -92,6 +92,63 @@ ModalProcedureSpec solverOptionsSpec = [] {
     return spec;
 }();
 
+constexpr DialogItemTemplate performanceOptionsItems[] = {
+    {itemHeadline, itemStaticText, "Performance Analysis", 8, 6, 190, 12, 0},
+    {performanceCriteriaGroup, itemGroupBox, "Evaluation Criteria", 8, 22, 190, 46, 0},
+    {performanceAllowableCheck, itemCheckBox, "Allowable stress design", 14, 34, 110, 11, 0},
+    {performanceAllowableOptions, itemPushButton, "Solver Option", 128, 32, 64, 14, 0},
+    {performanceLimitStateCheck, itemCheckBox, "Limit state design", 14, 50, 110, 11, 0},
+    {performanceLimitStateOptions, itemPushButton, "Solver Option", 128, 48, 64, 14, 0},
+    {performanceCombination, itemPushButton, "Combination of Variables", 8, 74, 190, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 8, 94, 92, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 106, 94, 92, 14, 0},
+};
+const DialogTemplate performanceOptionsTemplates[] = {
+    {performanceOptionsTemplate, "Performance Analysis", 206, 116, performanceOptionsItems,
+     (int32_t)(sizeof performanceOptionsItems / sizeof performanceOptionsItems[0]), nullptr}};
+DialogTemplateTable performanceOptionsTemplateTable(performanceOptionsTemplates, 1);
+
+void initPerformanceOptionsDialog(WindowRef dialog) {
+    if (greenhouseKoreanTexts) {
+        const struct {
+            int16_t item;
+            const char* text;
+        } twins[] = {{itemHeadline, "성능 해석"},           {performanceCriteriaGroup, "평가 기준"},
+                     {performanceAllowableCheck, "허용응력 설계"}, {performanceLimitStateCheck, "한계상태 설계"},
+                     {performanceCombination, "변수 조합"},     {performanceAllowableOptions, "해석 옵션"},
+                     {performanceLimitStateOptions, "해석 옵션"}, {itemOk, "확인"},
+                     {itemCancel, "취소"}};
+        for (const auto& twin : twins) setDialogItemText(dialog, twin.item, twin.text);
+    }
+    const uint8_t* methods = performanceMethodSwitches();
+    setCheckBox(dialog, performanceAllowableCheck, methods[allowableStressMethod] != 0);
+    setCheckBox(dialog, performanceLimitStateCheck, methods[ultimateStrengthMethod] != 0);
+    // The sweep's axes: the stored ones, else the lists' defaults with the house in them.
+    const PerformanceCurveTable& t = performanceCurveTable();
+    if (t.rafterCountAxisLength == 0 && t.sectionAxisLength == 0) startPerformanceCurveTable();
+}
+
+// The analysis options of one method: the elasto-plastic switch as that method runs.
+void showMethodSolverOptions(bool materialNonlinear) {
+    int16_t& nonlinear = analysisSettings.materialNonlinear;
+    const int16_t kept = nonlinear;
+    nonlinear = materialNonlinear ? 1 : 0;
+    showAnalysisOptionsDialog();
+    nonlinear = kept;
+}
+
+int16_t performanceOptionsProc(WindowRef dialog, int16_t control, int16_t) {
+    return handlePerformanceAnalysisCommand(dialog, control);
+}
+
+ModalProcedureSpec performanceOptionsSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternPlain;
+    spec.initialisers[0] = initPerformanceOptionsDialog;
+    spec.handler = performanceOptionsProc;
+    return spec;
+}();
+
 // The property check of the greenhouse runs: every element must carry its set.
 bool greenhouseElementsAssigned() {
     PropertyCoverage coverage = checkPropertyAssignmentCoverage();
@@ -183,13 +240,21 @@ void runBucklingItem() {
     bucklingAnalysisActive = 0;
 }
 
-// Item 5: the sweep's design variables first, kept for Cancel there; then the sweep over
-// them, its tables stored with the model.
+// Item 5: the methods and the sweep's design variables first; then the sweep over them,
+// its tables stored with the model.
 void runPerformanceAnalysis() {
-    const PerformanceCurveTable& t = performanceCurveTable();
-    if (t.rafterCountAxisLength == 0 && t.sectionAxisLength == 0) startPerformanceCurveTable();
-    backupDesignVariables(true);
-    if (showDesignVariableDialog(currentViewWindow) != 1) return;
+    // A stored sweep runs its own methods again; a first sweep is by allowable stress.
+    uint8_t* methods = performanceMethodSwitches();
+    if (performanceResultsPresent && greenhousePerformanceStored()) {
+        for (int16_t m = 0; m < performanceMethodCount; ++m)
+            methods[m] = performanceCurveTable().methodValues[m].empty() ? 0 : 1;
+    } else {
+        methods[allowableStressMethod] = 1, methods[ultimateStrengthMethod] = methods[loadResistanceFactorMethod] = 0;
+    }
+    if (!askPerformanceAnalysisOptions()) return;
+    // No method chosen: nothing to sweep.
+    if (!methods[allowableStressMethod] && !methods[ultimateStrengthMethod] && !methods[loadResistanceFactorMethod])
+        return;
     if (!greenhouseElementsAssigned() || !validateAllPropertySets()) return;
     // The points' solves keep their scratch files beside the model: an untitled house is
     // named first, and a modified one saved; Cancel there sweeps nothing.
@@ -203,9 +268,6 @@ void runPerformanceAnalysis() {
         }
         modelFileState.modelModifiedFlag = 0;
     }
-    // Only the methods of a stored sweep run again; a first sweep is by allowable stress.
-    uint8_t* methods = performanceMethodSwitches();
-    if (!performanceResultsPresent) methods[allowableStressMethod] = 1;
     showWaitCursor();
     const bool swept = runPerformanceSweeps();
     showArrowCursor();
@@ -231,6 +293,37 @@ void runPerformanceItem() {
 }
 
 }  // namespace
+
+int16_t handlePerformanceAnalysisCommand(WindowRef dialog, int16_t control) {
+    uint8_t* methods = performanceMethodSwitches();
+    switch (control) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case performanceAllowableCheck:
+    case performanceLimitStateCheck: {
+        uint8_t& on = methods[control == performanceAllowableCheck ? allowableStressMethod : ultimateStrengthMethod];
+        on = on ? 0 : 1;
+        setCheckBox(dialog, control, on != 0);
+        return 0;
+    }
+    case performanceAllowableOptions: showMethodSolverOptions(false); return 0;
+    case performanceLimitStateOptions: showMethodSolverOptions(true); return 0;
+    case performanceCombination:
+        backupDesignVariables(true);
+        showDesignVariableDialog(dialog);
+        return 0;
+    default: return 0;
+    }
+}
+
+bool askPerformanceAnalysisOptions() {
+    keepMethodSwitches(true);
+    const intptr_t result = runPatternedDialog(&performanceOptionsSpec, performanceOptionsTemplate, currentViewWindow);
+    if (currentViewWindow) redrawModelView();
+    if (result == 1) return true;
+    keepMethodSwitches(false);
+    return false;
+}
 
 bool askGreenhouseSolverOptions() {
     AnalysisSettings& s = analysisSettings;

@@ -5,8 +5,17 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 constexpr uint16_t greenhouseSolverOptionsTemplate = 7037;
 enum GreenhouseSolverOptionsItem : int16_t { greenhouseAdvancedSetting = 3 };
+// The performance analysis's options: the methods to sweep, each one's solver options,
+// and the sweep's design variables.
+constexpr uint16_t performanceOptionsTemplate = 7050;
+enum PerformanceOptionsItem : int16_t {
+    performanceCriteriaGroup = 3, performanceAllowableCheck = 4, performanceLimitStateCheck = 5,
+    performanceCombination = 7, performanceAllowableOptions = 8, performanceLimitStateOptions = 9
+};
 
 // The greenhouse run now going: 2 a plain analysis, 1 the performance analysis,
 // 3 between runs (0 before the first).
@@ -24,5 +33,10 @@ void solveGreenhouseModel(int16_t position);
 // The options dialog of a run (the dynamic options while the dynamic switch is on);
 // true on "O.K.".
 bool askGreenhouseSolverOptions();
+// The performance analysis's options dialog; true on "O.K.", the method switches put
+// back otherwise.
+bool askPerformanceAnalysisOptions();
+// A command of that dialog: 1 "O.K.", -1 "Cancel", 0 stays open.
+int16_t handlePerformanceAnalysisCommand(WindowRef dialog, int16_t control);
 // The options, then the run of the model as the switches stand.
 void runGreenhouseAnalysis();

@@ -4,8 +4,10 @@
 #include "greenhouse/performance_analysis.h"
 
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/elements/line_elements.h"
+#include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/property_set_records.h"
@@ -28,7 +30,13 @@
 
 namespace {
 
-uint8_t methodSwitches[performanceMethodCount] = {1, 0, 0};
+// Which methods the sweep runs, and their copy while the options dialog is open.
+struct PerformanceMethodState {
+    uint8_t switches[performanceMethodCount] = {1, 0, 0};
+    uint8_t kept[performanceMethodCount] = {1, 0, 0};
+};
+PerformanceMethodState methodState;
+uint8_t* const methodSwitches = methodState.switches;
 
 // The pipe's outer radius in the frame unit: the set keeps the diameter in its section unit.
 double outerRadiusOf(const PropertySet* set) {
@@ -38,17 +46,50 @@ double outerRadiusOf(const PropertySet* set) {
 
 }  // namespace
 
-double solveAllowableStressPoint() {
+namespace {
+
+// The model's solve as the switches stand, quiet, the decomposition afresh; false when
+// there is nothing to solve or the solve failed.
+bool solvePointQuietly() {
     solveState.reuseDecomposedMatrix = 0;
     collectAnalysisElements();
-    if (modelTables.elementCount == 0) return std::numeric_limits<double>::quiet_NaN();
+    if (modelTables.elementCount == 0) return false;
     const uint8_t silent = solveState.silentSolveFlag;
     solveState.silentSolveFlag = 1;
     analysisSetup.solutionState = 1;
     runSolveCommand();
     solveState.silentSolveFlag = silent;
-    if (analysisSetup.solutionState != statusSolved) return std::numeric_limits<double>::quiet_NaN();
+    return analysisSetup.solutionState == statusSolved;
+}
+
+}  // namespace
+
+double solveAllowableStressPoint() {
+    if (!solvePointQuietly()) return std::numeric_limits<double>::quiet_NaN();
     return performanceIndexOfRatio(findMaxMemberStressRatio());
+}
+
+double solveUltimateStrengthPoint() {
+    AnalysisSettings& s = analysisSettings;
+    const AnalysisSettings kept = s;
+    std::vector<double> keptSteps(loadStepFactors, loadStepFactors + 500);
+    // The load in twenty equal increments, then raised step by step past the full load
+    // until an increment fails: the last factor carried is the point's collapse factor.
+    s.materialNonlinear = 1;
+    s.safetyFactorAnalysis = 1;
+    s.failureFactorAnalysis = 1;
+    s.factorMethod = 1;
+    s.maximumFactor = -1.0;
+    if (!(s.factorPrecision > 0)) s.factorPrecision = 0.001;
+    s.loadIncrementCount = ultimateStrengthIncrements;
+    setUniformLoadSteps(ultimateStrengthIncrements);
+    reachedLoadFactor = 0.0;
+    const bool solved = solvePointQuietly();
+    const double factor = reachedLoadFactor;
+    s = kept;
+    std::copy(keptSteps.begin(), keptSteps.end(), loadStepFactors);
+    if (!solved || !(factor > 0) || !std::isfinite(factor)) return std::numeric_limits<double>::quiet_NaN();
+    return factor;
 }
 
 namespace {
@@ -110,6 +151,11 @@ std::vector<std::vector<double>> sweepMethod(double (*solvePoint)()) {
 
 uint8_t* performanceMethodSwitches() { return methodSwitches; }
 
+void keepMethodSwitches(bool save) {
+    if (save) std::copy(methodState.switches, methodState.switches + performanceMethodCount, methodState.kept);
+    else std::copy(methodState.kept, methodState.kept + performanceMethodCount, methodState.switches);
+}
+
 double computeMemberStressRatio(const Element* element, double axialForce, double momentY, double momentZ) {
     const PropertySet* set = element ? element->propertySet : nullptr;
     if (!set) return 0.0;
@@ -143,7 +189,6 @@ double performanceIndexOfRatio(double ratio) {
 int32_t sweepProgressStep(int32_t rows, int32_t columns) { return std::max(rows * columns / 20, 1); }
 
 bool runPerformanceSweeps(double (*solvePoint)()) {
-    if (!solvePoint) solvePoint = solveAllowableStressPoint;
     PerformanceCurveTable& t = performanceCurveTable();
     if (t.rafterCountAxisLength <= 0 || t.sectionAxisLength <= 0) return false;
     const KeptHouse kept = keepHouse();
@@ -151,13 +196,15 @@ bool runPerformanceSweeps(double (*solvePoint)()) {
     const uint8_t keptNonlinear = analysisSettings.materialNonlinear;
     const int32_t keptSolver = analysisSetup.solverKind;
     for (auto& table : t.methodValues) table.clear();
-    // The limit state sweep has no driver of its own here; the two linear methods share
-    // the in-memory solve and differ only in their tables.
-    for (int16_t m : {allowableStressMethod, loadResistanceFactorMethod}) {
+    // The two linear methods share the in-memory solve and differ only in their tables;
+    // the limit state design takes the collapse factor of the elasto-plastic run.
+    for (int16_t m : {allowableStressMethod, ultimateStrengthMethod, loadResistanceFactorMethod}) {
         if (!methodSwitches[m]) continue;
-        analysisSettings.materialNonlinear = 0;
+        const bool ultimate = m == ultimateStrengthMethod;
+        analysisSettings.materialNonlinear = ultimate ? 1 : 0;
         analysisSetup.solverKind = solverSkyline;
-        t.methodValues[m] = sweepMethod(solvePoint);
+        double (*point)() = solvePoint ? solvePoint : ultimate ? solveUltimateStrengthPoint : solveAllowableStressPoint;
+        t.methodValues[m] = sweepMethod(point);
         putHouseBack(kept);
     }
     analysisSettings.materialNonlinear = keptNonlinear;

@@ -27,12 +27,20 @@ int32_t sweepProgressStep(int32_t rows, int32_t columns);
 // interval and sections are kept and put back, its members rebuilt and the restored
 // sections given to the member sets. False when the table has an empty axis. Each point
 // is solved by solvePoint (the model built, the point's sections in its member sets),
-// which gives its index; by default the linear solve in memory.
+// which gives its index; by default each method's own point solve.
 bool runPerformanceSweeps(double (*solvePoint)() = nullptr);
-// The default point: the linear solve in memory, the index of its largest ratio; NaN when
-// the solve failed.
+// The allowable stress and LRFD point: the linear solve in memory, the index of its
+// largest ratio; NaN when the solve failed.
 double solveAllowableStressPoint();
+// The increments of the limit state point's elasto-plastic run.
+constexpr int16_t ultimateStrengthIncrements = 20;
+// The limit state point: the elasto-plastic run in twenty equal increments, the load then
+// raised until an increment fails; the last load factor carried is its index (NaN when
+// none was carried or the solve failed). The analysis switches and load steps are put back.
+double solveUltimateStrengthPoint();
 // Which methods the sweep runs; the allowable stress design alone at first.
 uint8_t* performanceMethodSwitches();
+// True keeps the method switches aside, false puts the kept ones back.
+void keepMethodSwitches(bool save);
 // Each method's table is stored (the model file section of region_table.h holds them).
 bool greenhousePerformanceStored();

@@ -112,7 +112,16 @@ double pipeKilograms(double diameter, double wall, double length) {
 
 // The defaults the worksheet opens with for a simple arch house in m, looked over.
 void checkOpeningWorksheet(WindowRef d) {
-    EXPECT_EQ(itemText(d, itemHeadline), "Preliminary Design Worksheet");
+    // The labels in the Korean text mode.
+    const struct {
+        int16_t item;
+        const char *english, *korean;
+    } labels[] = {{itemHeadline, "Preliminary Design Worksheet", "예비 설계 워크시트"},
+                  {wsSetRegion, "Set Region", "지역 설정"},
+                  {wsPrint, "Print", "인쇄"},
+                  {itemCancel, "Cancel", "취소"},
+                  {itemOk, "O.K.", "확인"}};
+    for (const auto& label : labels) EXPECT_EQ(itemText(d, label.item), greenhouseKoreanTexts ? label.korean : label.english);
     EXPECT_EQ(toolState[wordCurrentCommand], worksheetCommandCode);
     EXPECT_EQ(itemText(d, wsWidth), "6");
     EXPECT_EQ(itemText(d, wsLength), "10");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/elements/line_elements.h"
+#include "analysis/options/analysis_options.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -16,6 +17,7 @@
 #include "greenhouse/performance_table.h"
 #include "greenhouse/region_table.h"
 #include "model/model_file_commands.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "platform/product_variants.h"
 #include "model/model_tables.h"
@@ -34,6 +36,8 @@ class PerformanceSweep : public testing::Test {
 protected:
     void SetUp() override {
         startFreshModel();
+        // The run options as the program starts with them.
+        initAnalysisOptionDefaults();
         resetGreenhouseDefinition();
         houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
         simpleArchHouse = 1;
@@ -57,6 +61,7 @@ protected:
         clearModelTables();
         clearLoadSets();
         forgetGreenhousePerformance();
+        performanceMethodSwitches()[ultimateStrengthMethod] = 0;
     }
 };
 
@@ -160,6 +165,47 @@ TEST_F(PerformanceSweep, TwiceTheSnowHalvesEveryAllowableStressIndex) {
     const auto twice = performanceCurveTable().methodValues[allowableStressMethod];
     for (size_t j = 0; j < once.size(); ++j)
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 1e-9 * once[j][k]) << j << k;
+}
+
+// The limit state sweep stores each point's collapse factor. It is no less than the
+// factor of first yield of the elastic solution, 295/215 times the allowable stress
+// index (the lower bound theorem: the elastic forces at that factor are nowhere past
+// yield), and a bigger pipe carries more; twice the snow, a proportional load, halves it
+// to within one load increment (1/20). Run alone, only its table is written; the
+// analysis switches and load steps are the house's own again.
+TEST_F(PerformanceSweep, TheLimitStateSweepStoresCollapseFactorsAboveFirstYield) {
+    uint8_t* methods = performanceMethodSwitches();
+    methods[ultimateStrengthMethod] = 1;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+    ASSERT_TRUE(runPerformanceSweeps());
+    const PerformanceCurveTable& t = performanceCurveTable();
+    const auto allowable = t.methodValues[allowableStressMethod], once = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(once.size(), 3u);
+    for (size_t j = 0; j < once.size(); ++j) {
+        ASSERT_EQ(once[j].size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << j << " " << k);
+            ASSERT_TRUE(std::isfinite(once[j][k]));
+            EXPECT_GE(once[j][k], 295.0 / 215.0 * allowable[j][k] * (1 - 1e-3));
+        }
+        EXPECT_GT(once[j][1], once[j][0]) << "25.4 x 1.5 carries more than 22.2 x 1.2";
+    }
+    EXPECT_EQ(analysisSettings.materialNonlinear, 0);
+    EXPECT_EQ(analysisSettings.safetyFactorAnalysis, 0);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
+    EXPECT_DOUBLE_EQ(loadStepFactors[0], 0.25);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, 11);
+    snowDepth = 40;
+    regenerateGreenhouseModel(4);
+    methods[allowableStressMethod] = 0;
+    ASSERT_TRUE(runPerformanceSweeps());
+    EXPECT_TRUE(t.methodValues[allowableStressMethod].empty());
+    EXPECT_TRUE(t.methodValues[loadResistanceFactorMethod].empty());
+    const auto twice = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(twice.size(), 3u);
+    for (size_t j = 0; j < once.size(); ++j)
+        for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 0.05 + 1e-9) << j << k;
 }
 
 // The sweep's tables go with the model file: saved and opened again, the axes and the

@@ -1619,13 +1619,71 @@ struct DesignVariablesAnswer {
     }
 };
 
-// Solve > "성능 해석" opens the design variables of the sweep (dialog 7036) on a table
-// started from the menu-item lists: the rafter counts cut to 3 show three rows; the
+// Dialog 7050 as the user answers it: its texts and checks read, "Limit state design"
+// ticked when asked, each method's "Solver Option" opened (the options dialog it shows
+// answered Cancel), "Combination of Variables" opened and answered by variables, then
+// the button.
+struct PerformanceOptionsAnswer {
+    static inline WindowRef dialog = nullptr;
+    static inline int16_t press = itemOk;
+    static inline bool tickLimitState = false, withSolverOptions = false;
+    static inline void (*variables)(WindowRef, uint16_t) = nullptr;
+    static inline std::vector<std::string> texts;
+    static inline bool allowableChecked = false, limitStateChecked = false;
+    static inline std::vector<uint16_t> optionDialogs;
+    static inline std::vector<int16_t> nonlinearInOptions;
+    static inline int step = 0;
+    static void reset() {
+        dialog = nullptr, step = 0;
+        texts.clear(), optionDialogs.clear(), nonlinearInOptions.clear();
+    }
+    // The next button of the dialog once the one before it has closed its own.
+    static void next(void*) {
+        if (!dialog || !isWindowVisible(dialog)) return;
+        const int16_t buttons[] = {performanceAllowableOptions, performanceLimitStateOptions, performanceCombination};
+        const int first = withSolverOptions ? 0 : 2;
+        const int at = first + step++;
+        EXPECT_TRUE(pressDialogItem(dialog, at < 3 ? buttons[at] : press));
+    }
+    static void answer(WindowRef d, uint16_t number) {
+        if (number == performanceOptionsTemplate) {
+            dialog = d;
+            for (int16_t item : {(int16_t)itemHeadline, (int16_t)performanceCriteriaGroup, (int16_t)performanceAllowableCheck,
+                                 (int16_t)performanceLimitStateCheck, (int16_t)performanceCombination,
+                                 (int16_t)performanceAllowableOptions, (int16_t)itemOk, (int16_t)itemCancel})
+                texts.push_back(itemText(d, item));
+            allowableChecked = isCheckBoxChecked(d, performanceAllowableCheck);
+            limitStateChecked = isCheckBoxChecked(d, performanceLimitStateCheck);
+            if (tickLimitState) EXPECT_TRUE(clickDialogItem(d, performanceLimitStateCheck));
+            pumpFor(50);
+            saveScreenshot(d, "greenhouse-performance-options");
+            next(nullptr);
+            return;
+        }
+        if (number >= seepageStressOptions && number <= fluidOptions) {
+            optionDialogs.push_back(number);
+            nonlinearInOptions.push_back(analysisSettings.materialNonlinear);
+            EXPECT_TRUE(pressDialogItem(d, itemCancel));
+        } else if (number == designVariableTemplate && variables) {
+            variables(d, number);
+        } else {
+            return;
+        }
+        scheduleSimulatedInput(200, next, nullptr);
+    }
+};
+
+// Solve > "성능 해석" opens its options (dialog 7050) in Korean, the allowable stress
+// design ticked alone; each method's "해석 옵션" shows the analysis options of its run,
+// the elastic one (820) and the elasto-plastic one (821), the switch put back after
+// them; Cancel there puts the ticked limit state back off and sweeps nothing.
+// "변수 조합" opens the design variables of the sweep (dialog 7036) on a table started
+// from the menu-item lists: the rafter counts cut to 3 show three rows; the
 // purlin sections replace the count by their variation group, "Ratio to rafter section"
 // on; typing a purlin size as it stands keeps the ratio, another size makes the purlins
 // "Variable sections" with the ratio greyed; "Constant" shows row 1 alone with every
 // purlin section equal to it. Cancel puts every axis, the mode and the ratio back and
-// runs nothing; O.K. keeps the edits, sorted, and says the sweep is not available yet.
+// runs nothing; O.K. keeps the edits, sorted.
 TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisEditsItsDesignVariablesAndCancelPutsThemBack) {
     REQUIRE_WINDOW_SYSTEM();
     tipLoadedCantilever(4.0, 7.0);
@@ -1639,16 +1697,32 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisEditsItsDesignVariablesAndCance
     for (int16_t press : {itemCancel, itemOk}) {
         SCOPED_TRACE(press == itemOk ? "O.K." : "Cancel");
         DesignVariablesAnswer::press = press, DesignVariablesAnswer::on = false;
-        setModalDialogObserver(DesignVariablesAnswer::answer);
+        using P = PerformanceOptionsAnswer;
+        P::reset();
+        P::press = itemCancel, P::tickLimitState = true, P::withSolverOptions = press == itemCancel;
+        P::variables = DesignVariablesAnswer::answer;
+        setModalDialogObserver(P::answer);
         std::vector<std::string> notices;
         {
             AnsweredMessageBoxes boxes(answerOk);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
             ASSERT_TRUE(pumpUntil([] { return DesignVariablesAnswer::on; }, 5000));
+            ASSERT_TRUE(pumpUntil([] { return P::dialog && !isWindowVisible(P::dialog); }, 5000));
             pumpFor(100);
             for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
         }
         setModalDialogObserver(nullptr);
+        EXPECT_EQ(P::texts, (std::vector<std::string>{"성능 해석", "평가 기준", "허용응력 설계", "한계상태 설계", "변수 조합",
+                                                      "해석 옵션", "확인", "취소"}));
+        EXPECT_TRUE(P::allowableChecked);
+        EXPECT_FALSE(P::limitStateChecked);
+        if (P::withSolverOptions) {
+            EXPECT_EQ(P::optionDialogs, (std::vector<uint16_t>{staticOptions, elastoPlasticOptions}));
+            EXPECT_EQ(P::nonlinearInOptions, (std::vector<int16_t>{0, 1}));
+        }
+        EXPECT_EQ(analysisSettings.materialNonlinear, 0);
+        EXPECT_EQ(performanceMethodSwitches()[ultimateStrengthMethod], 0) << "Cancel puts the methods back";
+        EXPECT_EQ(performanceMethodSwitches()[allowableStressMethod], 1);
         using A = DesignVariablesAnswer;
         EXPECT_EQ(A::names, (std::vector<std::string>{"서까래 개수", "서까래 단면", "도리 단면"}));
         EXPECT_EQ(A::rowsAfterCount, 3);
@@ -1696,8 +1770,10 @@ int32_t blackGraphPixels() {
 
 }  // namespace
 
-// Solve > "성능 해석", answered O.K., sweeps the house: three rafter counts by the table's
-// sections, each point's index finite or a gap, the house's own rafter count and sections
+// Solve > "성능 해석", "한계상태 설계" ticked and answered O.K., sweeps the house by both
+// methods: three rafter counts by one section, each point's index finite or a gap, each
+// limit state index at least 295/215 times its allowable stress one (first yield of the
+// elastic solution, the lower bound of collapse), the house's own rafter count and sections
 // back in it and its rafter set. "성능 해석 결과" is then open and shows the curves in the
 // "Performance Curve" window, whose abscissa "Rafter section area" turns the curves to one
 // per rafter count; its close button ends it.
@@ -1711,13 +1787,21 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     startPerformanceCurveTable();
     const int16_t rafters = greenhouseDefinition.rafterCount;
     const double size = greenhouseDefinition.rafterSection.dimensions[0], wall = greenhouseDefinition.rafterSection.dimensions[2];
-    static const auto answer = [](WindowRef d, uint16_t number) {
-        if (number != designVariableTemplate) return;
+    // The limit state points run the elasto-plastic solve: the sweep is kept to three
+    // rafter counts by one section.
+    static const auto answer = [](WindowRef d, uint16_t) {
         typeIntoDialogItem(d, itemsCountEdit, "3");
+        pumpFor(50);
+        chooseComboEntryByKeys(d, itemsChoiceList, "서까래 단면");
+        pumpFor(50);
+        typeIntoDialogItem(d, itemsCountEdit, "1");
         pumpFor(50);
         pressDialogItem(d, itemOk);
     };
-    setModalDialogObserver(answer);
+    using P = PerformanceOptionsAnswer;
+    P::reset();
+    P::press = itemOk, P::tickLimitState = true, P::withSolverOptions = false, P::variables = answer;
+    setModalDialogObserver(P::answer);
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
@@ -1735,6 +1819,14 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
         for (double v : row) finite += std::isfinite(v) && v > 0 ? 1 : 0;
     }
     EXPECT_GT(finite, 0);
+    const std::vector<std::vector<double>> collapse = t.methodValues[ultimateStrengthMethod];
+    ASSERT_EQ(collapse.size(), 3u) << "the limit state design's table too";
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t k = 0; k < swept[j].size(); ++k)
+            if (std::isfinite(swept[j][k])) {
+                EXPECT_TRUE(std::isfinite(collapse[j][k])) << j << " " << k;
+                EXPECT_GE(collapse[j][k], 295.0 / 215.0 * swept[j][k] * (1 - 1e-3)) << j << " " << k;
+            }
     EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
     EXPECT_EQ(greenhouseDefinition.rafterCount, rafters);
     EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], size);
@@ -1747,8 +1839,10 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     pumpFor(100);
     WindowRef w = performanceCurveState().window;
     WindowRef combo = getDialogItem(w, curveMethodCombo);
-    ASSERT_EQ(getControlStringCount(combo), 1) << "only the allowable stress design was swept";
+    ASSERT_EQ(getControlStringCount(combo), 2) << "both methods were swept";
     char text[64];
+    getControlString(combo, 1, text, sizeof text);
+    EXPECT_STREQ(text, "극한강도 설계");
     getControlString(combo, 0, text, sizeof text);
     EXPECT_STREQ(text, "허용응력 설계");
     EXPECT_EQ(getControlSelection(combo), 0) << "the shown method's line chosen";
