@@ -149,6 +149,9 @@ void setVariantProjectDefaults() {
         RUN(initGreenhouseSpecificationDefaults());
         RUN(initGreenhouseModelState());
         RUN(initShadeCurtainDefaults());
+        // The house is lit by the sun of the start settings before the light panel is opened.
+        RUN(resetSunshineSettings());
+        RUN(computeSunDirection());
         break;
     default:
         break;

@@ -261,8 +261,7 @@ void buildCoverList() {
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     glColor4fv(coverMaterialColor);
-    setUpGlLights();
-    glEnable(GL_LIGHTING);
+    setUpLightKind(lightKindCovers);
     drawCovers();
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_BLEND);

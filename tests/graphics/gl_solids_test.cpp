@@ -380,6 +380,27 @@ TEST_F(GlSolids, EachLightKindSetsItsColoursAndAnUnknownKindNone) {
     for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL}) EXPECT_TRUE(glIsEnabled(cap));
 }
 
+// The cover list lights the film with the cover light whatever lights came before it:
+// light 0 in the cover colour, its ambient half of it, light 1 at 0.8 of it.
+TEST_F(GlSolids, TheCoverListLightsTheFilmWithTheCoverLight) {
+    setUpLightKind(1);
+    buildCoverList();
+    glCallList(coverDisplayList);
+    const float* cv = coverMaterialColor;
+    const float d0[4] = {cv[0], cv[1], cv[2], cv[3]}, a0[4] = {0.5f * cv[0], 0.5f * cv[1], 0.5f * cv[2], cv[3]};
+    const float d1[4] = {0.8f * cv[0], 0.8f * cv[1], 0.8f * cv[2], 0.8f * cv[3]};
+    float got[3][4];
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, got[0]);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, got[1]);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, got[2]);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[0][k], d0[k], 1e-6) << k;
+        EXPECT_NEAR(got[1][k], a0[k], 1e-6) << k;
+        EXPECT_NEAR(got[2][k], d1[k], 1e-6) << k;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
 TEST_F(GlSolids, DepthQueuingRunsFromATenthFarthestToOneNearestAndOneDepthGivesOne) {
     analysisSetup.CoordinateCount = 3;
     Node* nodes[3] = {node(0, 0, -4), node(0, 0, 6), node(0, 0, 1)};

@@ -51,6 +51,7 @@
 #include "results/cross_planes.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
+#include "shell/screen_preferences.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
@@ -407,9 +408,19 @@ TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
         pumpFor(100);
         saveWindowImage(currentViewWindow, testArtifactPath(shot).c_str());
     };
+    // The film is blended over what lies behind it, a x lit + (1 - a) x behind, and lit by
+    // the cover light it saturates to white in places: over a white background such a film
+    // is white too. Over a black one every film pixel keeps a x its ambient part, above 0.
+    const int16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 0;
+    struct Restore {
+        int16_t kept;
+        ~Restore() { screenPreferences.windowBackground = kept; }
+    } restore{keptBackground};
     shade("Shaded Image(Surface)", "음영 이미지(면)", "greenhouse-covers-cross-plane.png");
     ASSERT_EQ(DisplayMode, displayShaded);
     const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_EQ(background, 0u);
     auto pixel = [&](double x, double y, double z) {
         const double p[3] = {x, y, z};
         double s[3];

@@ -42,6 +42,7 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "session/view_requests.h"
+#include "shell/screen_preferences.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -1872,6 +1873,91 @@ TEST_F(MultiSpanBar, TheDoubleRoofsGablesAreFilledToTheGroundInTheFrontView) {
                                              << c << " against " << gable;
             }
     EXPECT_EQ(pixelAt(0, -0.5), background) << "nothing below the ground";
+}
+
+// At the program's own transparency, level 8 (70 % clear), the double roof's front gable
+// is a half-clear film: a pixel is a x film + (1 - a) x what lies behind, a = 0.3. Over
+// black the film alone gives a x its lit colour; over white the same film must then read
+// that plus (1 - a) x 255 in every channel, below white, and where a column stands behind
+// it the column's own pen colour takes the white's place.
+TEST_F(MultiSpanBar, TheDoubleRoofsFrontGableShowsTheColumnsBehindItsHalfClearFilm) {
+    ASSERT_TRUE(openGlOn);
+    def().vinylTransparencyIndex = 8;
+    updateCoverColour();
+    const float alpha = coverMaterialColor[3];
+    ASSERT_NEAR(alpha, 0.3f, 1e-6);
+    const int16_t keptBackground = screenPreferences.windowBackground;
+    struct Restore {
+        int16_t kept;
+        ~Restore() { screenPreferences.windowBackground = kept; }
+    } restore{keptBackground};
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.spanCount == 6; }, 5000));
+    const double length = (greenhouseFrames.frameCount - 1) * def().rafterInterval;
+    const double nearer[3] = {0, 1, length + 5}, farther[3] = {0, 1, 0};
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    const double chord = greenhouseFrames.trussBottomLevel;
+    ASSERT_GT(chord, 0.5);
+    auto screenOf = [](double x, double y, int32_t at[2]) {
+        const double p[3] = {x, y, 0};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        at[0] = (int32_t)std::lround(s[0]), at[1] = (int32_t)std::lround(s[1]);
+    };
+    auto pixelAt = [&](double x, double y) {
+        int32_t at[2];
+        screenOf(x, y, at);
+        return getPixelColor(ViewCanvas.dc, at[0], at[1]);
+    };
+    auto channel = [](ColorRef c, int k) { return (int)((c >> (8 * k)) & 255); };
+    // Six spans 6 m wide about the middle: the outer spans' upright posts stand on the
+    // ground at -18 and 18 m, inside the slanted walls. Half a metre inward the gable has
+    // only the back gable's film behind it, so there it reads a L1 + (1 - a)(a L2 + (1 - a) B)
+    // over the background B: over white it is (1 - a)^2 x 255 lighter than over black.
+    ASSERT_NEAR(greenhouseFrames.spanWidths[0] * greenhouseFrames.spanCount, 36, 1e-9);
+    struct Place {
+        double x, inward, y;
+    };
+    std::vector<Place> places;
+    for (double x : {-18.0, 18.0})
+        for (double level : {chord / 4, chord / 2}) places.push_back({x, x < 0 ? 0.5 : -0.5, level});
+    std::vector<ColorRef> overBlack;
+    for (int16_t white : {0, 1}) {
+        screenPreferences.windowBackground = white;
+        ASSERT_TRUE(chooseShading(false));
+        ASSERT_TRUE(chooseShading(true));
+        pumpFor(200);
+        ASSERT_EQ(coverSurfacesShown, 1);
+        saveWindowImage(currentViewWindow,
+                        testArtifactPath(white ? "greenhouse-double-roof-half-clear-gables.png"
+                                               : "greenhouse-double-roof-half-clear-gables-over-black.png")
+                            .c_str());
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        ASSERT_EQ(background, white ? 0xffffffu : 0u);
+        for (size_t i = 0; i < places.size(); ++i) {
+            const Place& p = places[i];
+            SCOPED_TRACE(testing::Message() << "x " << p.x << ", " << p.y << " up, over " << (white ? "white" : "black"));
+            const ColorRef gable = pixelAt(p.x + p.inward, p.y);
+            EXPECT_NE(gable, background) << std::hex << gable;
+            if (!white) {
+                overBlack.push_back(gable);
+                continue;
+            }
+            // Each reading went through two 8-bit blends, each rounding by up to half a level.
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(channel(gable, k), channel(overBlack[i], k) + (1 - alpha) * (1 - alpha) * 255, 2.0) << k;
+            // The column's one-pixel line, within a pixel of its projected place, shows
+            // through the film in its own colour: neither the film's nor the background's.
+            int32_t at[2];
+            screenOf(p.x, p.y, at);
+            bool seen = false;
+            for (int32_t dx = -1; dx <= 1 && !seen; ++dx) {
+                const ColorRef c = getPixelColor(ViewCanvas.dc, at[0] + dx, at[1]);
+                seen = c != gable && c != background;
+            }
+            EXPECT_TRUE(seen) << "the column behind the gable";
+        }
+    }
 }
 
 // View > Get Preset View > "Front" turns the house to be seen along its length and fits it

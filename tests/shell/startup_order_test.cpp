@@ -20,6 +20,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -104,7 +105,8 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
         {6, 0, {"setOutsideSolverProjectDefaults"}},
         {-3, 0, {"initGreenhouseInputDefaults", "initGreenhouseMemberDefaults", "initMemberColorDefaults",
                  "initGreenhouseSpecificationDefaults",
-                 "initGreenhouseModelState", "initShadeCurtainDefaults"}},
+                 "initGreenhouseModelState", "initShadeCurtainDefaults", "resetSunshineSettings",
+                 "computeSunDirection"}},
     };
     for (const Row& r : rows) {
         steps.clear();
@@ -119,6 +121,8 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
     // The greenhouse starts with its curtains off at 0.8 m and 4 ridges of 10 crops.
     shadeCurtainsAndCrops = {};
     shadeCurtainsAndCrops.curtainOn[2] = 1, shadeCurtainsAndCrops.cropOn = 1;
+    sunPeriod = 3, sunTimeStep = 20;
+    sunDirection[0] = 1, sunDirection[1] = 0, sunDirection[2] = 0;
     productVariant = -3;
     initAllModules();
     EXPECT_EQ(frameWorkMode, 10);
@@ -134,6 +138,14 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
     EXPECT_EQ(d.cropWidth, 0.3);
     EXPECT_EQ(d.cropBodyHeight, 0.3);
     EXPECT_EQ(d.cropThickness, 0.1);
+    // It starts lit by the sun of its start settings, noon at the end of June, not by
+    // a sun on the horizon: at noon sin A = cos(phi - d), d = +23.5 deg, the sun due south.
+    EXPECT_EQ(sunPeriod, 17);
+    EXPECT_EQ(sunTimeStep, 36);
+    const double deg = M_PI / 180, altitude = M_PI / 2 - std::fabs(siteLatitude - 23.5) * deg;
+    EXPECT_NEAR(sunDirection[0], 0, 1e-4);
+    EXPECT_NEAR(sunDirection[1], std::sin(altitude), 1e-4);
+    EXPECT_NEAR(sunDirection[2], std::cos(altitude), 1e-4);
 }
 
 TEST_F(ModuleSteps, GeotechnicalBrandAppliesItsUnitsBeforeTheTitleCard) {
