@@ -1984,6 +1984,7 @@ void assignPropertyToSelection() {
     default: break;
     }
     if (!done) return;
+    warnReducedIntegrationIgnored();
     updateTaperedMemberPositions(set, set->materialModel);
     // Made springs, like the other generated elements, do not come back out by Undo.
     selectionState.undoAvailable =
@@ -1992,6 +1993,33 @@ void assignPropertyToSelection() {
     noteAttributeChange();
     redrawAssignments();
     updateCurrentSetUnassignedFlag();
+}
+
+void warnReducedIntegrationIgnored() {
+    const PropertySet* set = currentPropertySet;
+    if (!isGeotechnicalVariant() || !set || !set->optionFlagA) return;
+    const int16_t type = set->elementType, kind = pickState.highlightKind;
+    // Whether a chosen element of the meshes lacks a reduced rule (neither of the two
+    // node counts); a whole mesh is chosen under the mesh kind, single elements otherwise.
+    auto anyChosenWithout = [kind](auto* const* meshes, int32_t count, int16_t meshKind, int first, int second) {
+        for (int32_t m = 0; m < count; ++m) {
+            if (kind == meshKind && !meshes[m]->selected) continue;
+            for (int32_t e = 0; e < meshes[m]->elementCount; ++e) {
+                const Element* element = meshes[m]->elements[e];
+                if ((kind == meshKind || element->selected) && element->nodeCount != first &&
+                    element->nodeCount != second)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if ((type == elementPlaneStrain || type == elementShell) &&
+        (kind == highlightSurfaceMeshes || kind == highlightPlanarElements) &&
+        anyChosenWithout(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, highlightSurfaceMeshes, 4, 8))
+        showNotice("Reduced integration option is ignored for triangular elements.");
+    else if (type == elementSolid && (kind == highlightVolumeMeshes || kind == highlightSolidElements) &&
+             anyChosenWithout(modelTables.volumeMeshTable, modelTables.volumeMeshCount, highlightVolumeMeshes, 8, 20))
+        showNotice("Reduced integration option is ignored for tetrahedral elements.");
 }
 
 void pickUpPropertyOfSelection() {

@@ -30,6 +30,9 @@ void syncPropertyWindowBucketBox();
 // Makes the set at the table position current and shows it.
 void selectPropertySet(int32_t position);
 void assignPropertyToSelection();
+// Geotechnical edition: after a reduced-integration set went to the selection, one notice
+// when a selected element has no reduced rule (triangles, tetrahedra); the assignment stands.
+void warnReducedIntegrationIgnored();
 // Writes the current set into the element: its own link and, staged, its stage slots.
 void assignCurrentPropertySet(Element* element);
 // Whether a member just drawn takes the current set: only a truss, frame or line heat set.

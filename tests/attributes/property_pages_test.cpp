@@ -23,6 +23,8 @@
 #include "platform/product_variants.h"
 #include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "graphics/views/views.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/user_input.h"
 
@@ -433,6 +435,138 @@ TEST_F(PropertyPages, GeotechnicalPageSetsTheDrainageIntegrationAndYieldCriterio
     EXPECT_EQ(set->optionFlagA, 1);
     EXPECT_TRUE(isChecked(window, 18));
     saveScreenshot(window, "property-window-geotechnical");
+}
+
+// A reduced-integration set given to surfaces or elements: quadrilaterals take it
+// silently; a triangle among the chosen ones brings one notice, and the set still goes on.
+TEST_F(PropertyPages, AReducedIntegrationSetWarnsOnceWhenATriangleIsAmongTheChosen) {
+    productVariant = variantGeotechnical;
+    clearAllPropertySets();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    press(window, 18);
+    ASSERT_EQ(set->optionFlagA, 1);
+    SurfaceMesh* left = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* right = modelTables.surfaceMeshTable[1];
+    // The right mesh's first element cut to a triangle over its first three corners.
+    Element* triangle = right->elements[0];
+    Element* quad = right->elements[right->elementCount - 1];
+    triangle->nodeCount = 3;
+    auto centre = [](const Element* e, double at[2]) {
+        at[0] = at[1] = 0;
+        for (int k = 0; k < e->nodeCount; ++k)
+            for (int d = 0; d < 2; ++d) at[d] += e->nodes[k]->coordinates[d] / e->nodeCount;
+    };
+    auto carries = [&](const SurfaceMesh* mesh) {
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (mesh->elements[e]->propertySet != set) return false;
+        return true;
+    };
+    const std::string notice = "Reduced integration option is ignored for triangular elements.";
+    struct Case {
+        const char* what;
+        int16_t tool;
+        const Element* picked;          // a click at its centre; null: the mesh at x
+        double x;
+        bool reduced;
+        bool warned;
+    } cases[] = {
+        {"the quadrilateral mesh", toolSelectSurfaceMesh, nullptr, 0.5, true, false},
+        {"the mesh with the triangle", toolSelectSurfaceMesh, nullptr, 3.5, true, true},
+        {"a quadrilateral element beside the triangle", toolSelectSurfaceElement, quad, 0, true, false},
+        {"the triangle element", toolSelectSurfaceElement, triangle, 0, true, true},
+        {"the mesh with the triangle, full integration", toolSelectSurfaceMesh, nullptr, 3.5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((set->optionFlagA != 0) != c.reduced) press(window, 18);
+        ASSERT_EQ(set->optionFlagA != 0, c.reduced);
+        for (int32_t e = 0; e < right->elementCount; ++e) right->elements[e]->propertySet = nullptr;
+        useTool(c.tool);
+        if (c.picked) {
+            double at[2];
+            centre(c.picked, at);
+            clickAt(at[0], at[1]);
+            static const Element* wanted;
+            wanted = c.picked;
+            ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+        } else {
+            static const SurfaceMesh* wanted;
+            wanted = c.x < 2 ? left : right;
+            clickAt(c.x, 1.5);
+            ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+        }
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, attributeAssign);
+        if (c.warned) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, notice);
+            saveScreenshot(mainFrameWindow, "reduced-integration-triangle-notice");
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        }
+        if (c.picked) EXPECT_EQ(c.picked->propertySet, set);
+        else EXPECT_TRUE(carries(c.x < 2 ? left : right));
+    }
+}
+
+// The solid case: bricks take a reduced rule; a chosen tetrahedron, as a mesh or as an
+// element, brings the notice once; one that is not chosen does not.
+TEST_F(PropertyPages, AReducedIntegrationSolidSetWarnsForATetrahedronAmongTheChosen) {
+    productVariant = variantGeotechnical;
+    clearAllPropertySets();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    PropertySet* set = currentPropertySet;
+    set->elementType = elementSolid;
+    set->optionFlagA = 1;
+    const double at[3] = {10, 0, 0};
+    VolumeMesh* bricks = brickBlock(at, 2, set, nullptr);
+    Node* n[4];
+    const double corners[4][3] = {{20, 0, 0}, {21, 0, 0}, {20, 1, 0}, {20, 0, 1}};
+    for (int k = 0; k < 4; ++k) n[k] = addNodeAt(corners[k]);
+    Element* tetrahedron = elementOver({n[0], n[1], n[2], n[3]}, set, 3);
+    Element* brick = bricks->elements[0];
+    VolumeMesh* mixed = volumeOver({tetrahedron}, {}, {n[0], n[1], n[2], n[3]});
+    const std::string notice = "Reduced integration option is ignored for tetrahedral elements.";
+    struct Case {
+        const char* what;
+        int16_t kind;
+        VolumeMesh* chosenMesh;
+        Element* chosenElement;
+        bool reduced;
+        bool warned;
+    } cases[] = {
+        {"the brick mesh", highlightVolumeMeshes, bricks, nullptr, true, false},
+        {"the tetrahedron's mesh", highlightVolumeMeshes, mixed, nullptr, true, true},
+        {"a brick, the tetrahedron not chosen", highlightSolidElements, nullptr, brick, true, false},
+        {"the tetrahedron", highlightSolidElements, nullptr, tetrahedron, true, true},
+        {"the tetrahedron chosen as a mesh under element picking", highlightSolidElements, mixed, nullptr, true, false},
+        {"the tetrahedron's mesh, full integration", highlightVolumeMeshes, mixed, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set->optionFlagA = c.reduced ? 1 : 0;
+        for (VolumeMesh* v : {bricks, mixed}) {
+            v->selected = v == c.chosenMesh;
+            for (int32_t e = 0; e < v->elementCount; ++e) v->elements[e]->selected = v->elements[e] == c.chosenElement;
+        }
+        pickState.highlightKind = c.kind;
+        AnsweredMessageBoxes boxes(answerOk);
+        warnReducedIntegrationIgnored();
+        if (c.warned) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, notice);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        }
+    }
+    for (VolumeMesh* v : {bricks, mixed}) {
+        v->selected = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) v->elements[e]->selected = 0;
+    }
 }
 
 // The flow edition's page: the fluids, whose values come in the model's units, and a
