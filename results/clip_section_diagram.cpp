@@ -20,6 +20,7 @@
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
+#include "results/multi_step_view.h"
 #include "graphics/views/view_projection.h"
 #include "session/view_requests.h"
 #include "session/running_command.h"
@@ -591,6 +592,8 @@ void openClipSectionDiagram() {
         return;
     }
     leaveCurrentCommand(sectionDiagramCommand);
+    // A run of several steps: the diagram follows the one chosen in the step window.
+    openStepBrowserForAnalysis();
     if (SectionDiagramSettings.sizeFactor <= 0.0) initSectionDiagramSettings();
     sectionDiagramWindow = createPlacedModelessDialog(sectionDiagramTemplate, sectionDiagramTitle, &anchorToolPanel);
     if (!sectionDiagramWindow) return;
@@ -830,6 +833,12 @@ void closeClipSectionDiagram(int16_t) {
     if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
     if (toolState[wordCurrentTool] == toolClippingPlane && toolBeforeDiagram != toolClippingPlane)
         selectTool(toolBeforeDiagram);
+}
+
+void refreshClipSectionDiagramForStep() {
+    if (!sectionDiagramWindow || !prepareSectionDiagramModel()) return;
+    computeClipSectionDiagram();
+    refreshDiagramOnView();
 }
 
 void computeClipSectionDiagram() {

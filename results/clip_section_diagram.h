@@ -48,6 +48,8 @@ void openClipSectionDiagram();
 void closeClipSectionDiagram(int16_t newCode);
 // The diagram worked out again for the plane, the step and the item now, and drawn.
 void computeClipSectionDiagram();
+// A result step loaded from the step windows: the part's values and scale are read again.
+void refreshClipSectionDiagramForStep();
 void drawClipSectionDiagram();
 void presentClipSectionDiagram();
 // The window's controls by item: "Fill diagram", "Display value", "Other Side", "Mirror X",

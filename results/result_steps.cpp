@@ -26,6 +26,7 @@
 #include "platform/menus.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/clip_section_diagram.h"
 #include "results/nodal_value_window.h"
 #include "results/support_forces.h"
 #include "session/tool_state.h"
@@ -252,6 +253,7 @@ void showResultStep(int32_t n, bool refresh) {
 void refreshNodalQueryWindows() {
     // The force drawing shows the new step's forces too.
     redrawNodalForceDisplay();
+    refreshClipSectionDiagramForStep();
     if (!nodalValueWindow) return;
     // The values of the new step are read afresh.
     nodalValueShownMode = -1;

@@ -16,6 +16,7 @@
 #include "attributes/records/load_combinations.h"
 #include "exchange/report_choices_by_kind.h"
 #include "attributes/windows/multi_load_view.h"
+#include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
@@ -4527,6 +4528,27 @@ protected:
     static inline bool brickRingModel = false;
     // Set before SetUp: an embedded bar runs along the near bar's axis.
     static inline bool embeddedBarInNearBar = false;
+    // Set before SetUp: each brick of the bars is split into two wedges (6) or into six
+    // tetrahedra round its diagonal from the low corner (4); 0 keeps the bricks.
+    static inline int barPieceNodes = 0;
+    static void splitBricks(VolumeMesh* bar, PropertySet* set) {
+        // Corner lists in the brick's order; the tetrahedra meet their neighbours' faces.
+        static const std::vector<std::vector<int>> wedges = {{0, 1, 2, 4, 5, 6}, {0, 2, 3, 4, 6, 7}};
+        static const std::vector<std::vector<int>> tetrahedra = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                                                 {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+        const auto& pieces = barPieceNodes == 6 ? wedges : tetrahedra;
+        std::vector<Element*> split;
+        for (int32_t e = 0; e < bar->elementCount; ++e)
+            for (const std::vector<int>& piece : pieces) {
+                Element* part = createElementRecord((int32_t)piece.size(), 3);
+                for (size_t k = 0; k < piece.size(); ++k) part->nodes[k] = bar->elements[e]->nodes[piece[k]];
+                part->propertySet = set;
+                split.push_back(part);
+            }
+        bar->elementCount = (int32_t)split.size();
+        bar->elements = allocateArray<Element*>(split.size());
+        std::copy(split.begin(), split.end(), bar->elements);
+    }
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
@@ -4552,6 +4574,7 @@ protected:
             const std::array<double, 3>& origin = origins[(size_t)b];
             VolumeMesh* bar = quadraticBars ? quadraticBrickBlock(origin.data(), (int)length, set, nullptr)
                                             : brickBlock(origin.data(), (int)length, set, nullptr);
+            if (barPieceNodes) splitBricks(bar, set);
             bars.push_back(bar);
             for (int32_t k = 0; k < bar->nodeCount; ++k) {
                 Node* n = bar->nodes[k];
@@ -9303,6 +9326,50 @@ TEST_F(QuadraticSolidContours, ACustomPlaneCutsTheQuadraticBricksInSoftwareBande
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
 }
+
+// The bars' bricks split into wedges or into tetrahedra, cut in software by Clipping >
+// "Custom Plane..." through (3, 0, 0), (4, 1, 0) and (3, 0, 1), the plane x - y = 3: at points
+// of the plane inside the near bar the band is floor(x / 0.6) of u = delta x / 6 (exact in
+// both shapes), and a tenth of a band each side of the boundary x = 3.6 bands 5 and 6.
+class SplitSolidContours : public SolidContours, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        barPieceNodes = GetParam();
+        SolidContours::SetUp();
+    }
+    void TearDown() override {
+        SolidContours::TearDown();
+        barPieceNodes = 0;
+    }
+};
+
+TEST_P(SplitSolidContours, ACustomPlaneCutsTheBarsInSoftwareBandedByTheValueAtEachPoint) {
+    const std::string shape = GetParam() == 6 ? "wedge" : "tetrahedron";
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX((shape + "-cut-names").c_str()));
+    ASSERT_EQ(bars[0]->elements[0]->nodeCount, GetParam());
+    ASSERT_EQ(bars[0]->elements[0]->shapeCode, GetParam() == 6 ? shapeWedge6 : shapeTetra4);
+    ASSERT_FALSE(isOpenGlDrawing());
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, (shape + "-cut-across").c_str());
+    setModalDialogObserver(answerContourOrCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"3", "0", "0", "4", "1", "0", "3", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_NEAR(ClippingPlane.normal[0] + ClippingPlane.normal[1], 0, 1e-12);
+    Picture picture = contour(21, (shape + "-cut-software").c_str());
+    ASSERT_EQ(displayedObjectScope, 2);
+    expectSlantCutBands(picture);
+    setModalDialogObserver(answerDialog);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SplitSolidContours, ::testing::Values(6, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 6 ? "Wedges" : "Tetrahedra");
+                         });
 
 // "With Shading" lights the cuts of the orthogonal planes through (3.3, 0.4, 0.6) alike in
 // software and in OpenGL, where each cut is the slices of the cut bricks' tetrahedra banded

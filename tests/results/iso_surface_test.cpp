@@ -30,7 +30,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/progress_panel.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "results/clip_section_diagram.h"
+#include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
 #include "analysis/options/analysis_options.h"
 #include "attributes/records/element_types.h"
@@ -41,6 +44,8 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/tool_bars.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
@@ -1174,6 +1179,76 @@ TEST_F(BrowsedIsoSurfaces, TheStepBrowserOpensWithTheDisplayAndEachStepIsCutAgai
         saveScreenshot(mainFrameWindow, pass == 0 ? "iso-surface-browsed-step" : "iso-surface-browsed-consistent");
     }
     saveScreenshot(multiStepViewWindow, "iso-surface-step-browser");
+}
+
+// The contour "Displacement X" of the run of four kept increments, then Postpro > "Section
+// Plot..." with the plane normal to X typed at x = 3.3: the Multi-step View stands beside
+// the diagram, and each increment chosen in it is read into the diagram again. Every point
+// of the cut then carries that increment's u = d P x / (E A) at x = 3.3, and the default
+// scale is 0.2 x the bar's length over its largest u, d P L / (E A).
+TEST_F(BrowsedIsoSurfaces, TheSectionDiagramFollowsTheIncrementChosenInTheStepWindow) {
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerRunOptions);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return answerDialog(dialog, number);
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) != "Displacement X") continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    updateMenuStates();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("3.3");
+    simulateKey(vkReturn);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Section Plot..."));
+    pumpFor(50);
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    const double uEnd = P * length / (E * A);
+    auto expectStep = [&](double d) {
+        ASSERT_GT(sectionDiagramPointCount(), 0);
+        const double u = d * P * 3.3 / (E * A);
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
+            EXPECT_NEAR(sectionDiagramPoints()[i].value, u, 1e-9 * uEnd) << i;
+        EXPECT_NEAR(diagramDefaultScale, 0.2 * length / (d * uEnd), 1e-9 / uEnd);
+    };
+    SCOPED_TRACE("as opened");
+    ASSERT_NO_FATAL_FAILURE(expectStep(0.4));
+    const struct {
+        const char* step;
+        double d;
+    } rows[] = {{"2", 0.2}, {"1", 0.1}, {"4", 0.4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_NO_FATAL_FAILURE(chooseStep(row.step));
+        ASSERT_NE(sectionDiagramWindow, nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectStep(row.d));
+        if (row.d == 0.2) {
+            saveScreenshot(sectionDiagramWindow, "section-diagram-second-increment");
+            saveScreenshot(mainFrameWindow, "section-diagram-second-increment-view");
+        }
+    }
+    sendMessage(sectionDiagramWindow, msgClose, 0, 0);
+    pumpFor(20);
 }
 
 class SectionMeshSmoothing : public EmptyModel {
