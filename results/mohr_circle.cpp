@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 
@@ -84,10 +85,16 @@ const DialogItemTemplate mohrItems[] = {
     {-1, itemStaticText, "Stress cube display size", 244, 62, 84, 10, 0},
     {mohrCubeSizeCombo, itemComboBox, "", 330, 60, 28, 100, 0},
     {-1, itemStaticText, "pixels", 360, 62, 24, 10, 0},
-    {mohrDiagramCanvas, itemCanvas, "", 0, 76, 385, 244, 0},
+    {-1, itemStaticText, "Captions", 6, 78, 32, 10, 0},
+    {mohrComponentCaptionsCheck, itemCheckBox, "\xcf\x83x,\xcf\x83y,\xcf\x84xy", 40, 76, 58, 12, 0},
+    {mohrPrincipalCaptionsCheck, itemCheckBox, "\xcf\x83" "1,\xcf\x83" "2,\xcf\x83" "3", 100, 76, 54, 12, 0},
+    {mohrAngleCaptionsCheck, itemCheckBox, "\xce\xb8,\xce\xb8" "1", 156, 76, 40, 12, 0},
+    {mohrPointCoordinatesCheck, itemCheckBox, "(\xcf\x83n,\xcf\x84)", 198, 76, 50, 12, 0},
+    {mohrAxisDirectionsCheck, itemCheckBox, "x,y axis", 250, 76, 56, 12, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 90, 385, 244, 0},
 };
 const DialogTemplate mohrTemplates[] = {
-    {mohrTemplate, mohrTitle, 385, 320, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
+    {mohrTemplate, mohrTitle, 385, 334, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
 };
 DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
 
@@ -311,11 +318,177 @@ void drawCircle(double low, double high, const ColorRef* fill) {
 
 void drawMarker(int32_t x, int32_t y) { drawRectangleOutline(x - 2, y - 2, x + 2, y + 2); }
 
-void drawPlanePoint(double sigma, double tau, double centre, ColorRef colour) {
+// The diagram's caption pictures, drawn as their text in their colour.
+struct MohrImage {
+    int16_t image;
+    const char* text;
+    uint8_t red, green, blue;
+};
+const MohrImage mohrImages[] = {
+    {761, "\xcf\x83n", 0, 0, 0},       {762, "\xcf\x84", 0, 0, 0},          {743, "\xcf\x83x", 0, 0, 0},
+    {744, "\xcf\x83y", 0, 0, 0},       {732, "\xcf\x83z", 0, 0, 0},         {745, "\xcf\x84xy", 0, 0, 0},
+    {793, "\xcf\x84yz", 0, 0, 0},      {794, "\xcf\x84zx", 0, 0, 0},        {741, "\xce\xb8=", 0, 0, 0},
+    {735, "\xce\xb8" "1=", 0, 0, 0},   {742, "\xce\xb8=", 0, 0, 255},       {736, "\xcf\x86=", 255, 0, 0},
+    {746, "\xcf\x83" "1", 255, 0, 0},  {747, "\xcf\x83" "2", 0, 160, 0},    {748, "\xcf\x83" "3", 0, 0, 255},
+    {733, "x-axis (\xce\xb8=0\xc2\xb0)", 0, 128, 0}, {734, "y-axis (\xce\xb8=90\xc2\xb0)", 0, 128, 0},
+    {795, "2\xce\xb8", 0, 0, 0},       {796, "2\xce\xb8" "1", 0, 0, 0},     {518, "\xc2\xb0", 0, 0, 0},
+};
+
+const MohrImage* findMohrImage(int16_t image) {
+    for (const MohrImage& m : mohrImages)
+        if (m.image == image) return &m;
+    return nullptr;
+}
+
+int32_t textWidth(const char* text) {
+    int32_t w = 0, h = 0;
+    measureTextExtent(text, &w, &h);
+    return w;
+}
+
+// The picture centred on (x, y), or with its left (right) edge at x when side is 1 (-1).
+void drawMohrImage(int16_t image, int32_t x, int32_t y, int side = 0) {
+    const MohrImage* m = findMohrImage(image);
+    if (!m) return;
+    int32_t w = 0, h = 0;
+    measureTextExtent(m->text, &w, &h);
+    const int32_t left = side > 0 ? x : side < 0 ? x - w : x - w / 2;
+    setTextColor(rgbColor(m->red, m->green, m->blue));
+    setTransparentBackground(true);
+    drawTextAt(left, y - h / 2 + 10, m->text);
+    setTextColor(rgbColor(0, 0, 0));
+}
+
+void registerFormulaLabel(int32_t left, int32_t right, int32_t top, int32_t bottom, int16_t image) {
+    if (mohrState.formulaLabelCount >= 20) return;
+    MohrCircleState::FormulaLabel& label = mohrState.formulaLabels[mohrState.formulaLabelCount++];
+    label.left = (int16_t)left, label.right = (int16_t)right, label.top = (int16_t)top, label.bottom = (int16_t)bottom;
+    label.image = image;
+}
+
+// Of the plane point's two numbers: the normal part's formula then the shear part's, by the plane choice.
+void registerPlanePointFormulaLabels(double normal, double shear, int32_t x, int32_t y, bool complementary) {
+    static const int16_t images[6][2][2] = {{{830, 832}, {831, 833}}, {{824, 827}, {825, 828}}, {{825, 828}, {824, 827}},
+                                            {{836, 829}, {837, 829}}, {{837, 829}, {836, 829}}, {{826, 834}, {826, 835}}};
+    const int16_t choice = mohrState.planeChoice >= 0 && mohrState.planeChoice <= 5 ? mohrState.planeChoice : 0;
+    const int16_t* pair = images[choice][complementary ? 1 : 0];
+    char part[32];
+    std::snprintf(part, sizeof part, "(%.4g,", normal);
+    const int32_t first = textWidth(part);
+    registerFormulaLabel(x, x + first, y - 5, y + 3, pair[0]);
+    std::snprintf(part, sizeof part, "%.4g)", shear);
+    registerFormulaLabel(x + first, x + first + textWidth(part), y - 3, y + 4, pair[1]);
+}
+
+void registerPrincipalAngleFormulaLabel(double principalAngle, int32_t x, int32_t y) {
+    char part[32];
+    std::snprintf(part, sizeof part, "(%.4g,", principalAngle);
+    registerFormulaLabel(x, x + textWidth(part), y - 5, y + 3, 838);
+}
+
+// The point's "(σn,τ)" on the side of the segment's end away from its start.
+void drawPlanePointCoordinates(const int32_t segment[4], double normal, double shear, double theta, double principalAngle,
+                               bool complementary) {
+    if (!mohrState.showPointCoordinates) return;
+    const double other = principalAngle <= 0 ? principalAngle + 90 : principalAngle - 90;
+    if (std::fabs(theta - principalAngle) < 0.01 || std::fabs(theta - other) < 0.01) shear = 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g)", normal, shear);
+    const int32_t w = textWidth(text);
+    const int32_t x1 = segment[0], y1 = segment[1], x2 = segment[2], y2 = segment[3];
+    int32_t x, y;
+    if (x1 < x2) x = x2 + 3, y = y2 < y1 ? y2 - 3 : y2 + 6;
+    else x = x2 - w - 3, y = y2 < y1 ? y2 - 3 : y2 + 6;
+    setTransparentBackground(true);
+    setTextColor(complementary ? rgbColor(255, 63, 63) : rgbColor(0, 0, 0));
+    drawTextAt(x, y, text);
+    setTextColor(rgbColor(0, 0, 0));
+    registerPlanePointFormulaLabels(normal, shear, x, y, complementary);
+}
+
+// A dark green line of the given length from a point of the circle away from its centre; its end.
+void directionLine(int32_t fromX, int32_t fromY, double dx, double dy, double length, int32_t end[2]) {
+    const double l = std::hypot(dx, dy);
+    const double ux = l > 0 ? dx / l : 1, uy = l > 0 ? dy / l : 0;
+    end[0] = (int32_t)(fromX + length * ux), end[1] = (int32_t)(fromY + length * uy);
+    withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] { line(fromX, fromY, end[0], end[1]); });
+}
+
+// The captions of the plane points: the axis directions, the plane's angle and the principal angle.
+void drawPlaneCaptions(const double* st, double centre, double radius, double normal) {
+    const double s = scaleOfDiagram();
+    const double R = radius < 1e-6 ? 1 : radius, I = (st[0] - st[1]) * 0.5, J = st[2];
+    int32_t xPoint[2], yPoint[2], end[2];
+    mohrPixelOf(st[0], st[2], xPoint, xPoint + 1);
+    mohrPixelOf(st[1], -st[2], yPoint, yPoint + 1);
+    if (mohrState.showAxisDirections) {
+        const bool right = st[0] - st[1] >= 0;
+        directionLine(xPoint[0], xPoint[1], I / R, -J / R, 50, end);
+        drawMohrImage(733, end[0] + (right ? 15 : -15), end[1], right ? 1 : -1);
+        directionLine(yPoint[0], yPoint[1], -I / R, J / R, 50, end);
+        drawMohrImage(734, end[0] + (right ? -15 : 15), end[1], right ? -1 : 1);
+    }
+    if (!mohrState.showAngleCaptions) return;
+    const double theta = mohrState.planeAngle;
+    char text[32];
+    if (mohrState.planeChoice == 0 && std::fabs(theta) > 1) {
+        double n, t;
+        computePlaneStresses(st, theta, &n, &t);
+        int32_t p[2], c[2];
+        mohrPixelOf(n, t, p, p + 1);
+        mohrPixelOf(centre, 0, c, c + 1);
+        directionLine(p[0], p[1], p[0] - c[0], p[1] - c[1], 40, end);
+        if (std::fabs(theta) > 5) {
+            const bool right = normal - centre >= 0;
+            std::snprintf(text, sizeof text, "%-g", theta);
+            const MohrImage* m = findMohrImage(741);
+            const int32_t w = textWidth(m->text);
+            const int32_t imageX = right ? end[0] + 15 + w / 2 : end[0] - 15 - w / 2;
+            drawMohrImage(741, imageX, end[1]);
+            const int32_t textX = imageX + 10;
+            drawTextAt(textX, end[1] + 4, text);
+            drawMohrImage(518, textX + textWidth(text) + 1, end[1] - 4, 1);
+        }
+    }
+    if (std::fabs(st[2]) * s > 10) {
+        int32_t major[2];
+        mohrPixelOf(centre + radius, 0, major, major + 1);
+        const int32_t x = major[0] + 40, y = mohrState.originY - 8;
+        drawMohrImage(735, x, y);
+        std::snprintf(text, sizeof text, "%-.4g", mohrState.principalAngle);
+        drawTextAt(x + 10, y + 4, text);
+        drawMohrImage(518, x + 10 + textWidth(text) + 1, y - 4, 1);
+        registerPrincipalAngleFormulaLabel(mohrState.principalAngle, x + 10, y + 4);
+    }
+}
+
+// The component and principal captions of a plane state's circle, for the shown step.
+void drawCircleCaptions2d(const double* st, double major, double minor) {
+    int32_t left, right, sx, sy, y;
+    mohrPixelOf(minor, 0, &left, &y);
+    mohrPixelOf(major, 0, &right, &y);
+    if (right - left <= 20) return;
+    const int32_t oy = mohrState.originY;
+    mohrPixelOf(st[0], 0, &sx, &y);
+    mohrPixelOf(st[1], 0, &sy, &y);
+    if (mohrState.showComponentCaptions) {
+        drawMohrImage(743, sx, oy + (st[2] > 0 ? 7 : -6));
+        drawMohrImage(744, sy, oy + (st[2] >= 0 ? -6 : 7));
+        drawMohrImage(745, sx + (st[0] - st[1] > 0 ? 10 : -10), (int32_t)(oy - st[2] * scaleOfDiagram() / 2));
+    }
+    if (mohrState.showPrincipalCaptions) {
+        drawMohrImage(746, right + 1 + 8, oy + 7);
+        drawMohrImage(747, left - 1 - 8, oy + 7);
+    }
+}
+
+void drawPlanePoint(double sigma, double tau, double centre, ColorRef colour, bool complementary) {
     int32_t c[2], p[2], foot[2];
     mohrPixelOf(centre, 0, c, c + 1);
     mohrPixelOf(sigma, tau, p, p + 1);
     mohrPixelOf(sigma, 0, foot, foot + 1);
+    const int32_t segment[4] = {c[0], c[1], p[0], p[1]};
+    drawPlanePointCoordinates(segment, sigma, tau, mohrState.planeAngle, mohrState.principalAngle, complementary);
     withPenAndBrush(colour, nullptr, [&] {
         line(c[0], c[1], p[0], p[1]);
         line(foot[0], foot[1], p[0], p[1]);
@@ -454,6 +627,7 @@ void resetMohrOptions() {
     mohrState.planeChoice = 1;
     mohrState.showComplementary = 1;
     mohrState.imageScale = 1.0;
+    mohrState.showComponentCaptions = 1, mohrState.showPointCoordinates = 1, mohrState.showAxisDirections = 1;
     resetPickedStressPoint();
     mohrState.hoverItem = -1;
 }
@@ -506,6 +680,20 @@ void openMohrCircleWindow() {
         disableDialogItem(mohrCircleWindow, mohrContourCheck);
     }
     setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
+    if (kind == elementSolid) {
+        // A solid's circles show their principal stresses; the plane captions do not apply.
+        mohrState.showComponentCaptions = 0, mohrState.showPrincipalCaptions = 1;
+        for (int16_t item : {mohrComponentCaptionsCheck, mohrAngleCaptionsCheck, mohrPointCoordinatesCheck, mohrAxisDirectionsCheck})
+            setCheckBox(mohrCircleWindow, item, false);
+        for (int16_t item : {mohrAngleCaptionsCheck, mohrPointCoordinatesCheck, mohrAxisDirectionsCheck})
+            disableDialogItem(mohrCircleWindow, item);
+    } else {
+        setCheckBox(mohrCircleWindow, mohrComponentCaptionsCheck, mohrState.showComponentCaptions != 0);
+        setCheckBox(mohrCircleWindow, mohrAngleCaptionsCheck, mohrState.showAngleCaptions != 0);
+        setCheckBox(mohrCircleWindow, mohrPointCoordinatesCheck, mohrState.showPointCoordinates != 0);
+        setCheckBox(mohrCircleWindow, mohrAxisDirectionsCheck, mohrState.showAxisDirections != 0);
+    }
+    setCheckBox(mohrCircleWindow, mohrPrincipalCaptionsCheck, mohrState.showPrincipalCaptions != 0);
     setCheckBox(mohrCircleWindow, mohrDataProbeCheck, yieldSurfaceView().dataProbe != 0);
     messageSuppressionFlag = 0;
     for (int16_t item : {mohrScaleTrackbar, mohrAngleTrackbar}) {
@@ -621,8 +809,13 @@ void handleMohrCommand(int16_t item, int16_t notification) {
         messageSuppressionFlag = 1;
         setCheckBox(mohrCircleWindow, mohrDataProbeCheck, yieldSurfaceView().dataProbe != 0);
         messageSuppressionFlag = 0;
-    } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck) {
-        uint8_t& option = item == mohrEnvelopeCheck ? mohrState.showFailureEnvelope : mohrState.showComplementary;
+    } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck ||
+               (item >= mohrComponentCaptionsCheck && item <= mohrAxisDirectionsCheck)) {
+        uint8_t* const captions[5] = {&mohrState.showComponentCaptions, &mohrState.showPrincipalCaptions, &mohrState.showAngleCaptions,
+                                      &mohrState.showPointCoordinates, &mohrState.showAxisDirections};
+        uint8_t& option = item == mohrEnvelopeCheck       ? mohrState.showFailureEnvelope
+                          : item == mohrComplementaryCheck ? mohrState.showComplementary
+                                                           : *captions[item - mohrComponentCaptionsCheck];
         option = option ? 0 : 1;
         messageSuppressionFlag = 1;
         setCheckBox(mohrCircleWindow, item, option != 0);
@@ -895,31 +1088,87 @@ void drawMohrDiagram(bool hover) {
                 drawEnvelope(strengthReductionFactor, true);
         }
         const ColorRef grey = rgbColor(223, 223, 223), white = rgbColor(255, 255, 255);
+        selectFontBySizeCode(9);
         if (isThreeDimensional()) {
             double p[3];
             computeSolidPrincipalStresses(st, p);
             drawCircle(p[2], p[0], &grey);
             drawCircle(p[2], p[1], &white);
             drawCircle(p[1], p[0], &white);
+            if (mohrState.showPrincipalCaptions) {
+                const int16_t images[3] = {746, 747, 748};
+                const int32_t shift[3] = {1, 1, -1};
+                for (int k = 0; k < 3; ++k) {
+                    int32_t x, y;
+                    mohrPixelOf(p[k], 0, &x, &y);
+                    drawMohrImage(images[k], x + shift[k], mohrState.originY + 10);
+                }
+            }
         } else {
             double centre, major, minor, radius;
             computePlaneStressCircle(st, &centre, &major, &minor, &radius);
             drawCircle(minor, major, &grey);
+            drawCircleCaptions2d(st, major, minor);
         }
         // The axes.
         selectBlackPen();
-        line(std::min<int32_t>(mohrState.plotLeft - 40, mohrState.originX), mohrState.originY,
-             std::max<int32_t>(mohrState.plotRight + 40, mohrState.originX), mohrState.originY);
-        line(mohrState.originX, std::min<int32_t>(mohrState.plotTop, mohrState.originY), mohrState.originX,
-             std::max<int32_t>(mohrState.plotBottom, mohrState.originY));
+        const int32_t axisRight = std::max<int32_t>(mohrState.plotRight + 40, mohrState.originX);
+        const int32_t axisTop = std::min<int32_t>(mohrState.plotTop, mohrState.originY);
+        line(std::min<int32_t>(mohrState.plotLeft - 40, mohrState.originX), mohrState.originY, axisRight, mohrState.originY);
+        line(mohrState.originX, axisTop, mohrState.originX, std::max<int32_t>(mohrState.plotBottom, mohrState.originY));
+        drawMohrImage(761, axisRight + 15, mohrState.originY);
+        drawMohrImage(762, mohrState.originX, axisTop);
+        mohrState.formulaLabelCount = 0;
         if (!isThreeDimensional()) {
             double centre, major, minor, radius, normal, shear;
             computePlaneStressCircle(st, &centre, &major, &minor, &radius);
             computePlaneStresses(st, mohrState.planeAngle, &normal, &shear);
-            drawPlanePoint(normal, shear, centre, rgbColor(0, 0, 255));
+            drawPlaneCaptions(st, centre, radius, normal);
+            const bool turned = std::fabs(mohrState.planeAngle) > 0.1;
+            int32_t c[2], xPoint[2], yPoint[2], foot[2];
+            mohrPixelOf(centre, 0, c, c + 1);
+            mohrPixelOf(st[0], st[2], xPoint, xPoint + 1);
+            mohrPixelOf(st[1], -st[2], yPoint, yPoint + 1);
+            const ColorRef construction = rgbColor(160, 160, 160);
+            if (turned)
+                withPenAndBrush(construction, nullptr, [&] {
+                    mohrPixelOf(st[0], 0, foot, foot + 1);
+                    line(c[0], c[1], xPoint[0], xPoint[1]);
+                    line(foot[0], foot[1], xPoint[0], xPoint[1]);
+                });
+            drawPlanePoint(normal, shear, centre, rgbColor(0, 0, 255), false);
             if (mohrState.showComplementary) {
                 computePlaneStresses(st, mohrState.planeAngle + 90, &normal, &shear);
-                drawPlanePoint(normal, shear, centre, rgbColor(255, 0, 0));
+                drawPlanePoint(normal, shear, centre, rgbColor(255, 0, 0), true);
+                if (std::fabs(mohrState.planeAngle) > 1)
+                    withPenAndBrush(construction, nullptr, [&] {
+                        mohrPixelOf(st[1], 0, foot, foot + 1);
+                        line(c[0], c[1], yPoint[0], yPoint[1]);
+                        line(foot[0], foot[1], yPoint[0], yPoint[1]);
+                    });
+            }
+        } else if (mohrState.showComponentCaptions) {
+            // Each pair of a solid's axes: the normal stress up to its shear, across to the τ axis.
+            const int16_t order[3][3] = {{0, 1, 3}, {1, 2, 4}, {2, 0, 5}};
+            const int16_t normals[3] = {743, 744, 732}, shears[3] = {745, 793, 794};
+            for (int k = 0; k < 3; ++k) {
+                const double a = st[order[k][0]], b = st[order[k][1]], t = st[order[k][2]];
+                int32_t foot[2], top[2];
+                withPenAndBrush(rgbColor(160, 160, 160), nullptr, [&] {
+                    mohrPixelOf(a, 0, foot, foot + 1);
+                    mohrPixelOf(a, t, top, top + 1);
+                    line(foot[0], foot[1], top[0], top[1]);
+                    line(top[0], top[1], mohrState.originX, top[1]);
+                    if (mohrState.showComplementary) {
+                        int32_t f2[2], t2[2];
+                        mohrPixelOf(b, 0, f2, f2 + 1);
+                        mohrPixelOf(b, -t, t2, t2 + 1);
+                        line(f2[0], f2[1], t2[0], t2[1]);
+                        line(t2[0], t2[1], mohrState.originX, t2[1]);
+                    }
+                });
+                drawMohrImage(normals[k], foot[0], mohrState.originY);
+                drawMohrImage(shears[k], mohrState.originX, top[1]);
             }
         }
     }
@@ -1042,6 +1291,35 @@ void presentMohrDiagram() {
     repaintPlotProbeTip(&hoverTip);
 }
 
+int16_t findFormulaLabelAt(int32_t x, int32_t y) {
+    for (int16_t k = 0; k < mohrState.formulaLabelCount && k < 20; ++k) {
+        const MohrCircleState::FormulaLabel& label = mohrState.formulaLabels[k];
+        if (label.left <= x && x <= label.right && label.top <= y && y <= label.bottom) return k;
+    }
+    return -1;
+}
+
+const char* mohrFormulaText(int16_t image) {
+    switch (image) {
+    case 824: return "\xcf\x83n = \xcf\x83x";
+    case 825: return "\xcf\x83n = \xcf\x83y";
+    case 826: return "\xcf\x83n = \xc2\xbd(\xcf\x83x + \xcf\x83y)";
+    case 827: return "\xcf\x84 = \xcf\x84xy";
+    case 828: return "\xcf\x84\xe2\x80\xb2 = \xcf\x84yx";
+    case 829: return "\xcf\x84 = 0";
+    case 830: return "\xcf\x83n = \xc2\xbd(\xcf\x83x+\xcf\x83y) + \xc2\xbd(\xcf\x83x\xe2\x88\x92\xcf\x83y)cos2\xce\xb8 \xe2\x88\x92 \xcf\x84xy sin2\xce\xb8";
+    case 831: return "\xcf\x83n\xe2\x80\xb2 = \xc2\xbd(\xcf\x83x+\xcf\x83y) \xe2\x88\x92 \xc2\xbd(\xcf\x83x\xe2\x88\x92\xcf\x83y)cos2\xce\xb8 + \xcf\x84xy sin2\xce\xb8";
+    case 832: return "\xcf\x84 = \xc2\xbd(\xcf\x83x\xe2\x88\x92\xcf\x83y)sin2\xce\xb8 + \xcf\x84xy cos2\xce\xb8";
+    case 833: return "\xcf\x84\xe2\x80\xb2 = \xe2\x88\x92\xc2\xbd(\xcf\x83x\xe2\x88\x92\xcf\x83y)sin2\xce\xb8 \xe2\x88\x92 \xcf\x84xy cos2\xce\xb8";
+    case 834: return "\xcf\x84max = \xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)";
+    case 835: return "\xcf\x84min = \xe2\x88\x92\xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)";
+    case 836: return "\xcf\x83" "1 = \xc2\xbd(\xcf\x83x+\xcf\x83y) + \xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)";
+    case 837: return "\xcf\x83" "2 = \xc2\xbd(\xcf\x83x+\xcf\x83y) \xe2\x88\x92 \xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)";
+    case 838: return "\xce\xb8" "1 = \xc2\xbd tan\xe2\x81\xbb\xc2\xb9(\xe2\x88\x92" "2\xcf\x84xy / (\xcf\x83x\xe2\x88\x92\xcf\x83y))";
+    default: return "";
+    }
+}
+
 bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]) {
     if (!pickedStressPoint().element || isThreeDimensional()) return false;
     const double* st = mohrState.pointStress;
@@ -1102,6 +1380,26 @@ void trackMohrHover(int32_t x, int32_t y) {
     int32_t anchor[2];
     PixelRect area;
     // The plot windows share the yield-surface window's "Data probe" switch for their tips.
+    if (yieldSurfaceView().dataProbe && canvasArea(&area)) {
+        // A number of the diagram named by its formula: the formula as the tip.
+        const int16_t label = findFormulaLabelAt(x, y);
+        if (label >= 0) {
+            mohrState.hoverItem = (int16_t)(label + 10);
+            const MohrCircleState::FormulaLabel& box = mohrState.formulaLabels[label];
+            // A long formula is broken at a space into the tip's lines.
+            const std::string formula = mohrFormulaText(box.image);
+            std::string parts[2] = {formula, ""};
+            const size_t limit = probeTipTextLength - 1;
+            if (formula.size() > limit) {
+                const size_t cut = formula.rfind(' ', limit);
+                parts[0] = formula.substr(0, cut), parts[1] = formula.substr(cut + 1);
+            }
+            const char* lines[2] = {parts[0].c_str(), parts[1].c_str()};
+            showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{box.left, box.bottom},
+                             probeTipPlacementOfAngle(-0.7853981635), area, nullptr, lines, parts[1].empty() ? 1 : 2);
+            return;
+        }
+    }
     if (!yieldSurfaceView().dataProbe || !canvasArea(&area) || !findMohrHoverItem(x, y, anchor)) {
         hideMohrHoverTip();
         return;

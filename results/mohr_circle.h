@@ -2,7 +2,8 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the stresses of the shown step are held, not every step's at once; the the captions and formula labels, the multi-step images, the stress element's
+// LEAST: the stresses of the shown step are held, not every step's at once; the caption and
+// formula images are drawn as text; the 2θ arcs, the multi-step images, the stress element's
 // wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
 // clipping planes and sections are not built.
 #pragma once
@@ -51,6 +52,15 @@ struct MohrCircleState {
     double dragStartAngle;
     int16_t dragArrow;                   // 1 to 8: the arrow a drag holds; 0 a corner
     uint8_t updateContourByRotation;     // "Update contour by rotation"
+    // The caption switches of the "Captions" group.
+    uint8_t showComponentCaptions, showPrincipalCaptions, showAngleCaptions, showPointCoordinates, showAxisDirections;
+    // The boxes of the diagram's numbers that name their formula, in canvas pixels, made anew
+    // by every draw; image is the formula's picture number.
+    struct FormulaLabel {
+        int16_t left, right, top, bottom;
+        int16_t image;
+    } formulaLabels[20];
+    int16_t formulaLabelCount;
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -64,6 +74,8 @@ constexpr int16_t mohrDataProbeCheck = 38;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
 constexpr int16_t mohrCubeSizeCombo = 6;
+constexpr int16_t mohrComponentCaptionsCheck = 28, mohrPrincipalCaptionsCheck = 29, mohrAngleCaptionsCheck = 30,
+                  mohrPointCoordinatesCheck = 31, mohrAxisDirectionsCheck = 32;
 constexpr int16_t mohrStepCombo = 13, mohrStepField = 14, mohrStepSpin = 16, mohrStepCountText = 17;
 
 // The shown step by its entry in the step combo (0 the first of the browse range), and a
@@ -138,6 +150,10 @@ bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercep
 // The point of the Hoek-Brown envelope (compression positive) touched by the circle whose
 // minor principal stress is minor, from the criterion's slope there.
 void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau);
+// The formula label under the canvas pixel, its index in formulaLabels; -1 over none.
+int16_t findFormulaLabelAt(int32_t x, int32_t y);
+// The formula a label's picture shows.
+const char* mohrFormulaText(int16_t image);
 // Hover: the marked point or the circle under the canvas pixel; false over nothing.
 bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]);
 // The tetrahedra of a 4-, 6-, 8- or 10-node solid over its local nodes; 0 for other counts.

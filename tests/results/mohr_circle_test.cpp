@@ -768,6 +768,194 @@ TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
     }
 }
 
+// The dark pixels of a text drawn in the diagram's caption font at (x, y), over the canvas's size.
+std::vector<bool> darkMaskOfText(const char* text, int32_t x, int32_t y, int32_t width, int32_t height) {
+    std::vector<bool> mask((size_t)width * height, false);
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    if (!createOffscreenImage(&image, nullptr, 0, 0, width - 1, height - 1)) return mask;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    PixelRect area{0, 0, width, height};
+    beginOffscreenDrawing(&image, nullptr, &area, true);
+    selectFontBySizeCode(9);
+    setTransparentBackground(true);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(x, y, text);
+    for (int32_t py = 0; py < height; ++py)
+        for (int32_t px = 0; px < width; ++px) mask[(size_t)py * width + px] = isDark(getPixelColor(image.dc, px, py));
+    setCurrentDrawingDc(previous);
+    deleteOffscreenImage(&image);
+    return mask;
+}
+
+int32_t widthOfCaption(const char* text) {
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    int32_t w = 0, h = 0;
+    if (!createOffscreenImage(&image, nullptr, 0, 0, 99, 29)) return 0;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    PixelRect area{0, 0, 100, 30};
+    beginOffscreenDrawing(&image, nullptr, &area, true);
+    selectFontBySizeCode(9);
+    measureTextExtent(text, &w, &h);
+    setCurrentDrawingDc(previous);
+    deleteOffscreenImage(&image);
+    return w;
+}
+
+// The maximum-shear plane's point (C, R) = (20, 50) of the patch carries "(20,50)" up and to
+// the left of it, with the formulas of its two numbers under the pointer; the caption checks
+// put their pictures on and off.
+TEST_F(MohrPatchInFrame, TheCaptionsAndFormulaLabelsStandAtThePlanePointsAndFollowTheirChecks) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const MohrCircleState& m = mohrCircleState();
+    const bool defaults[5] = {true, false, false, true, true};
+    for (int16_t k = 0; k < 5; ++k)
+        EXPECT_EQ(isCheckBoxChecked(mohrCircleWindow, (int16_t)(mohrComponentCaptionsCheck + k)), defaults[k]) << k;
+    // On the plane normal to X: σn = σx and τ = τxy, the complementary σy and τyx.
+    ASSERT_EQ(m.formulaLabelCount, 4);
+    const int16_t normalToX[4] = {824, 827, 825, 828};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.formulaLabels[k].image, normalToX[k]) << k;
+
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 12));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 5; }, 3000));
+    pumpFor(60);
+    double n, t;
+    computePlaneStresses(m.pointStress, m.planeAngle, &n, &t);
+    // Centre (σx + σy)/2 and radius √(((σx − σy)/2)² + τ²) of 50, −10, 40.
+    const double centre = (50.0 - 10.0) / 2, radius = std::sqrt(30.0 * 30.0 + 40.0 * 40.0);
+    ASSERT_NEAR(n, centre, 1e-9);
+    ASSERT_NEAR(std::fabs(t), radius, 1e-9);
+    const double tau = t > 0 ? radius : -radius;
+    char expected[32], normalPart[32];
+    std::snprintf(expected, sizeof expected, "(%.4g,%.4g)", centre, tau);
+    std::snprintf(normalPart, sizeof normalPart, "(%.4g,", centre);
+    ASSERT_STREQ(expected, tau > 0 ? "(20,50)" : "(20,-50)");
+    int32_t px, py, cx, cy;
+    mohrPixelOf(centre, tau, &px, &py);
+    mohrPixelOf(centre, 0, &cx, &cy);
+    // Straight above (or below) the centre: quadrant 2 (or 3) of the segment from the centre.
+    const int32_t w = widthOfCaption(expected);
+    const int32_t textX = px - w - 3, textY = tau > 0 ? py - 3 : py + 6;
+    ASSERT_EQ(m.formulaLabelCount, 4);
+    const int16_t maximumShear[4] = {826, tau > 0 ? (int16_t)834 : (int16_t)835, 826, tau > 0 ? (int16_t)835 : (int16_t)834};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.formulaLabels[k].image, maximumShear[k]) << k;
+    const auto& first = m.formulaLabels[0];
+    const auto& second = m.formulaLabels[1];
+    EXPECT_EQ(first.left, textX);
+    EXPECT_EQ(first.top, textY - 5);
+    EXPECT_EQ(first.bottom, textY + 3);
+    EXPECT_EQ(first.right - first.left, widthOfCaption(normalPart));
+    EXPECT_EQ(second.left, first.right);
+    EXPECT_NEAR(second.right - first.left, w, 1);
+
+    // The drawn text is the closed-form one, pixel for pixel where it stands.
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = canvasPixels("mohr-captions-maximum-shear", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / width);
+    const std::vector<bool> mask = darkMaskOfText(expected, textX, textY, width, height);
+    auto darkIn = [&](const std::vector<uint32_t>& shown, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        int32_t count = 0;
+        for (int32_t y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y)
+            for (int32_t x = std::max(left, 0); x <= std::min(right, width - 1); ++x) count += isDark(shown[(size_t)y * width + x]);
+        return count;
+    };
+    // The pointer on the shear number shows its formula ("Data probe" on).
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    EXPECT_EQ(findFormulaLabelAt((second.left + second.right) / 2, (second.top + second.bottom) / 2), 1);
+    EXPECT_EQ(findFormulaLabelAt(first.left + 1, first.top + 1), 0);
+    EXPECT_EQ(findFormulaLabelAt(first.left - 2, first.top), -1);
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + (second.left + second.right) / 2, dy + (second.top + second.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 11; }, 3000));
+    pumpFor(60);
+    saveScreenshot(mohrCircleWindow, "mohr-formula-tip");
+    ASSERT_NE(mohrHoverTip().window, nullptr);
+    EXPECT_STREQ(mohrHoverTip().lines[0], tau > 0 ? "\xcf\x84max = \xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)"
+                                                  : "\xcf\x84min = \xe2\x88\x92\xe2\x88\x9a(\xc2\xbc(\xcf\x83x\xe2\x88\x92\xcf\x83y)\xc2\xb2 + \xcf\x84xy\xc2\xb2)");
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+
+    // "(σn,τ)" off: no numbers and no labels.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrPointCoordinatesCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showPointCoordinates == 0; }, 3000));
+    pumpFor(60);
+    EXPECT_EQ(m.formulaLabelCount, 0);
+    const std::vector<uint32_t> withoutCoordinates = canvasPixels("mohr-captions-no-coordinates", &width);
+    // What the numbers put on the picture (the circle's outline runs under them) is the
+    // closed-form text, pixel for pixel.
+    int32_t inked = 0, missing = 0, stray = 0;
+    for (int32_t y = textY - 12; y <= textY + 3; ++y)
+        for (int32_t x = textX - 2; x <= textX + w + 1; ++x) {
+            const size_t i = (size_t)y * width + x;
+            const bool want = mask[i], added = isDark(pixels[i]) && !isDark(withoutCoordinates[i]);
+            inked += want, missing += want && !isDark(pixels[i]), stray += added && !want;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_LE(missing, 2) << "of " << inked;
+    EXPECT_LE(stray, 2) << "of " << inked;
+
+    // The principal angle's caption with its formula: θ1 = −½·atan(80 / 60) as "%.4g".
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showAngleCaptions == 1; }, 3000));
+    pumpFor(60);
+    ASSERT_EQ(m.formulaLabelCount, 1);
+    EXPECT_EQ(m.formulaLabels[0].image, 838);
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%-.4g", -0.5 * std::atan(80.0 / 60.0) * 180 / pi);
+    ASSERT_STREQ(angle, "-26.57");
+    int32_t majorX, axisY;
+    mohrPixelOf(centre + radius, 0, &majorX, &axisY);
+    const int32_t angleX = majorX + 40 + 10, angleY = axisY - 8 + 4;
+    EXPECT_EQ(m.formulaLabels[0].left, angleX);
+    EXPECT_EQ(m.formulaLabels[0].top, angleY - 5);
+    pixels = canvasPixels("mohr-captions-principal-angle", &width);
+    const std::vector<bool> angleMask = darkMaskOfText(angle, angleX, angleY, width, height);
+    inked = 0;
+    int32_t differing = 0;
+    const int32_t angleWidth = widthOfCaption(angle);
+    for (int32_t y = angleY - 12; y <= angleY + 3; ++y)
+        for (int32_t x = angleX - 1; x <= angleX + angleWidth; ++x) {
+            const bool want = angleMask[(size_t)y * width + x], have = isDark(pixels[(size_t)y * width + x]);
+            inked += want, differing += want != have;
+        }
+    EXPECT_GT(inked, 15);
+    EXPECT_LE(differing, 2) << "of " << inked;
+
+    // σx's picture below the axis at x(σx) goes with its check; σ1's red one comes with its own.
+    int32_t sigmaX;
+    mohrPixelOf(50, 0, &sigmaX, &axisY);
+    auto redNear = [&](const std::vector<uint32_t>& shown, int32_t x0, int32_t y0) {
+        int32_t count = 0;
+        for (int32_t y = y0 - 8; y <= y0 + 8; ++y)
+            for (int32_t x = x0 - 8; x <= x0 + 8; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const uint32_t c = shown[(size_t)y * width + x];
+                count += (c & 0xFF) > 180 && ((c >> 8) & 0xFF) < 110 && ((c >> 16) & 0xFF) < 110;
+            }
+        return count;
+    };
+    const int32_t sigmaOneX = majorX + 1 + 8, sigmaOneY = axisY + 7;
+    EXPECT_GT(darkIn(pixels, sigmaX - 8, axisY + 2, sigmaX + 8, axisY + 12), 5);
+    EXPECT_EQ(redNear(pixels, sigmaOneX, sigmaOneY), 0);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrComponentCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showComponentCaptions == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrPrincipalCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showPrincipalCaptions == 1; }, 3000));
+    pumpFor(60);
+    pixels = canvasPixels("mohr-captions-principal", &width);
+    EXPECT_EQ(darkIn(pixels, sigmaX - 8, axisY + 2, sigmaX + 8, axisY + 12), 0);
+    EXPECT_GT(redNear(pixels, sigmaOneX, sigmaOneY), 5);
+    saveScreenshot(mohrCircleWindow, "mohr-captions-switched");
+}
+
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
 TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
