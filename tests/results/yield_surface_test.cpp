@@ -1384,4 +1384,51 @@ TEST_F(YieldSurfaceStepsInFrame, EveryStepsPointIsDrawnAndTheShownStepFollowsThe
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
 }
 
+// A step number typed into the step box redraws the plot exactly as choosing that step from
+// the step list does; a number past the last step is corrected to it, with its notice, and
+// the last step's picture comes back.
+TEST_F(YieldSurfaceStepsInFrame, ATypedStepRedrawsAsTheListedStepDoes) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    ASSERT_EQ(yieldSurfaceView().stepIndex, 3);
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    int32_t width = 0;
+    auto picture = [&](const char* name) { return dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width); };
+    const std::vector<uint32_t> last = picture("yield-steps-typed-before");
+    ASSERT_GT(width, 0);
+
+    ASSERT_TRUE(replaceDialogFieldText(yieldSurfaceWindow, yieldStepField, "2"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-typed");
+    const std::vector<uint32_t> typed = picture("yield-steps-typed");
+    EXPECT_NEAR(yieldSurfaceView().pointStress[0], 25, 1e-6 * 50);
+    EXPECT_EQ(getControlSelection(getDialogItem(yieldSurfaceWindow, yieldStepCombo)), 1);
+    EXPECT_TRUE(typed != last) << "the typed step left the last step's picture";
+
+    // Away to the third step and back to the second, both from the list.
+    char entry[64] = {};
+    for (int32_t listed : {2, 1}) {
+        getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), listed, entry, sizeof entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+        static int32_t wanted;
+        wanted = listed;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == wanted; }, 3000));
+        pumpFor(60);
+    }
+    const std::vector<uint32_t> listed = picture("yield-steps-listed");
+    EXPECT_TRUE(listed == typed) << "the typed and the listed step drew different pictures";
+
+    static AnsweredMessageBoxes* answered;
+    AnsweredMessageBoxes boxes(answerOk);
+    answered = &boxes;
+    ASSERT_TRUE(replaceDialogFieldText(yieldSurfaceWindow, yieldStepField, "9"));
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxes.boxes().back().text, "Time step should not be greater than 4!");
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == 3; }, 3000));
+    pumpFor(60);
+    int32_t shown = 0;
+    EXPECT_TRUE(getDialogItemInt(yieldSurfaceWindow, yieldStepField, &shown));
+    EXPECT_EQ(shown, 4) << "the corrected box shows the step it was corrected to";
+    EXPECT_TRUE(picture("yield-steps-typed-past") == last) << "the corrected step left the second step's picture";
+}
 }  // namespace
