@@ -1266,7 +1266,10 @@ void drawStateBoundarySurface(const PixelRect& area) {
     const double pPoint = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
     const std::array<double, 3> point = {pPoint, y(view.pointVoidRatio), view.pointDeviator};
     Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
+    // The fit measures everything the plot builds: the surface, the critical-state wall
+    // and the point.
     std::vector<std::array<double, 3>> extent = surface;
+    extent.insert(extent.end(), wall.begin(), wall.end());
     extent.push_back(point);
     projection.fit(extent, area);
     view.plotScale = projection.scale;

@@ -1111,6 +1111,36 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
 // The state boundary surface's axes carry p, e and q at their ends in red, green and blue;
 // the surface is lit vertex by vertex; its outlines and the wall's are drawn black; the point's mean stress, void ratio (not its
 // scaled plot coordinate) and deviator stress are written in red along the bottom.
+// The fit fills 0.8 of the plot with the state boundary surface: its outline, the surface's
+// projected extent, stays a tenth of the plot clear of each edge, is centred and fills the
+// tighter direction. A fit of the surface's bounding box leaves it short of that.
+TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceFillsThePlotWithTheFitsMargin) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-state-boundary-fit");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-sbs-fit", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    int32_t left = width, right = -1, top = height, bottom = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if ((pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF) == 0)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(right, 0) << "no outline drawn";
+    const double spanX = right - left, spanY = bottom - top;
+    // One pixel of rounding and one of line width on each side.
+    EXPECT_GE(left, 0.1 * width - 2);
+    EXPECT_LE(right, 0.9 * width + 2);
+    EXPECT_GE(top, 0.1 * height - 2);
+    EXPECT_LE(bottom, 0.9 * height + 2);
+    EXPECT_NEAR(std::max(spanX / (0.8 * width), spanY / (0.8 * height)), 1.0, 4.0 / std::min(width, height));
+    EXPECT_NEAR(0.5 * (left + right), 0.5 * width, 2.0);
+    EXPECT_NEAR(0.5 * (top + bottom), 0.5 * height, 2.0);
+}
+
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndCoordinates) {
     ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
     ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
