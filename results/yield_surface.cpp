@@ -176,29 +176,36 @@ void loadShownStep() {
     refreshPickedStress();
 }
 
+// The shown step's results, point and picture, however the step was chosen.
+void showStepPicture() {
+    showResultStep(view.firstStep + view.stepIndex, true);
+    loadShownStep();
+    redrawYieldSurfaceWindow();
+    drawPickedStressMarker();
+}
+
 // The step box: a whole number; out-of-range numbers are corrected with their notice.
 void takeTypedStep() {
     int32_t typed;
     if (!getDialogItemInt(yieldSurfaceWindow, yieldStepField, &typed)) return;
-    int32_t index = typed - 1;
+    const int32_t index = std::clamp(typed - 1, 0, view.stepCount - 1);
     if (typed < 1) {
         showNotice(isStagedModel() ? "Stage No. should be greater than 0!" : "Time step should be greater than 0!");
-        index = 0;
-        showStepNumber();
     } else if (typed > view.stepCount) {
         char text[96];
         std::snprintf(text, sizeof text, isStagedModel() ? "Stage No. should not be greater than %d!"
                                                          : "Time step should not be greater than %d!",
                       (int)view.stepCount);
         showNotice(text);
-        index = view.stepCount - 1;
-        showStepNumber();
     }
-    if (index == view.stepIndex) return;
+    const bool moved = index != view.stepIndex;
     view.stepIndex = index;
+    // A corrected number is replaced by the step it was corrected to.
+    if (index != typed - 1) showStepNumber();
+    if (!moved) return;
     if (WindowRef combo = getDialogItem(yieldSurfaceWindow, yieldStepCombo)) setControlSelection(combo, index);
-    showResultStep(view.firstStep + index, true);
-    loadShownStep();
+    // The picture follows as it does for a step chosen from the list.
+    showStepPicture();
 }
 
 void drawEnvelopeCurves(const PixelRect& area);
@@ -416,10 +423,7 @@ void selectYieldSurfaceStep(int32_t entry) {
     if (entry < 0 || entry >= view.stepCount || !yieldSurfaceWindow) return;
     view.stepIndex = entry;
     showStepNumber();
-    showResultStep(view.firstStep + entry, true);
-    loadShownStep();
-    redrawYieldSurfaceWindow();
-    drawPickedStressMarker();
+    showStepPicture();
 }
 
 void stepYieldSurfaceStep(int16_t back) {
@@ -1262,7 +1266,10 @@ void drawStateBoundarySurface(const PixelRect& area) {
     const double pPoint = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
     const std::array<double, 3> point = {pPoint, y(view.pointVoidRatio), view.pointDeviator};
     Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
+    // The fit measures everything the plot builds: the surface, the critical-state wall
+    // and the point.
     std::vector<std::array<double, 3>> extent = surface;
+    extent.insert(extent.end(), wall.begin(), wall.end());
     extent.push_back(point);
     projection.fit(extent, area);
     view.plotScale = projection.scale;

@@ -1111,6 +1111,36 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
 // The state boundary surface's axes carry p, e and q at their ends in red, green and blue;
 // the surface is lit vertex by vertex; its outlines and the wall's are drawn black; the point's mean stress, void ratio (not its
 // scaled plot coordinate) and deviator stress are written in red along the bottom.
+// The fit fills 0.8 of the plot with the state boundary surface: its outline, the surface's
+// projected extent, stays a tenth of the plot clear of each edge, is centred and fills the
+// tighter direction. A fit of the surface's bounding box leaves it short of that.
+TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceFillsThePlotWithTheFitsMargin) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-state-boundary-fit");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-sbs-fit", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    int32_t left = width, right = -1, top = height, bottom = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if ((pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF) == 0)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(right, 0) << "no outline drawn";
+    const double spanX = right - left, spanY = bottom - top;
+    // One pixel of rounding and one of line width on each side.
+    EXPECT_GE(left, 0.1 * width - 2);
+    EXPECT_LE(right, 0.9 * width + 2);
+    EXPECT_GE(top, 0.1 * height - 2);
+    EXPECT_LE(bottom, 0.9 * height + 2);
+    EXPECT_NEAR(std::max(spanX / (0.8 * width), spanY / (0.8 * height)), 1.0, 4.0 / std::min(width, height));
+    EXPECT_NEAR(0.5 * (left + right), 0.5 * width, 2.0);
+    EXPECT_NEAR(0.5 * (top + bottom), 0.5 * height, 2.0);
+}
+
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndCoordinates) {
     ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
     ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
@@ -1384,4 +1414,51 @@ TEST_F(YieldSurfaceStepsInFrame, EveryStepsPointIsDrawnAndTheShownStepFollowsThe
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
 }
 
+// A step number typed into the step box redraws the plot exactly as choosing that step from
+// the step list does; a number past the last step is corrected to it, with its notice, and
+// the last step's picture comes back.
+TEST_F(YieldSurfaceStepsInFrame, ATypedStepRedrawsAsTheListedStepDoes) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    ASSERT_EQ(yieldSurfaceView().stepIndex, 3);
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    int32_t width = 0;
+    auto picture = [&](const char* name) { return dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width); };
+    const std::vector<uint32_t> last = picture("yield-steps-typed-before");
+    ASSERT_GT(width, 0);
+
+    ASSERT_TRUE(replaceDialogFieldText(yieldSurfaceWindow, yieldStepField, "2"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-steps-typed");
+    const std::vector<uint32_t> typed = picture("yield-steps-typed");
+    EXPECT_NEAR(yieldSurfaceView().pointStress[0], 25, 1e-6 * 50);
+    EXPECT_EQ(getControlSelection(getDialogItem(yieldSurfaceWindow, yieldStepCombo)), 1);
+    EXPECT_TRUE(typed != last) << "the typed step left the last step's picture";
+
+    // Away to the third step and back to the second, both from the list.
+    char entry[64] = {};
+    for (int32_t listed : {2, 1}) {
+        getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), listed, entry, sizeof entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+        static int32_t wanted;
+        wanted = listed;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == wanted; }, 3000));
+        pumpFor(60);
+    }
+    const std::vector<uint32_t> listed = picture("yield-steps-listed");
+    EXPECT_TRUE(listed == typed) << "the typed and the listed step drew different pictures";
+
+    static AnsweredMessageBoxes* answered;
+    AnsweredMessageBoxes boxes(answerOk);
+    answered = &boxes;
+    ASSERT_TRUE(replaceDialogFieldText(yieldSurfaceWindow, yieldStepField, "9"));
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxes.boxes().back().text, "Time step should not be greater than 4!");
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == 3; }, 3000));
+    pumpFor(60);
+    int32_t shown = 0;
+    EXPECT_TRUE(getDialogItemInt(yieldSurfaceWindow, yieldStepField, &shown));
+    EXPECT_EQ(shown, 4) << "the corrected box shows the step it was corrected to";
+    EXPECT_TRUE(picture("yield-steps-typed-past") == last) << "the corrected step left the second step's picture";
+}
 }  // namespace
