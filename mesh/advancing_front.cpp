@@ -536,23 +536,7 @@ bool joinLoneEdge(VolumeFrontEdge* edge) {
 
 AdvancingFrontRun& frontRun() { return state().run; }
 
-double computeTetraShapeQuality(Node* const nodes[4]) {
-    const double* a = nodes[0]->coordinates;
-    const double* b = nodes[1]->coordinates;
-    const double* c = nodes[2]->coordinates;
-    const double* d = nodes[3]->coordinates;
-    double e[6][3];
-    for (int i = 0; i < 3; ++i) {
-        e[0][i] = b[i] - a[i], e[1][i] = c[i] - b[i], e[2][i] = a[i] - c[i];
-        e[3][i] = d[i] - a[i], e[4][i] = d[i] - b[i], e[5][i] = d[i] - c[i];
-    }
-    double s = 0;
-    for (const auto& v : e) s += dot(v, v);
-    if (s <= 0) return 0;
-    double x[3];
-    cross(e[0], e[1], x);
-    return 20.785 * std::fabs(dot(x, e[3])) / std::pow(s, 1.5);
-}
+double computeTetraShapeQuality(Node* const nodes[4]) { return std::fabs(signedTetraShape(nodes)); }
 
 void interpolateFaceSize(VolumeFrontFace* face) {
     const double* c = face->centroid;

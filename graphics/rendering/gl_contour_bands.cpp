@@ -237,23 +237,12 @@ void drawKeptFaces(const KeptBandedFaces& kept) {
 void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
                bool clearFirst = false) {
     if (clearFirst) clearFrameForFaces();
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
+    beginDepthPass();
     glBegin(GL_TRIANGLES);
     for (int32_t f = 0; f < count; ++f)
         for (const Node* v : faces[f]->vertices) glVertex3dv(v->coordinates);
     glEnd();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
+    beginBandPass();
     PassBandColours bandColours;
     for (int32_t f = 0; f < count; ++f) {
         bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
@@ -264,8 +253,7 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
     if (bandLineStyle != 0 || edgeLineStyle != 0)
         for (int32_t f = 0; f < count; ++f)
             if (!hasNoResult(faces[f])) bandTriangle(faces[f], true, bandLineStyle, edgeLineStyle);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    endBandPasses();
 }
 
 }  // namespace

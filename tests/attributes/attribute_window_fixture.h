@@ -23,6 +23,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/main_loop.h"
@@ -39,6 +40,17 @@
 #include <vector>
 
 const ColorRef attributePurple = rgbColor(191, 0, 191);
+
+// The distributor edition for the rest of a test: the command the test left is ended and
+// the edition put back when it goes.
+struct AsDistributorEdition {
+    ProductVariant kept = productVariant;
+    AsDistributorEdition() { productVariant = variantDistributor; }
+    ~AsDistributorEdition() {
+        leaveCurrentCommand(commandNone);
+        productVariant = kept;
+    }
+};
 
 // Saves the model as <name>/<name>.mtr among the test artifacts (a run needs a named
 // model), runs Solve > Solve with its options accepted as they open (unless the test

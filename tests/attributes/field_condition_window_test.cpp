@@ -2186,15 +2186,7 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
 // curve of an "Initial Water Table" set is drawn as a water table, in the blue pen,
 // whether its set is current or not, and the model's water table stays as it was.
 TEST_F(FieldConditionWindow, TheDistributorsPanelOffersItsKindsAndDrawsInitialWaterTables) {
-    const ProductVariant kept = productVariant;
-    productVariant = variantDistributor;
-    struct Restore {
-        ProductVariant variant;
-        ~Restore() {
-            leaveCurrentCommand(commandNone);
-            productVariant = variant;
-        }
-    } restore{kept};
+    AsDistributorEdition distributor;
     analysisSettings.transient = 0;
     resolveAnalysisKind();
     relabelAttributeMenuItems();
@@ -2269,15 +2261,7 @@ TEST_F(FieldConditionWindow, TheDistributorsPanelOffersItsKindsAndDrawsInitialWa
 // surfaces only. The current set's bottom curve and the node at (2, 2) are purple as the
 // kind says; another set's left curve and node (4, 2) stay pink whatever the kind.
 TEST_F(FieldConditionWindow, TheDistributorsBoundaryKindsDrawWhatTheyActOn) {
-    const ProductVariant kept = productVariant;
-    productVariant = variantDistributor;
-    struct Restore {
-        ProductVariant variant;
-        ~Restore() {
-            leaveCurrentCommand(commandNone);
-            productVariant = variant;
-        }
-    } restore{kept};
+    AsDistributorEdition distributor;
     analysisSettings.transient = 1;
     resolveAnalysisKind();
     relabelAttributeMenuItems();

@@ -544,15 +544,7 @@ void answerVanGenuchten(WindowRef dialog, uint16_t number) {
 
 TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients) {
     leaveCurrentCommand(commandNone);
-    const ProductVariant kept = productVariant;
-    productVariant = variantDistributor;
-    struct Restore {
-        ProductVariant variant;
-        ~Restore() {
-            leaveCurrentCommand(commandNone);
-            productVariant = variant;
-        }
-    } restore{kept};
+    AsDistributorEdition distributor;
     clearAllPropertySets();
     resolveAnalysisKind();
     choose("Assign", "Element Property (Structure)");
@@ -599,15 +591,7 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients
 // Cancel after edits of both stores neither.
 TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
     leaveCurrentCommand(commandNone);
-    const ProductVariant kept = productVariant;
-    productVariant = variantDistributor;
-    struct Restore {
-        ProductVariant variant;
-        ~Restore() {
-            leaveCurrentCommand(commandNone);
-            productVariant = variant;
-        }
-    } restore{kept};
+    AsDistributorEdition distributor;
     clearAllPropertySets();
     resolveAnalysisKind();
     choose("Assign", "Element Property (Structure)");
@@ -687,8 +671,11 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
     bool zoomShown = false, outPicture = false, inPicture = false, swapped = true;
     workInEditor = [&](WindowRef dialog) {
         rowsShown = rows(dialog);
-        clickDialogButton(getDialogItem(dialog, soilGraphButton));
-        pumpFor(100);
+        // The graph stays as the last opening left it.
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            clickDialogButton(getDialogItem(dialog, soilGraphButton));
+            pumpFor(100);
+        }
         zoomShown = isWindowVisible(getDialogItem(dialog, soilZoomOutButton)) &&
                     isWindowVisible(getDialogItem(dialog, soilZoomInButton));
         outPicture = showsPicture(dialog, soilZoomOutButton, drawSoilZoomPicture(soilZoomOutPicture));

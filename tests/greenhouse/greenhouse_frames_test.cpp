@@ -586,18 +586,8 @@ TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
         ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
         pumpFor(100);
     };
-    // A switch clicked until it turns: a click lost on the way while the view still redraws
-    // for the typed value is sent again, as the combo keys are.
-    static const uint8_t* flag;
-    static uint8_t was;
     auto toggle = [&](int16_t item, const uint8_t* watched) {
-        flag = watched, was = *watched;
-        for (int attempt = 0; attempt < 3 && *flag == was; ++attempt) {
-            ASSERT_TRUE(clickDialogItem(panel, item));
-            pumpUntil([] { return *flag != was; }, 1500);
-        }
-        ASSERT_NE(*flag, was) << item;
-        pumpFor(100);
+        ASSERT_TRUE(clickDialogItemUntilItTurns(panel, item, watched)) << item;
     };
     ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
     expectSamples("nothing set", {{"the left roof by the crest", alongFirstStrip(0.3), 2.5, false},

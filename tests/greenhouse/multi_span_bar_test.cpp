@@ -2017,16 +2017,8 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
     ASSERT_TRUE(lookAlongFitted(down, up, {90.0, -90.0}));
     ASSERT_TRUE(chooseShading(false));
     pumpFor(100);
-    static const uint8_t* flag;
-    static uint8_t was;
     auto toggle = [&](int16_t item, const uint8_t* watched) {
-        flag = watched, was = *watched;
-        for (int attempt = 0; attempt < 3 && *flag == was; ++attempt) {
-            ASSERT_TRUE(clickDialogItem(panel, item));
-            pumpUntil([] { return *flag != was; }, 1500);
-        }
-        ASSERT_NE(*flag, was) << item;
-        pumpFor(100);
+        ASSERT_TRUE(clickDialogItemUntilItTurns(panel, item, watched)) << item;
     };
     auto type = [&](int16_t item, const char* value) {
         ASSERT_TRUE(typeIntoDialogItem(panel, item, value));

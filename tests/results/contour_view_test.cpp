@@ -7355,15 +7355,7 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
 TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-plot-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
-    activateWindowForInput(mainFrameWindow);
-    PixelRect field;
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
-    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    pumpFor(30);
-    simulateKey(vkEnd);
-    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-    simulateTypedText("3.3");
-    simulateKey(vkReturn);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
     const double c = 3.3;
     ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
 
@@ -7494,6 +7486,20 @@ int32_t pickBluePixels(const Picture& picture) {
     return n;
 }
 
+namespace {
+
+// "Section Plot..." from the Postpro menu over the shown contour, fresh settings, no box.
+void openSectionPlot() {
+    initSectionDiagramSettings();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+    pumpFor(30);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+}
+
+}  // namespace
+
 // The section diagram's controls: "Fill diagram" fills the area between the line and the
 // offsets and off leaves it white; "Display value" writes the values beside the tips and
 // off takes them away; a right-button drag moves the whole picture by the pointer's step and
@@ -7506,17 +7512,10 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
     const double c = ClippingPlane.point[0];
     contour(21, "section-controls-contour");
-    initSectionDiagramSettings();
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
-        pumpFor(30);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_NE(sectionDiagramWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openSectionPlot());
     WindowRef window = sectionDiagramWindow;
     ASSERT_GT(sectionDiagramSegmentCount(), 0);
-    const ColorRef white = rgbColor(255, 255, 255), fill = rgbColor(235, 235, 235), black = rgbColor(0, 0, 0);
+    const ColorRef white = rgbColor(255, 255, 255), fill = rgbColor(235, 235, 235);
     // The middle of the widest quadrilateral between the line and the offsets.
     auto widestMiddle = [] {
         std::array<int32_t, 2> best{0, 0};
@@ -7647,14 +7646,7 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-turns-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
     contour(21, "section-turns-contour");
-    initSectionDiagramSettings();
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
-        pumpFor(30);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_NE(sectionDiagramWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openSectionPlot());
     WindowRef window = sectionDiagramWindow;
     ASSERT_GT(sectionDiagramSegmentCount(), 0);
     auto places = [] {
@@ -7769,14 +7761,7 @@ TEST_F(SolidContours, TheSectionDiagramPicksAndHidesItsLabelsStepsItsScaleAndLie
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
     const double c = ClippingPlane.point[0];
     contour(21, "section-labels-contour");
-    initSectionDiagramSettings();
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
-        pumpFor(30);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_NE(sectionDiagramWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openSectionPlot());
     WindowRef window = sectionDiagramWindow;
     WindowRef canvas = getDialogItem(window, 100);
     ASSERT_GT(sectionDiagramSegmentCount(), 0);
@@ -7983,15 +7968,7 @@ TEST_F(SolidContours, TheSectionDiagramPicksAndHidesItsLabelsStepsItsScaleAndLie
 TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChosenBoundaryStyle) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-style-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
-    activateWindowForInput(mainFrameWindow);
-    PixelRect field;
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
-    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    pumpFor(30);
-    simulateKey(vkEnd);
-    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-    simulateTypedText("3.3");
-    simulateKey(vkReturn);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
     ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
     ASSERT_EQ(ClippingPlane.normal[0], 1.0);
     const double c = 3.3;

@@ -1205,15 +1205,7 @@ TEST_F(BrowsedIsoSurfaces, TheSectionDiagramFollowsTheIncrementChosenInTheStepWi
     });
     updateMenuStates();
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
-    activateWindowForInput(mainFrameWindow);
-    PixelRect field;
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
-    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    pumpFor(30);
-    simulateKey(vkEnd);
-    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-    simulateTypedText("3.3");
-    simulateKey(vkReturn);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
     ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));

@@ -234,6 +234,18 @@ bool clickDialogItem(WindowRef dialog, int16_t item) {
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+bool clickDialogItemUntilItTurns(WindowRef dialog, int16_t item, const uint8_t* watched) {
+    static const uint8_t* flag;
+    static uint8_t was;
+    flag = watched, was = *watched;
+    for (int attempt = 0; attempt < 3 && *flag == was; ++attempt) {
+        if (!clickDialogItem(dialog, item)) return false;
+        pumpUntil([] { return *flag != was; }, 1500);
+    }
+    pumpFor(100);
+    return *flag != was;
+}
+
 bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row) {
     WindowRef control = getDialogItem(dialog, list);
     PixelRect r;

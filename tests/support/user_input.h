@@ -79,6 +79,9 @@ bool typeIntoListViewRow(WindowRef dialog, int16_t list, int32_t row, const char
 WindowRef choosePropertySheetPage(WindowRef sheet, int32_t index);
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
+// A switch of a dialog clicked until the flag it sets turns, at most three clicks: a click
+// lost while the view still redraws is sent again. False when the flag never turned.
+bool clickDialogItemUntilItTurns(WindowRef dialog, int16_t item, const uint8_t* watched);
 // The same, then the program's loop for a moment so that the dialog has taken the command
 // (inside a modal dialog observer, before the dialog's own loop runs).
 bool pressDialogItem(WindowRef dialog, int16_t item);
