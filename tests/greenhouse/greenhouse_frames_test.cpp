@@ -2792,9 +2792,8 @@ void tiltTheViewOverTheHouse() {
     updateScaledViewMatrix();
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
-    pumpFor(200);
-    ASSERT_EQ(groundPlaneShown, 1);
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
+    pumpFor(100);
     const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
     double so[3], sx[3], sz[3];
     projectPointToScreen(o, so, 3);
