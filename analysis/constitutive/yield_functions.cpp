@@ -194,20 +194,16 @@ void computeYieldGradient(const PropertySet* set, int16_t column, const double* 
         phi = frictionAngle(set, column);
         mohrCoulombForm = true;
     } else if (isHoekBrownModel(m)) {
-        // The instantaneous friction angle of the envelope at the point's stresses.
+        // The instantaneous friction angle of the envelope at the point's stresses: the
+        // Mohr-Coulomb line of the envelope's slope k = ds1/ds3 there, sin(phi) =
+        // (k - 1) / (k + 1), so the flow vector is the envelope's own normal.
         double s3, s1;
         compressivePrincipals(set, stress, &s3, &s1);
         HoekBrownConstants k = hoekBrownConstants(set, column);
         double sc = set->parameters.rockCompressiveStrength[columnOf(column)];
         double base = sc > 0.0 ? k.mb * s3 / sc + k.s : 0.0;
-        if (base < 0.0) base = 0.0;
-        double slope = k.a * k.mb * std::pow(base, k.a - 1.0) + 1.0;
-        double sn = (s1 - s3) / (slope + 1.0) + s3;
-        double h = sc > 0.0 && k.mb > 0.0 ? (k.mb * sn + k.s * sc) * 16.0 / (3.0 * k.mb * k.mb * sc) + 1.0 : 1.0;
-        double t = h >= 1.00001 ? (std::atan(1.0 / std::sqrt(h * h * h - 1.0)) + 1.5707963267948966) / 3.0
-                                : 1.0471974464768425;
-        double w = 4.0 * h * std::cos(t) * std::cos(t) - 1.0;
-        phi = w >= 0.0001 ? std::atan(1.0 / w) : 3.141592653589793;
+        double slope = base > 0.0 ? k.a * k.mb * std::pow(base, k.a - 1.0) + 1.0 : 0.0;
+        phi = base > 0.0 && std::isfinite(slope) ? std::asin((slope - 1.0) / (slope + 1.0)) : 1.5707963267948966;
         YieldEvaluation local = y;
         local.theta = computeLodeAngle(set, y.deviator, y.j2);
         theta = local.theta;

@@ -104,6 +104,82 @@ protected:
         nodes[0]->boundarySet = support(3);
         return nodes;
     }
+
+    // A unit rock cube of one eight-node brick, Hoek-Brown with GSI 50, mi 10, D 0 and
+    // sigma_ci = rockStrength, in triaxial compression: the faces x = 1 and y = 1 under
+    // the confining pressure rockConfining, the top under an axial pressure past the
+    // rock's strength, its three faces at the origin on rollers. Four elastic bars along
+    // its vertical edges take up the load the yielded rock cannot, so the run goes on
+    // past the rock's failure under load control.
+    static constexpr double rockStrength = 10.0, rockConfining = 2.0, rockAxial = 20.0, rockModulus = 1.0e4;
+    void rockCube() {
+        useKind(elementSolid);
+        PropertySet* rock = plastic(elementSolid, materialHoekBrown, rockModulus, 0.25, 0.0);
+        for (int c = 0; c < 2; ++c) {
+            PropertyParameters& p = rock->parameters;
+            p.geologicalStrengthIndex[c] = 50.0;
+            p.intactRockConstant[c] = 10.0;
+            p.rockDisturbance[c] = 0.0;
+            p.rockCompressiveStrength[c] = rockStrength;
+        }
+        VolumeMesh* cube = brickWithFaces(rock, 1, 1, 1, {brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft});
+        load(loadUniform, loadDirectionX, -rockConfining, loadObjectSurfaces, {cube->surfaces[3]});
+        load(loadUniform, loadDirectionY, -rockConfining, loadObjectSurfaces, {cube->surfaces[4]});
+        load(loadUniform, loadDirectionZ, -rockAxial, loadObjectSurfaces, {cube->surfaces[1]});
+        BoundarySet* rollers[8] = {};
+        for (int32_t k = 0; k < cube->nodeCount; ++k) {
+            Node* n = cube->nodes[k];
+            int mask = 0;
+            for (int d = 0; d < 3; ++d)
+                if (n->coordinates[d] == 0.0) mask |= 1 << d;
+            if (mask && !rollers[mask]) rollers[mask] = support(mask);
+            n->boundarySet = mask ? rollers[mask] : nullptr;
+        }
+        PropertySet* bar = material(elementTruss3d, rockModulus, 0.25);
+        for (int c = 0; c < 2; ++c) bar->parameters.sectionArea[c] = 0.25;
+        for (int32_t k = 0; k < cube->nodeCount; ++k) {
+            Node* bottom = cube->nodes[k];
+            if (bottom->coordinates[2] != 0.0) continue;
+            for (int32_t j = 0; j < cube->nodeCount; ++j) {
+                Node* top = cube->nodes[j];
+                if (top->coordinates[2] == 1.0 && top->coordinates[0] == bottom->coordinates[0] &&
+                    top->coordinates[1] == bottom->coordinates[1])
+                    edge({bottom, top})->lineElements[0]->propertySet = bar;
+            }
+        }
+    }
+
+    // The generalised Hoek-Brown strength s1 = s3 + sci (mb s3 / sci + s)^a of the rock
+    // cube (compression positive), with its constants by Hoek, Carranza-Torres and
+    // Corkum (2002).
+    static double rockConstant(int which) {
+        const double gsi = 50.0, mi = 10.0, d = 0.0;
+        if (which == 0) return mi * std::exp((gsi - 100.0) / (28.0 - 14.0 * d));
+        if (which == 1) return std::exp((gsi - 100.0) / (9.0 - 3.0 * d));
+        return 0.5 + (std::exp(-gsi / 15.0) - std::exp(-20.0 / 3.0)) / 6.0;
+    }
+    static double rockMajorStrength(double minor) {
+        return minor + rockStrength * std::pow(rockConstant(0) * minor / rockStrength + rockConstant(1), rockConstant(2));
+    }
+
+    // Every stored point stress of the cube lies on the envelope: the lateral stresses
+    // the confining pressure (to the run's balance), the axial one the strength at the
+    // point's own lateral stress.
+    static void expectRockOnItsEnvelope(double confiningTolerance) {
+        std::vector<double> sx = component(resultPointStresses, 0), sy = component(resultPointStresses, 1),
+                            sz = component(resultPointStresses, 2);
+        ASSERT_EQ(sx.size(), 8u);
+        ASSERT_EQ(sz.size(), 8u);
+        for (size_t k = 0; k < sx.size(); ++k) {
+            EXPECT_NEAR(sx[k], -rockConfining, confiningTolerance * rockConfining);
+            EXPECT_NEAR(sy[k], -rockConfining, confiningTolerance * rockConfining);
+            // The minor principal stress: the less compressive lateral one.
+            double major = rockMajorStrength(std::min(-sx[k], -sy[k]));
+            EXPECT_NEAR(-sz[k], major, 1e-6 * major);
+        }
+        for (int c = 3; c < 6; ++c)
+            for (double t : component(resultPointStresses, c)) EXPECT_NEAR(t, 0.0, confiningTolerance * rockConfining);
+    }
 };
 
 TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
@@ -445,6 +521,27 @@ TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMetho
             EXPECT_NEAR(u, c.restrained ? 0.0 : strain * n->coordinates[0], 1e-9 * strain);
         }
     }
+}
+
+// Hoek-Brown rock in a solid: the cube in triaxial compression past its strength stands
+// on the generalised envelope, s1 = s3 + sci (mb s3 / sci + s)^a at s3 = the confining
+// pressure, mb = 1.67677, s = 0.0038659, a = 0.505734 for GSI 50, mi 10, D 0 (Hoek,
+// Carranza-Torres and Corkum, 2002), and the bars carry the rest of the axial load.
+TEST_F(Elastoplastic, ARockCubeInTriaxialCompressionFailsOnTheHoekBrownEnvelope) {
+    EXPECT_NEAR(rockConstant(0), 1.67677, 5e-6);
+    EXPECT_NEAR(rockConstant(1), 0.0038659, 5e-8);
+    EXPECT_NEAR(rockConstant(2), 0.505734, 5e-7);
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockCube();
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    expectRockOnItsEnvelope(1e-6);
+    const double major = rockMajorStrength(rockConfining);
+    for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
+    std::printf("rock cube: s1 at failure %.9g, closed form %.9g\n", -component(resultPointStresses, 2)[0], major);
 }
 
 // Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
@@ -795,6 +892,41 @@ TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStores
         EXPECT_GE(s, -1.01 * yield);
     }
     saveScreenshot(mainFrameWindow, "viscoplastic-heated-bar-solved-from-menu");
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t rockDialogSeen = 0;
+void acceptRockOptions(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    rockDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The user solves the Hoek-Brown rock cube in triaxial compression from the Solve menu:
+// the run is accepted, completes, and every stored point stress lies on the envelope.
+TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoekBrownEnvelope) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockCube();
+    saveModel();
+    rockDialogSeen = 0;
+    setModalDialogObserver(acceptRockOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(rockDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    expectRockOnItsEnvelope(1e-6);
+    saveScreenshot(mainFrameWindow, "hoek-brown-rock-cube-solved-from-menu");
 }
 
 }  // namespace
