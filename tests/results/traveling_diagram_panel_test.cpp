@@ -29,6 +29,8 @@
 #include "results/traveling_envelopes.h"
 #include "results/traveling_envelope_view.h"
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
 #include "analysis/elements/line_elements.h"
 #include "results/traveling_load_panel.h"
 #include "session/command_codes.h"
@@ -392,6 +394,36 @@ TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSam
     EXPECT_NEAR(down->value, -P, 1e-9);
     EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
     capture("traveling-shear-after-undo.png");
+
+    // With the results there, "Auto Solve" switched off and the option to ask on
+    // attribute changes on, Clear asks first: No keeps the path and the results, Yes
+    // clears both.
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Auto Solve"));
+    pumpFor(200);
+    ASSERT_EQ(solveState.silentSolveFlag, 0);
+    ASSERT_TRUE(isSolutionAvailable());
+    const uint8_t asks = confirmResultDiscardOnAttributes;
+    confirmResultDiscardOnAttributes = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+    pumpFor(200);
+    ASSERT_TRUE(travelingLoadPanelActive());
+    {
+        ModalDialogAnswer no(itemCancel);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Clear"));
+        pumpFor(300);
+        EXPECT_NE(no.texts().find("Deleting the traveling load"), std::string::npos) << no.texts();
+    }
+    EXPECT_EQ(travelingLoad.path.elementCount, 1) << "refused: the path stays";
+    EXPECT_TRUE(isSolutionAvailable());
+    {
+        ModalDialogAnswer yes(itemOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Clear"));
+        pumpFor(300);
+    }
+    confirmResultDiscardOnAttributes = asks;
+    EXPECT_EQ(travelingLoad.path.elementCount, 0);
+    EXPECT_FALSE(isSolutionAvailable());
 }
 
 // The trackbar's places and the positions, 0 to 12000 over the count.
