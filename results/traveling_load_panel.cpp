@@ -11,6 +11,9 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/point_graph.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
+#include "session/selection_state.h"
 #include "model/model_records.h"
 #include "platform/drawing_targets.h"
 #include "model/analysis_kind.h"
@@ -366,6 +369,48 @@ intptr_t panelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
 
 }  // namespace
 
+bool travelingLoadPanelActive() { return panel().window && panel().window == activeAttributeWindow; }
+
+bool clearTravelingLoadPath() {
+    if (!travelingLoadPanelActive()) return false;
+    if (travelingLoad.path.elementCount == 0) return true;
+    if (!confirmDiscardResults(0, "Deleting the traveling load", 0)) return true;
+    panel().applyAtClear = pattern().applyTravelingLoad;
+    unassignTravelingPath();
+    clearCurveSelectionAndRestoreView();
+    changed();
+    resetSolutionState(1);
+    invalid();
+    toolState[wordLastAction] = actionAttributeCleared;
+    selectionState.undoAvailable = 1;
+    refreshDiagramView();
+    afterCommand();
+    return true;
+}
+
+bool undoTravelingLoadClear() {
+    if (!travelingLoadPanelActive() || !selectionState.undoAvailable ||
+        toolState[wordLastAction] != actionAttributeCleared || travelingLoad.path.savedCount <= 0)
+        return false;
+    restoreTravelingPath();
+    // The switch the clear turned off comes back with its path.
+    if (panel().applyAtClear && hasTravelingLoads()) pattern().applyTravelingLoad = 1;
+    changed();
+    resetSolutionState(0);
+    invalid();
+    selectionState.undoAvailable = 0;
+    enableDialogItem(panel().window, travelApply);
+    setButtonCheckState(item(travelApply), pattern().applyTravelingLoad ? 1 : 0);
+    refreshDiagramView();
+    afterCommand();
+    redrawSelectionHighlight();
+    return true;
+}
+
+bool redoTravelingLoadClear() {
+    return travelingLoadPanelActive() && toolState[wordLastAction] == actionAttributeCleared && clearTravelingLoadPath();
+}
+
 TravelingPreviewLayout layOutTravelingPreview(const PixelRect& r) {
     const TravelingLoadPattern& p = pattern();
     TravelingPreviewLayout layout{0, 1e300, -1e300, 0.0, 10, r.bottom - 20};
@@ -504,11 +549,7 @@ void handleTravelingLoadPanelCommand(int16_t control, uint16_t notification) {
         break;
     }
     case travelAssign: assignPath(); break;
-    case travelUnassign:
-        unassignTravelingPath();
-        invalid();
-        refreshDiagramView();
-        break;
+    case travelUnassign: clearTravelingLoadPath(); break;
     case travelApply:
         p.applyTravelingLoad = p.applyTravelingLoad ? 0 : 1;
         setButtonCheckState(item(travelApply), p.applyTravelingLoad);

@@ -26,6 +26,7 @@ struct TravelingLoadPanel {
     int16_t selectedLoadRow;          // a point-load index, -1 none
     double savedSymbolScales[2];      // the load drawing's point and distributed scales
     uint8_t symbolScaleOn;
+    uint8_t applyAtClear;             // the apply switch when the path was last cleared
 };
 extern TravelingLoadPanel travelingLoadPanel;
 
@@ -36,6 +37,17 @@ void handleTravelingLoadPanelCommand(int16_t control, uint16_t notification);
 // A click on a row of the load list.
 void handleTravelingLoadListClick(int32_t row);
 void refreshTravelingLoadPanel();
+// Whether the panel is the open attribute window that Clear and Undo act on.
+bool travelingLoadPanelActive();
+// Clear (the Unassign button, Assign > Clear, Edit > Clear) with the panel active: after the
+// results-discard question the path is taken off, kept for Undo, and the curves deselected.
+// False when the panel is not the active attribute window.
+bool clearTravelingLoadPath();
+// Undo of that clear: the same path, elements, directions and ends, the apply switch as it
+// was. False when the last action of the panel was no clear.
+bool undoTravelingLoadClear();
+// Redo of an undone clear: the clear again.
+bool redoTravelingLoadClear();
 // While the panel is open: the path's elements in pink and the train standing at the
 // path's start, its arrows in the traveling-load purple, drawn over the view.
 void drawTravelingLoadOverlay();

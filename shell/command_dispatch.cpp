@@ -64,6 +64,7 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/mohr_circle.h"
+#include "results/traveling_load_panel.h"
 #include "results/yield_surface.h"
 #include "results/result_windows.h"
 #include "results/contour_probe.h"
@@ -369,16 +370,16 @@ void handleEditMenuOfTools(int16_t position) {
     }
     // The open attribute window's last action comes first.
     bool attributeStep = false;
-    if (position == editUndoPosition && undoAttributeAction()) {
+    if (position == editUndoPosition && (undoTravelingLoadClear() || undoAttributeAction())) {
         // Redo takes the attribute window's step back again.
         ++selectionState.redoStepCount;
         attributeStep = true;
-    } else if (position == editRedoPosition && redoAttributeAction()) {
+    } else if (position == editRedoPosition && (redoTravelingLoadClear() || redoAttributeAction())) {
         if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         attributeStep = true;
     }
     if (!attributeStep && position == editClearPosition && activeAttributeWindow) {
-        clearAttributeFromSelection();
+        if (!clearTravelingLoadPath()) clearAttributeFromSelection();
         attributeStep = true;
     }
     // A mesh generation or deletion and the recorded clean-up of the curves come before

@@ -32,7 +32,9 @@ bool isHeatOrSeepageFamily() {
 void runSetOperation(int16_t position) {
     switch (position) {
     case itemCheck: checkAttributeOfSelection(); break;
-    case itemClear: clearAttributeFromSelection(); break;
+    case itemClear:
+        if (!clearTravelingLoadPath()) clearAttributeFromSelection();
+        break;
     case itemCondense: condenseAttributeSets(); break;
     case itemShowCurrentOnly: toggleShowCurrentSetOnly(); break;
     case itemItemTip: toggleItemTips(); break;

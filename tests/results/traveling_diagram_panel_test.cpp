@@ -18,6 +18,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/model_tables.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
@@ -28,6 +29,8 @@
 #include "results/traveling_envelopes.h"
 #include "results/traveling_envelope_view.h"
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
 #include "analysis/elements/line_elements.h"
 #include "results/traveling_load_panel.h"
 #include "session/command_codes.h"
@@ -65,8 +68,8 @@ protected:
         travelingEnvelopes.envelopesValid = 0;
         ViewFixture::TearDown();
     }
-    // One load of -P, the beam its path, through the panel.
-    void makeTheTrain() {
+    // One load of -P, the beam its path, through the panel, left open when asked.
+    void makeTheTrain(bool keepPanelOpen = false) {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
         pumpFor(200);
         WindowRef panel = travelingLoadPanel.window;
@@ -86,7 +89,7 @@ protected:
         pumpFor(200);
         ASSERT_EQ(travelingLoad.path.elementCount, 1);
         ASSERT_EQ(travelingLoad.pattern.applyTravelingLoad, 1);
-        ASSERT_TRUE(clickDialogItem(panel, itemCancel) || true);
+        if (keepPanelOpen) return;
         leaveCurrentCommand(commandNone);
         pumpFor(100);
     }
@@ -324,6 +327,103 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     pumpFor(200);
     EXPECT_EQ(travelingLoadRun.positions.segmentsPerElement, 199);
     saveScreenshot(panel, "traveling-diagram-panel");
+}
+
+// Assign > Clear with the panel open takes the path away, from the model and the view;
+// Edit > Undo gives back the same path record, drawn again, and a solve after it gives
+// the one load's envelopes: PL/4 at mid-span, +P and -P at the ends.
+TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSameEnvelopes) {
+    makeTheTrain(true);
+    ASSERT_TRUE(travelingLoadPanelActive());
+    const TravelingPath before = travelingLoad.path;
+    ASSERT_EQ(before.elementCount, 1);
+    ASSERT_NE(before.startNode, nullptr);
+    ASSERT_NE(before.endNode, nullptr);
+    const ColorRef pink = rgbColor(255, 128, 192);
+    PixelPoint mid = pixelOfModelPoint(L / 2, 0.0);
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    EXPECT_TRUE(capture("traveling-path-before-clear.png").near(mid.x, mid.y, 1, pink)) << "the path drawn";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Clear"));
+    pumpFor(300);
+    EXPECT_EQ(travelingLoad.path.elementCount, 0);
+    EXPECT_EQ(travelingLoad.path.startNode, nullptr);
+    EXPECT_EQ(travelingLoad.path.endNode, nullptr);
+    EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 0) << "no path: the switch goes off";
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(travelingLoadPanel.window, travelApply)));
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->selected, 0) << c;
+    EXPECT_FALSE(capture("traveling-path-cleared.png").near(mid.x, mid.y, 1, pink)) << "the path no longer drawn";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(300);
+    const TravelingPath& after = travelingLoad.path;
+    EXPECT_EQ(after.elementCount, before.elementCount);
+    EXPECT_EQ(after.startNode, before.startNode);
+    EXPECT_EQ(after.endNode, before.endNode);
+    for (int32_t i = 0; i < before.elementCount; ++i) {
+        EXPECT_EQ(after.element[(size_t)i], before.element[(size_t)i]) << i;
+        EXPECT_EQ(after.direction[(size_t)i], before.direction[(size_t)i]) << i;
+        EXPECT_EQ(after.length[(size_t)i], before.length[(size_t)i]) << i;
+    }
+    EXPECT_NEAR(after.length[0], L, 1e-12);
+    EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 1) << "the switch comes back with the path";
+    EXPECT_TRUE(isCheckBoxChecked(travelingLoadPanel.window, travelApply));
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    EXPECT_TRUE(capture("traveling-path-undone.png").near(mid.x, mid.y, 1, pink)) << "the path drawn again";
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    const DiagramValueLabel* low = extremeLabel(diagramMoment, false);
+    const DiagramValueLabel* high = extremeLabel(diagramMoment, true);
+    ASSERT_NE(low, nullptr);
+    const DiagramValueLabel* peak = std::fabs(high->value) > std::fabs(low->value) ? high : low;
+    EXPECT_NEAR(std::fabs(peak->value), P * L / 4, 1e-9);
+    EXPECT_NEAR(peak->position, 0.5, 1e-12);
+    chooseDiagram(1);   // "Shear Force"
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    const DiagramValueLabel* up = extremeLabel(diagramForce, true);
+    const DiagramValueLabel* down = extremeLabel(diagramForce, false);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_NEAR(up->value, P, 1e-9);
+    EXPECT_NEAR(down->value, -P, 1e-9);
+    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+    capture("traveling-shear-after-undo.png");
+
+    // With the results there, "Auto Solve" switched off and the option to ask on
+    // attribute changes on, Clear asks first: No keeps the path and the results, Yes
+    // clears both.
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Auto Solve"));
+    pumpFor(200);
+    ASSERT_EQ(solveState.silentSolveFlag, 0);
+    ASSERT_TRUE(isSolutionAvailable());
+    const uint8_t asks = confirmResultDiscardOnAttributes;
+    confirmResultDiscardOnAttributes = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+    pumpFor(200);
+    ASSERT_TRUE(travelingLoadPanelActive());
+    {
+        ModalDialogAnswer no(itemCancel);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Clear"));
+        pumpFor(300);
+        EXPECT_NE(no.texts().find("Deleting the traveling load"), std::string::npos) << no.texts();
+    }
+    EXPECT_EQ(travelingLoad.path.elementCount, 1) << "refused: the path stays";
+    EXPECT_TRUE(isSolutionAvailable());
+    {
+        ModalDialogAnswer yes(itemOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Clear"));
+        pumpFor(300);
+    }
+    confirmResultDiscardOnAttributes = asks;
+    EXPECT_EQ(travelingLoad.path.elementCount, 0);
+    EXPECT_FALSE(isSolutionAvailable());
 }
 
 // The trackbar's places and the positions, 0 to 12000 over the count.
