@@ -113,6 +113,17 @@ protected:
         }
         return best;
     }
+    // The shear envelopes of the one load: +P and -P, at the beam's two ends.
+    static void expectEndShears(const DiagramValueLabel** lower = nullptr) {
+        const DiagramValueLabel* up = extremeLabel(diagramForce, true);
+        const DiagramValueLabel* down = extremeLabel(diagramForce, false);
+        ASSERT_NE(up, nullptr);
+        ASSERT_NE(down, nullptr);
+        EXPECT_NEAR(up->value, P, 1e-9);
+        EXPECT_NEAR(down->value, -P, 1e-9);
+        EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+        if (lower) *lower = down;
+    }
     static std::string itemText(int16_t item) {
         char text[256] = "";
         getDialogItemText(travelingDiagramPanel.window, item, text);
@@ -215,13 +226,8 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     // The shear envelopes: +P and -P, at the two ends.
     chooseDiagram(1);   // "Shear Force"
     ASSERT_TRUE(travelingEnvelopes.envelopesValid);
-    const DiagramValueLabel* up = extremeLabel(diagramForce, true);
-    const DiagramValueLabel* down = extremeLabel(diagramForce, false);
-    ASSERT_NE(up, nullptr);
-    ASSERT_NE(down, nullptr);
-    EXPECT_NEAR(up->value, P, 1e-9);
-    EXPECT_NEAR(down->value, -P, 1e-9);
-    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+    const DiagramValueLabel* down = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectEndShears(&down));
     Picture shear = capture("traveling-shear-envelope.png");
     // Between two step points the lower envelope runs at -Px/L, -0.755 P at 0.755 L: at a
     // tenth of P below the axis nothing is drawn there (the other sides of the positions'
@@ -256,13 +262,7 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     EXPECT_TRUE(travelingEnvelopes.envelopesValid);
     // The load still stands on either end: the shear envelopes' ends stay +P and -P.
     capture("traveling-shear-envelope-199.png");
-    up = extremeLabel(diagramForce, true);
-    down = extremeLabel(diagramForce, false);
-    ASSERT_NE(up, nullptr);
-    ASSERT_NE(down, nullptr);
-    EXPECT_NEAR(up->value, P, 1e-9);
-    EXPECT_NEAR(down->value, -P, 1e-9);
-    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+    ASSERT_NO_FATAL_FAILURE(expectEndShears(&down));
     moveTrackbarTo(12000);
     EXPECT_EQ(travelingLoadRun.positions.currentPosition, 199);
     EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, travelPositionTrackbar)), 11940);
@@ -386,13 +386,7 @@ TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSam
     EXPECT_NEAR(peak->position, 0.5, 1e-12);
     chooseDiagram(1);   // "Shear Force"
     ASSERT_TRUE(travelingEnvelopes.envelopesValid);
-    const DiagramValueLabel* up = extremeLabel(diagramForce, true);
-    const DiagramValueLabel* down = extremeLabel(diagramForce, false);
-    ASSERT_NE(up, nullptr);
-    ASSERT_NE(down, nullptr);
-    EXPECT_NEAR(up->value, P, 1e-9);
-    EXPECT_NEAR(down->value, -P, 1e-9);
-    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+    ASSERT_NO_FATAL_FAILURE(expectEndShears());
     capture("traveling-shear-after-undo.png");
 
     // With the results there, "Auto Solve" switched off and the option to ask on
