@@ -535,15 +535,20 @@ private:
         // Qt's own frame margins lag behind the window manager's while it restores the
         // window; the extents it publishes are current.
         QMargins extents;
-        if (readFrameExtents(internalWinId(), &extents)) outer = geometry().marginsAdded(extents);
+        if (readFrameExtents(internalWinId(), &extents))
+            outer = geometry().marginsAdded(extents);
+        else
+            extents = QMargins(geometry().left() - outer.left(), geometry().top() - outer.top(),
+                               outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
         int excessWidth = outer.width() - area.width(), excessHeight = outer.height() - area.height();
         if (excessWidth <= 0 && excessHeight <= 0) return;
         fitting_ = true;
         QSize size(width() - std::max(excessWidth, 0), height() - std::max(excessHeight, 0));
-        resize(size);
         QPoint corner(std::clamp(outer.left(), area.left(), area.right() + 1 - (outer.width() - std::max(excessWidth, 0))),
                       std::clamp(outer.top(), area.top(), area.bottom() + 1 - (outer.height() - std::max(excessHeight, 0))));
-        move(corner);
+        // The client is placed by the extents just read: move() would place the frame by
+        // Qt's margins, which may still be the old ones, and leave it a border off the screen.
+        setGeometry(QRect(corner + QPoint(extents.left(), extents.top()), size));
         fitting_ = false;
     }
 
