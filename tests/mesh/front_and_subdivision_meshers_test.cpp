@@ -288,11 +288,12 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
     }
 }
 
-// Unit cubes of d x d squares a face through the advancing front, 13 among them, where the
-// front once folded (tetrahedra inside out, their volumes adding to more than the cube's):
-// positive tetrahedra that fill the cube exactly, each surface triangle the face of one.
+// Unit cubes of d x d squares a face through the advancing front: 13, where the front
+// once folded (tetrahedra inside out, their volumes adding to more than the cube's), and
+// 14 to 17, where it once put new points into ever thinner gaps until it stuck: positive
+// tetrahedra that fill the cube exactly, each surface triangle the face of one.
 TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
-    for (int d : {3, 8, 13}) {
+    for (int d = 3; d <= 17; ++d) {
         SCOPED_TRACE(testing::Message() << d << " squares a side");
         SurfaceMesh* surface = surfaceOf(dividedCube(d), false);
         pickSurfaces({surface});
