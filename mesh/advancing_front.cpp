@@ -917,11 +917,15 @@ bool buildTetraOnFace(int32_t index) {
     if (found && 0.6 * ahead < ideal) ideal = 0.6 * ahead;
     int lowered = 0;
     double bestBefore = best;
+    // A front face crossing the normal at or behind the centroid leaves no room ahead: the
+    // trials would stand behind the face, and counted as lowered ones they set off the
+    // smoothing, which moved nodes for nothing.
+    const bool noRoom = !(ideal > 0);
     // A new point in a gap much thinner than the element size only makes a flatter
     // tetrahedron and a thinner gap, and the next steps halve it again down to nothing:
     // the gap is bridged by an existing node or an edge closing, and a point goes into it
     // only when the last resort finds no node either.
-    const bool thinGap = ideal < thinGapShare * 1.2 * face->sizeKey;
+    const bool thinGap = noRoom || ideal < thinGapShare * 1.2 * face->sizeKey;
     double height = 0;
     if (!thinGap) height = searchNewPoint(face, ideal, &best, &lowered);
     if (!chosenNode && !chosenEdge && lowered >= 5) {
@@ -950,7 +954,7 @@ bool buildTetraOnFace(int32_t index) {
             existing = true;
         } else if (st.run.lastResortPass && (apex = findLastResortApex(face))) {
             existing = true;
-        } else if (thinGap && st.run.lastResortPass && (height = searchNewPoint(face, ideal, &best, &lowered)) > 0) {
+        } else if (thinGap && !noRoom && st.run.lastResortPass && (height = searchNewPoint(face, ideal, &best, &lowered)) > 0) {
             double at[3];
             for (int i = 0; i < 3; ++i) at[i] = face->centroid[i] + height * face->normal[i];
             apex = addFrontNode(at);
