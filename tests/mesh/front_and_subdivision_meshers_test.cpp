@@ -320,10 +320,14 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
 
 // Unit cubes of d x d squares a face through the advancing front: 13, where the front
 // once folded (tetrahedra inside out, their volumes adding to more than the cube's), and
-// 14 to 17, where it once put new points into ever thinner gaps until it stuck: positive
-// tetrahedra that fill the cube exactly, each surface triangle the face of one.
+// 14 to 17 and 22, where it once put trial points behind a face and new points into ever
+// thinner gaps until it stuck or ran on for minutes: positive tetrahedra that fill the
+// cube exactly, each surface triangle the face of one.
 TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
-    for (int d = 3; d <= 17; ++d) {
+    std::vector<int> sizes;
+    for (int d = 3; d <= 17; ++d) sizes.push_back(d);
+    sizes.push_back(22);
+    for (int d : sizes) {
         SCOPED_TRACE(testing::Message() << d << " squares a side");
         SurfaceMesh* surface = benchLaidSurface(dividedCube(d));
         pickSurfaces({surface});
