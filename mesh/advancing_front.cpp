@@ -107,6 +107,9 @@ double signedTetraShape(Node* const n[4]) {
 
 // Below this shape a tetrahedron counts as flat.
 constexpr double flatTetraShape = 1e-6;
+// A face whose room ahead allows a new point at less than this share of its wanted
+// height stands before a thin gap.
+constexpr double thinGapShare = 0.3;
 
 // A new tetrahedron on a front face (its first three nodes, seen from the unmeshed side):
 // its apex ahead of the face (not flat), and none of its other faces meeting a
@@ -914,7 +917,17 @@ bool buildTetraOnFace(int32_t index) {
     if (found && 0.6 * ahead < ideal) ideal = 0.6 * ahead;
     int lowered = 0;
     double bestBefore = best;
-    double height = searchNewPoint(face, ideal, &best, &lowered);
+    // A front face crossing the normal at or behind the centroid leaves no room ahead: the
+    // trials would stand behind the face, and counted as lowered ones they set off the
+    // smoothing, which moved nodes for nothing.
+    const bool noRoom = !(ideal > 0);
+    // A new point in a gap much thinner than the element size only makes a flatter
+    // tetrahedron and a thinner gap, and the next steps halve it again down to nothing:
+    // the gap is bridged by an existing node or an edge closing, and a point goes into it
+    // only when the last resort finds no node either.
+    const bool thinGap = noRoom || ideal < thinGapShare * 1.2 * face->sizeKey;
+    double height = 0;
+    if (!thinGap) height = searchNewPoint(face, ideal, &best, &lowered);
     if (!chosenNode && !chosenEdge && lowered >= 5) {
         const int firstLowered = lowered;
         const double firstHeight = height, firstBest = best;
@@ -941,6 +954,10 @@ bool buildTetraOnFace(int32_t index) {
             existing = true;
         } else if (st.run.lastResortPass && (apex = findLastResortApex(face))) {
             existing = true;
+        } else if (thinGap && !noRoom && st.run.lastResortPass && (height = searchNewPoint(face, ideal, &best, &lowered)) > 0) {
+            double at[3];
+            for (int i = 0; i < 3; ++i) at[i] = face->centroid[i] + height * face->normal[i];
+            apex = addFrontNode(at);
         } else {
             if (st.run.lastPassOfFront) {
                 reportFrontFailure("Front node cannot not be determined.");

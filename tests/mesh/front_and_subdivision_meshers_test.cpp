@@ -98,6 +98,36 @@ Shape dividedCube(int d) {
     return s;
 }
 
+// The shape's triangles as a surface mesh laid out as the volume mesh benchmark lays its
+// cube: nodes in the order of the points, sides sorted by their points. The front's
+// course hangs on these orders.
+SurfaceMesh* benchLaidSurface(const Shape& shape) {
+    std::vector<Node*> nodes;
+    for (const Point& p : shape.points) nodes.push_back(addNodeAt(p.data()));
+    SurfaceMesh* surface = createSurfaceMeshRecord();
+    surface->elementCount = (int32_t)shape.triangles.size();
+    surface->elements = allocateArray<Element*>(surface->elementCount);
+    std::set<std::pair<int, int>> sides;
+    for (size_t t = 0; t < shape.triangles.size(); ++t) {
+        Element* e = createElementRecord(3, 2);
+        for (int k = 0; k < 3; ++k) {
+            int a = shape.triangles[t][(size_t)k], b = shape.triangles[t][(size_t)(k + 1) % 3];
+            e->nodes[k] = nodes[(size_t)a];
+            sides.insert({std::min(a, b), std::max(a, b)});
+        }
+        surface->elements[t] = e;
+    }
+    surface->nodeCount = (int32_t)nodes.size();
+    surface->nodes = allocateArray<Node*>(surface->nodeCount);
+    std::copy(nodes.begin(), nodes.end(), surface->nodes);
+    surface->edgeCount = (int32_t)sides.size();
+    surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
+    int32_t i = 0;
+    for (const auto& side : sides) surface->edges[i++] = createSurfaceEdgeRecord(nodes[(size_t)side.first], nodes[(size_t)side.second]);
+    appendSurfaceMesh(surface);
+    return surface;
+}
+
 Shape voxelLayer(const std::vector<std::array<int, 2>>& cells) {
     Shape s;
     voxelLayerTriangles(cells, &s.points, &s.triangles);
@@ -288,13 +318,18 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
     }
 }
 
-// Unit cubes of d x d squares a face through the advancing front, 13 among them, where the
-// front once folded (tetrahedra inside out, their volumes adding to more than the cube's):
-// positive tetrahedra that fill the cube exactly, each surface triangle the face of one.
+// Unit cubes of d x d squares a face through the advancing front: 13, where the front
+// once folded (tetrahedra inside out, their volumes adding to more than the cube's), and
+// 14 to 17 and 22, where it once put trial points behind a face and new points into ever
+// thinner gaps until it stuck or ran on for minutes: positive tetrahedra that fill the
+// cube exactly, each surface triangle the face of one.
 TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
-    for (int d : {3, 8, 13}) {
+    std::vector<int> sizes;
+    for (int d = 3; d <= 17; ++d) sizes.push_back(d);
+    sizes.push_back(22);
+    for (int d : sizes) {
         SCOPED_TRACE(testing::Message() << d << " squares a side");
-        SurfaceMesh* surface = surfaceOf(dividedCube(d), false);
+        SurfaceMesh* surface = benchLaidSurface(dividedCube(d));
         pickSurfaces({surface});
         ReportRecorder recorder;
         ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
