@@ -352,6 +352,45 @@ bool fillOctagon(RegionNode* const n[8]) {
     return false;
 }
 
+bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count) {
+    if (count == 4) {
+        Filling one;
+        one.quads = {{0, 1, 2, 3}};
+        return commitFilling(one, nodes);
+    }
+    if (count == 6) return fillHexagon(nodes);
+    if (count == 8) return fillOctagon(nodes);
+    return false;
+}
+
+bool fillFrontLoop(RegionNode* const* nodes, int32_t count) {
+    if (count < 4 || count % 2) return false;
+    if (count <= 8 && fillSmallFrontLoop(nodes, count)) return true;
+    auto& elements = regionMeshLists.elements;
+    auto& table = regionMeshLists.nodeTable;
+    const size_t elementCount = elements.size(), nodeCount = table.size();
+    RegionPolygon* polygon = createRegionPolygon(count);
+    polygon->kind = polygonClosed;
+    std::copy(nodes, nodes + count, polygon->nodes.begin());
+    computeSideLengths(polygon);
+    computeNodeSpacing(polygon, 0.5);
+    bool filled = subdivideRegionPolygon(polygon) && !regionMeshAbortFlag;
+    destroyRegionPolygon(polygon);
+    // The subdivision may leave triangles or a folded quadrilateral in a loop this small.
+    for (size_t i = elementCount; filled && i < elements.size(); ++i) {
+        const RegionElement* e = elements[i];
+        if (e->nodeCount != 4) filled = false;
+        for (int32_t k = 0; filled && k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            const double* c = e->nodes[(k + 2) % 4]->coordinates;
+            filled = cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) > 0;
+        }
+    }
+    if (!filled) elements.resize(elementCount), table.resize(nodeCount);
+    return filled;
+}
+
 FrontLoop makeFrontLoop(const std::vector<RegionNode*>& nodes) {
     FrontLoop loop;
     size_t n = nodes.size();
@@ -846,6 +885,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.rowCount = run.rowQuadCount = run.closedQuadCount = 0;
     run.densityRefused = 0;
     run.sharpCornersClosed = 0;
+    run.cornerPatchesRemeshed = 0;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
         for (RegionNode* node : nodes) node->fixedMark = 1;

@@ -40,6 +40,7 @@ struct PavingRun {
     int32_t rowLimit = 10000;
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
     int32_t sharpCornersClosed = 0;  // by closeSharpFrontCorners, over the run
+    int32_t cornerPatchesRemeshed = 0;  // bad boundary corners whose patch was filled again
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
@@ -69,6 +70,13 @@ bool fillHexagon(RegionNode* const nodes[6]);
 // into two hexagons (a regular octagon: its centre). False, with nothing made, when none
 // fits or the filling would fold.
 bool fillOctagon(RegionNode* const nodes[8]);
+
+// A counter-clockwise loop of four, six or eight nodes closed by its template (fillHexagon,
+// fillOctagon); false, with nothing made, for other counts or when the filling would fold.
+bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count);
+// Any even counter-clockwise loop: the templates up to eight nodes, else the subdivision.
+// False, with nothing made, unless every element made is a convex quadrilateral.
+bool fillFrontLoop(RegionNode* const* nodes, int32_t count);
 
 // The loop through the nodes in order, closed back to the first; each edge's density its
 // length, or with the run's size grid built the mean target spacing of its two nodes.
