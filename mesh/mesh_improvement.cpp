@@ -842,9 +842,10 @@ bool remeshCornerPatch(const std::vector<RegionElement*>& patch, int32_t o) {
 
 }  // namespace
 
-int32_t findBadBoundaryCorner(const RegionElement* quad) {
+namespace {
+
+int32_t badBoundaryCornerOf(const DirectedSides& sides, const RegionElement* quad) {
     if (quad->nodeCount != 4) return -1;
-    DirectedSides sides = directedSidesOf(regionMeshLists.elements);
     double u[4][2], turn[4];
     for (int32_t k = 0; k < 4; ++k) {
         const double* p = quad->nodes[k]->coordinates;
@@ -873,6 +874,12 @@ int32_t findBadBoundaryCorner(const RegionElement* quad) {
     return -1;
 }
 
+}  // namespace
+
+int32_t findBadBoundaryCorner(const RegionElement* quad) {
+    return badBoundaryCornerOf(directedSidesOf(regionMeshLists.elements), quad);
+}
+
 int32_t repairBadBoundaryCorners() {
     markFixedNodes();
     auto& elements = regionMeshLists.elements;
@@ -885,12 +892,16 @@ int32_t repairBadBoundaryCorners() {
         return false;
     };
     bool changed = false;
+    DirectedSides sides;
+    bool stale = true;
     for (size_t x = elements.size(); x-- > 0;) {
         RegionElement* quad = elements[x];
         if (quad->replacedMark || quad->nodeCount != 4 || !threeFixedInARow(quad)) continue;
-        const int32_t o = findBadBoundaryCorner(quad);
+        // The sides are gathered once, and again only after a repair changed them.
+        if (stale) sides = directedSidesOf(elements), stale = false;
+        const int32_t o = badBoundaryCornerOf(sides, quad);
         if (o < 0) continue;
-        DirectedSides sides = directedSidesOf(elements);
+        stale = true;
         RegionNode* l = quad->nodes[o];
         RegionNode* g = quad->nodes[(o + 1) % 4];
         RegionNode* e = quad->nodes[(o + 2) % 4];
@@ -1066,19 +1077,39 @@ void smoothQuadMesh(int32_t iterations) {
     auto& elements = regionMeshLists.elements;
     markFixedNodes();
     // The free nodes in slots, each corner's slot (or -1) and each slot's weight: 2 per use.
-    std::vector<RegionNode*> nodes;
+    std::vector<RegionNode*> nodes, fixed;
     std::vector<int32_t> slots;
     for (RegionElement* e : elements)
         for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->workIndex = -1;
     for (RegionElement* e : elements)
         for (int32_t k = 0; k < e->nodeCount; ++k) {
             RegionNode* n = e->nodes[k];
-            if (!n->fixedMark && n->workIndex < 0) n->workIndex = static_cast<int32_t>(nodes.size()), nodes.push_back(n);
+            if (n->workIndex < 0) {
+                std::vector<RegionNode*>& list = n->fixedMark ? fixed : nodes;
+                n->workIndex = static_cast<int32_t>(list.size()), list.push_back(n);
+            }
             slots.push_back(n->fixedMark ? -1 : n->workIndex);
         }
     std::vector<double> weight(nodes.size(), 0.0), sum(2 * nodes.size(), 0.0), start(2 * nodes.size());
     for (int32_t slot : slots)
         if (slot >= 0) weight[static_cast<size_t>(slot)] += 2;
+    // The places in one array, free nodes first, and each free corner with its two side
+    // neighbours there: the iterations run over these alone.
+    const size_t freeCount = nodes.size();
+    std::vector<double> place(2 * (freeCount + fixed.size()));
+    auto placeOf = [&](const RegionNode* n) { return 2 * (static_cast<size_t>(n->workIndex) + (n->fixedMark ? freeCount : 0)); };
+    for (const std::vector<RegionNode*>* list : {&nodes, &fixed})
+        for (const RegionNode* n : *list) place[placeOf(n)] = n->coordinates[0], place[placeOf(n) + 1] = n->coordinates[1];
+    std::vector<std::array<size_t, 3>> corners;
+    {
+        size_t c = 0;
+        for (const RegionElement* e : elements) {
+            const int32_t n = e->nodeCount;
+            for (int32_t k = 0; k < n; ++k, ++c)
+                if (slots[c] >= 0)
+                    corners.push_back({2 * static_cast<size_t>(slots[c]), placeOf(e->nodes[(k + n - 1) % n]), placeOf(e->nodes[(k + 1) % n])});
+        }
+    }
     for (size_t i = 0; i < nodes.size(); ++i) start[2 * i] = nodes[i]->coordinates[0], start[2 * i + 1] = nodes[i]->coordinates[1];
     auto convex = [](const RegionElement* e) {
         const int32_t n = e->nodeCount;
@@ -1095,20 +1126,11 @@ void smoothQuadMesh(int32_t iterations) {
     // Every node moves at the end of an iteration, from the places all had at its start.
     for (int32_t it = 0; it < iterations && !nodes.empty(); ++it) {
         std::fill(sum.begin(), sum.end(), 0.0);
-        size_t c = 0;
-        for (const RegionElement* e : elements) {
-            const int32_t n = e->nodeCount;
-            for (int32_t k = 0; k < n; ++k, ++c) {
-                if (slots[c] < 0) continue;
-                const double* before = e->nodes[(k + n - 1) % n]->coordinates;
-                const double* after = e->nodes[(k + 1) % n]->coordinates;
-                double* s = &sum[2 * static_cast<size_t>(slots[c])];
-                s[0] += before[0] + after[0], s[1] += before[1] + after[1];
-            }
-        }
-        for (size_t i = 0; i < nodes.size(); ++i)
-            nodes[i]->coordinates[0] = sum[2 * i] / weight[i], nodes[i]->coordinates[1] = sum[2 * i + 1] / weight[i];
+        for (const auto& [at, before, after] : corners)
+            sum[at] += place[before] + place[after], sum[at + 1] += place[before + 1] + place[after + 1];
+        for (size_t i = 0; i < freeCount; ++i) place[2 * i] = sum[2 * i] / weight[i], place[2 * i + 1] = sum[2 * i + 1] / weight[i];
     }
+    for (size_t i = 0; i < freeCount && iterations > 0; ++i) nodes[i]->coordinates[0] = place[2 * i], nodes[i]->coordinates[1] = place[2 * i + 1];
     // Plain averaging turns elements over beside a concave boundary: the nodes of an element
     // that was convex and is no longer go back, until every such element is convex again.
     for (bool restored = true; restored;) {

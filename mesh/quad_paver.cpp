@@ -957,8 +957,7 @@ void remakeLoop(FrontLoop* loop, const std::vector<RegionNode*>& nodes) {
 }
 
 // The seam or the notch closure at the edge from node i; true when the loop changed.
-bool closeAtEdge(FrontLoop* loop, size_t i) {
-    std::vector<RegionNode*> nodes = frontLoopNodes(*loop);
+bool closeAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i) {
     const size_t m = nodes.size();
     auto at = [&](size_t k) { return nodes[(i + k) % m]; };
     const FrontEdge& a = loop->edges[i];
@@ -1018,8 +1017,9 @@ int32_t applyFrontLocalOperations() {
     const int32_t before = run.localQuadCount;
     for (FrontLoop& loop : run.loops) {
         // Each change takes edges off the loop, so the walk ends.
+        std::vector<RegionNode*> nodes = frontLoopNodes(loop);
         for (size_t i = 0; loop.edges.size() > 6 && i < loop.edges.size();) {
-            if (closeAtEdge(&loop, i)) loop.settled = 0;
+            if (closeAtEdge(&loop, nodes, i)) loop.settled = 0, nodes = frontLoopNodes(loop);
             else ++i;
         }
     }
