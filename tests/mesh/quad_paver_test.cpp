@@ -673,4 +673,38 @@ TEST_F(QuadPaver, ASliverQuadIsFoundByItsTwoSharpFreeCorners) {
     }
 }
 
+// Loops past the templates: a 2 x 1 rectangle with a node every 0.5 (twelve) is filled by
+// the subdivision with convex quadrilaterals over its area 2; an odd loop is refused with
+// nothing made.
+TEST_F(QuadPaver, AnEvenLoopPastTheTemplatesIsFilledWithConvexQuadrilaterals) {
+    auto loopOf = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        return nodes;
+    };
+    std::vector<RegionNode*> rectangle = loopOf({{0, 0}, {0.5, 0}, {1, 0}, {1.5, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1.5, 1}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}});
+    ASSERT_TRUE(fillFrontLoop(rectangle.data(), 12));
+    double area = 0;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        ASSERT_EQ(e->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[(k + 3) % 4]->coordinates;
+            const double* o = e->nodes[k]->coordinates;
+            const double* q = e->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_GT((o[0] - a[0]) * (q[1] - o[1]) - (o[1] - a[1]) * (q[0] - o[0]), 0);
+            area += (o[0] * q[1] - q[0] * o[1]) / 2;
+        }
+    }
+    EXPECT_NEAR(area, 2, 1e-12);
+    finishRegionMeshRun();
+    std::vector<RegionNode*> odd = loopOf({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}});
+    const size_t nodesBefore = regionMeshLists.nodeTable.size();
+    EXPECT_FALSE(fillFrontLoop(odd.data(), 5));
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), nodesBefore);
+}
+
 }  // namespace
