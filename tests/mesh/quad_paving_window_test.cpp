@@ -252,7 +252,7 @@ TEST_F(QuadPavingWindow, TheSharpBoundaryCornersPatchIsFilledAgain) {
 // the arms, each arm's end is a notch of two right corners that one quadrilateral closes,
 // again and again along the arm; the mesh still closes on the outline in convex
 // quadrilaterals.
-TEST_F(QuadPavingWindow, TheNotchesWhereTheArmsOfAnLMeetAreClosed) {
+TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
     openRegionToolOn([] {
         using regionmodel::line;
         line(0, 0, 6, 0, 24), line(6, 0, 6, 2, 8), line(6, 2, 2, 2, 16), line(2, 2, 2, 6, 16), line(2, 6, 0, 6, 8), line(0, 6, 0, 0, 24);
