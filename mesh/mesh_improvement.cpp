@@ -8,6 +8,7 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/mesh_edges.h"
+#include "mesh/quad_paver.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
@@ -504,10 +505,11 @@ struct ValenceCleanUp {
     }
     bool usable(const RegionNode* n) const { return !n->deletedMark && !kept(n) && !n->fixedMark; }
     // One sweep; the valences stay current through the adjacency, so the rules go on after a change.
-    bool sweep() {
+    // pairsOnly: only the two rules for pairs of three-element nodes.
+    bool sweep(bool pairsOnly) {
         bool changed = false;
         auto& used = regionMeshLists.usedNodes;
-        for (size_t i = 0; i < used.size(); ++i) {
+        for (size_t i = 0; !pairsOnly && i < used.size(); ++i) {
             RegionNode* v = used[i];
             if (!usable(v)) continue;
             int32_t n = valence(v);
@@ -539,19 +541,28 @@ struct ValenceCleanUp {
 
 }  // namespace
 
-void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) {
+namespace {
+
+bool runValenceCleanUp(RegionNode* const* keptNodes, int32_t keptCount, bool pairsOnly) {
     for (RegionNode* node : regionMeshLists.nodeTable) node->workCount = 0, node->deletedMark = 0;
     for (int32_t i = 0; i < keptCount; ++i) keptNodes[i]->workCount = -1;
     for (RegionElement* e : regionMeshLists.elements) e->replacedMark = 0;
     ValenceCleanUp cleanUp;
+    bool changed = false;
     // Every rule removes a node or an element, so the sweeps end.
-    while (cleanUp.sweep()) {
+    while (cleanUp.sweep(pairsOnly)) {
+        changed = true;
         dropReplacedElements();
         auto& used = regionMeshLists.usedNodes;
         used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
         rebuildEdges();
     }
+    return changed;
 }
+
+}  // namespace
+
+void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) { runValenceCleanUp(keptNodes, keptCount, false); }
 
 namespace {
 
@@ -785,11 +796,56 @@ bool isCornerEdgeShared(const DirectedSides& sides, const RegionElement* quad, i
     return elementWithSide(sides, at, before, quad) || elementWithSide(sides, after, at, quad);
 }
 
+constexpr size_t maximumCornerPatch = 10;
+
+// The elements round the far node e of a bad boundary corner o of patch[0], taken out and
+// their outline filled again without e: the corner's two sides, then every side of the
+// others that does not touch e, chained from the corner. False, with nothing changed,
+// when the outline does not close or cannot be filled with convex quadrilaterals.
+bool remeshCornerPatch(const std::vector<RegionElement*>& patch, int32_t o) {
+    const RegionElement* quad = patch[0];
+    RegionNode* l = quad->nodes[o];
+    RegionNode* g = quad->nodes[(o + 1) % 4];
+    RegionNode* e = quad->nodes[(o + 2) % 4];
+    RegionNode* h = quad->nodes[(o + 3) % 4];
+    std::vector<std::pair<RegionNode*, RegionNode*>> sides;
+    for (size_t k = 1; k < patch.size(); ++k) {
+        const RegionElement* other = patch[k];
+        if (other->nodeCount != 4) return false;
+        for (int32_t s = 0; s < 4; ++s) {
+            RegionNode* a = other->nodes[s];
+            RegionNode* b = other->nodes[(s + 1) % 4];
+            if (a != e && b != e) sides.push_back({a, b});
+        }
+    }
+    std::vector<RegionNode*> outline{h, l};
+    std::vector<uint8_t> taken(sides.size(), 0);
+    for (RegionNode* end = g; end != h;) {
+        if (outline.size() > 2 * maximumCornerPatch) return false;
+        outline.push_back(end);
+        size_t next = 0;
+        while (next < sides.size() && (taken[next] || sides[next].first != end)) ++next;
+        if (next == sides.size()) return false;
+        taken[next] = 1;
+        end = sides[next].second;
+    }
+    auto& table = regionMeshLists.nodeTable;
+    const size_t firstNew = table.size();
+    for (RegionElement* element : patch) element->replacedMark = 1;
+    if (!fillFrontLoop(outline.data(), static_cast<int32_t>(outline.size()))) {
+        for (RegionElement* element : patch) element->replacedMark = 0;
+        return false;
+    }
+    for (size_t i = firstNew; i < table.size(); ++i) regionMeshLists.usedNodes.push_back(table[i]);
+    return true;
+}
+
 }  // namespace
 
-int32_t findBadBoundaryCorner(const RegionElement* quad) {
+namespace {
+
+int32_t badBoundaryCornerOf(const DirectedSides& sides, const RegionElement* quad) {
     if (quad->nodeCount != 4) return -1;
-    DirectedSides sides = directedSidesOf(regionMeshLists.elements);
     double u[4][2], turn[4];
     for (int32_t k = 0; k < 4; ++k) {
         const double* p = quad->nodes[k]->coordinates;
@@ -818,6 +874,12 @@ int32_t findBadBoundaryCorner(const RegionElement* quad) {
     return -1;
 }
 
+}  // namespace
+
+int32_t findBadBoundaryCorner(const RegionElement* quad) {
+    return badBoundaryCornerOf(directedSidesOf(regionMeshLists.elements), quad);
+}
+
 int32_t repairBadBoundaryCorners() {
     markFixedNodes();
     auto& elements = regionMeshLists.elements;
@@ -830,12 +892,16 @@ int32_t repairBadBoundaryCorners() {
         return false;
     };
     bool changed = false;
+    DirectedSides sides;
+    bool stale = true;
     for (size_t x = elements.size(); x-- > 0;) {
         RegionElement* quad = elements[x];
         if (quad->replacedMark || quad->nodeCount != 4 || !threeFixedInARow(quad)) continue;
-        const int32_t o = findBadBoundaryCorner(quad);
+        // The sides are gathered once, and again only after a repair changed them.
+        if (stale) sides = directedSidesOf(elements), stale = false;
+        const int32_t o = badBoundaryCornerOf(sides, quad);
         if (o < 0) continue;
-        DirectedSides sides = directedSidesOf(elements);
+        stale = true;
         RegionNode* l = quad->nodes[o];
         RegionNode* g = quad->nodes[(o + 1) % 4];
         RegionNode* e = quad->nodes[(o + 2) % 4];
@@ -860,14 +926,20 @@ int32_t repairBadBoundaryCorners() {
             if (beyond && q->fixedMark) beyond = nullptr;
         }
         if (!across && !beyond) {
-            // The patch round e would be re-meshed whole; past ten elements the run gives up.
-            int32_t patch = 0;
-            for (const RegionElement* other : elements)
-                if (!other->replacedMark && cornerOf(other, e) >= 0) ++patch;
-            if (patch > 10) {
-                reportNotice("Number of adjacent elements exceeds the limit.");
-                return -1;
+            // The patch round e is re-meshed whole; past ten elements the run gives up.
+            std::vector<RegionElement*> patch{quad};
+            for (RegionElement* other : elements) {
+                if (other == quad || other->replacedMark || cornerOf(other, e) < 0) continue;
+                if (patch.size() == maximumCornerPatch) {
+                    reportNotice("Number of adjacent elements exceeds the limit.");
+                    return -1;
+                }
+                patch.push_back(other);
             }
+            if (e->fixedMark || !remeshCornerPatch(patch, o)) continue;
+            e->deletedMark = 1;
+            ++pavingRun().cornerPatchesRemeshed;
+            changed = true;
             continue;
         }
         auto take = [](RegionElement* element, RegionNode* from, RegionNode* to) { element->nodes[cornerOf(element, from)] = to; };
@@ -900,4 +972,303 @@ int32_t repairBadBoundaryCorners() {
     for (RegionNode* n : used) n->deletedMark = 0;
     rebuildEdges();
     return 1;
+}
+
+void countNodeValences() {
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->workCount = 0;
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) ++e->nodes[k]->workCount;
+}
+
+namespace {
+
+// Drops the free nodes no element uses any more from the run's node list.
+void dropUnusedFreeNodes() {
+    auto& used = regionMeshLists.usedNodes;
+    for (RegionNode* n : used) n->workCount = 0;
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->workCount = 1;
+    used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return !n->fixedMark && n->workCount == 0; }), used.end());
+}
+
+// Of two elements on the same nodes the later goes: an element is flagged when one before
+// it in the list uses only nodes of its own.
+bool removeDuplicateElements() {
+    auto& elements = regionMeshLists.elements;
+    std::unordered_map<const RegionNode*, std::vector<size_t>> users;
+    for (size_t i = 0; i < elements.size(); ++i)
+        for (int32_t k = 0; k < elements[i]->nodeCount; ++k) users[elements[i]->nodes[k]].push_back(i);
+    bool removed = false;
+    for (size_t a = elements.size(); a-- > 0;) {
+        RegionElement* element = elements[a];
+        auto isOwn = [element](const RegionNode* n) { return cornerOf(element, n) >= 0; };
+        bool duplicate = false;
+        for (int32_t k = 0; k < element->nodeCount && !duplicate; ++k)
+            for (size_t b : users[element->nodes[k]]) {
+                if (b >= a || elements[b]->replacedMark) continue;
+                const RegionElement* before = elements[b];
+                bool inside = true;
+                for (int32_t j = 0; j < before->nodeCount && inside; ++j) inside = isOwn(before->nodes[j]);
+                if (inside) {
+                    duplicate = true;
+                    break;
+                }
+            }
+        if (duplicate) element->replacedMark = 1, removed = true;
+    }
+    return removed;
+}
+
+}  // namespace
+
+void removeRedundantElements() {
+    markFixedNodes();
+    auto& elements = regionMeshLists.elements;
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (RegionElement* e : elements) e->replacedMark = 0;
+        removed = removeDuplicateElements();
+        dropReplacedElements();
+        // An element hanging on a node of the run that no other element uses.
+        countNodeValences();
+        for (RegionElement* e : elements)
+            for (int32_t k = 0; k < e->nodeCount; ++k)
+                if (!e->nodes[k]->fixedMark && e->nodes[k]->workCount == 1) e->replacedMark = 1;
+        for (RegionElement* e : elements) removed = removed || e->replacedMark;
+        dropReplacedElements();
+        dropUnusedFreeNodes();
+        // A free node of exactly two quads: one absorbs the other across the node.
+        countNodeValences();
+        std::unordered_map<const RegionNode*, std::pair<RegionElement*, RegionElement*>> pairs;
+        for (RegionElement* e : elements)
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                const RegionNode* n = e->nodes[k];
+                if (n->fixedMark || n->workCount != 2) continue;
+                auto& pair = pairs[n];
+                (pair.first ? pair.second : pair.first) = e;
+            }
+        for (RegionElement* e : elements)
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                RegionNode* n = e->nodes[k];
+                auto found = pairs.find(n);
+                if (found == pairs.end() || found->second.first != e) continue;
+                RegionElement* p = found->second.first;
+                RegionElement* q = found->second.second;
+                pairs.erase(found);
+                if (!q || p->nodeCount != 4 || q->nodeCount != 4 || q->replacedMark) continue;
+                const int32_t j = cornerOf(q, n);
+                if (j < 0) continue;
+                if (p->replacedMark) {
+                    q->nodes[j] = p->nodes[(k + 2) % 4];
+                } else {
+                    q->replacedMark = 1;
+                    p->nodes[k] = q->nodes[(j + 2) % 4];
+                }
+                removed = true;
+            }
+        dropReplacedElements();
+        dropUnusedFreeNodes();
+    }
+    rebuildEdges();
+}
+
+void smoothQuadMesh(int32_t iterations) {
+    auto& elements = regionMeshLists.elements;
+    markFixedNodes();
+    // The free nodes in slots, each corner's slot (or -1) and each slot's weight: 2 per use.
+    std::vector<RegionNode*> nodes, fixed;
+    std::vector<int32_t> slots;
+    for (RegionElement* e : elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->workIndex = -1;
+    for (RegionElement* e : elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            RegionNode* n = e->nodes[k];
+            if (n->workIndex < 0) {
+                std::vector<RegionNode*>& list = n->fixedMark ? fixed : nodes;
+                n->workIndex = static_cast<int32_t>(list.size()), list.push_back(n);
+            }
+            slots.push_back(n->fixedMark ? -1 : n->workIndex);
+        }
+    std::vector<double> weight(nodes.size(), 0.0), sum(2 * nodes.size(), 0.0), start(2 * nodes.size());
+    for (int32_t slot : slots)
+        if (slot >= 0) weight[static_cast<size_t>(slot)] += 2;
+    // The places in one array, free nodes first, and each free corner with its two side
+    // neighbours there: the iterations run over these alone.
+    const size_t freeCount = nodes.size();
+    std::vector<double> place(2 * (freeCount + fixed.size()));
+    auto placeOf = [&](const RegionNode* n) { return 2 * (static_cast<size_t>(n->workIndex) + (n->fixedMark ? freeCount : 0)); };
+    for (const std::vector<RegionNode*>* list : {&nodes, &fixed})
+        for (const RegionNode* n : *list) place[placeOf(n)] = n->coordinates[0], place[placeOf(n) + 1] = n->coordinates[1];
+    std::vector<std::array<size_t, 3>> corners;
+    {
+        size_t c = 0;
+        for (const RegionElement* e : elements) {
+            const int32_t n = e->nodeCount;
+            for (int32_t k = 0; k < n; ++k, ++c)
+                if (slots[c] >= 0)
+                    corners.push_back({2 * static_cast<size_t>(slots[c]), placeOf(e->nodes[(k + n - 1) % n]), placeOf(e->nodes[(k + 1) % n])});
+        }
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) start[2 * i] = nodes[i]->coordinates[0], start[2 * i + 1] = nodes[i]->coordinates[1];
+    auto convex = [](const RegionElement* e) {
+        const int32_t n = e->nodeCount;
+        for (int32_t k = 0; k < n; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % n]->coordinates;
+            const double* c = e->nodes[(k + 2) % n]->coordinates;
+            if ((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) <= 0) return false;
+        }
+        return true;
+    };
+    std::vector<uint8_t> wasConvex;
+    for (const RegionElement* e : elements) wasConvex.push_back(convex(e));
+    // Every node moves at the end of an iteration, from the places all had at its start.
+    for (int32_t it = 0; it < iterations && !nodes.empty(); ++it) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const auto& [at, before, after] : corners)
+            sum[at] += place[before] + place[after], sum[at + 1] += place[before + 1] + place[after + 1];
+        for (size_t i = 0; i < freeCount; ++i) place[2 * i] = sum[2 * i] / weight[i], place[2 * i + 1] = sum[2 * i + 1] / weight[i];
+    }
+    for (size_t i = 0; i < freeCount && iterations > 0; ++i) nodes[i]->coordinates[0] = place[2 * i], nodes[i]->coordinates[1] = place[2 * i + 1];
+    // Plain averaging turns elements over beside a concave boundary: the nodes of an element
+    // that was convex and is no longer go back, until every such element is convex again.
+    for (bool restored = true; restored;) {
+        restored = false;
+        size_t c = 0;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const RegionElement* e = elements[i];
+            const bool back = wasConvex[i] && !convex(e);
+            for (int32_t k = 0; k < e->nodeCount; ++k, ++c) {
+                if (!back || slots[c] < 0) continue;
+                const size_t at = static_cast<size_t>(slots[c]);
+                if (nodes[at]->coordinates[0] == start[2 * at] && nodes[at]->coordinates[1] == start[2 * at + 1]) continue;
+                nodes[at]->coordinates[0] = start[2 * at], nodes[at]->coordinates[1] = start[2 * at + 1];
+                restored = true;
+            }
+        }
+    }
+    for (RegionElement* e : elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->fixedMark = 0;
+    for (RegionNode* n : regionMeshLists.boundaryNodes) n->fixedMark = 1;
+}
+
+namespace {
+
+// The unit directions of a quad's sides (zero for a side of 1e-29 or less) and its longest side.
+double quadSideDirections(const RegionElement* e, double u[4][2]) {
+    double longest = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        const double* p = e->nodes[k]->coordinates;
+        const double* q = e->nodes[(k + 1) % 4]->coordinates;
+        double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+        longest = std::max(longest, length);
+        u[k][0] = length > 1e-29 ? (q[0] - p[0]) / length : 0, u[k][1] = length > 1e-29 ? (q[1] - p[1]) / length : 0;
+    }
+    return longest;
+}
+
+bool findFoldBack(const RegionElement* e, const double u[4][2], double longest, int32_t* corner) {
+    for (int32_t b = 0; b < 4; ++b) {
+        const double* next = u[(b + 1) % 4];
+        if (u[b][0] * next[0] + u[b][1] * next[1] >= -0.98) continue;
+        const double* p = e->nodes[b]->coordinates;
+        const double* q = e->nodes[(b + 2) % 4]->coordinates;
+        if (std::hypot(q[0] - p[0], q[1] - p[1]) < 0.05 * longest) {
+            *corner = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each element the test names a corner b of goes, nodes b and b + 2 merged (at their
+// midpoint when both are free; a fixed one stays where it is; never two fixed ones).
+void removeElementsByCorner(bool (*test)(const RegionElement*, int32_t*)) {
+    markFixedNodes();
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements) e->replacedMark = 0;
+    ElementAdjacency adjacency;
+    bool removed = false;
+    for (size_t i = elements.size(); i-- > 0;) {
+        RegionElement* element = elements[i];
+        int32_t b = -1;
+        if (element->nodeCount != 4 || !test(element, &b)) continue;
+        RegionNode* survivor = element->nodes[b];
+        RegionNode* dropped = element->nodes[(b + 2) % 4];
+        if (survivor->fixedMark && dropped->fixedMark) continue;
+        if (dropped->fixedMark) std::swap(survivor, dropped);
+        if (!survivor->fixedMark)
+            for (int c = 0; c < 2; ++c) survivor->coordinates[c] = 0.5 * (survivor->coordinates[c] + dropped->coordinates[c]);
+        element->replacedMark = 1;
+        adjacency.remove(element);
+        std::vector<RegionElement*> around = adjacency.of(dropped);
+        for (RegionElement* e : around) {
+            adjacency.remove(e);
+            e->nodes[cornerOf(e, dropped)] = survivor;
+            adjacency.add(e);
+        }
+        removed = true;
+    }
+    if (!removed) return;
+    dropReplacedElements();
+    dropUnusedFreeNodes();
+    rebuildEdges();
+}
+
+}  // namespace
+
+bool findFoldedCorner(const RegionElement* quad, int32_t* corner) {
+    double u[4][2];
+    double longest = quadSideDirections(quad, u);
+    return findFoldBack(quad, u, longest, corner);
+}
+
+bool findFoldedOrInvertedCorner(const RegionElement* quad, int32_t* corner) {
+    double u[4][2];
+    double longest = quadSideDirections(quad, u);
+    if (findFoldBack(quad, u, longest, corner)) return true;
+    double turn[4];
+    int32_t positive = 0;
+    for (int32_t d = 0; d < 4; ++d) {
+        const double* in = u[(d + 3) % 4];
+        turn[d] = in[0] * u[d][1] - in[1] * u[d][0];
+        positive += turn[d] > 0;
+    }
+    for (int32_t d = 0; d < 4; ++d)
+        if (positive < 2 ? turn[d] > 0 : turn[d] < 0) {
+            *corner = d;
+            return true;
+        }
+    return false;
+}
+
+void removeFoldedElements() { removeElementsByCorner(findFoldedCorner); }
+
+void removeFoldedOrInvertedElements() { removeElementsByCorner(findFoldedOrInvertedCorner); }
+
+int32_t repairQuadTopology() {
+    int32_t result = 0;
+    for (int32_t pass = 0; pass < 3; ++pass) {
+        const int32_t corners = repairBadBoundaryCorners();
+        if (corners < 0) return -1;
+        const bool pairs = runValenceCleanUp(regionMeshLists.boundaryNodes.data(),
+                                             static_cast<int32_t>(regionMeshLists.boundaryNodes.size()), true);
+        if (corners == 0 && !pairs) break;
+        result = 1;
+    }
+    return result;
+}
+
+bool cleanUpQuadMesh() {
+    for (int32_t pass = 0; pass <= 10; ++pass) {
+        removeRedundantElements();
+        smoothQuadMesh(100);
+        const int32_t repaired = repairQuadTopology();
+        if (repaired < 0) return false;
+        if (repaired != 1) break;
+        smoothQuadMesh(100);
+    }
+    smoothQuadMesh(100);
+    return true;
 }

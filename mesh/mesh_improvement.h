@@ -33,8 +33,38 @@ void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit);
 // blunter than about 154 degrees; -1 when there is none.
 int32_t findBadBoundaryCorner(const RegionElement* quad);
 // Each such corner takes a neighbour's node across one of its inner sides (or the inner
-// corner collapses onto it); 1 when something changed, 0 when not, -1 with "Number of
-// adjacent elements exceeds the limit." when the patch to re-mesh would pass ten elements.
+// corner collapses onto it); where neither neighbour may give one, the patch of elements
+// round the inner corner is filled again without it. 1 when something changed, 0 when not,
+// -1 with "Number of adjacent elements exceeds the limit." when that patch would pass ten.
 int32_t repairBadBoundaryCorners();
+
+// The clean-up of a paved quadrilateral mesh before it is committed.
+// Every element node's workCount := the number of elements that use it.
+void countNodeValences();
+// Repeated while it removes something: the later of two elements on the same nodes, an
+// element hanging on a free node no other element uses, and one of the two quads of a free
+// node they alone share (the other takes its place across the node); unused free nodes go.
+void removeRedundantElements();
+// Each free node to the mean of its side neighbours over its elements, all nodes moving
+// together at the end of each iteration; the fixed marks are then the boundary's again.
+void smoothQuadMesh(int32_t iterations);
+// A corner b of the quad whose two sides point back on each other (directions' dot product
+// below -0.98) with nodes b and b + 2 closer than 0.05 of the longest side.
+bool findFoldedCorner(const RegionElement* quad, int32_t* corner);
+// The same, else the one positive turn of a quad with fewer than two, or the first
+// negative turn of one with two or more (a reflex corner).
+bool findFoldedOrInvertedCorner(const RegionElement* quad, int32_t* corner);
+// The quads the test names a corner of go, their nodes b and b + 2 merged: at the midpoint
+// when both are free, at the fixed one when one is, not at all when both are.
+void removeFoldedElements();
+void removeFoldedOrInvertedElements();
+// Up to three passes of the bad boundary corners and of the pairs of three-element nodes
+// (adjacent ones: their four quads become two; opposite ones: merged at their midpoint).
+// 1 changed, 0 unchanged, -1 when a corner's patch passes ten elements.
+int32_t repairQuadTopology();
+// Up to eleven passes of redundant elements, smoothing and topology repair, stopping when
+// the repair changes nothing; false when the repair gave up.
+bool cleanUpQuadMesh();
+
 // The improvement sequence after a successful subdivision; flat: the outline lay in its plane.
 void improveGeneratedMesh(bool flat);

@@ -352,6 +352,45 @@ bool fillOctagon(RegionNode* const n[8]) {
     return false;
 }
 
+bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count) {
+    if (count == 4) {
+        Filling one;
+        one.quads = {{0, 1, 2, 3}};
+        return commitFilling(one, nodes);
+    }
+    if (count == 6) return fillHexagon(nodes);
+    if (count == 8) return fillOctagon(nodes);
+    return false;
+}
+
+bool fillFrontLoop(RegionNode* const* nodes, int32_t count) {
+    if (count < 4 || count % 2) return false;
+    if (count <= 8 && fillSmallFrontLoop(nodes, count)) return true;
+    auto& elements = regionMeshLists.elements;
+    auto& table = regionMeshLists.nodeTable;
+    const size_t elementCount = elements.size(), nodeCount = table.size();
+    RegionPolygon* polygon = createRegionPolygon(count);
+    polygon->kind = polygonClosed;
+    std::copy(nodes, nodes + count, polygon->nodes.begin());
+    computeSideLengths(polygon);
+    computeNodeSpacing(polygon, 0.5);
+    bool filled = subdivideRegionPolygon(polygon) && !regionMeshAbortFlag;
+    destroyRegionPolygon(polygon);
+    // The subdivision may leave triangles or a folded quadrilateral in a loop this small.
+    for (size_t i = elementCount; filled && i < elements.size(); ++i) {
+        const RegionElement* e = elements[i];
+        if (e->nodeCount != 4) filled = false;
+        for (int32_t k = 0; filled && k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            const double* c = e->nodes[(k + 2) % 4]->coordinates;
+            filled = cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) > 0;
+        }
+    }
+    if (!filled) elements.resize(elementCount), table.resize(nodeCount);
+    return filled;
+}
+
 FrontLoop makeFrontLoop(const std::vector<RegionNode*>& nodes) {
     FrontLoop loop;
     size_t n = nodes.size();
@@ -825,6 +864,190 @@ int32_t closeSharpFrontCorners(FrontLoop* loop, bool strict) {
 }
 
 
+bool isQuadRegionClear(const FrontEdge& a, const FrontEdge& f, const std::vector<FrontLoop>& loops) {
+    const double shorter = std::min(a.length, f.length), longer = std::max(a.length, f.length);
+    const double* origin = a.nodeA->coordinates;
+    const double* far = f.nodeB->coordinates;
+    const double span = std::hypot(far[0] - origin[0], far[1] - origin[1]);
+    if (longer > 3 * shorter && span > 3 * shorter) return false;
+    if (!(span > 0)) return false;
+    // x along the chord from a's start to f's end, y to its left (into the region left over).
+    const double ux = (far[0] - origin[0]) / span, uy = (far[1] - origin[1]) / span;
+    auto frame = [&](const RegionNode* n, double* x, double* y) {
+        double dx = n->coordinates[0] - origin[0], dy = n->coordinates[1] - origin[1];
+        *x = dx * ux + dy * uy, *y = -dx * uy + dy * ux;
+    };
+    double x, yA, yF;
+    frame(a.nodeB, &x, &yA), frame(f.nodeA, &x, &yF);
+    const double lowest = std::min(yA, yF), size = 0.5 * (a.density + f.density);
+    const RegionNode* own[4] = {a.nodeA, a.nodeB, f.nodeA, f.nodeB};
+    auto isOwn = [&](const RegionNode* n) { return std::find(own, own + 4, n) != own + 4; };
+    for (const FrontLoop& loop : loops)
+        for (const FrontEdge& edge : loop.edges) {
+            if (isOwn(edge.nodeA) || isOwn(edge.nodeB)) continue;
+            double x0, y0, x1, y1;
+            frame(edge.nodeA, &x0, &y0), frame(edge.nodeB, &x1, &y1);
+            if ((x0 < 0 && x1 < 0) || (x0 > span && x1 > span) || (y0 < lowest && y1 < lowest) || (y0 > size && y1 > size)) continue;
+            for (auto [px, py] : {std::pair{x0, y0}, std::pair{x1, y1}})
+                if (px > 0 && px < span && py > lowest && py < 0.5 * size) return false;
+            if (y0 * y1 < 0 && std::fabs(y1 - y0) >= 1e-5) {
+                double r = -y0 / (y1 - y0), cx = x0 + r * (x1 - x0);
+                if (cx > 0 && cx < span) return false;
+            }
+        }
+    return true;
+}
+
+bool findCollapsedQuadDiagonal(const RegionElement* quad, RegionNode** a, RegionNode** b) {
+    if (quad->nodeCount != 4) return false;
+    constexpr double sliver = 0.2618;   // 15 degrees
+    auto angleAt = [quad](int32_t i) {
+        return computeCornerAngle(quad->nodes[i]->coordinates, quad->nodes[(i + 3) % 4]->coordinates, quad->nodes[(i + 1) % 4]->coordinates);
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        const RegionNode* opposite = quad->nodes[(i + 2) % 4];
+        if (quad->nodes[i]->fixedMark || opposite->fixedMark) continue;
+        if (angleAt(i) <= sliver && angleAt((i + 2) % 4) < sliver) {
+            *a = quad->nodes[(i + 1) % 4], *b = quad->nodes[(i + 3) % 4];
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool turnsLeft(const std::array<RegionNode*, 4>& q) {
+    for (int k = 0; k < 4; ++k) {
+        const double* a = q[static_cast<size_t>(k)]->coordinates;
+        const double* b = q[static_cast<size_t>((k + 1) % 4)]->coordinates;
+        const double* c = q[static_cast<size_t>((k + 2) % 4)]->coordinates;
+        if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
+    }
+    return true;
+}
+
+void appendLocalQuad(const std::array<RegionNode*, 4>& q) {
+    RegionElement* quad = createRegionElement(4);
+    for (int k = 0; k < 4; ++k) quad->nodes[k] = q[static_cast<size_t>(k)];
+    appendRegionElement(quad);
+    ++thePavingRun.localQuadCount;
+}
+
+// Every reference to dropped, in the elements and on the loops, becomes kept.
+void replaceMeshNode(RegionNode* dropped, RegionNode* kept) {
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == dropped) e->nodes[k] = kept;
+    for (FrontLoop& loop : thePavingRun.loops)
+        for (FrontEdge& edge : loop.edges) {
+            if (edge.nodeA == dropped) edge.nodeA = kept;
+            if (edge.nodeB == dropped) edge.nodeB = kept;
+        }
+}
+
+// The loop again from its nodes, keeping its row and its settled mark.
+void remakeLoop(FrontLoop* loop, const std::vector<RegionNode*>& nodes) {
+    int32_t row = 0;
+    for (const FrontEdge& edge : loop->edges) row = std::max(row, edge.row);
+    uint8_t settled = loop->settled;
+    *loop = makeFrontLoop(nodes);
+    for (FrontEdge& edge : loop->edges) edge.row = row;
+    loop->settled = settled;
+}
+
+// The seam or the notch closure at the edge from node i; true when the loop changed.
+bool closeAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i) {
+    const size_t m = nodes.size();
+    auto at = [&](size_t k) { return nodes[(i + k) % m]; };
+    const FrontEdge& a = loop->edges[i];
+    const FrontEdge& b = loop->edges[(i + 1) % m];
+    const FrontEdge& f = loop->edges[(i + 2) % m];
+    const FrontEdge& last = loop->edges[(i + 3) % m];
+    // A seam: the start and the node four edges on close enough to be one.
+    RegionNode* start = at(0);
+    RegionNode* fourth = at(4);
+    if (distanceBetween(start, fourth) < 0.3 * std::min(a.density, last.density) && !(start->fixedMark && fourth->fixedMark)) {
+        RegionNode* kept = fourth->fixedMark ? fourth : start;
+        RegionNode* dropped = kept == start ? fourth : start;
+        double place[2] = {kept->coordinates[0], kept->coordinates[1]};
+        if (!kept->fixedMark)
+            for (int c = 0; c < 2; ++c) kept->coordinates[c] = 0.5 * (start->coordinates[c] + fourth->coordinates[c]);
+        std::array<RegionNode*, 4> quad = {kept, at(1), at(2), at(3)};
+        if (turnsLeft(quad)) {
+            replaceMeshNode(dropped, kept);
+            appendLocalQuad(quad);
+            removeDegenerateElements();
+            std::vector<RegionNode*> rest;
+            for (size_t k = 0; k < m; ++k) {
+                size_t offset = (k + m - i) % m;
+                if (offset >= 1 && offset <= 4) continue;
+                rest.push_back(offset == 0 ? kept : nodes[k]);
+            }
+            kept->targetSpacing = 0.5 * (start->targetSpacing + fourth->targetSpacing);
+            remakeLoop(loop, rest);
+            return true;
+        }
+        kept->coordinates[0] = place[0], kept->coordinates[1] = place[1];
+    }
+    // A notch: two corners in a row that one quadrilateral closes.
+    const double e = computeFrontAngle(at(0)->coordinates, at(1)->coordinates, at(2)->coordinates);
+    const double h = computeFrontAngle(at(1)->coordinates, at(2)->coordinates, at(3)->coordinates);
+    const double across = distanceBetween(at(0), at(3));
+    const bool narrow = across < b.length || (e > 0.5236 && h > 0.5236);
+    if (!narrow || e >= 2.618 || h >= 2.618 || e + h >= 3.4907) return false;
+    std::array<RegionNode*, 4> quad = {at(0), at(1), at(2), at(3)};
+    if (!turnsLeft(quad) || !isQuadRegionClear(a, f, thePavingRun.loops)) return false;
+    appendLocalQuad(quad);
+    std::vector<RegionNode*> rest;
+    for (size_t k = 0; k < m; ++k) {
+        size_t offset = (k + m - i) % m;
+        if (offset != 1 && offset != 2) rest.push_back(nodes[k]);
+    }
+    remakeLoop(loop, rest);
+    return true;
+}
+
+}  // namespace
+
+int32_t applyFrontLocalOperations() {
+    PavingRun& run = thePavingRun;
+    auto& elements = regionMeshLists.elements;
+    const size_t firstElement = elements.size();
+    const int32_t before = run.localQuadCount;
+    for (FrontLoop& loop : run.loops) {
+        // Each change takes edges off the loop, so the walk ends.
+        std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+        for (size_t i = 0; loop.edges.size() > 6 && i < loop.edges.size();) {
+            if (closeAtEdge(&loop, nodes, i)) loop.settled = 0, nodes = frontLoopNodes(loop);
+            else ++i;
+        }
+    }
+    // The quadrilaterals made here that came out as slivers collapse across their long diagonal.
+    for (size_t i = elements.size(); i-- > firstElement;) {
+        RegionNode *p = nullptr, *q = nullptr;
+        if (!findCollapsedQuadDiagonal(elements[i], &p, &q) || (p->fixedMark && q->fixedMark)) continue;
+        if (p->fixedMark) std::swap(p, q);
+        // q survives: the fixed one stays where it is.
+        if (!q->fixedMark)
+            for (int c = 0; c < 2; ++c) q->coordinates[c] = 0.5 * (p->coordinates[c] + q->coordinates[c]);
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
+        --run.localQuadCount;
+        replaceMeshNode(p, q);
+        removeDegenerateElements();
+        for (FrontLoop& loop : run.loops) {
+            std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+            auto twice = std::unique(nodes.begin(), nodes.end());
+            bool changed = twice != nodes.end();
+            nodes.erase(twice, nodes.end());
+            if (nodes.size() > 1 && nodes.front() == nodes.back()) nodes.pop_back(), changed = true;
+            if (changed) remakeLoop(&loop, nodes);
+        }
+    }
+    return run.localQuadCount - before;
+}
+
+
 namespace {
 
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
@@ -846,6 +1069,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.rowCount = run.rowQuadCount = run.closedQuadCount = 0;
     run.densityRefused = 0;
     run.sharpCornersClosed = 0;
+    run.cornerPatchesRemeshed = 0;
+    run.localQuadCount = 0;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
         for (RegionNode* node : nodes) node->fixedMark = 1;
@@ -879,6 +1104,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                 loop.settled = 1;
             }
         }
+        // Seams and notches the rows left close at once, and may let a settled loop go on.
+        if (applyFrontLocalOperations() > 0) advanced = true;
     }
     // What the rows left is closed by the subdivision, the holes bridged to the outer loop.
     std::vector<RegionPolygon*> polygons;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+struct RegionElement;
 struct RegionNode;
 struct RegionPolygon;
 
@@ -40,6 +41,8 @@ struct PavingRun {
     int32_t rowLimit = 10000;
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
     int32_t sharpCornersClosed = 0;  // by closeSharpFrontCorners, over the run
+    int32_t cornerPatchesRemeshed = 0;  // bad boundary corners whose patch was filled again
+    int32_t localQuadCount = 0;   // quadrilaterals the local front operations made
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
@@ -70,6 +73,13 @@ bool fillHexagon(RegionNode* const nodes[6]);
 // fits or the filling would fold.
 bool fillOctagon(RegionNode* const nodes[8]);
 
+// A counter-clockwise loop of four, six or eight nodes closed by its template (fillHexagon,
+// fillOctagon); false, with nothing made, for other counts or when the filling would fold.
+bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count);
+// Any even counter-clockwise loop: the templates up to eight nodes, else the subdivision.
+// False, with nothing made, unless every element made is a convex quadrilateral.
+bool fillFrontLoop(RegionNode* const* nodes, int32_t count);
+
 // The loop through the nodes in order, closed back to the first; each edge's density its
 // length, or with the run's size grid built the mean target spacing of its two nodes.
 FrontLoop makeFrontLoop(const std::vector<RegionNode*>& nodes);
@@ -85,6 +95,21 @@ bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others);
 // left with a node twice are dropped. Nothing is changed where a quadrilateral would fold;
 // loops of five edges or fewer are left to the closing. Returns the corners closed.
 int32_t closeSharpFrontCorners(FrontLoop* loop, bool strict);
+// Whether a quadrilateral on a's start, a's end, f's start and f's end (a and f two edges
+// apart on one loop) keeps clear of the other front edges: none may reach into it or up to
+// half a size beyond its chord, nor cross the chord. False at once when one edge is over
+// three times the other and so is the chord.
+bool isQuadRegionClear(const FrontEdge& a, const FrontEdge& f, const std::vector<FrontLoop>& loops);
+// The two corners of a quadrilateral opposite its free corners i and i + 2 of 15 degrees
+// or less (at most, then below): the pair to merge, as the sliver it is collapses.
+bool findCollapsedQuadDiagonal(const RegionElement* quad, RegionNode** a, RegionNode** b);
+// On every loop of more than six edges: where two nodes four edges apart have come within
+// 0.3 of the smaller size they merge (a seam) and the four edges between close in one
+// quadrilateral; where two corners in a row leave a narrow notch (each between 30 and 150
+// degrees, together under 200, or the notch narrower than its middle edge) one
+// quadrilateral closes it. Nothing is made where a quadrilateral would fold; the slivers
+// the call made are collapsed at the end. Returns the quadrilaterals made.
+int32_t applyFrontLocalOperations();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

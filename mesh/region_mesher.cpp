@@ -649,14 +649,19 @@ bool meshPlaneRegion() {
             // The triangle front has shaped its plane triangles already; a plain smoothing
             // after it only lowers their smallest angles.
             bool shapedByFront = flat && autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeTriangles;
+            // The paver's own clean-up first: folded and redundant quads go, the nodes are
+            // smoothed and the connections mended where smoothing cannot; a corner patch too
+            // large to re-mesh fails the run with nothing made.
+            if (flat && autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeQuadrilaterals) {
+                removeFoldedElements();
+                if (!cleanUpQuadMesh()) return failRun(boundary, true);
+                removeFoldedOrInvertedElements();
+            }
             if (shapedByFront) buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
             else improveGeneratedMesh(flat);
             // Rows from different loops meet at obtuse corners the smoothing leaves, and the
             // subdivision's quads keep the obtuse corners of the triangles they came from.
             if (flat && autoMeshElementShape == autoShapeQuadrilaterals) {
-                // A corner on the boundary the smoothing cannot mend changes its connections;
-                // a patch too large to re-mesh fails the run with nothing made.
-                if (autoMeshChoice().paveThisRun && repairBadBoundaryCorners() < 0) return failRun(boundary, true);
                 // 44 degrees off square at most; sides first held to 1.6 to 1, then to 3 where
                 // the corners need it.
                 const double limit = 44 * halfPi / 90;

@@ -547,4 +547,164 @@ TEST_F(QuadPaver, BoundarySidesAreNeighboursOnACurveOrPairsOfItsSegments) {
     autoMeshElementOrder = 1;
 }
 
+// Local operations on one loop of seven edges, the nodes n0..n6:
+// - a pinch: a unit square n0..n3 whose side comes down to n4 at (-0.02, 0.05), 0.054 from
+//   n0 (under 0.3 of the side 0.95), and a triangle lobe n4, n5, n6 beyond: n4 merges into
+//   n0 (fixed, so unmoved), the square closes in one quadrilateral and the lobe's three
+//   edges are left (under seven: the walk ends);
+// - the same with n4 fixed too: no seam; the notches at the square are blocked by the
+//   pinch (n4 and n0 lie in their bands), and the lobe n4, n5, n6, n0 closes as a notch;
+// - a notch of two corners of 0.6 rad at the foot of a tongue: one quadrilateral, the loop
+//   loses two edges.
+TEST_F(QuadPaver, LocalFrontOperationsCloseSeamsAndNotches) {
+    const double c = 0.6 / std::tan(0.6);
+    struct LocalCase {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<int> free;
+        std::vector<std::array<int, 4>> quads;
+        std::vector<int> loopAfter;
+    };
+    const std::vector<std::array<double, 2>> pinch = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-0.02, 0.05}, {-1, 1}, {-1, -1}};
+    const LocalCase cases[] = {
+        {"seam at a pinch", pinch, {4}, {{0, 1, 2, 3}}, {0, 5, 6}},
+        {"pinch of fixed nodes", pinch, {}, {{4, 5, 6, 0}}, {0, 1, 2, 3, 4}},
+        {"notch of 0.6 rad", {{c, 0.6}, {0, 0}, {3, 0}, {3 - c, 0.6}, {3 - c, 2}, {1.5, 2.5}, {c, 2}}, {}, {{0, 1, 2, 3}}, {0, 3, 4, 5, 6}},
+    };
+    for (const LocalCase& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : lc.points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        for (int k : lc.free) nodes[static_cast<size_t>(k)]->fixedMark = 0;
+        pavingRun().loops = {makeFrontLoop(nodes)};
+        pavingRun().localQuadCount = 0;
+        EXPECT_EQ(applyFrontLocalOperations(), static_cast<int32_t>(lc.quads.size()));
+        std::vector<std::array<int, 4>> quads;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            std::array<int, 4> q;
+            for (int k = 0; k < 4; ++k)
+                q[static_cast<size_t>(k)] = static_cast<int>(std::find(nodes.begin(), nodes.end(), e->nodes[k]) - nodes.begin());
+            quads.push_back(q);
+        }
+        EXPECT_EQ(quads, lc.quads);
+        std::vector<int> loop;
+        for (RegionNode* n : frontLoopNodes(pavingRun().loops[0]))
+            loop.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), n) - nodes.begin()));
+        EXPECT_EQ(loop, lc.loopAfter);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            EXPECT_EQ(nodes[k]->coordinates[0], lc.points[k][0]);
+            EXPECT_EQ(nodes[k]->coordinates[1], lc.points[k][1]);
+        }
+    }
+    pavingRun().loops.clear();
+}
+
+// The region test on a notch A, B, F over the chord from (0, 0) to (1, 0), the quadrilateral
+// below it: an edge behind the chord's start, or wholly more than a size above the chord,
+// leaves it clear; a node inside, a node just above the chord or an edge across it blocks
+// it, and so does an edge inside the far half of a notch 2.5 wide (more than a size along
+// the chord); with A of 1 and F of 3.5 the chord of 3.2 is too long whatever else there is.
+TEST_F(QuadPaver, TheQuadRegionTestSeesEdgesReachingIntoTheNotch) {
+    auto node = [](double x, double y) { return addRegionNode(std::array<double, 3>{x, y, 0}.data()); };
+    struct RegionTestCase {
+        const char* name;
+        std::array<double, 2> fEnd;
+        std::array<double, 2> from, to;   // the other edge
+        bool clear;
+    };
+    const RegionTestCase cases[] = {
+        {"edge behind the start", {1, 0}, {-0.5, -0.5}, {-0.2, 0.3}, true},
+        {"edge a size above", {1, 0}, {0.2, 1.5}, {0.8, 1.5}, true},
+        {"node inside", {1, 0}, {0.5, -0.5}, {0.5, 1.5}, false},
+        {"node just above the chord", {1, 0}, {0.5, 0.2}, {0.5, 1.5}, false},
+        {"edge across the chord", {1, 0}, {0.5, -3}, {0.6, 3}, false},
+        {"edge in the far half of a wide notch", {2.5, 0}, {1.5, -0.5}, {2, -0.5}, false},
+        {"A of 1, F of 3.5", {3.2, 0}, {-5, 5}, {-6, 5}, false},
+    };
+    for (const RegionTestCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        finishRegionMeshRun();
+        // A from (0, 0) down to (0, -1), B along the bottom, F up to the chord's far end.
+        const bool long_ = rc.fEnd[0] > 3;
+        RegionNode* a0 = node(0, 0);
+        RegionNode* a1 = node(0, -1);
+        RegionNode* f0 = node(rc.fEnd[0], long_ ? -3.5 : -1);
+        RegionNode* f1 = node(rc.fEnd[0], rc.fEnd[1]);
+        FrontLoop loop = makeFrontLoop({a0, a1, f0, f1});
+        FrontLoop other = makeFrontLoop({node(rc.from[0], rc.from[1]), node(rc.to[0], rc.to[1])});
+        other.edges.pop_back();
+        EXPECT_EQ(isQuadRegionClear(loop.edges[0], loop.edges[2], {loop, other}), rc.clear);
+    }
+}
+
+// A quadrilateral whose free corners 0 and 2 are 0.1 rad (a thin rhombus): its other two
+// corners are the pair to merge; with corner 0 fixed, or as a square, there is none.
+TEST_F(QuadPaver, ASliverQuadIsFoundByItsTwoSharpFreeCorners) {
+    struct SliverCase {
+        const char* name;
+        std::array<std::array<double, 2>, 4> corners;
+        bool fixedFirst, found;
+    };
+    const double t = std::tan(0.05);
+    const SliverCase cases[] = {
+        {"rhombus of 0.1 rad", {{{-1, 0}, {0, -t}, {1, 0}, {0, t}}}, false, true},
+        {"its sharp corner fixed", {{{-1, 0}, {0, -t}, {1, 0}, {0, t}}}, true, false},
+        {"square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, false, false},
+    };
+    for (const SliverCase& sc : cases) {
+        finishRegionMeshRun();
+        RegionElement* quad = createRegionElement(4);
+        for (int k = 0; k < 4; ++k) {
+            const auto& p = sc.corners[static_cast<size_t>(k)];
+            quad->nodes[k] = addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data());
+            quad->nodes[k]->fixedMark = 0;
+        }
+        quad->nodes[0]->fixedMark = sc.fixedFirst;
+        RegionNode *a = nullptr, *b = nullptr;
+        EXPECT_EQ(findCollapsedQuadDiagonal(quad, &a, &b), sc.found) << sc.name;
+        if (sc.found) {
+            EXPECT_EQ(a, quad->nodes[1]) << sc.name;
+            EXPECT_EQ(b, quad->nodes[3]) << sc.name;
+        }
+    }
+}
+
+// Loops past the templates: a 2 x 1 rectangle with a node every 0.5 (twelve) is filled by
+// the subdivision with convex quadrilaterals over its area 2; an odd loop is refused with
+// nothing made.
+TEST_F(QuadPaver, AnEvenLoopPastTheTemplatesIsFilledWithConvexQuadrilaterals) {
+    auto loopOf = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        return nodes;
+    };
+    std::vector<RegionNode*> rectangle = loopOf({{0, 0}, {0.5, 0}, {1, 0}, {1.5, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1.5, 1}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}});
+    ASSERT_TRUE(fillFrontLoop(rectangle.data(), 12));
+    double area = 0;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        ASSERT_EQ(e->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[(k + 3) % 4]->coordinates;
+            const double* o = e->nodes[k]->coordinates;
+            const double* q = e->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_GT((o[0] - a[0]) * (q[1] - o[1]) - (o[1] - a[1]) * (q[0] - o[0]), 0);
+            area += (o[0] * q[1] - q[0] * o[1]) / 2;
+        }
+    }
+    EXPECT_NEAR(area, 2, 1e-12);
+    finishRegionMeshRun();
+    std::vector<RegionNode*> odd = loopOf({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}});
+    const size_t nodesBefore = regionMeshLists.nodeTable.size();
+    EXPECT_FALSE(fillFrontLoop(odd.data(), 5));
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), nodesBefore);
+}
+
 }  // namespace

@@ -207,6 +207,86 @@ TEST_F(QuadPavingWindow, TheSharpCornerOfAWideningRowIsClosed) {
     capture("quad-paving-trapezoid-sharp-corner.png");
 }
 
+// A wedge of 20 degrees, its long sides 6 divided into 6 and the short side into 2: the
+// quad in the sharp corner has three boundary corners and neither neighbour may give it a
+// node, so the patch round its inner node is filled again; the mesh still closes on the
+// outline in convex quadrilaterals over the wedge's area 18 sin 20 degrees.
+TEST_F(QuadPavingWindow, TheSharpBoundaryCornersPatchIsFilledAgain) {
+    const double t = 20 * pi / 180;
+    openRegionToolOn([] {
+        using regionmodel::line;
+        const double t = 20 * pi / 180;
+        line(0, 0, 6, 0, 6), line(6, 0, 6 * std::cos(t), 6 * std::sin(t), 2), line(6 * std::cos(t), 6 * std::sin(t), 0, 0, 6);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
+    PixelPoint inside = pixelOf(4, 0.5);
+    clickInView(inside.x, inside.y);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    EXPECT_GT(pavingRun().cornerPatchesRemeshed, 0);
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* p = element->nodes[(k + 3) % 4]->coordinates;
+            const double* o = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
+            area += (o[0] * q[1] - q[0] * o[1]) / 2;
+        }
+    }
+    EXPECT_NEAR(area, 18 * std::sin(t), 1e-9 * 18);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-wedge-corner-patch.png");
+}
+
+// An L of arms 2 wide (area 20), its sides divided at 0.25: once the rows have narrowed
+// the arms, each arm's end is a notch of two right corners that one quadrilateral closes,
+// again and again along the arm; the mesh still closes on the outline in convex
+// quadrilaterals.
+TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 6, 0, 24), line(6, 0, 6, 2, 8), line(6, 2, 2, 2, 16), line(2, 2, 2, 6, 16), line(2, 6, 0, 6, 8), line(0, 6, 0, 0, 24);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
+    PixelPoint inside = pixelOf(1, 1);
+    clickInView(inside.x, inside.y);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    EXPECT_GT(pavingRun().localQuadCount, 0);
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* p = element->nodes[(k + 3) % 4]->coordinates;
+            const double* o = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
+            area += (o[0] * q[1] - q[0] * o[1]) / 2;
+        }
+    }
+    EXPECT_NEAR(area, 20, 1e-9 * 20);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-l-shape-notches.png");
+}
+
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
 // the size box: the sides are divided into 8 and the paver lays the 64 squares of side
 // 0.5, one row a ring.

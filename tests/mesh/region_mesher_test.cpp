@@ -988,7 +988,11 @@ TEST(MeshImprovement, TheWorstCornerOfPavedQuadsComesBackTowardsARightAngle) {
 //   the quad takes the neighbour's node i and the neighbour takes l, so the 180-degree
 //   corner is gone and the two quads still cover the same hexagon;
 // - a lone straight corner whose far node is used by eleven elements: the patch is past
-//   ten, the repair gives up with its notice and changes nothing; with ten it is left.
+//   ten, the repair gives up with its notice and changes nothing; with ten it is left;
+// - a 2 x 2 square with a node in the middle of each side, paved as a pinwheel of four
+//   quads round (1, 1), each with a straight corner and neither neighbour free to give a
+//   node: the patch of four is filled again as the square's four unit squares round a new
+//   centre (node 9), the area still 4.
 TEST(MeshImprovement, BadBoundaryCornersAreFoundAndTakeANeighboursNode) {
     using Quad = std::array<int, 4>;
     const double c20 = std::cos(20 * halfPi / 90), s20 = std::sin(20 * halfPi / 90);
@@ -1033,6 +1037,11 @@ TEST(MeshImprovement, BadBoundaryCornersAreFoundAndTakeANeighboursNode) {
          0, 1, {{0, 1, 2, 4}, {5, 3, 0, 4}}, nullptr},
         eleven,
         ten,
+        {"pinwheel re-meshed",
+         {{1, 0}, {2, 0}, {1, 1}, {0, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}},
+         {{0, 1, 2, 3}, {2, 1, 4, 5}, {2, 5, 6, 7}, {3, 2, 7, 8}},
+         {0, 1, 3, 4, 5, 6, 7, 8},
+         0, 1, {{7, 8, 9, 6}, {8, 3, 0, 9}, {0, 1, 4, 9}, {4, 5, 6, 9}}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1067,8 +1076,33 @@ TEST(MeshImprovement, BadBoundaryCornersAreFoundAndTakeANeighboursNode) {
             return quads;
         };
         before = quadsNow();
+        auto area = [&]() {
+            double twice = 0;
+            for (const RegionElement* e : regionMeshLists.elements)
+                for (int k = 0; k < 4; ++k) {
+                    const double* a = e->nodes[k]->coordinates;
+                    const double* b = e->nodes[(k + 1) % 4]->coordinates;
+                    twice += a[0] * b[1] - b[0] * a[1];
+                }
+            return 0.5 * twice;
+        };
+        const double areaBefore = area();
         EXPECT_EQ(repairBadBoundaryCorners(), c.result);
         EXPECT_EQ(quadsNow(), c.after.empty() ? before : c.after);
+        EXPECT_NEAR(area(), areaBefore, 1e-12);
+        // The free nodes the run keeps are exactly those the quads use.
+        std::vector<const RegionNode*> inQuads, used(regionMeshLists.usedNodes.begin(), regionMeshLists.usedNodes.end());
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (int k = 0; k < 4; ++k)
+                if (!e->nodes[k]->fixedMark) inQuads.push_back(e->nodes[k]);
+        std::sort(inQuads.begin(), inQuads.end()), std::sort(used.begin(), used.end());
+        inQuads.erase(std::unique(inQuads.begin(), inQuads.end()), inQuads.end());
+        EXPECT_EQ(used, inQuads);
+        // Only the pinwheel makes a node: the centre of its four mid-side nodes.
+        for (size_t k = nodes.size(); k < regionMeshLists.nodeTable.size(); ++k) {
+            EXPECT_DOUBLE_EQ(regionMeshLists.nodeTable[k]->coordinates[0], 1.0);
+            EXPECT_DOUBLE_EQ(regionMeshLists.nodeTable[k]->coordinates[1], 1.0);
+        }
         if (c.notice) EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
         else EXPECT_TRUE(recorder.notices().empty());
         for (size_t k = 0; k < nodes.size(); ++k) {
@@ -1078,6 +1112,144 @@ TEST(MeshImprovement, BadBoundaryCornersAreFoundAndTakeANeighboursNode) {
         if (c.result == 1)
             for (const RegionElement* e : regionMeshLists.elements) EXPECT_EQ(findBadBoundaryCorner(e), -1);
     }
+    finishRegionMeshRun();
+}
+
+// The clean-up of paved quads, one small fixture a step (nodes 0..n, quads counter-clockwise):
+// - two quads on the same four nodes: the later goes;
+// - a quad hanging on two free nodes no other quad uses: it goes with them;
+// - a 2 x 2 square split through its free centre (a doublet): the first quad takes the
+//   second's far corner and becomes the square;
+// - one free node amid four quads of fixed nodes, its side neighbours (1, 0), (2, 1.2),
+//   (1.1, 2) and (0, 1): one iteration moves it to their mean (1.025, 1.05), the corners
+//   (diagonal neighbours) not counted, and a hundred leave it there; where that mean would
+//   leave one of its quads reflex, the node stays where it was;
+// - a sliver turning back at node 1 (nodes 0 and 2 0.0206 apart, its longest side 1): it
+//   goes, node 2 merged into node 0 at their midpoint in the quad beyond, or into node 2
+//   where node 2 is fixed; nothing happens when both are fixed;
+// - a quad with a reflex corner at (0.5, 0.5): left by the fold test, taken by the
+//   inverted test through that corner (the free reflex node merged into the fixed corner).
+TEST(MeshImprovement, PavedQuadsAreCleanedOfRedundantFoldedAndInvertedElements) {
+    using Quad = std::array<int, 4>;
+    struct Moved {
+        int node;
+        double x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<Quad> quads;
+        std::vector<int> fixed;
+        void (*step)();
+        std::vector<Quad> after;
+        std::vector<Moved> moved;
+    };
+    const std::vector<std::array<double, 2>> sliver = {{0, 0}, {1, 0}, {0.02, 0.005}, {-0.5, 0.5}, {0.5, 1}, {-0.5, 1.2}};
+    const std::vector<std::array<double, 2>> reflex = {{0, 0}, {2, 0}, {0.5, 0.5}, {0, 2}};
+    const std::vector<std::array<double, 2>> grid = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1.3, 0.8}, {2, 1.2}, {0, 2}, {1.1, 2}, {2, 2}};
+    const std::vector<Quad> gridQuads = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+    // The grid's corner (2, 0) drawn in to (0.95, -0.5): the mean (1, 1) would leave the quad
+    // of that corner reflex at (1, 0).
+    std::vector<std::array<double, 2>> bent = grid;
+    bent[2] = {0.95, -0.5}, bent[4] = {1.3, 1}, bent[5] = {2, 1}, bent[7] = {1, 2};
+    const Case cases[] = {
+        {"duplicate", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}, {1, 2, 3, 0}}, {0, 1, 2, 3}, removeRedundantElements, {{0, 1, 2, 3}}, {}},
+        {"hanging quad",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}},
+         {{0, 1, 2, 3}, {1, 4, 5, 2}},
+         {0, 1, 2, 3},
+         removeRedundantElements,
+         {{0, 1, 2, 3}},
+         {}},
+        {"doublet",
+         {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}},
+         {{0, 1, 2, 4}, {2, 3, 0, 4}},
+         {0, 1, 2, 3},
+         removeRedundantElements,
+         {{0, 1, 2, 3}},
+         {}},
+        {"one smoothing iteration", grid, gridQuads, {0, 1, 2, 3, 5, 6, 7, 8}, [] { smoothQuadMesh(1); }, gridQuads, {{4, 1.025, 1.05}}},
+        {"a hundred iterations", grid, gridQuads, {0, 1, 2, 3, 5, 6, 7, 8}, [] { smoothQuadMesh(100); }, gridQuads, {{4, 1.025, 1.05}}},
+        {"smoothing that would make a quad reflex", bent, gridQuads, {0, 1, 2, 3, 5, 6, 7, 8}, [] { smoothQuadMesh(100); }, gridQuads,
+         {{4, 1.3, 1}}},
+        {"folded sliver", sliver, {{0, 1, 2, 3}, {2, 1, 4, 5}}, {1, 3, 4, 5}, removeFoldedElements, {{0, 1, 4, 5}}, {{0, 0.01, 0.0025}}},
+        {"folded sliver, node 2 fixed", sliver, {{0, 1, 2, 3}, {2, 1, 4, 5}}, {1, 2, 3, 4, 5}, removeFoldedElements, {{2, 1, 4, 5}}, {{2, 0.02, 0.005}}},
+        {"folded sliver, both fixed", sliver, {{0, 1, 2, 3}, {2, 1, 4, 5}}, {0, 1, 2, 3, 4, 5}, removeFoldedElements,
+         {{0, 1, 2, 3}, {2, 1, 4, 5}}, {}},
+        {"reflex corner, fold test", reflex, {{0, 1, 2, 3}}, {0, 1, 3}, removeFoldedElements, {{0, 1, 2, 3}}, {}},
+        {"reflex corner, inverted test", reflex, {{0, 1, 2, 3}}, {0, 1, 3}, removeFoldedOrInvertedElements, {}, {}},
+        {"convex quad, inverted test", {{0, 0}, {2, 0}, {2.2, 1.5}, {0, 2}}, {{0, 1, 2, 3}}, {0, 1, 3}, removeFoldedOrInvertedElements,
+         {{0, 1, 2, 3}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : c.points) {
+            const double xyz[3] = {p[0], p[1], 0};
+            nodes.push_back(addRegionNode(xyz));
+        }
+        for (const Quad& q : c.quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[static_cast<size_t>(q[static_cast<size_t>(k)])];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes.clear(), regionMeshLists.boundaryNodes.clear();
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            bool fixed = std::find(c.fixed.begin(), c.fixed.end(), static_cast<int>(k)) != c.fixed.end();
+            (fixed ? regionMeshLists.boundaryNodes : regionMeshLists.usedNodes).push_back(nodes[k]);
+        }
+        c.step();
+        std::vector<Quad> quads;
+        std::set<const RegionNode*> inQuads;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            Quad q;
+            for (int k = 0; k < 4; ++k) {
+                q[static_cast<size_t>(k)] = static_cast<int>(std::find(nodes.begin(), nodes.end(), e->nodes[k]) - nodes.begin());
+                if (!e->nodes[k]->fixedMark) inQuads.insert(e->nodes[k]);
+            }
+            quads.push_back(q);
+        }
+        EXPECT_EQ(quads, c.after);
+        for (const Moved& m : c.moved) {
+            EXPECT_NEAR(nodes[static_cast<size_t>(m.node)]->coordinates[0], m.x, 1e-12);
+            EXPECT_NEAR(nodes[static_cast<size_t>(m.node)]->coordinates[1], m.y, 1e-12);
+        }
+        // The boundary's nodes stay fixed, and the free nodes kept are those the quads use.
+        for (int k : c.fixed) EXPECT_EQ(nodes[static_cast<size_t>(k)]->fixedMark, 1);
+        EXPECT_EQ(std::set<const RegionNode*>(regionMeshLists.usedNodes.begin(), regionMeshLists.usedNodes.end()), inQuads);
+    }
+    finishRegionMeshRun();
+}
+
+// A straight boundary corner whose far node is used by eleven quads (their other nodes on
+// the boundary): the clean-up gives up with the notice once, and the run with it.
+TEST(MeshImprovement, TheCleanUpGivesUpOnACornerPatchPastTen) {
+    finishRegionMeshRun();
+    ReportRecorder recorder;
+    auto node = [](double x, double y) {
+        const double xyz[3] = {x, y, 0};
+        RegionNode* n = addRegionNode(xyz);
+        regionMeshLists.boundaryNodes.push_back(n);
+        return n;
+    };
+    RegionNode* e = node(1.5, 1);
+    RegionElement* corner = createRegionElement(4);
+    corner->nodes[0] = node(1, 0), corner->nodes[1] = node(2, 0), corner->nodes[2] = e, corner->nodes[3] = node(0, 0);
+    appendRegionElement(corner);
+    regionMeshLists.boundaryNodes.erase(regionMeshLists.boundaryNodes.begin());
+    regionMeshLists.usedNodes = {e};
+    for (int k = 0; k < 10; ++k) {
+        double a = 0.2 + 2.6 * k / 10, b = a + 0.13;
+        RegionElement* q = createRegionElement(4);
+        q->nodes[0] = e;
+        q->nodes[1] = node(1.5 + std::cos(a), 1 + std::sin(a));
+        q->nodes[2] = node(1.5 + 1.5 * std::cos(a + 0.065), 1 + 1.5 * std::sin(a + 0.065));
+        q->nodes[3] = node(1.5 + std::cos(b), 1 + std::sin(b));
+        appendRegionElement(q);
+    }
+    EXPECT_FALSE(cleanUpQuadMesh());
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Number of adjacent elements exceeds the limit."});
     finishRegionMeshRun();
 }
 
