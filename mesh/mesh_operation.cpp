@@ -1,0 +1,413 @@
+// The Boolean operation on two tetrahedral volume meshes. The regions of the operation are
+// A and not B (0), B and not A (1) and A and B (2); each is bounded by pieces of the two
+// cut boundaries, holds the tetrahedra of its operand that lie clear of the other volume
+// and of the cut, and has the rest of its space filled anew by the volume mesh generator.
+#include "mesh/mesh_operation.h"
+
+#include "geometry/curve_intersection.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_mesh_intersection.h"
+#include "mesh/surface_meshing.h"
+#include "mesh/volume_meshing.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/progress_panel.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+MeshOperationState operation = {nullptr, nullptr, operationAOrB, splittingNone, nullptr, toolNone};
+
+using Face = std::array<const Node*, 3>;
+
+Face faceOf(const Node* a, const Node* b, const Node* c) {
+    Face f{a, b, c};
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+const Node* cornerOf(const Element* t, int k) {
+    static const int quadratic[4] = {0, 2, 4, 9};
+    return t->nodes[t->nodeCount == 10 ? quadratic[k] : k];
+}
+
+Face tetraFace(const Element* t, int f) {
+    static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    return faceOf(cornerOf(t, faces[f][0]), cornerOf(t, faces[f][1]), cornerOf(t, faces[f][2]));
+}
+
+Face triangleFace(const Element* e) {
+    const int s = e->nodeCount == 6 ? 2 : 1;
+    return faceOf(e->nodes[0], e->nodes[s], e->nodes[2 * s]);
+}
+
+std::vector<SurfaceMesh*> surfacesOf(const VolumeMesh* v) { return {v->surfaces, v->surfaces + v->surfaceCount}; }
+
+bool isTetrahedral(const VolumeMesh* v) {
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        if (v->elements[e]->nodeCount != 4 && v->elements[e]->nodeCount != 10) return false;
+    return true;
+}
+
+// A bounding surface or a boundary curve of both: the cut would have nothing to part.
+bool operandsConnected(const VolumeMesh* a, const VolumeMesh* b) {
+    std::set<const SurfaceMesh*> surfaces(a->surfaces, a->surfaces + a->surfaceCount);
+    std::set<const Curve*> curves;
+    for (const SurfaceMesh* s : surfacesOf(a)) curves.insert(s->curves, s->curves + s->curveCount);
+    for (const SurfaceMesh* s : surfacesOf(b)) {
+        if (surfaces.count(s)) return true;
+        for (int16_t c = 0; c < s->curveCount; ++c)
+            if (curves.count(s->curves[c])) return true;
+    }
+    return false;
+}
+
+// Nodes B shares with A (the two may touch at single nodes) become B's own copies, so that
+// the cut and the regions never tie the two together there.
+void detachSharedNodes(VolumeMesh* a, VolumeMesh* b) {
+    std::set<const Node*> ofA(a->nodes, a->nodes + a->nodeCount);
+    for (const SurfaceMesh* s : surfacesOf(a)) ofA.insert(s->nodes, s->nodes + s->nodeCount);
+    std::map<Node*, Node*> copyOf;
+    auto swap = [&](Node*& n) {
+        if (!n || !ofA.count(n)) return;
+        Node*& copy = copyOf[n];
+        if (!copy) copy = addNodeAt(n->coordinates);
+        n = copy;
+    };
+    for (int32_t i = 0; i < b->nodeCount; ++i) swap(b->nodes[i]);
+    for (int32_t e = 0; e < b->elementCount; ++e)
+        for (int32_t k = 0; k < b->elements[e]->nodeCount; ++k) swap(b->elements[e]->nodes[k]);
+    if (copyOf.empty()) return;
+    for (SurfaceMesh* s : surfacesOf(b)) {
+        for (int32_t i = 0; i < s->nodeCount; ++i) swap(s->nodes[i]);
+        for (int32_t e = 0; e < s->elementCount; ++e)
+            for (int32_t k = 0; k < s->elements[e]->nodeCount; ++k) swap(s->elements[e]->nodes[k]);
+        for (int32_t e = 0; e < s->edgeCount; ++e) swap(s->edges[e]->nodes[0]), swap(s->edges[e]->nodes[1]);
+        for (int16_t c = 0; c < s->curveCount; ++c)
+            for (Curve* segment = s->curves[c]; segment; segment = segment->next) {
+                for (int16_t i = 0; i < segment->nodeCount; ++i) swap(segment->nodes[i]);
+                for (int16_t i = 0; i < segment->lineElementCount; ++i)
+                    for (int32_t k = 0; segment->lineElements[i] && k < segment->lineElements[i]->nodeCount; ++k)
+                        swap(segment->lineElements[i]->nodes[k]);
+            }
+    }
+}
+
+// The operand's bounding surfaces after the cut: each cut one by its parts.
+std::vector<SurfaceMesh*> piecesOf(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut) {
+    std::vector<SurfaceMesh*> pieces;
+    std::set<const SurfaceMesh*> cutOnes;
+    for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
+    const std::set<const SurfaceMesh*> live(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    for (SurfaceMesh* s : before) {
+        if (!cutOnes.count(s)) {
+            if (live.count(s)) pieces.push_back(s);
+            continue;
+        }
+        for (const auto& [part, parent] : cut.parts)
+            if (parent == s) pieces.push_back(part);
+    }
+    return pieces;
+}
+
+// The pieces of one operand inside the other volume W, and the tetrahedra of W that hold
+// nodes of the operand (its tetrahedra's nodes and the pieces' nodes off the cut lines).
+struct Location {
+    std::vector<bool> inside;                  // beside the pieces
+    std::set<const Element*> holdersInOther;   // tetrahedra of W holding one of the nodes
+    std::set<const Node*> nodesInOther;        // the operand's nodes inside W
+};
+
+Location locate(const VolumeMesh* own, const std::vector<SurfaceMesh*>& pieces, const VolumeMesh* other,
+                const std::set<const Node*>& onCutLines) {
+    Location found;
+    std::vector<Node*> nodes(own->nodes, own->nodes + own->nodeCount);
+    std::set<const Node*> listed(nodes.begin(), nodes.end());
+    for (const SurfaceMesh* s : pieces)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (!onCutLines.count(s->nodes[i]) && listed.insert(s->nodes[i]).second) nodes.push_back(s->nodes[i]);
+    std::vector<Element*> containing(nodes.size(), nullptr);
+    locateNodesInVolume(other, nodes.data(), (int32_t)nodes.size(), containing.data());
+    std::map<const Node*, Element*> holderOf;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (containing[i]) {
+            holderOf[nodes[i]] = containing[i];
+            found.holdersInOther.insert(containing[i]);
+            found.nodesInOther.insert(nodes[i]);
+        }
+    for (const SurfaceMesh* s : pieces) {
+        std::vector<Element*> held((size_t)s->nodeCount, nullptr);
+        std::vector<uint8_t> onLine((size_t)s->nodeCount, 0);
+        for (int32_t i = 0; i < s->nodeCount; ++i) {
+            onLine[(size_t)i] = onCutLines.count(s->nodes[i]) ? 1 : 0;
+            auto h = holderOf.find(s->nodes[i]);
+            if (h != holderOf.end()) held[(size_t)i] = h->second;
+        }
+        found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), onLine.data()));
+    }
+    return found;
+}
+
+template <typename T>
+T** listOf(const std::vector<T*>& items) {
+    T** list = allocateArray<T*>(std::max<int32_t>(1, (int32_t)items.size()));
+    std::copy(items.begin(), items.end(), list);
+    return list;
+}
+
+// The tetrahedra of V kept as they are in its region: none holding a node of W or having
+// a node inside W, none on a triangle of V's old boundary that the region no longer has,
+// none with every node on a removed one.
+void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location& ofV, const Location& ofW,
+                      const std::set<Face>& oldBoundary, const std::vector<SurfaceMesh*>& regionSurfaces) {
+    std::set<Face> now;
+    for (const SurfaceMesh* s : regionSurfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) now.insert(triangleFace(s->elements[e]));
+    std::vector<Element*> kept, removed;
+    std::vector<bool> keep((size_t)v->elementCount, true);
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        const Element* t = v->elements[e];
+        bool clear = !ofW.holdersInOther.count(t);
+        for (int k = 0; k < 4 && clear; ++k) clear = !ofV.nodesInOther.count(cornerOf(t, k));
+        for (int f = 0; f < 4 && clear; ++f) {
+            const Face face = tetraFace(t, f);
+            clear = !oldBoundary.count(face) || now.count(face);
+        }
+        keep[(size_t)e] = clear;
+    }
+    std::set<const Node*> ofRemoved, ofKept;
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        for (int k = 0; k < 4; ++k) (keep[(size_t)e] ? ofKept : ofRemoved).insert(cornerOf(v->elements[e], k));
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        if (!keep[(size_t)e]) continue;
+        bool own = false;
+        for (int k = 0; k < 4 && !own; ++k) own = !ofRemoved.count(cornerOf(v->elements[e], k));
+        if (!own) keep[(size_t)e] = false;
+    }
+    for (int32_t e = 0; e < v->elementCount; ++e) (keep[(size_t)e] ? kept : removed).push_back(v->elements[e]);
+    region->keptTetrahedra = listOf(kept);
+    region->keptCount = (int32_t)kept.size();
+    region->removedTetrahedra = listOf(removed);
+    region->removedCount = (int32_t)removed.size();
+}
+
+// The new tetrahedra of the regions remeshed so far, and the nodes made for them, go.
+void dropRemeshedRegions(int32_t nodeCountBefore) {
+    for (int r = 0; r < 3; ++r) {
+        RemeshRegion& region = remeshingRun().remeshRegions[r];
+        for (int32_t t = 0; t < region.allTetrahedronCount - region.keptCount; ++t) destroyElementRecord(region.allTetrahedra[t]);
+        freeBlock(region.allTetrahedra);
+        region.allTetrahedra = nullptr;
+        region.allTetrahedronCount = 0;
+        releaseRemeshRegion(&region);
+    }
+    for (int32_t i = nodeCountBefore; i < modelTables.nodeCount; ++i) {
+        freeNodeRecord(modelTables.nodeTable[i]);
+        modelTables.nodeTable[i] = nullptr;
+    }
+    modelTables.nodeCount = std::min(modelTables.nodeCount, nodeCountBefore);
+}
+
+// The cut taken back: the operands' surfaces as they were.
+void undoCut(const SurfaceMeshCut& cut) {
+    if (cut.result > 0 && cut.stepHeld) stepSurfaceMeshIntersection(false);
+    forgetSurfaceMeshIntersection();
+}
+
+void removeFromVolumeTable(const VolumeMesh* v) {
+    int32_t at = 0;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+        if (modelTables.volumeMeshTable[i] != v) modelTables.volumeMeshTable[at++] = modelTables.volumeMeshTable[i];
+    for (int32_t i = at; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i] = nullptr;
+    modelTables.volumeMeshCount = at;
+    for (int32_t i = 0; i < at; ++i) modelTables.volumeMeshTable[i]->index = (int16_t)i;
+}
+
+}  // namespace
+
+MeshOperationState& meshOperationState() { return operation; }
+
+bool runMeshOperation() {
+    VolumeMesh* a = operation.operandA;
+    VolumeMesh* b = operation.operandB;
+    if (!a || !b || a == b) return false;
+    if (stageTables.stageCount > 1) {
+        showNotice("Mesh operation is not allowed for a model with multiple stages.");
+        return false;
+    }
+    if (!isTetrahedral(a) || !isTetrahedral(b)) {
+        showNotice("Mesh operation can be applied to the volumes with tetrahedral elements only.");
+        return false;
+    }
+    if (operandsConnected(a, b)) {
+        showNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
+        return false;
+    }
+    for (const VolumeMesh* v : {a, b})
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            if (v->elements[e]->nodeCount != 4) {
+                reportCommandNotAvailable("Mesh operation on quadratic tetrahedra");
+                return false;
+            }
+    const bool ownPanel = !isProgressPanelOpen();
+    if (ownPanel) {
+        openProgressPanel("Processing mesh operation...");
+        setProgressPosition(0);
+    }
+    auto fail = [&](const char* notice) {
+        if (notice) showNotice(notice);
+        if (ownPanel) closeProgressPanel();
+        return false;
+    };
+    // Volume meshes parked by an earlier Undo go now: later purges would compact away the
+    // nodes that only the operands use once they leave the table.
+    purgeDiscardedVolumeMeshes();
+    for (VolumeMesh* v : {a, b}) {
+        for (SurfaceMesh* s : surfacesOf(v)) dropInteriorBoundaryCurves(s);
+        dropInteriorBoundingSurfaces(v);
+    }
+    detachSharedNodes(a, b);
+    const std::vector<SurfaceMesh*> surfacesA = surfacesOf(a), surfacesB = surfacesOf(b);
+    std::set<Face> boundaryA, boundaryB;
+    for (const SurfaceMesh* s : surfacesA)
+        for (int32_t e = 0; e < s->elementCount; ++e) boundaryA.insert(triangleFace(s->elements[e]));
+    for (const SurfaceMesh* s : surfacesB)
+        for (int32_t e = 0; e < s->elementCount; ++e) boundaryB.insert(triangleFace(s->elements[e]));
+
+    // The cut: A's surfaces against B's only.
+    std::vector<SurfaceMesh*> meshes = surfacesA;
+    meshes.insert(meshes.end(), surfacesB.begin(), surfacesB.end());
+    std::vector<int16_t> groups(surfacesA.size(), 1);
+    groups.resize(meshes.size(), 2);
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false);
+    if (cut.result < 0) return fail(nullptr);
+    setProgressPosition(20000);
+    const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
+    std::set<const Node*> onA, onCutLines;
+    for (const SurfaceMesh* s : piecesA) onA.insert(s->nodes, s->nodes + s->nodeCount);
+    for (const SurfaceMesh* s : piecesB)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (onA.count(s->nodes[i])) onCutLines.insert(s->nodes[i]);
+    const Location inB = locate(a, piecesA, b, onCutLines), inA = locate(b, piecesB, a, onCutLines);
+    setProgressPosition(30000);
+
+    // Each region's bounding pieces: A's outside B and B's inside A make A and not B, and so on.
+    std::vector<SurfaceMesh*> outA, insideA, outB, insideB;
+    for (size_t i = 0; i < piecesA.size(); ++i) (inB.inside[i] ? insideB : outA).push_back(piecesA[i]);
+    for (size_t i = 0; i < piecesB.size(); ++i) (inA.inside[i] ? insideA : outB).push_back(piecesB[i]);
+    const std::vector<SurfaceMesh*> bounds[3] = {
+        [&] { auto v = outA; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }(),
+        [&] { auto v = outB; v.insert(v.end(), insideB.begin(), insideB.end()); return v; }(),
+        [&] { auto v = insideB; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }()};
+    const bool active[3] = {operation.booleanOperation != operationAAndB, operation.booleanOperation == operationAOrB,
+                            operation.booleanOperation != operationANotB};
+    RemeshRegion* regions = remeshingRun().remeshRegions;
+    for (int r = 0; r < 3; ++r) {
+        releaseRemeshRegion(&regions[r]);
+        regions[r].isActive = active[r] && !bounds[r].empty();
+        if (!regions[r].isActive) continue;
+        regions[r].regionSurfaces = listOf(bounds[r]);
+        regions[r].regionSurfaceCount = (int16_t)bounds[r].size();
+        if (r == 0) selectTetrahedra(&regions[r], a, inB, inA, boundaryA, bounds[r]);
+        if (r == 1) selectTetrahedra(&regions[r], b, inA, inB, boundaryB, bounds[r]);
+        buildCavityBoundary(&regions[r]);
+    }
+    setProgressPosition(40000);
+    const int32_t nodesBefore = modelTables.nodeCount;
+    for (int r = 0; r < 3; ++r) {
+        // An untouched region keeps its tetrahedra as they are.
+        if (!regions[r].isActive || regions[r].cutTriangleCount == 0) {
+            if (regions[r].isActive) {
+                regions[r].allTetrahedra = listOf(std::vector<Element*>(regions[r].keptTetrahedra,
+                                                                        regions[r].keptTetrahedra + regions[r].keptCount));
+                regions[r].allTetrahedronCount = regions[r].keptCount;
+            }
+            continue;
+        }
+        if (!remeshRegionCavity(&regions[r])) {
+            dropRemeshedRegions(nodesBefore);
+            undoCut(cut);
+            return fail("Mesh operation failed at the stage of solid mesh generation.");
+        }
+        setProgressPosition(40000 + 20000 * (r + 1));
+    }
+    forgetSurfaceMeshIntersection();
+
+    // A and B leave; their tetrahedra that no region keeps go with them.
+    std::set<const Element*> used;
+    for (int r = 0; r < 3; ++r)
+        if (regions[r].isActive) used.insert(regions[r].allTetrahedra, regions[r].allTetrahedra + regions[r].allTetrahedronCount);
+    std::set<const Element*> going;
+    for (VolumeMesh* v : {a, b}) {
+        removeVolumeFromLoadSets(v);
+        going.insert(v->elements, v->elements + v->elementCount);
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            if (!used.count(v->elements[e])) destroyElementRecord(v->elements[e]);
+        removeFromVolumeTable(v);
+        freeBlock(v->elements);
+        v->elements = nullptr;
+        v->elementCount = 0;
+        destroyVolumeMeshRecord(v);
+    }
+    if (modelTables.elementCount > 0) {
+        std::vector<Element*> table;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (!going.count(modelTables.elementTable[i])) table.push_back(modelTables.elementTable[i]);
+        setElementTable(table.data(), (int32_t)table.size());
+    }
+    operation.operandA = operation.operandB = nullptr;
+
+    const int32_t first = modelTables.volumeMeshCount;
+    RemeshRegion* r0 = &regions[0];
+    RemeshRegion* r1 = &regions[1];
+    RemeshRegion* r2 = &regions[2];
+    if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingNone) {
+        assembleRegionVolumes(r0->isActive ? r0 : r1->isActive ? r1 : r2, r0->isActive ? (r1->isActive ? r1 : r2) : r2,
+                              r0->isActive && r1->isActive ? r2 : nullptr);
+    } else if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingA) {
+        assembleRegionVolumes(r0, nullptr, nullptr);
+        assembleRegionVolumes(r1->isActive ? r1 : r2, r1->isActive ? r2 : nullptr, nullptr);
+    } else if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingB) {
+        assembleRegionVolumes(r1, nullptr, nullptr);
+        assembleRegionVolumes(r0->isActive ? r0 : r2, r0->isActive ? r2 : nullptr, nullptr);
+    } else {
+        for (RemeshRegion* r : {r0, r1, r2}) assembleRegionVolumes(r, nullptr, nullptr);
+    }
+    for (int r = 0; r < 3; ++r) releaseRemeshRegion(&regions[r]);
+    // Pieces that bound no result leave the model.
+    std::set<const SurfaceMesh*> bounding;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        bounding.insert(modelTables.volumeMeshTable[v]->surfaces,
+                        modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
+    for (const std::vector<SurfaceMesh*>* list : {&piecesA, &piecesB})
+        for (SurfaceMesh* s : *list)
+            if (!bounding.count(s))
+                for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+                    if (modelTables.surfaceMeshTable[i] == s) {
+                        deleteSurfaceMeshAt(i);
+                        break;
+                    }
+    orientResultSurfaces(first, modelTables.volumeMeshCount - 1);
+    refreshStageObjectLists(3);
+    setProgressPosition(100000);
+    if (ownPanel) closeProgressPanel();
+    forgetMeshSteps();
+    modelFileState.modelModifiedFlag = 1;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return true;
+}
