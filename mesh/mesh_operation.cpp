@@ -15,7 +15,7 @@
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
-#include "platform/notices.h"
+#include "platform/reporting.h"
 #include "platform/progress_panel.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
@@ -206,6 +206,35 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
     region->removedCount = (int32_t)removed.size();
 }
 
+// The generator fills every closed space of the cavity, the other operand's inside too
+// where that lies within it: the new tetrahedra whose centre lies outside the region go.
+void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, const VolumeMesh* b) {
+    const int32_t made = region->allTetrahedronCount - region->keptCount;
+    std::vector<Node> centres((size_t)made);
+    std::vector<Node*> probes((size_t)made);
+    for (int32_t t = 0; t < made; ++t) {
+        Node& c = centres[(size_t)t];
+        c = Node{};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) c.coordinates[i] += cornerOf(region->allTetrahedra[t], k)->coordinates[i] / 4;
+        probes[(size_t)t] = &c;
+    }
+    std::vector<Element*> inA((size_t)made, nullptr), inB((size_t)made, nullptr);
+    locateNodesInVolume(a, probes.data(), made, inA.data());
+    locateNodesInVolume(b, probes.data(), made, inB.data());
+    std::vector<Element*> all;
+    for (int32_t t = 0; t < region->allTetrahedronCount; ++t) {
+        Element* tetra = region->allTetrahedra[t];
+        const bool outside = t < made && (r == 0 ? inB[(size_t)t] != nullptr
+                                          : r == 1 ? inA[(size_t)t] != nullptr
+                                                   : !inA[(size_t)t] || !inB[(size_t)t]);
+        if (outside) destroyElementRecord(tetra);
+        else all.push_back(tetra);
+    }
+    std::copy(all.begin(), all.end(), region->allTetrahedra);
+    region->allTetrahedronCount = (int32_t)all.size();
+}
+
 // The new tetrahedra of the regions remeshed so far, and the nodes made for them, go.
 void dropRemeshedRegions(int32_t nodeCountBefore) {
     for (int r = 0; r < 3; ++r) {
@@ -247,15 +276,15 @@ bool runMeshOperation() {
     VolumeMesh* b = operation.operandB;
     if (!a || !b || a == b) return false;
     if (stageTables.stageCount > 1) {
-        showNotice("Mesh operation is not allowed for a model with multiple stages.");
+        reportNotice("Mesh operation is not allowed for a model with multiple stages.");
         return false;
     }
     if (!isTetrahedral(a) || !isTetrahedral(b)) {
-        showNotice("Mesh operation can be applied to the volumes with tetrahedral elements only.");
+        reportNotice("Mesh operation can be applied to the volumes with tetrahedral elements only.");
         return false;
     }
     if (operandsConnected(a, b)) {
-        showNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
+        reportNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
         return false;
     }
     for (const VolumeMesh* v : {a, b})
@@ -270,7 +299,7 @@ bool runMeshOperation() {
         setProgressPosition(0);
     }
     auto fail = [&](const char* notice) {
-        if (notice) showNotice(notice);
+        if (notice) reportNotice(notice);
         if (ownPanel) closeProgressPanel();
         return false;
     };
@@ -344,6 +373,7 @@ bool runMeshOperation() {
             undoCut(cut);
             return fail("Mesh operation failed at the stage of solid mesh generation.");
         }
+        dropNewTetrahedraOutside(&regions[r], r, a, b);
         setProgressPosition(40000 + 20000 * (r + 1));
     }
     forgetSurfaceMeshIntersection();
@@ -403,6 +433,8 @@ bool runMeshOperation() {
                         break;
                     }
     orientResultSurfaces(first, modelTables.volumeMeshCount - 1);
+    // The points the generator placed in the spaces left out.
+    compactNodeTable();
     refreshStageObjectLists(3);
     setProgressPosition(100000);
     if (ownPanel) closeProgressPanel();

@@ -8,6 +8,7 @@
 #include "mesh/volume_meshing.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "platform/memory_blocks.h"
 #include "model/model_tables.h"
 #include "session/selection_state.h"
 #include "tests/mesh/tetra_cube.h"
@@ -15,6 +16,8 @@
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
+#include <functional>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,12 +38,6 @@ protected:
         meshOperationState() = {nullptr, nullptr, operationAOrB, splittingNone, nullptr, meshOperationState().toolBeforePanel};
         EmptyModel::TearDown();
     }
-    // A the unit cube of 5 cells a side, B one of 3 offset by (0.5, 0.25, 0.25): no grid
-    // plane of one meets a face of the other.
-    void buildOperands() {
-        meshOperationState().operandA = build({0, 0, 0}, 1, 5);
-        meshOperationState().operandB = build({0.5, 0.25, 0.25}, 1, 3);
-    }
     std::vector<double> resultVolumes() {
         std::vector<double> v;
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) v.push_back(tetrahedraVolume(modelTables.volumeMeshTable[i]));
@@ -53,14 +50,21 @@ struct OperationCase {
     const char* name;
     int16_t operation, splitting;
     std::vector<double> volumes;   // ascending
+    std::array<double, 3> originB = {0.5, 0.25, 0.25};
+    double sideB = 1;
+    int cellsB = 3;
+    int16_t surfacesOfFirst = 0;   // bounding surfaces of the smallest result, 0 unchecked
 };
 void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
 
 class BooleanResults : public MeshOperation, public testing::WithParamInterface<OperationCase> {};
 
 TEST_P(BooleanResults, VolumesFollowTheOverlapAndEveryResultIsClosed) {
+    // A the unit cube of 5 cells a side, B one of 3 offset by (0.5, 0.25, 0.25) unless the
+    // case says otherwise: no grid plane of one meets a face of the other.
     const OperationCase& c = GetParam();
-    buildOperands();
+    meshOperationState().operandA = build({0, 0, 0}, 1, 5);
+    meshOperationState().operandB = build(c.originB, c.sideB, c.cellsB);
     meshOperationState().booleanOperation = c.operation;
     meshOperationState().splittingBoundary = c.splitting;
     ReportRecorder recorder;
@@ -69,6 +73,11 @@ TEST_P(BooleanResults, VolumesFollowTheOverlapAndEveryResultIsClosed) {
     const std::vector<double> found = resultVolumes();
     ASSERT_EQ(found.size(), c.volumes.size());
     for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.volumes[i], 1e-10);
+    if (c.surfacesOfFirst) {
+        const VolumeMesh* smallest = *std::min_element(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount,
+                                                       [](const VolumeMesh* x, const VolumeMesh* y) { return tetrahedraVolume(x) < tetrahedraVolume(y); });
+        EXPECT_EQ(smallest->surfaceCount, c.surfacesOfFirst);
+    }
     for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
         SCOPED_TRACE(i);
         expectClosedVolume(modelTables.volumeMeshTable[i], tetrahedraVolume(modelTables.volumeMeshTable[i]), 1e-10);
@@ -81,7 +90,61 @@ INSTANTIATE_TEST_SUITE_P(
                     OperationCase{"AAndB", operationAAndB, splittingNone, {overlap}},
                     OperationCase{"ANotB", operationANotB, splittingNone, {1 - overlap}},
                     OperationCase{"AOrBSplitByBoth", operationAOrB, splittingAAndB, {overlap, 1 - overlap, 1 - overlap}},
-                    OperationCase{"AOrBSplitByA", operationAOrB, splittingA, {1 - overlap, 1}}),
+                    OperationCase{"AOrBSplitByA", operationAOrB, splittingA, {1 - overlap, 1}},
+                    // B, 0.4 a side, wholly inside A (its corners on none of A's faces between tetrahedra):
+                    // a cavity bounded by B's six faces.
+                    OperationCase{"ANotBInside", operationANotB, splittingNone, {1 - 0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 12},
+                    OperationCase{"AOrBInside", operationAOrB, splittingNone, {1}, {0.31, 0.33, 0.35}, 0.4, 2, 6},
+                    OperationCase{"AAndBInside", operationAAndB, splittingNone, {0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 6}),
     [](const testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(VolumeMesh*, VolumeMesh*)> spoil, mend;
+        const char* notice;
+    };
+    SurfaceMesh* shared = nullptr;
+    const Case cases[] = {
+        {"an element of six nodes", [](VolumeMesh* a, VolumeMesh*) { a->elements[3]->nodeCount = 6; },
+         [](VolumeMesh* a, VolumeMesh*) { a->elements[3]->nodeCount = 4; },
+         "Mesh operation can be applied to the volumes with tetrahedral elements only."},
+        {"a bounding surface of both",
+         [&](VolumeMesh* a, VolumeMesh* b) { shared = b->surfaces[0], b->surfaces[0] = a->surfaces[0]; },
+         [&](VolumeMesh*, VolumeMesh* b) { b->surfaces[0] = shared; },
+         "Mesh operation cannot be applied to the selected volumes, because they are connected."},
+        {"a boundary curve of both",
+         [&](VolumeMesh* a, VolumeMesh* b) {
+             a->surfaces[0]->curves = allocateArray<Curve*>(1), b->surfaces[0]->curves = allocateArray<Curve*>(1);
+             a->surfaces[0]->curves[0] = b->surfaces[0]->curves[0] = createCurveRecord();
+             a->surfaces[0]->curveCount = b->surfaces[0]->curveCount = 1;
+         },
+         [&](VolumeMesh* a, VolumeMesh* b) {
+             destroyCurveRecord(a->surfaces[0]->curves[0]);
+             freeBlock(a->surfaces[0]->curves), freeBlock(b->surfaces[0]->curves);
+             a->surfaces[0]->curves = b->surfaces[0]->curves = nullptr;
+             a->surfaces[0]->curveCount = b->surfaces[0]->curveCount = 0;
+         },
+         "Mesh operation cannot be applied to the selected volumes, because they are connected."},
+    };
+    VolumeMesh* a = build({0, 0, 0}, 1, 2);
+    VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        meshOperationState().operandA = a, meshOperationState().operandB = b;
+        const int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+        const int32_t elementsA = a->elementCount;
+        c.spoil(a, b);
+        ReportRecorder recorder;
+        EXPECT_FALSE(runMeshOperation());
+        c.mend(a, b);
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
+        EXPECT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(a->elementCount, elementsA);
+        EXPECT_EQ(meshOperationState().operandA, a);
+    }
+}
 
 }  // namespace
