@@ -14,7 +14,12 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "platform/progress_panel.h"
 #include "session/running_command.h"
@@ -442,4 +447,218 @@ bool runMeshOperation() {
     modelFileState.modelModifiedFlag = 1;
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return true;
+}
+
+// ---- The panel -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t operationDialog = 555, operationOptionsDialog = 556;
+constexpr int16_t itemOperate = 1, itemPickA = 2, itemPickB = 3, itemMoreOptions = 4, itemFirstOperation = 5,
+                  itemLastOperation = 7, itemFirstSplitting = 8, itemLastSplitting = 11;
+constexpr int16_t itemPrecision = 3, itemDensity = 4, itemSharpBend = 5, itemExtendRegion = 6, itemSharpAngle = 7;
+
+const DialogItemTemplate operationItems[] = {
+    {20, itemGroupBox, "Type of Boolean Operation", 6, 4, 158, 54, 0},
+    {itemFirstOperation, itemRadioButton, "A or B", 14, 16, 140, 10, itemStyleGroup},
+    {6, itemRadioButton, "A and B", 14, 28, 140, 10, 0},
+    {itemLastOperation, itemRadioButton, "A and not B", 14, 40, 140, 10, 0},
+    {21, itemGroupBox, "Splitting Surface Boundary", 6, 64, 158, 66, 0},
+    {itemFirstSplitting, itemRadioButton, "None", 14, 76, 140, 10, itemStyleGroup},
+    {9, itemRadioButton, "A", 14, 88, 140, 10, 0},
+    {10, itemRadioButton, "B", 14, 100, 140, 10, 0},
+    {itemLastSplitting, itemRadioButton, "A and B", 14, 112, 140, 10, 0},
+    {itemMoreOptions, itemPushButton, "More Options", 6, 138, 158, 14, 0},
+    {itemPickA, itemPushButton, "Select Mesh A", 6, 158, 76, 14, 0},
+    {itemPickB, itemPushButton, "Select Mesh B", 88, 158, 76, 14, 0},
+    {itemOperate, itemDefaultButton, "Operate", 6, 182, 158, 16, 0},
+};
+const DialogItemTemplate optionsItems[] = {
+    {20, itemStaticText, "Intersection Precision", 6, 8, 80, 10, 0},
+    {itemPrecision, itemEdit, "", 88, 6, 50, 12, 0},
+    {21, itemStaticText, "Mesh Density Factor", 6, 24, 80, 10, 0},
+    {itemDensity, itemEdit, "", 88, 22, 50, 12, 0},
+    {itemSharpBend, itemCheckBox, "Aware Sharp Bents over", 6, 40, 93, 10, 0},
+    {itemSharpAngle, itemEdit, "", 100, 38, 22, 12, 0},
+    {22, itemStaticText, "Deg", 124, 40, 16, 10, 0},
+    {itemExtendRegion, itemCheckBox, "Extend Remesh Region", 6, 56, 132, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 20, 82, 48, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 78, 82, 48, 14, 0},
+};
+const DialogTemplate operationTemplates[] = {
+    {operationDialog, "Mesh Operation", 170, 205, DIALOG_ITEMS(operationItems), nullptr},
+    {operationOptionsDialog, "Mesh Operation Options", 145, 105, DIALOG_ITEMS(optionsItems), nullptr},
+};
+DialogTemplateTable operationTemplateTable(operationTemplates, 2);
+
+// The five options as the options dialog found them, for Cancel.
+struct OperationOptions {
+    double precision, density, sharpAngle;
+    uint8_t sharpBend, extendRegion;
+};
+OperationOptions optionsBackup;
+
+OperationOptions currentOptions() {
+    return {surfaceMeshIntersectionPrecision, IntersectionSettings.meshDensityFactor, IntersectionSettings.sharpBendAngle,
+            IntersectionSettings.sharpBendAware, IntersectionSettings.extendRemeshRegion};
+}
+void putOptions(const OperationOptions& o) {
+    surfaceMeshIntersectionPrecision = o.precision;
+    IntersectionSettings.meshDensityFactor = o.density;
+    IntersectionSettings.sharpBendAngle = o.sharpAngle;
+    IntersectionSettings.sharpBendAware = o.sharpBend;
+    IntersectionSettings.extendRemeshRegion = o.extendRegion;
+}
+
+intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        optionsBackup = currentOptions();
+        setDialogItemReal(dialog, itemPrecision, surfaceMeshIntersectionPrecision);
+        setDialogItemReal(dialog, itemDensity, IntersectionSettings.meshDensityFactor);
+        setDialogItemReal(dialog, itemSharpAngle, IntersectionSettings.sharpBendAngle);
+        setCheckBox(dialog, itemSharpBend, IntersectionSettings.sharpBendAware != 0);
+        setCheckBox(dialog, itemExtendRegion, IntersectionSettings.extendRemeshRegion != 0);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    double value;
+    switch ((int16_t)(word & 0xffff)) {
+    case itemOk: endDialog(dialog, 1); break;
+    case itemCancel:
+        putOptions(optionsBackup);
+        endDialog(dialog, -1);
+        break;
+    // Only sound values are taken: a density or an angle must be positive.
+    case itemPrecision:
+        if (getDialogItemReal(dialog, itemPrecision, &value) && value >= 0) surfaceMeshIntersectionPrecision = value;
+        break;
+    case itemDensity:
+        if (getDialogItemReal(dialog, itemDensity, &value) && value > 0) IntersectionSettings.meshDensityFactor = value;
+        break;
+    case itemSharpAngle:
+        if (getDialogItemReal(dialog, itemSharpAngle, &value) && value > 0 && value < 180) IntersectionSettings.sharpBendAngle = value;
+        break;
+    case itemSharpBend: IntersectionSettings.sharpBendAware = isCheckBoxChecked(dialog, itemSharpBend) ? 1 : 0; break;
+    case itemExtendRegion: IntersectionSettings.extendRemeshRegion = isCheckBoxChecked(dialog, itemExtendRegion) ? 1 : 0; break;
+    default: break;
+    }
+    return 1;
+}
+
+intptr_t operationPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgDestroy && window == operation.panel) operation.panel = nullptr;
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand: {
+        const int16_t item = (int16_t)(word & 0xffff);
+        // Escape and the close box come without a control; button 2 is a pick button.
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(commandNone);
+            return 1;
+        }
+        handleMeshOperationCommand(item);
+        return 1;
+    }
+    case msgClose: leaveCurrentCommand(commandNone); return 1;
+    default: return 0;
+    }
+}
+
+VolumeMesh* theSelectedVolume() {
+    VolumeMesh* found = nullptr;
+    int32_t count = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->selected) found = modelTables.volumeMeshTable[v], ++count;
+    return count == 1 ? found : nullptr;
+}
+
+void deselectVolumes() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+    selectionState.pickedVolumeCount = 0;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+}
+
+void setEnabled(int16_t item, bool on) {
+    if (on) enableDialogItem(operation.panel, item);
+    else disableDialogItem(operation.panel, item);
+}
+
+}  // namespace
+
+void openMeshOperationPanel() {
+    if (isRunningCommand(commandMeshOperation) && operation.panel) {
+        raiseWindow(operation.panel);
+        return;
+    }
+    operation.toolBeforePanel = toolState[wordCurrentTool];
+    operation.operandA = operation.operandB = nullptr;
+    leaveCurrentCommand(commandMeshOperation);
+    setRunningCommand(commandMeshOperation);
+    operation.panel = createPlacedDialog(operationDialog, "Mesh Operation", &anchorRightOfView, operationPanelProc);
+    activePanel = operation.panel;
+    if (!operation.panel) return;
+    checkRadioButton(operation.panel, itemFirstOperation, itemLastOperation, itemFirstOperation + operation.booleanOperation - 1);
+    checkRadioButton(operation.panel, itemFirstSplitting, itemLastSplitting, itemFirstSplitting + operation.splittingBoundary - 1);
+    selectTool(toolSelectVolumeMesh);
+    refreshMeshOperationPanel();
+}
+
+void refreshMeshOperationPanel() {
+    if (!operation.panel || activePanel != operation.panel) return;
+    const bool one = theSelectedVolume() != nullptr;
+    setEnabled(itemPickA, one);
+    setEnabled(itemPickB, one);
+    setEnabled(itemOperate, operation.operandA && operation.operandB);
+}
+
+void handleMeshOperationCommand(int16_t item) {
+    if (!operation.panel) return;
+    if (item >= itemFirstOperation && item <= itemLastOperation) {
+        operation.booleanOperation = (int16_t)(item - itemFirstOperation + 1);
+        checkRadioButton(operation.panel, itemFirstOperation, itemLastOperation, item);
+        return;
+    }
+    if (item >= itemFirstSplitting && item <= itemLastSplitting) {
+        operation.splittingBoundary = (int16_t)(item - itemFirstSplitting + 1);
+        checkRadioButton(operation.panel, itemFirstSplitting, itemLastSplitting, item);
+        return;
+    }
+    switch (item) {
+    case itemOperate:
+        if (!operation.operandA || !operation.operandB) break;
+        deselectVolumes();
+        setEnabled(itemOperate, false);
+        runMeshOperation();
+        refreshMeshOperationPanel();
+        break;
+    case itemPickA:
+    case itemPickB: {
+        VolumeMesh* picked = theSelectedVolume();
+        if (!picked) break;
+        VolumeMesh*& mine = item == itemPickA ? operation.operandA : operation.operandB;
+        VolumeMesh*& other = item == itemPickA ? operation.operandB : operation.operandA;
+        mine = picked;
+        if (other == picked) other = nullptr;
+        deselectVolumes();
+        refreshMeshOperationPanel();
+        break;
+    }
+    case itemMoreOptions: showMeshOperationOptions(); break;
+    default: break;
+    }
+}
+
+void showMeshOperationOptions() { runModalDialog(operationOptionsDialog, programFrameWindow(), optionsProc); }
+
+void closeMeshOperationPanel(int16_t newCode) {
+    if (newCode == commandMeshOperation) return;
+    // The panel picks with the selection tools: choosing one keeps it.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    WindowRef window = operation.panel;
+    operation.panel = nullptr;
+    if (activePanel == window) activePanel = nullptr;
+    closeWindowQuietly(window);
+    finishCommandExit();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+    if (operation.toolBeforePanel != toolNone) selectTool(operation.toolBeforePanel);
 }
