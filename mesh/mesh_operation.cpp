@@ -148,22 +148,17 @@ Location locate(const VolumeMesh* own, const std::vector<SurfaceMesh*>& pieces, 
             if (!onCutLines.count(s->nodes[i]) && listed.insert(s->nodes[i]).second) nodes.push_back(s->nodes[i]);
     std::vector<Element*> containing(nodes.size(), nullptr);
     locateNodesInVolume(other, nodes.data(), (int32_t)nodes.size(), containing.data());
-    std::map<const Node*, Element*> holderOf;
     for (size_t i = 0; i < nodes.size(); ++i)
         if (containing[i]) {
-            holderOf[nodes[i]] = containing[i];
             found.holdersInOther.insert(containing[i]);
             found.nodesInOther.insert(nodes[i]);
         }
+    // A piece is inside by the centre of its first element: a node of it may lie on the
+    // other's boundary without being on a cut line (a corner the two touch at).
     for (const SurfaceMesh* s : pieces) {
-        std::vector<Element*> held((size_t)s->nodeCount, nullptr);
-        std::vector<uint8_t> onLine((size_t)s->nodeCount, 0);
-        for (int32_t i = 0; i < s->nodeCount; ++i) {
-            onLine[(size_t)i] = onCutLines.count(s->nodes[i]) ? 1 : 0;
-            auto h = holderOf.find(s->nodes[i]);
-            if (h != holderOf.end()) held[(size_t)i] = h->second;
-        }
-        found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), onLine.data()));
+        const std::vector<Element*> held((size_t)s->nodeCount, nullptr);
+        const std::vector<uint8_t> offNodes((size_t)s->nodeCount, 1);
+        found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), offNodes.data()));
     }
     return found;
 }
@@ -255,12 +250,6 @@ void dropRemeshedRegions(int32_t nodeCountBefore) {
         modelTables.nodeTable[i] = nullptr;
     }
     modelTables.nodeCount = std::min(modelTables.nodeCount, nodeCountBefore);
-}
-
-// The cut taken back: the operands' surfaces as they were.
-void undoCut(const SurfaceMeshCut& cut) {
-    if (cut.result > 0 && cut.stepHeld) stepSurfaceMeshIntersection(false);
-    forgetSurfaceMeshIntersection();
 }
 
 void removeFromVolumeTable(const VolumeMesh* v) {
@@ -375,7 +364,17 @@ bool runMeshOperation() {
         }
         if (!remeshRegionCavity(&regions[r])) {
             dropRemeshedRegions(nodesBefore);
-            undoCut(cut);
+            const bool back = cut.result > 0 && cut.stepHeld && canStepSurfaceMeshIntersection(false);
+            if (cut.result > 0 && !back) {
+                // A cut that cannot be taken back stays: A and B are bounded by its pieces.
+                for (auto [v, pieces] : {std::make_pair(a, &piecesA), std::make_pair(b, &piecesB)}) {
+                    freeBlock(v->surfaces);
+                    v->surfaces = listOf(*pieces);
+                    v->surfaceCount = (int16_t)pieces->size();
+                }
+            }
+            if (back) stepSurfaceMeshIntersection(false);
+            forgetSurfaceMeshIntersection();
             return fail("Mesh operation failed at the stage of solid mesh generation.");
         }
         dropNewTetrahedraOutside(&regions[r], r, a, b);

@@ -16,7 +16,9 @@
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <array>
 #include <string>
 #include <vector>
@@ -97,6 +99,67 @@ INSTANTIATE_TEST_SUITE_P(
                     OperationCase{"AOrBInside", operationAOrB, splittingNone, {1}, {0.31, 0.33, 0.35}, 0.4, 2, 6},
                     OperationCase{"AAndBInside", operationAAndB, splittingNone, {0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 6}),
     [](const testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+
+// B standing on A's corner (1, 1, 1) with a node in common, turned about the diagonal
+// there: accepted, B takes its own copy of the node, and "A or B" gives the two cubes apart.
+TEST_F(MeshOperation, ACornerInCommonIsAcceptedAndBTakesItsOwnNode) {
+    VolumeMesh* a = build({0, 0, 0}, 1, 2);
+    // B's grid starts on A's corner node: merged, as a mesher identifying nodes would.
+    VolumeMesh* b = build({1, 1, 1}, 1, 2);
+    Node* corner = nullptr;
+    for (int32_t i = 0; i < a->nodeCount && !corner; ++i)
+        for (int32_t j = 0; j < b->nodeCount && !corner; ++j)
+            if (a->nodes[i] != b->nodes[j] && std::fabs(a->nodes[i]->coordinates[0] - 1) + std::fabs(a->nodes[i]->coordinates[1] - 1) +
+                                                      std::fabs(a->nodes[i]->coordinates[2] - 1) + std::fabs(b->nodes[j]->coordinates[0] - 1) +
+                                                      std::fabs(b->nodes[j]->coordinates[1] - 1) + std::fabs(b->nodes[j]->coordinates[2] - 1) < 1e-12) {
+                corner = a->nodes[i];
+                Node* gone = b->nodes[j];
+                for (int32_t e = 0; e < b->elementCount; ++e)
+                    for (int k = 0; k < 4; ++k)
+                        if (b->elements[e]->nodes[k] == gone) b->elements[e]->nodes[k] = corner;
+                for (int16_t s = 0; s < b->surfaceCount; ++s) {
+                    SurfaceMesh* f = b->surfaces[s];
+                    for (int32_t n = 0; n < f->nodeCount; ++n)
+                        if (f->nodes[n] == gone) f->nodes[n] = corner;
+                    for (int32_t e = 0; e < f->elementCount; ++e)
+                        for (int k = 0; k < 3; ++k)
+                            if (f->elements[e]->nodes[k] == gone) f->elements[e]->nodes[k] = corner;
+                    for (int32_t e = 0; e < f->edgeCount; ++e)
+                        for (Node*& end : f->edges[e]->nodes)
+                            if (end == gone) end = corner;
+                }
+                b->nodes[j] = corner;
+            }
+    ASSERT_NE(corner, nullptr);
+    // Turned by 20 degrees about the diagonal through the corner, so that no face of B
+    // lies in a plane of A's: B stays where every coordinate is at least 1 along it.
+    const double c = std::cos(20 * M_PI / 180), s = std::sin(20 * M_PI / 180), u = 1 / std::sqrt(3.0);
+    for (int32_t i = 0; i < b->nodeCount; ++i) {
+        Node* n = b->nodes[i];
+        if (n == corner) continue;
+        double d[3] = {n->coordinates[0] - 1, n->coordinates[1] - 1, n->coordinates[2] - 1};
+        const double along = u * (d[0] + d[1] + d[2]);
+        const double k[3] = {u, u, u};
+        const double kxd[3] = {k[1] * d[2] - k[2] * d[1], k[2] * d[0] - k[0] * d[2], k[0] * d[1] - k[1] * d[0]};
+        for (int j = 0; j < 3; ++j) n->coordinates[j] = 1 + d[j] * c + kxd[j] * s + k[j] * along * (1 - c);
+    }
+    meshOperationState().operandA = a, meshOperationState().operandB = b;
+    ReportRecorder recorder;
+    ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+    EXPECT_TRUE(recorder.notices().empty());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    std::set<const Node*> first;
+    for (int32_t e = 0; e < modelTables.volumeMeshTable[0]->elementCount; ++e)
+        first.insert(modelTables.volumeMeshTable[0]->elements[e]->nodes, modelTables.volumeMeshTable[0]->elements[e]->nodes + 4);
+    int32_t shared = 0;
+    for (int32_t e = 0; e < modelTables.volumeMeshTable[1]->elementCount; ++e)
+        for (int k = 0; k < 4; ++k) shared += (int32_t)first.count(modelTables.volumeMeshTable[1]->elements[e]->nodes[k]);
+    EXPECT_EQ(shared, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        expectClosedVolume(modelTables.volumeMeshTable[i], 1, 1e-12);
+    }
+}
 
 TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
     struct Case {

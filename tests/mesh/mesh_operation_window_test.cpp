@@ -67,6 +67,7 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     EXPECT_FALSE(isItemEnabled(panel, 2));
     EXPECT_TRUE(isCheckBoxChecked(panel, 5));
     EXPECT_TRUE(isCheckBoxChecked(panel, 8));
+    saveScreenshot(panel, "mesh-operation-panel");
 
     // A where B does not cover it in the top view, then B likewise.
     clickAt(0.2, 0.1, 1);
