@@ -161,6 +161,37 @@ TEST_F(MeshOperation, ACornerInCommonIsAcceptedAndBTakesItsOwnNode) {
     }
 }
 
+// A stray triangle of B's crossing B's own face x = 0.5 inside A: the cut never meets the
+// two (one operand), so the space of "A and B" is bounded by crossing faces and no mesher
+// fills it. The notice comes, and A and B are back as they were before the cut.
+TEST_F(MeshOperation, ARefillThatFailsPutsAAndBBack) {
+    VolumeMesh* a = build({0, 0, 0}, 1, 5);
+    VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 3);
+    SurfaceMesh* stray = triangulatedSurface({triangle(point(0.4, 0.5, 0.5), point(0.7, 0.45, 0.6), point(0.7, 0.6, 0.45))});
+    b->surfaces = reallocateArray(b->surfaces, b->surfaceCount + 1);
+    b->surfaces[b->surfaceCount++] = stray;
+    const std::vector<SurfaceMesh*> surfacesA(a->surfaces, a->surfaces + a->surfaceCount),
+        surfacesB(b->surfaces, b->surfaces + b->surfaceCount),
+        table(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    const std::vector<Node*> nodes(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    const std::vector<Element*> tetrahedraA(a->elements, a->elements + a->elementCount);
+    meshOperationState().operandA = a, meshOperationState().operandB = b;
+    meshOperationState().booleanOperation = operationAAndB;
+    ReportRecorder recorder;
+    EXPECT_FALSE(runMeshOperation());
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices().back(), "Mesh operation failed at the stage of solid mesh generation.");
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], a);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(a->surfaces, a->surfaces + a->surfaceCount), surfacesA);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(b->surfaces, b->surfaces + b->surfaceCount), surfacesB);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount), table);
+    EXPECT_EQ(std::vector<Node*>(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount), nodes);
+    EXPECT_EQ(std::vector<Element*>(a->elements, a->elements + a->elementCount), tetrahedraA);
+    EXPECT_EQ(meshOperationState().operandA, a);
+    expectClosedVolume(a, 1, 1e-12);
+}
+
 TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
     struct Case {
         const char* what;
