@@ -10,6 +10,7 @@
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "session/selection_state.h"
 #include "tests/mesh/tetra_cube.h"
 #include "tests/model/model_fixture.h"
@@ -220,6 +221,14 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
              a->surfaces[0]->curveCount = b->surfaces[0]->curveCount = 0;
          },
          "Mesh operation cannot be applied to the selected volumes, because they are connected."},
+        {"a model of two stages",
+         [](VolumeMesh*, VolumeMesh*) {
+             analysisSettings.staged = 1;
+             ASSERT_TRUE(createStage());
+             ASSERT_TRUE(createStage());
+         },
+         [](VolumeMesh*, VolumeMesh*) {},
+         "Mesh operation is not allowed for a model with multiple stages."},
     };
     VolumeMesh* a = build({0, 0, 0}, 1, 2);
     VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 2);

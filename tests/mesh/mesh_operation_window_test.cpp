@@ -1,9 +1,10 @@
 // Mesh > "Operate Volume Mesh" in the running program: "Operate" stays grey until A and B
-// are picked by clicks in the view and taken with their buttons; "More Options" opens the
-// options dialog; "A and B" of two unit cubes offset by (0.5, 0.25, 0.25) leaves one
+// are picked by clicks in the view and taken with their buttons; "More Options" edits the
+// cut's options, Cancel putting them back; "A and B" of two unit cubes offset by (0.5, 0.25, 0.25) leaves one
 // volume of 0.5 x 0.75 x 0.75.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_intersection.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/mesh_operation.h"
@@ -12,6 +13,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -83,15 +85,35 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == b; }, 5000));
     EXPECT_TRUE(isItemEnabled(panel, 1));
 
-    {
-        static ModalDialogAnswer* cancel;
-        ModalDialogAnswer answer(2);
-        cancel = &answer;
-        ASSERT_TRUE(clickDialogItem(panel, 4));
-        ASSERT_TRUE(pumpProgramUntil([] { return !cancel->numbers().empty(); }, 5000));
-        EXPECT_EQ(answer.numbers(), std::vector<uint16_t>{556});
-        EXPECT_NE(answer.texts().find("Aware Sharp Bents over"), std::string::npos);
-    }
+    // "More Options" answered by the test: a density typed and the bend box ticked, then
+    // Cancel puts both back; typed again and O.K. keeps the density.
+    static int16_t button;
+    static int32_t opened;
+    opened = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 556) return;
+        ++opened;
+        typeIntoDialogItem(dialog, 4, "3.5");
+        clickDialogItem(dialog, 5);
+        clickDialogItem(dialog, button);
+    });
+    const double density = IntersectionSettings.meshDensityFactor;
+    const uint8_t bends = IntersectionSettings.sharpBendAware;
+    button = 2;
+    ASSERT_TRUE(clickDialogItem(panel, 4));
+    ASSERT_TRUE(pumpProgramUntil([] { return opened == 1; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(IntersectionSettings.meshDensityFactor, density);
+    EXPECT_EQ(IntersectionSettings.sharpBendAware, bends);
+    button = 1;
+    ASSERT_TRUE(clickDialogItem(panel, 4));
+    ASSERT_TRUE(pumpProgramUntil([] { return opened == 2; }, 5000));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(IntersectionSettings.meshDensityFactor, 3.5);
+    EXPECT_NE(IntersectionSettings.sharpBendAware, bends);
+    IntersectionSettings.meshDensityFactor = density;
+    IntersectionSettings.sharpBendAware = bends;
     ASSERT_TRUE(clickDialogItem(panel, 6));
     ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().booleanOperation == operationAAndB; }, 5000));
     saveScreenshot(mainFrameWindow, "mesh-operation-picked");
