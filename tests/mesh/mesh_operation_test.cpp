@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OperationCase{"ANotB", operationANotB, splittingNone, {1 - overlap}},
                     OperationCase{"AOrBSplitByBoth", operationAOrB, splittingAAndB, {overlap, 1 - overlap, 1 - overlap}},
                     OperationCase{"AOrBSplitByA", operationAOrB, splittingA, {1 - overlap, 1}},
+                    OperationCase{"AOrBSplitByB", operationAOrB, splittingB, {1 - overlap, 1}},
                     // B, 0.4 a side, wholly inside A (its corners on none of A's faces between tetrahedra):
                     // a cavity bounded by B's six faces.
                     OperationCase{"ANotBInside", operationANotB, splittingNone, {1 - 0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 12},
