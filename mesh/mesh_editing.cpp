@@ -5,6 +5,7 @@
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "mesh/mesh_operation.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -189,6 +190,8 @@ void initMeshReshaping() { resetMeshReshaping(); }
 void initMeshCarving() { initIntersectionAndCarvingSettings(); }
 void resetMeshOperation() {
     resetMeshReshaping();
+    meshOperationState().booleanOperation = operationAOrB;
+    meshOperationState().splittingBoundary = splittingNone;
     editingState.crackTipMarksShown = 0;
 }
 

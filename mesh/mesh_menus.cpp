@@ -23,6 +23,7 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/bound_extrusion_panels.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/mesh_operation.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
@@ -84,7 +85,7 @@ enum MeshMenuPosition : int16_t {
     itemExtrudeSurface = 8, itemExtrudeToCurve = 9, itemTranslateSurface = 10, itemRevolveSurface = 11,
     itemTwistSurface = 12, itemBoxEdges = 14, itemPrismEdges = 15, itemTetraEdges = 16, itemExtrudeVolume = 17,
     itemTranslateVolume = 19, itemRevolveVolume = 20, itemTwistVolume = 21, itemSurfAndEdges = 22,
-    itemIntersect = 24, itemIdentifyExistingNodes = 31
+    itemIntersect = 24, itemOperate = 26, itemIdentifyExistingNodes = 31
 };
 
 // Panel items.
@@ -927,6 +928,7 @@ void handleMeshMenu(int16_t position) {
     case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
     case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
     case itemExtrudeToCurve: openExtrudeToCurvePanel(); break;
+    case itemOperate: openMeshOperationPanel(); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
@@ -1063,7 +1065,6 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
 }
 void leaveMeshDeformation(int16_t) { finishCommandExit(); }
 void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
-void closeMeshOperationPanel(int16_t) { finishCommandExit(); }
 
 void registerMeshCommandExits() {
     registerCommandExit(commandEdgeToCurve, commandEdgeToCurve, closeEdgeToCurvePanel);

@@ -25,7 +25,6 @@ void separateSelectedObjects(SeparationKind kind);
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode);
 void leaveMeshDeformation(int16_t newCode);
 void closeMeshCarvingPanel(int16_t newCode);
-void closeMeshOperationPanel(int16_t newCode);
 
 // Settings the panels keep between openings.
 struct MeshPanelSettings {

@@ -136,6 +136,7 @@ struct CutWork {
     double tolerance = 0;
     std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
+    std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     int32_t traces = 0;
 };
 
@@ -1107,6 +1108,7 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
                                                       bounding.data(), (int32_t)bounding.size());
         if (!made) continue;
         made->layer = old->layer;
+        work->partsMade.push_back({made, old});
         CutBand kept{made, old, {}, (uint8_t)flat};
         for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
             if (band[e]) kept.region.push_back(made->elements[e]);
@@ -1844,23 +1846,9 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
     return surface;
 }
 
-bool intersectSelectedSurfaceMeshes() {
-    if (stageTables.stageCount > 1) {
-        showNotice("Surface intersection is not allowed for a model with multiple stages.");
-        return false;
-    }
-    collectSelectedSurfaces();
-    std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,
-                                     selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
-    if (meshes.size() < 2) {
-        showNotice("No intersecting surface meshes");
-        return false;
-    }
-    for (SurfaceMesh* mesh : meshes)
-        if (!hasOnlyLinearElements(mesh)) {
-            reportCommandNotAvailable("Intersection of quadratic surface meshes");
-            return false;
-        }
+SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
+                                    bool noticeWhenApart) {
+    SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
     if (ownPanel) {
@@ -1879,6 +1867,7 @@ bool intersectSelectedSurfaceMeshes() {
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
     for (size_t j = 0; j < meshes.size(); ++j)
         for (size_t k = j + 1; k < meshes.size(); ++k) {
+            if (!groups.empty() && groups[j] != 0 && groups[j] == groups[k]) continue;
             MeshPair pair;
             pair.mesh[0] = meshes[j];
             pair.mesh[1] = meshes[k];
@@ -1902,9 +1891,9 @@ bool intersectSelectedSurfaceMeshes() {
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();
     if (!any) {
         work = nullptr;
-        showNotice("The selected surface meshes do not intersect.");
+        if (noticeWhenApart) showNotice("The selected surface meshes do not intersect.");
         if (ownPanel) closeProgressPanel();
-        return false;
+        return outcome;
     }
     // The model changes under every record an earlier Undo could take back.
     forgetModelChange();
@@ -1947,7 +1936,8 @@ bool intersectSelectedSurfaceMeshes() {
         forgetSurfaceMeshIntersection();
         work = nullptr;
         if (ownPanel) closeProgressPanel();
-        return false;
+        outcome.result = -1;
+        return outcome;
     }
     // The replaced meshes leave the model; kept whole, they come back with Undo.
     const int64_t references = meshReferenceCount();
@@ -1975,16 +1965,43 @@ bool intersectSelectedSurfaceMeshes() {
         cutStep.after = takeTablesImage();
         cutStep.held = true;
         cutStep.undone = false;
-        recordMeshUndoStep(MeshUndoStep::surfaceIntersection);
+        outcome.stepHeld = true;
     } else {
         for (SurfaceMesh* old : state.replaced) destroySurfaceMesh(old);
         for (Curve* old : state.replacedCurves) destroyCurveRecord(old);
         for (Node* node : heldForUndo) freeNodeRecord(node);
     }
+    const std::set<const SurfaceMesh*> now(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    for (const auto& [part, parent] : state.partsMade)
+        if (now.count(part)) outcome.parts.push_back({part, parent});
     work = nullptr;
     if (ownPanel) closeProgressPanel();
-    setLastCommand(commandIntersect);
     modelFileState.modelModifiedFlag = 1;
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    outcome.result = 1;
+    return outcome;
+}
+
+bool intersectSelectedSurfaceMeshes() {
+    if (stageTables.stageCount > 1) {
+        showNotice("Surface intersection is not allowed for a model with multiple stages.");
+        return false;
+    }
+    collectSelectedSurfaces();
+    std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,
+                                     selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    if (meshes.size() < 2) {
+        showNotice("No intersecting surface meshes");
+        return false;
+    }
+    for (SurfaceMesh* mesh : meshes)
+        if (!hasOnlyLinearElements(mesh)) {
+            reportCommandNotAvailable("Intersection of quadratic surface meshes");
+            return false;
+        }
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, {});
+    if (cut.result <= 0) return false;
+    if (cut.stepHeld) recordMeshUndoStep(MeshUndoStep::surfaceIntersection);
+    setLastCommand(commandIntersect);
     return true;
 }

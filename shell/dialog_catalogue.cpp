@@ -72,7 +72,6 @@ const DialogCatalogueRow rows[] = {
     {{811}, "Analysis Statistics", "analysisStatisticsDialogProc", ownerView, "I", "analysis"},
     {{862}, "Reference Temperature Setting", "referenceTemperatureDialogProc", ownerFrame, "A0", "analysis"},
     {{604}, "Volume Auto Mesh Options", "volumeAutoMeshDialogProc", ownerFrame, "B+R", "mesh"},
-    {{556}, "Mesh Operation Options", "meshOperationDialogProc", ownerFrame, "B+R", "mesh"},
     {{161}, "Staged Model Export", "stagedModelExportDialogProc", ownerView, "C", "exchange"},
     {{162}, "Model Stage Import", "modelStageImportDialogProc", ownerFrame, "C+H", "exchange"},
     {{167}, "Append Solved Data", "appendSolvedDataDialogProc", ownerFrame, "Z", "exchange"},

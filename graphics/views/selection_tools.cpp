@@ -52,6 +52,7 @@
 #include "graphics/views/views.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/mesh_operation.h"
 #include "mesh/primitive_region_mesher.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -194,6 +195,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     updateProjectOkButton();
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
+    refreshMeshOperationPanel();
     routePickToBoundaryWindow();
 }
 
@@ -438,6 +440,7 @@ void selectAllPrimitives() {
     // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
+    refreshMeshOperationPanel();
 }
 
 void selectAllSurfaces() {
@@ -874,6 +877,7 @@ void handlePrimitiveSelectionClick() {
     updateFilletPrompt();
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
+    refreshMeshOperationPanel();
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

@@ -1,0 +1,663 @@
+// The Boolean operation on two tetrahedral volume meshes. The regions of the operation are
+// A and not B (0), B and not A (1) and A and B (2); each is bounded by pieces of the two
+// cut boundaries, holds the tetrahedra of its operand that lie clear of the other volume
+// and of the cut, and has the rest of its space filled anew by the volume mesh generator.
+#include "mesh/mesh_operation.h"
+
+#include "geometry/curve_intersection.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_mesh_intersection.h"
+#include "mesh/surface_meshing.h"
+#include "mesh/volume_meshing.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/memory_blocks.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "platform/reporting.h"
+#include "platform/progress_panel.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+MeshOperationState operation = {nullptr, nullptr, operationAOrB, splittingNone, nullptr, toolNone};
+
+using Face = std::array<const Node*, 3>;
+
+Face faceOf(const Node* a, const Node* b, const Node* c) {
+    Face f{a, b, c};
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+const Node* cornerOf(const Element* t, int k) {
+    static const int quadratic[4] = {0, 2, 4, 9};
+    return t->nodes[t->nodeCount == 10 ? quadratic[k] : k];
+}
+
+Face tetraFace(const Element* t, int f) {
+    static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    return faceOf(cornerOf(t, faces[f][0]), cornerOf(t, faces[f][1]), cornerOf(t, faces[f][2]));
+}
+
+Face triangleFace(const Element* e) {
+    const int s = e->nodeCount == 6 ? 2 : 1;
+    return faceOf(e->nodes[0], e->nodes[s], e->nodes[2 * s]);
+}
+
+std::vector<SurfaceMesh*> surfacesOf(const VolumeMesh* v) { return {v->surfaces, v->surfaces + v->surfaceCount}; }
+
+bool isTetrahedral(const VolumeMesh* v) {
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        if (v->elements[e]->nodeCount != 4 && v->elements[e]->nodeCount != 10) return false;
+    return true;
+}
+
+// A bounding surface or a boundary curve of both: the cut would have nothing to part.
+bool operandsConnected(const VolumeMesh* a, const VolumeMesh* b) {
+    std::set<const SurfaceMesh*> surfaces(a->surfaces, a->surfaces + a->surfaceCount);
+    std::set<const Curve*> curves;
+    for (const SurfaceMesh* s : surfacesOf(a)) curves.insert(s->curves, s->curves + s->curveCount);
+    for (const SurfaceMesh* s : surfacesOf(b)) {
+        if (surfaces.count(s)) return true;
+        for (int16_t c = 0; c < s->curveCount; ++c)
+            if (curves.count(s->curves[c])) return true;
+    }
+    return false;
+}
+
+// Nodes B shares with A (the two may touch at single nodes) become B's own copies, so that
+// the cut and the regions never tie the two together there.
+void detachSharedNodes(VolumeMesh* a, VolumeMesh* b) {
+    std::set<const Node*> ofA(a->nodes, a->nodes + a->nodeCount);
+    for (const SurfaceMesh* s : surfacesOf(a)) ofA.insert(s->nodes, s->nodes + s->nodeCount);
+    std::map<Node*, Node*> copyOf;
+    auto swap = [&](Node*& n) {
+        if (!n || !ofA.count(n)) return;
+        Node*& copy = copyOf[n];
+        if (!copy) copy = addNodeAt(n->coordinates);
+        n = copy;
+    };
+    for (int32_t i = 0; i < b->nodeCount; ++i) swap(b->nodes[i]);
+    for (int32_t e = 0; e < b->elementCount; ++e)
+        for (int32_t k = 0; k < b->elements[e]->nodeCount; ++k) swap(b->elements[e]->nodes[k]);
+    if (copyOf.empty()) return;
+    for (SurfaceMesh* s : surfacesOf(b)) {
+        for (int32_t i = 0; i < s->nodeCount; ++i) swap(s->nodes[i]);
+        for (int32_t e = 0; e < s->elementCount; ++e)
+            for (int32_t k = 0; k < s->elements[e]->nodeCount; ++k) swap(s->elements[e]->nodes[k]);
+        for (int32_t e = 0; e < s->edgeCount; ++e) swap(s->edges[e]->nodes[0]), swap(s->edges[e]->nodes[1]);
+        for (int16_t c = 0; c < s->curveCount; ++c)
+            for (Curve* segment = s->curves[c]; segment; segment = segment->next) {
+                for (int16_t i = 0; i < segment->nodeCount; ++i) swap(segment->nodes[i]);
+                for (int16_t i = 0; i < segment->lineElementCount; ++i)
+                    for (int32_t k = 0; segment->lineElements[i] && k < segment->lineElements[i]->nodeCount; ++k)
+                        swap(segment->lineElements[i]->nodes[k]);
+            }
+    }
+}
+
+// The operand's bounding surfaces after the cut: each cut one by its parts.
+std::vector<SurfaceMesh*> piecesOf(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut) {
+    std::vector<SurfaceMesh*> pieces;
+    std::set<const SurfaceMesh*> cutOnes;
+    for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
+    const std::set<const SurfaceMesh*> live(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    for (SurfaceMesh* s : before) {
+        if (!cutOnes.count(s)) {
+            if (live.count(s)) pieces.push_back(s);
+            continue;
+        }
+        for (const auto& [part, parent] : cut.parts)
+            if (parent == s) pieces.push_back(part);
+    }
+    return pieces;
+}
+
+// The pieces of one operand inside the other volume W, and the tetrahedra of W that hold
+// nodes of the operand (its tetrahedra's nodes and the pieces' nodes off the cut lines).
+struct Location {
+    std::vector<bool> inside;                  // beside the pieces
+    std::set<const Element*> holdersInOther;   // tetrahedra of W holding one of the nodes
+    std::set<const Node*> nodesInOther;        // the operand's nodes inside W
+};
+
+Location locate(const VolumeMesh* own, const std::vector<SurfaceMesh*>& pieces, const VolumeMesh* other,
+                const std::set<const Node*>& onCutLines) {
+    Location found;
+    std::vector<Node*> nodes(own->nodes, own->nodes + own->nodeCount);
+    std::set<const Node*> listed(nodes.begin(), nodes.end());
+    for (const SurfaceMesh* s : pieces)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (!onCutLines.count(s->nodes[i]) && listed.insert(s->nodes[i]).second) nodes.push_back(s->nodes[i]);
+    std::vector<Element*> containing(nodes.size(), nullptr);
+    locateNodesInVolume(other, nodes.data(), (int32_t)nodes.size(), containing.data());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (containing[i]) {
+            found.holdersInOther.insert(containing[i]);
+            found.nodesInOther.insert(nodes[i]);
+        }
+    // A piece is inside by the centre of its first element: a node of it may lie on the
+    // other's boundary without being on a cut line (a corner the two touch at).
+    for (const SurfaceMesh* s : pieces) {
+        const std::vector<Element*> held((size_t)s->nodeCount, nullptr);
+        const std::vector<uint8_t> offNodes((size_t)s->nodeCount, 1);
+        found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), offNodes.data()));
+    }
+    return found;
+}
+
+template <typename T>
+T** listOf(const std::vector<T*>& items) {
+    T** list = allocateArray<T*>(std::max<int32_t>(1, (int32_t)items.size()));
+    std::copy(items.begin(), items.end(), list);
+    return list;
+}
+
+// The tetrahedra of V kept as they are in its region: none holding a node of W or having
+// a node inside W, none on a triangle of V's old boundary that the region no longer has,
+// none with every node on a removed one.
+void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location& ofV, const Location& ofW,
+                      const std::set<Face>& oldBoundary, const std::vector<SurfaceMesh*>& regionSurfaces) {
+    std::set<Face> now;
+    for (const SurfaceMesh* s : regionSurfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) now.insert(triangleFace(s->elements[e]));
+    std::vector<Element*> kept, removed;
+    std::vector<bool> keep((size_t)v->elementCount, true);
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        const Element* t = v->elements[e];
+        bool clear = !ofW.holdersInOther.count(t);
+        for (int k = 0; k < 4 && clear; ++k) clear = !ofV.nodesInOther.count(cornerOf(t, k));
+        for (int f = 0; f < 4 && clear; ++f) {
+            const Face face = tetraFace(t, f);
+            clear = !oldBoundary.count(face) || now.count(face);
+        }
+        keep[(size_t)e] = clear;
+    }
+    std::set<const Node*> ofRemoved, ofKept;
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        for (int k = 0; k < 4; ++k) (keep[(size_t)e] ? ofKept : ofRemoved).insert(cornerOf(v->elements[e], k));
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        if (!keep[(size_t)e]) continue;
+        bool own = false;
+        for (int k = 0; k < 4 && !own; ++k) own = !ofRemoved.count(cornerOf(v->elements[e], k));
+        if (!own) keep[(size_t)e] = false;
+    }
+    for (int32_t e = 0; e < v->elementCount; ++e) (keep[(size_t)e] ? kept : removed).push_back(v->elements[e]);
+    region->keptTetrahedra = listOf(kept);
+    region->keptCount = (int32_t)kept.size();
+    region->removedTetrahedra = listOf(removed);
+    region->removedCount = (int32_t)removed.size();
+}
+
+// The generator fills every closed space of the cavity, the other operand's inside too
+// where that lies within it: the new tetrahedra whose centre lies outside the region go.
+void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, const VolumeMesh* b) {
+    const int32_t made = region->allTetrahedronCount - region->keptCount;
+    std::vector<Node> centres((size_t)made);
+    std::vector<Node*> probes((size_t)made);
+    for (int32_t t = 0; t < made; ++t) {
+        Node& c = centres[(size_t)t];
+        c = Node{};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) c.coordinates[i] += cornerOf(region->allTetrahedra[t], k)->coordinates[i] / 4;
+        probes[(size_t)t] = &c;
+    }
+    std::vector<Element*> inA((size_t)made, nullptr), inB((size_t)made, nullptr);
+    locateNodesInVolume(a, probes.data(), made, inA.data());
+    locateNodesInVolume(b, probes.data(), made, inB.data());
+    std::vector<Element*> all;
+    for (int32_t t = 0; t < region->allTetrahedronCount; ++t) {
+        Element* tetra = region->allTetrahedra[t];
+        const bool outside = t < made && (r == 0 ? inB[(size_t)t] != nullptr
+                                          : r == 1 ? inA[(size_t)t] != nullptr
+                                                   : !inA[(size_t)t] || !inB[(size_t)t]);
+        if (outside) destroyElementRecord(tetra);
+        else all.push_back(tetra);
+    }
+    std::copy(all.begin(), all.end(), region->allTetrahedra);
+    region->allTetrahedronCount = (int32_t)all.size();
+}
+
+// The new tetrahedra of the regions remeshed so far, and the nodes made for them, go.
+void dropRemeshedRegions(int32_t nodeCountBefore) {
+    for (int r = 0; r < 3; ++r) {
+        RemeshRegion& region = remeshingRun().remeshRegions[r];
+        for (int32_t t = 0; t < region.allTetrahedronCount - region.keptCount; ++t) destroyElementRecord(region.allTetrahedra[t]);
+        freeBlock(region.allTetrahedra);
+        region.allTetrahedra = nullptr;
+        region.allTetrahedronCount = 0;
+        releaseRemeshRegion(&region);
+    }
+    for (int32_t i = nodeCountBefore; i < modelTables.nodeCount; ++i) {
+        freeNodeRecord(modelTables.nodeTable[i]);
+        modelTables.nodeTable[i] = nullptr;
+    }
+    modelTables.nodeCount = std::min(modelTables.nodeCount, nodeCountBefore);
+}
+
+void removeFromVolumeTable(const VolumeMesh* v) {
+    int32_t at = 0;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+        if (modelTables.volumeMeshTable[i] != v) modelTables.volumeMeshTable[at++] = modelTables.volumeMeshTable[i];
+    for (int32_t i = at; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i] = nullptr;
+    modelTables.volumeMeshCount = at;
+    for (int32_t i = 0; i < at; ++i) modelTables.volumeMeshTable[i]->index = (int16_t)i;
+}
+
+}  // namespace
+
+MeshOperationState& meshOperationState() { return operation; }
+
+bool runMeshOperation() {
+    VolumeMesh* a = operation.operandA;
+    VolumeMesh* b = operation.operandB;
+    if (!a || !b || a == b) return false;
+    if (stageTables.stageCount > 1) {
+        reportNotice("Mesh operation is not allowed for a model with multiple stages.");
+        return false;
+    }
+    if (!isTetrahedral(a) || !isTetrahedral(b)) {
+        reportNotice("Mesh operation can be applied to the volumes with tetrahedral elements only.");
+        return false;
+    }
+    if (operandsConnected(a, b)) {
+        reportNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
+        return false;
+    }
+    for (const VolumeMesh* v : {a, b})
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            if (v->elements[e]->nodeCount != 4) {
+                reportCommandNotAvailable("Mesh operation on quadratic tetrahedra");
+                return false;
+            }
+    const bool ownPanel = !isProgressPanelOpen();
+    if (ownPanel) {
+        openProgressPanel("Processing mesh operation...");
+        setProgressPosition(0);
+    }
+    auto fail = [&](const char* notice) {
+        if (notice) reportNotice(notice);
+        if (ownPanel) closeProgressPanel();
+        return false;
+    };
+    // Volume meshes parked by an earlier Undo go now: later purges would compact away the
+    // nodes that only the operands use once they leave the table.
+    purgeDiscardedVolumeMeshes();
+    for (VolumeMesh* v : {a, b}) {
+        for (SurfaceMesh* s : surfacesOf(v)) dropInteriorBoundaryCurves(s);
+        dropInteriorBoundingSurfaces(v);
+    }
+    detachSharedNodes(a, b);
+    const std::vector<SurfaceMesh*> surfacesA = surfacesOf(a), surfacesB = surfacesOf(b);
+    std::set<Face> boundaryA, boundaryB;
+    for (const SurfaceMesh* s : surfacesA)
+        for (int32_t e = 0; e < s->elementCount; ++e) boundaryA.insert(triangleFace(s->elements[e]));
+    for (const SurfaceMesh* s : surfacesB)
+        for (int32_t e = 0; e < s->elementCount; ++e) boundaryB.insert(triangleFace(s->elements[e]));
+
+    // The cut: A's surfaces against B's only.
+    std::vector<SurfaceMesh*> meshes = surfacesA;
+    meshes.insert(meshes.end(), surfacesB.begin(), surfacesB.end());
+    std::vector<int16_t> groups(surfacesA.size(), 1);
+    groups.resize(meshes.size(), 2);
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false);
+    if (cut.result < 0) return fail(nullptr);
+    setProgressPosition(20000);
+    const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
+    std::set<const Node*> onA, onCutLines;
+    for (const SurfaceMesh* s : piecesA) onA.insert(s->nodes, s->nodes + s->nodeCount);
+    for (const SurfaceMesh* s : piecesB)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (onA.count(s->nodes[i])) onCutLines.insert(s->nodes[i]);
+    const Location inB = locate(a, piecesA, b, onCutLines), inA = locate(b, piecesB, a, onCutLines);
+    setProgressPosition(30000);
+
+    // Each region's bounding pieces: A's outside B and B's inside A make A and not B, and so on.
+    std::vector<SurfaceMesh*> outA, insideA, outB, insideB;
+    for (size_t i = 0; i < piecesA.size(); ++i) (inB.inside[i] ? insideB : outA).push_back(piecesA[i]);
+    for (size_t i = 0; i < piecesB.size(); ++i) (inA.inside[i] ? insideA : outB).push_back(piecesB[i]);
+    const std::vector<SurfaceMesh*> bounds[3] = {
+        [&] { auto v = outA; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }(),
+        [&] { auto v = outB; v.insert(v.end(), insideB.begin(), insideB.end()); return v; }(),
+        [&] { auto v = insideB; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }()};
+    const bool active[3] = {operation.booleanOperation != operationAAndB, operation.booleanOperation == operationAOrB,
+                            operation.booleanOperation != operationANotB};
+    RemeshRegion* regions = remeshingRun().remeshRegions;
+    for (int r = 0; r < 3; ++r) {
+        releaseRemeshRegion(&regions[r]);
+        regions[r].isActive = active[r] && !bounds[r].empty();
+        if (!regions[r].isActive) continue;
+        regions[r].regionSurfaces = listOf(bounds[r]);
+        regions[r].regionSurfaceCount = (int16_t)bounds[r].size();
+        if (r == 0) selectTetrahedra(&regions[r], a, inB, inA, boundaryA, bounds[r]);
+        if (r == 1) selectTetrahedra(&regions[r], b, inA, inB, boundaryB, bounds[r]);
+        buildCavityBoundary(&regions[r]);
+    }
+    setProgressPosition(40000);
+    const int32_t nodesBefore = modelTables.nodeCount;
+    for (int r = 0; r < 3; ++r) {
+        // An untouched region keeps its tetrahedra as they are.
+        if (!regions[r].isActive || regions[r].cutTriangleCount == 0) {
+            if (regions[r].isActive) {
+                regions[r].allTetrahedra = listOf(std::vector<Element*>(regions[r].keptTetrahedra,
+                                                                        regions[r].keptTetrahedra + regions[r].keptCount));
+                regions[r].allTetrahedronCount = regions[r].keptCount;
+            }
+            continue;
+        }
+        if (!remeshRegionCavity(&regions[r])) {
+            dropRemeshedRegions(nodesBefore);
+            const bool back = cut.result > 0 && cut.stepHeld && canStepSurfaceMeshIntersection(false);
+            if (cut.result > 0 && !back) {
+                // A cut that cannot be taken back stays: A and B are bounded by its pieces.
+                for (auto [v, pieces] : {std::make_pair(a, &piecesA), std::make_pair(b, &piecesB)}) {
+                    freeBlock(v->surfaces);
+                    v->surfaces = listOf(*pieces);
+                    v->surfaceCount = (int16_t)pieces->size();
+                }
+            }
+            if (back) stepSurfaceMeshIntersection(false);
+            forgetSurfaceMeshIntersection();
+            return fail("Mesh operation failed at the stage of solid mesh generation.");
+        }
+        dropNewTetrahedraOutside(&regions[r], r, a, b);
+        setProgressPosition(40000 + 20000 * (r + 1));
+    }
+    forgetSurfaceMeshIntersection();
+
+    // A and B leave; their tetrahedra that no region keeps go with them.
+    std::set<const Element*> used;
+    for (int r = 0; r < 3; ++r)
+        if (regions[r].isActive) used.insert(regions[r].allTetrahedra, regions[r].allTetrahedra + regions[r].allTetrahedronCount);
+    std::set<const Element*> going;
+    for (VolumeMesh* v : {a, b}) {
+        removeVolumeFromLoadSets(v);
+        going.insert(v->elements, v->elements + v->elementCount);
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            if (!used.count(v->elements[e])) destroyElementRecord(v->elements[e]);
+        removeFromVolumeTable(v);
+        freeBlock(v->elements);
+        v->elements = nullptr;
+        v->elementCount = 0;
+        destroyVolumeMeshRecord(v);
+    }
+    if (modelTables.elementCount > 0) {
+        std::vector<Element*> table;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (!going.count(modelTables.elementTable[i])) table.push_back(modelTables.elementTable[i]);
+        setElementTable(table.data(), (int32_t)table.size());
+    }
+    operation.operandA = operation.operandB = nullptr;
+
+    const int32_t first = modelTables.volumeMeshCount;
+    RemeshRegion* r0 = &regions[0];
+    RemeshRegion* r1 = &regions[1];
+    RemeshRegion* r2 = &regions[2];
+    if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingNone) {
+        assembleRegionVolumes(r0->isActive ? r0 : r1->isActive ? r1 : r2, r0->isActive ? (r1->isActive ? r1 : r2) : r2,
+                              r0->isActive && r1->isActive ? r2 : nullptr);
+    } else if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingA) {
+        assembleRegionVolumes(r0, nullptr, nullptr);
+        assembleRegionVolumes(r1->isActive ? r1 : r2, r1->isActive ? r2 : nullptr, nullptr);
+    } else if (operation.booleanOperation == operationAOrB && operation.splittingBoundary == splittingB) {
+        assembleRegionVolumes(r1, nullptr, nullptr);
+        assembleRegionVolumes(r0->isActive ? r0 : r2, r0->isActive ? r2 : nullptr, nullptr);
+    } else {
+        for (RemeshRegion* r : {r0, r1, r2}) assembleRegionVolumes(r, nullptr, nullptr);
+    }
+    for (int r = 0; r < 3; ++r) releaseRemeshRegion(&regions[r]);
+    // Pieces that bound no result leave the model.
+    std::set<const SurfaceMesh*> bounding;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        bounding.insert(modelTables.volumeMeshTable[v]->surfaces,
+                        modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
+    for (const std::vector<SurfaceMesh*>* list : {&piecesA, &piecesB})
+        for (SurfaceMesh* s : *list)
+            if (!bounding.count(s))
+                for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+                    if (modelTables.surfaceMeshTable[i] == s) {
+                        deleteSurfaceMeshAt(i);
+                        break;
+                    }
+    orientResultSurfaces(first, modelTables.volumeMeshCount - 1);
+    // The points the generator placed in the spaces left out.
+    compactNodeTable();
+    refreshStageObjectLists(3);
+    setProgressPosition(100000);
+    if (ownPanel) closeProgressPanel();
+    forgetMeshSteps();
+    modelFileState.modelModifiedFlag = 1;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return true;
+}
+
+// ---- The panel -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t operationDialog = 555, operationOptionsDialog = 556;
+constexpr int16_t itemOperate = 1, itemPickA = 2, itemPickB = 3, itemMoreOptions = 4, itemFirstOperation = 5,
+                  itemLastOperation = 7, itemFirstSplitting = 8, itemLastSplitting = 11;
+constexpr int16_t itemPrecision = 3, itemDensity = 4, itemSharpBend = 5, itemExtendRegion = 6, itemSharpAngle = 7;
+
+const DialogItemTemplate operationItems[] = {
+    {20, itemGroupBox, "Type of Boolean Operation", 6, 4, 158, 54, 0},
+    {itemFirstOperation, itemRadioButton, "A or B", 14, 16, 140, 10, itemStyleGroup},
+    {6, itemRadioButton, "A and B", 14, 28, 140, 10, 0},
+    {itemLastOperation, itemRadioButton, "A and not B", 14, 40, 140, 10, 0},
+    {21, itemGroupBox, "Splitting Surface Boundary", 6, 64, 158, 66, 0},
+    {itemFirstSplitting, itemRadioButton, "None", 14, 76, 140, 10, itemStyleGroup},
+    {9, itemRadioButton, "A", 14, 88, 140, 10, 0},
+    {10, itemRadioButton, "B", 14, 100, 140, 10, 0},
+    {itemLastSplitting, itemRadioButton, "A and B", 14, 112, 140, 10, 0},
+    {itemMoreOptions, itemPushButton, "More Options", 6, 138, 158, 14, 0},
+    {itemPickA, itemPushButton, "Select Mesh A", 6, 158, 76, 14, 0},
+    {itemPickB, itemPushButton, "Select Mesh B", 88, 158, 76, 14, 0},
+    {itemOperate, itemDefaultButton, "Operate", 6, 182, 158, 16, 0},
+};
+const DialogItemTemplate optionsItems[] = {
+    {20, itemStaticText, "Intersection Precision", 6, 8, 80, 10, 0},
+    {itemPrecision, itemEdit, "", 88, 6, 50, 12, 0},
+    {21, itemStaticText, "Mesh Density Factor", 6, 24, 80, 10, 0},
+    {itemDensity, itemEdit, "", 88, 22, 50, 12, 0},
+    {itemSharpBend, itemCheckBox, "Aware Sharp Bents over", 6, 40, 93, 10, 0},
+    {itemSharpAngle, itemEdit, "", 100, 38, 22, 12, 0},
+    {22, itemStaticText, "Deg", 124, 40, 16, 10, 0},
+    {itemExtendRegion, itemCheckBox, "Extend Remesh Region", 6, 56, 132, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 20, 82, 48, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 78, 82, 48, 14, 0},
+};
+const DialogTemplate operationTemplates[] = {
+    {operationDialog, "Mesh Operation", 170, 205, DIALOG_ITEMS(operationItems), nullptr},
+    {operationOptionsDialog, "Mesh Operation Options", 145, 105, DIALOG_ITEMS(optionsItems), nullptr},
+};
+DialogTemplateTable operationTemplateTable(operationTemplates, 2);
+
+// The five options as the options dialog found them, for Cancel.
+struct OperationOptions {
+    double precision, density, sharpAngle;
+    uint8_t sharpBend, extendRegion;
+};
+OperationOptions optionsBackup;
+
+OperationOptions currentOptions() {
+    return {surfaceMeshIntersectionPrecision, IntersectionSettings.meshDensityFactor, IntersectionSettings.sharpBendAngle,
+            IntersectionSettings.sharpBendAware, IntersectionSettings.extendRemeshRegion};
+}
+void putOptions(const OperationOptions& o) {
+    surfaceMeshIntersectionPrecision = o.precision;
+    IntersectionSettings.meshDensityFactor = o.density;
+    IntersectionSettings.sharpBendAngle = o.sharpAngle;
+    IntersectionSettings.sharpBendAware = o.sharpBend;
+    IntersectionSettings.extendRemeshRegion = o.extendRegion;
+}
+
+intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        optionsBackup = currentOptions();
+        setDialogItemReal(dialog, itemPrecision, surfaceMeshIntersectionPrecision);
+        setDialogItemReal(dialog, itemDensity, IntersectionSettings.meshDensityFactor);
+        setDialogItemReal(dialog, itemSharpAngle, IntersectionSettings.sharpBendAngle);
+        setCheckBox(dialog, itemSharpBend, IntersectionSettings.sharpBendAware != 0);
+        setCheckBox(dialog, itemExtendRegion, IntersectionSettings.extendRemeshRegion != 0);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    double value;
+    switch ((int16_t)(word & 0xffff)) {
+    case itemOk: endDialog(dialog, 1); break;
+    case itemCancel:
+        putOptions(optionsBackup);
+        endDialog(dialog, -1);
+        break;
+    // Only sound values are taken: a density or an angle must be positive.
+    case itemPrecision:
+        if (getDialogItemReal(dialog, itemPrecision, &value) && value >= 0) surfaceMeshIntersectionPrecision = value;
+        break;
+    case itemDensity:
+        if (getDialogItemReal(dialog, itemDensity, &value) && value > 0) IntersectionSettings.meshDensityFactor = value;
+        break;
+    case itemSharpAngle:
+        if (getDialogItemReal(dialog, itemSharpAngle, &value) && value > 0 && value < 180) IntersectionSettings.sharpBendAngle = value;
+        break;
+    case itemSharpBend: IntersectionSettings.sharpBendAware = isCheckBoxChecked(dialog, itemSharpBend) ? 1 : 0; break;
+    case itemExtendRegion: IntersectionSettings.extendRemeshRegion = isCheckBoxChecked(dialog, itemExtendRegion) ? 1 : 0; break;
+    default: break;
+    }
+    return 1;
+}
+
+intptr_t operationPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgDestroy && window == operation.panel) operation.panel = nullptr;
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand: {
+        const int16_t item = (int16_t)(word & 0xffff);
+        // Escape and the close box come without a control; button 2 is a pick button.
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(commandNone);
+            return 1;
+        }
+        handleMeshOperationCommand(item);
+        return 1;
+    }
+    case msgClose: leaveCurrentCommand(commandNone); return 1;
+    default: return 0;
+    }
+}
+
+VolumeMesh* theSelectedVolume() {
+    VolumeMesh* found = nullptr;
+    int32_t count = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->selected) found = modelTables.volumeMeshTable[v], ++count;
+    return count == 1 ? found : nullptr;
+}
+
+void deselectVolumes() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+    selectionState.pickedVolumeCount = 0;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+}
+
+void setEnabled(int16_t item, bool on) {
+    if (on) enableDialogItem(operation.panel, item);
+    else disableDialogItem(operation.panel, item);
+}
+
+}  // namespace
+
+void openMeshOperationPanel() {
+    if (isRunningCommand(commandMeshOperation) && operation.panel) {
+        raiseWindow(operation.panel);
+        return;
+    }
+    operation.toolBeforePanel = toolState[wordCurrentTool];
+    operation.operandA = operation.operandB = nullptr;
+    leaveCurrentCommand(commandMeshOperation);
+    setRunningCommand(commandMeshOperation);
+    operation.panel = createPlacedDialog(operationDialog, "Mesh Operation", &anchorRightOfView, operationPanelProc);
+    activePanel = operation.panel;
+    if (!operation.panel) return;
+    checkRadioButton(operation.panel, itemFirstOperation, itemLastOperation, itemFirstOperation + operation.booleanOperation - 1);
+    checkRadioButton(operation.panel, itemFirstSplitting, itemLastSplitting, itemFirstSplitting + operation.splittingBoundary - 1);
+    selectTool(toolSelectVolumeMesh);
+    refreshMeshOperationPanel();
+}
+
+void refreshMeshOperationPanel() {
+    if (!operation.panel || activePanel != operation.panel) return;
+    const bool one = theSelectedVolume() != nullptr;
+    setEnabled(itemPickA, one);
+    setEnabled(itemPickB, one);
+    setEnabled(itemOperate, operation.operandA && operation.operandB);
+}
+
+void handleMeshOperationCommand(int16_t item) {
+    if (!operation.panel) return;
+    if (item >= itemFirstOperation && item <= itemLastOperation) {
+        operation.booleanOperation = (int16_t)(item - itemFirstOperation + 1);
+        checkRadioButton(operation.panel, itemFirstOperation, itemLastOperation, item);
+        return;
+    }
+    if (item >= itemFirstSplitting && item <= itemLastSplitting) {
+        operation.splittingBoundary = (int16_t)(item - itemFirstSplitting + 1);
+        checkRadioButton(operation.panel, itemFirstSplitting, itemLastSplitting, item);
+        return;
+    }
+    switch (item) {
+    case itemOperate:
+        if (!operation.operandA || !operation.operandB) break;
+        deselectVolumes();
+        setEnabled(itemOperate, false);
+        runMeshOperation();
+        refreshMeshOperationPanel();
+        break;
+    case itemPickA:
+    case itemPickB: {
+        VolumeMesh* picked = theSelectedVolume();
+        if (!picked) break;
+        VolumeMesh*& mine = item == itemPickA ? operation.operandA : operation.operandB;
+        VolumeMesh*& other = item == itemPickA ? operation.operandB : operation.operandA;
+        mine = picked;
+        if (other == picked) other = nullptr;
+        deselectVolumes();
+        refreshMeshOperationPanel();
+        break;
+    }
+    case itemMoreOptions: showMeshOperationOptions(); break;
+    default: break;
+    }
+}
+
+void showMeshOperationOptions() { runModalDialog(operationOptionsDialog, programFrameWindow(), optionsProc); }
+
+void closeMeshOperationPanel(int16_t newCode) {
+    if (newCode == commandMeshOperation) return;
+    // The panel picks with the selection tools: choosing one keeps it.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    WindowRef window = operation.panel;
+    operation.panel = nullptr;
+    if (activePanel == window) activePanel = nullptr;
+    closeWindowQuietly(window);
+    finishCommandExit();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+    if (operation.toolBeforePanel != toolNone) selectTool(operation.toolBeforePanel);
+}

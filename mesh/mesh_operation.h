@@ -1,0 +1,39 @@
+// Mesh > "Operate Volume Mesh": two tetrahedral volume meshes A and B combined by "A or B",
+// "A and B" or "A and not B". Their bounding surfaces are cut along the lines where they
+// cross, each piece is sorted inside or outside the other volume, the tetrahedra touching
+// the other volume or the cut are taken out and the cavities filled again, and the
+// regions become the new volume meshes in place of A and B.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct VolumeMesh;
+
+enum : int16_t { operationAOrB = 1, operationAAndB = 2, operationANotB = 3 };
+enum : int16_t { splittingNone = 1, splittingA = 2, splittingB = 3, splittingAAndB = 4 };
+
+// The state of the "Mesh Operation" panel that outlives one call.
+struct MeshOperationState {
+    VolumeMesh* operandA;
+    VolumeMesh* operandB;
+    int16_t booleanOperation;       // operationAOrB ...
+    int16_t splittingBoundary;      // for "A or B": the operand boundaries kept between the results
+    WindowRef panel;
+    int16_t toolBeforePanel;
+};
+MeshOperationState& meshOperationState();
+
+// The operation on the panel's A and B; false, with a notice, when refused or failed: the
+// model is then as it was.
+bool runMeshOperation();
+
+// The panel (modeless): A and B are picked with the volume selection tool.
+void openMeshOperationPanel();
+void handleMeshOperationCommand(int16_t item);
+// After every change of the volume selection while the panel is the active one.
+void refreshMeshOperationPanel();
+void closeMeshOperationPanel(int16_t newCode);
+// "More Options": the cut's options, put back by Cancel.
+void showMeshOperationOptions();

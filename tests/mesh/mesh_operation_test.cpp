@@ -1,0 +1,254 @@
+// The Boolean operation on two tetrahedral volume meshes: unit cubes overlapping by a box
+// of v = 0.5 x 0.75 x 0.75 = 0.28125 give "A or B" 2 - v, "A and B" v and "A and not B"
+// 1 - v, each result closed; the splitting boundaries part the union; the refusals leave
+// the model as it was.
+#include <gtest/gtest.h>
+
+#include "mesh/mesh_operation.h"
+#include "mesh/volume_meshing.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "platform/memory_blocks.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "session/selection_state.h"
+#include "tests/mesh/tetra_cube.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double overlap = 0.5 * 0.75 * 0.75;
+
+class MeshOperation : public EmptyModel, protected TetraBox {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        analysisSettings.modelClass = modelVolume;
+        meshOperationState().operandA = meshOperationState().operandB = nullptr;
+    }
+    void TearDown() override {
+        for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
+        selectionState.pickedSurfaceCount = 0;
+        meshOperationState() = {nullptr, nullptr, operationAOrB, splittingNone, nullptr, meshOperationState().toolBeforePanel};
+        EmptyModel::TearDown();
+    }
+    std::vector<double> resultVolumes() {
+        std::vector<double> v;
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) v.push_back(tetrahedraVolume(modelTables.volumeMeshTable[i]));
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+struct OperationCase {
+    const char* name;
+    int16_t operation, splitting;
+    std::vector<double> volumes;   // ascending
+    std::array<double, 3> originB = {0.5, 0.25, 0.25};
+    double sideB = 1;
+    int cellsB = 3;
+    int16_t surfacesOfFirst = 0;   // bounding surfaces of the smallest result, 0 unchecked
+};
+void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
+
+class BooleanResults : public MeshOperation, public testing::WithParamInterface<OperationCase> {};
+
+TEST_P(BooleanResults, VolumesFollowTheOverlapAndEveryResultIsClosed) {
+    // A the unit cube of 5 cells a side, B one of 3 offset by (0.5, 0.25, 0.25) unless the
+    // case says otherwise: no grid plane of one meets a face of the other.
+    const OperationCase& c = GetParam();
+    meshOperationState().operandA = build({0, 0, 0}, 1, 5);
+    meshOperationState().operandB = build(c.originB, c.sideB, c.cellsB);
+    meshOperationState().booleanOperation = c.operation;
+    meshOperationState().splittingBoundary = c.splitting;
+    ReportRecorder recorder;
+    ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+    EXPECT_EQ(meshOperationState().operandA, nullptr);
+    const std::vector<double> found = resultVolumes();
+    ASSERT_EQ(found.size(), c.volumes.size());
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.volumes[i], 1e-10);
+    if (c.surfacesOfFirst) {
+        const VolumeMesh* smallest = *std::min_element(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount,
+                                                       [](const VolumeMesh* x, const VolumeMesh* y) { return tetrahedraVolume(x) < tetrahedraVolume(y); });
+        EXPECT_EQ(smallest->surfaceCount, c.surfacesOfFirst);
+    }
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        SCOPED_TRACE(i);
+        expectClosedVolume(modelTables.volumeMeshTable[i], tetrahedraVolume(modelTables.volumeMeshTable[i]), 1e-10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshOperation, BooleanResults,
+    testing::Values(OperationCase{"AOrB", operationAOrB, splittingNone, {2 - overlap}},
+                    OperationCase{"AAndB", operationAAndB, splittingNone, {overlap}},
+                    OperationCase{"ANotB", operationANotB, splittingNone, {1 - overlap}},
+                    OperationCase{"AOrBSplitByBoth", operationAOrB, splittingAAndB, {overlap, 1 - overlap, 1 - overlap}},
+                    OperationCase{"AOrBSplitByA", operationAOrB, splittingA, {1 - overlap, 1}},
+                    OperationCase{"AOrBSplitByB", operationAOrB, splittingB, {1 - overlap, 1}},
+                    // B, 0.4 a side, wholly inside A (its corners on none of A's faces between tetrahedra):
+                    // a cavity bounded by B's six faces.
+                    OperationCase{"ANotBInside", operationANotB, splittingNone, {1 - 0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 12},
+                    OperationCase{"AOrBInside", operationAOrB, splittingNone, {1}, {0.31, 0.33, 0.35}, 0.4, 2, 6},
+                    OperationCase{"AAndBInside", operationAAndB, splittingNone, {0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 6}),
+    [](const testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+
+// B standing on A's corner (1, 1, 1) with a node in common, turned about the diagonal
+// there: accepted, B takes its own copy of the node, and "A or B" gives the two cubes apart.
+TEST_F(MeshOperation, ACornerInCommonIsAcceptedAndBTakesItsOwnNode) {
+    VolumeMesh* a = build({0, 0, 0}, 1, 2);
+    // B's grid starts on A's corner node: merged, as a mesher identifying nodes would.
+    VolumeMesh* b = build({1, 1, 1}, 1, 2);
+    Node* corner = nullptr;
+    for (int32_t i = 0; i < a->nodeCount && !corner; ++i)
+        for (int32_t j = 0; j < b->nodeCount && !corner; ++j)
+            if (a->nodes[i] != b->nodes[j] && std::fabs(a->nodes[i]->coordinates[0] - 1) + std::fabs(a->nodes[i]->coordinates[1] - 1) +
+                                                      std::fabs(a->nodes[i]->coordinates[2] - 1) + std::fabs(b->nodes[j]->coordinates[0] - 1) +
+                                                      std::fabs(b->nodes[j]->coordinates[1] - 1) + std::fabs(b->nodes[j]->coordinates[2] - 1) < 1e-12) {
+                corner = a->nodes[i];
+                Node* gone = b->nodes[j];
+                for (int32_t e = 0; e < b->elementCount; ++e)
+                    for (int k = 0; k < 4; ++k)
+                        if (b->elements[e]->nodes[k] == gone) b->elements[e]->nodes[k] = corner;
+                for (int16_t s = 0; s < b->surfaceCount; ++s) {
+                    SurfaceMesh* f = b->surfaces[s];
+                    for (int32_t n = 0; n < f->nodeCount; ++n)
+                        if (f->nodes[n] == gone) f->nodes[n] = corner;
+                    for (int32_t e = 0; e < f->elementCount; ++e)
+                        for (int k = 0; k < 3; ++k)
+                            if (f->elements[e]->nodes[k] == gone) f->elements[e]->nodes[k] = corner;
+                    for (int32_t e = 0; e < f->edgeCount; ++e)
+                        for (Node*& end : f->edges[e]->nodes)
+                            if (end == gone) end = corner;
+                }
+                b->nodes[j] = corner;
+            }
+    ASSERT_NE(corner, nullptr);
+    // Turned by 20 degrees about the diagonal through the corner, so that no face of B
+    // lies in a plane of A's: B stays where every coordinate is at least 1 along it.
+    const double c = std::cos(20 * M_PI / 180), s = std::sin(20 * M_PI / 180), u = 1 / std::sqrt(3.0);
+    for (int32_t i = 0; i < b->nodeCount; ++i) {
+        Node* n = b->nodes[i];
+        if (n == corner) continue;
+        double d[3] = {n->coordinates[0] - 1, n->coordinates[1] - 1, n->coordinates[2] - 1};
+        const double along = u * (d[0] + d[1] + d[2]);
+        const double k[3] = {u, u, u};
+        const double kxd[3] = {k[1] * d[2] - k[2] * d[1], k[2] * d[0] - k[0] * d[2], k[0] * d[1] - k[1] * d[0]};
+        for (int j = 0; j < 3; ++j) n->coordinates[j] = 1 + d[j] * c + kxd[j] * s + k[j] * along * (1 - c);
+    }
+    meshOperationState().operandA = a, meshOperationState().operandB = b;
+    ReportRecorder recorder;
+    ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+    EXPECT_TRUE(recorder.notices().empty());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    std::set<const Node*> first;
+    for (int32_t e = 0; e < modelTables.volumeMeshTable[0]->elementCount; ++e)
+        first.insert(modelTables.volumeMeshTable[0]->elements[e]->nodes, modelTables.volumeMeshTable[0]->elements[e]->nodes + 4);
+    int32_t shared = 0;
+    for (int32_t e = 0; e < modelTables.volumeMeshTable[1]->elementCount; ++e)
+        for (int k = 0; k < 4; ++k) shared += (int32_t)first.count(modelTables.volumeMeshTable[1]->elements[e]->nodes[k]);
+    EXPECT_EQ(shared, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        expectClosedVolume(modelTables.volumeMeshTable[i], 1, 1e-12);
+    }
+}
+
+// A stray triangle of B's crossing B's own face x = 0.5 inside A: the cut never meets the
+// two (one operand), so the space of "A and B" is bounded by crossing faces and no mesher
+// fills it. The notice comes, and A and B are back as they were before the cut.
+TEST_F(MeshOperation, ARefillThatFailsPutsAAndBBack) {
+    VolumeMesh* a = build({0, 0, 0}, 1, 5);
+    VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 3);
+    SurfaceMesh* stray = triangulatedSurface({triangle(point(0.4, 0.5, 0.5), point(0.7, 0.45, 0.6), point(0.7, 0.6, 0.45))});
+    b->surfaces = reallocateArray(b->surfaces, b->surfaceCount + 1);
+    b->surfaces[b->surfaceCount++] = stray;
+    const std::vector<SurfaceMesh*> surfacesA(a->surfaces, a->surfaces + a->surfaceCount),
+        surfacesB(b->surfaces, b->surfaces + b->surfaceCount),
+        table(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    const std::vector<Node*> nodes(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    const std::vector<Element*> tetrahedraA(a->elements, a->elements + a->elementCount);
+    meshOperationState().operandA = a, meshOperationState().operandB = b;
+    meshOperationState().booleanOperation = operationAAndB;
+    ReportRecorder recorder;
+    EXPECT_FALSE(runMeshOperation());
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices().back(), "Mesh operation failed at the stage of solid mesh generation.");
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], a);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(a->surfaces, a->surfaces + a->surfaceCount), surfacesA);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(b->surfaces, b->surfaces + b->surfaceCount), surfacesB);
+    EXPECT_EQ(std::vector<SurfaceMesh*>(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount), table);
+    EXPECT_EQ(std::vector<Node*>(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount), nodes);
+    EXPECT_EQ(std::vector<Element*>(a->elements, a->elements + a->elementCount), tetrahedraA);
+    EXPECT_EQ(meshOperationState().operandA, a);
+    expectClosedVolume(a, 1, 1e-12);
+}
+
+TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(VolumeMesh*, VolumeMesh*)> spoil, mend;
+        const char* notice;
+    };
+    SurfaceMesh* shared = nullptr;
+    const Case cases[] = {
+        {"an element of six nodes", [](VolumeMesh* a, VolumeMesh*) { a->elements[3]->nodeCount = 6; },
+         [](VolumeMesh* a, VolumeMesh*) { a->elements[3]->nodeCount = 4; },
+         "Mesh operation can be applied to the volumes with tetrahedral elements only."},
+        {"a bounding surface of both",
+         [&](VolumeMesh* a, VolumeMesh* b) { shared = b->surfaces[0], b->surfaces[0] = a->surfaces[0]; },
+         [&](VolumeMesh*, VolumeMesh* b) { b->surfaces[0] = shared; },
+         "Mesh operation cannot be applied to the selected volumes, because they are connected."},
+        {"a boundary curve of both",
+         [&](VolumeMesh* a, VolumeMesh* b) {
+             a->surfaces[0]->curves = allocateArray<Curve*>(1), b->surfaces[0]->curves = allocateArray<Curve*>(1);
+             a->surfaces[0]->curves[0] = b->surfaces[0]->curves[0] = createCurveRecord();
+             a->surfaces[0]->curveCount = b->surfaces[0]->curveCount = 1;
+         },
+         [&](VolumeMesh* a, VolumeMesh* b) {
+             destroyCurveRecord(a->surfaces[0]->curves[0]);
+             freeBlock(a->surfaces[0]->curves), freeBlock(b->surfaces[0]->curves);
+             a->surfaces[0]->curves = b->surfaces[0]->curves = nullptr;
+             a->surfaces[0]->curveCount = b->surfaces[0]->curveCount = 0;
+         },
+         "Mesh operation cannot be applied to the selected volumes, because they are connected."},
+        {"a model of two stages",
+         [](VolumeMesh*, VolumeMesh*) {
+             analysisSettings.staged = 1;
+             ASSERT_TRUE(createStage());
+             ASSERT_TRUE(createStage());
+         },
+         [](VolumeMesh*, VolumeMesh*) {},
+         "Mesh operation is not allowed for a model with multiple stages."},
+    };
+    VolumeMesh* a = build({0, 0, 0}, 1, 2);
+    VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        meshOperationState().operandA = a, meshOperationState().operandB = b;
+        const int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+        const int32_t elementsA = a->elementCount;
+        c.spoil(a, b);
+        ReportRecorder recorder;
+        EXPECT_FALSE(runMeshOperation());
+        c.mend(a, b);
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
+        EXPECT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(a->elementCount, elementsA);
+        EXPECT_EQ(meshOperationState().operandA, a);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Mesh > "Operate Volume Mesh" in the running program: "Operate" stays grey until A and B
+// are picked by clicks in the view and taken with their buttons; "More Options" edits the
+// cut's options, Cancel putting them back; "A and B" of two unit cubes offset by (0.5, 0.25, 0.25) leaves one
+// volume of 0.5 x 0.75 x 0.75.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_intersection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "mesh/mesh_operation.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "graphics/views/views.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/mesh_panel_input.h"
+#include "tests/mesh/tetra_cube.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class MeshOperationWindow : public NewModelView, protected TetraBox {
+protected:
+    void SetUp() override {
+        NewModelView::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        analysisSettings.modelClass = modelVolume;
+    }
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
+        NewModelView::TearDown();
+    }
+    static void clickAt(double x, double y, double z) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1]);
+        pumpFor(60);
+    }
+};
+
+TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
+    static VolumeMesh* a;
+    static VolumeMesh* b;
+    a = build({0, 0, 0}, 1, 5);
+    b = build({0.5, 0.25, 0.25}, 1, 3);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ReportRecorder reports;
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Operate Volume Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshOperationState().panel;
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_FALSE(isItemEnabled(panel, 2));
+    EXPECT_TRUE(isCheckBoxChecked(panel, 5));
+    EXPECT_TRUE(isCheckBoxChecked(panel, 8));
+    saveScreenshot(panel, "mesh-operation-panel");
+
+    // A where B does not cover it in the top view, then B likewise.
+    clickAt(0.2, 0.1, 1);
+    ASSERT_TRUE(pumpProgramUntil([] { return a->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshOperationState().panel, 2); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == a; }, 5000));
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    clickAt(1.4, 1.2, 1.25);
+    ASSERT_TRUE(pumpProgramUntil([] { return b->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshOperationState().panel, 3); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == b; }, 5000));
+    EXPECT_TRUE(isItemEnabled(panel, 1));
+
+    // "More Options" answered by the test: a density typed and the bend box ticked, then
+    // Cancel puts both back; typed again and O.K. keeps the density.
+    static int16_t button;
+    static int32_t opened;
+    opened = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 556) return;
+        ++opened;
+        typeIntoDialogItem(dialog, 4, "3.5");
+        clickDialogItem(dialog, 5);
+        clickDialogItem(dialog, button);
+    });
+    const double density = IntersectionSettings.meshDensityFactor;
+    const uint8_t bends = IntersectionSettings.sharpBendAware;
+    button = 2;
+    ASSERT_TRUE(clickDialogItem(panel, 4));
+    ASSERT_TRUE(pumpProgramUntil([] { return opened == 1; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(IntersectionSettings.meshDensityFactor, density);
+    EXPECT_EQ(IntersectionSettings.sharpBendAware, bends);
+    button = 1;
+    ASSERT_TRUE(clickDialogItem(panel, 4));
+    ASSERT_TRUE(pumpProgramUntil([] { return opened == 2; }, 5000));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(IntersectionSettings.meshDensityFactor, 3.5);
+    EXPECT_NE(IntersectionSettings.sharpBendAware, bends);
+    IntersectionSettings.meshDensityFactor = density;
+    IntersectionSettings.sharpBendAware = bends;
+    ASSERT_TRUE(clickDialogItem(panel, 6));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().booleanOperation == operationAAndB; }, 5000));
+    saveScreenshot(mainFrameWindow, "mesh-operation-picked");
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == nullptr && modelTables.volumeMeshCount == 1; },
+                                 20000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "mesh-operation-a-and-b");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const VolumeMesh* result = modelTables.volumeMeshTable[0];
+    expectClosedVolume(result, 0.5 * 0.75 * 0.75, 1e-10);
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+}
+
+}  // namespace
