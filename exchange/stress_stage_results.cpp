@@ -137,8 +137,9 @@ auto startAside(const Work& work) {
     }
 }
 
-// A few stages ahead: the files are read while the stages before are stored.
-constexpr int32_t stagesReadAhead = 2;
+// Files are read a stage ahead of the stage being made, which is itself made a stage
+// ahead of the one being written.
+constexpr int32_t stagesReadAhead = 1;
 
 void startReadingStage(StageStore& store, int32_t stage) {
     if (stage < 0 || stage >= (int32_t)store.readAhead.size() || store.readAhead[(size_t)stage].valid()) return;
