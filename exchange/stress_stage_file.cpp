@@ -164,61 +164,71 @@ void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<
     // Every slot is written once: the room needs no zeros first.
     result.resize((componentCount > 0 ? (size_t)componentCount : 0) * (size_t)slotCount);
     if (result.empty()) return;
+    const int32_t groupCount = averagingGroupCount(groups);
+    std::vector<double> averages((size_t)slots.nodeCount * groupCount * componentCount);
+    const int32_t elements = (int32_t)groups.size();
     if (slots.nodeSlotStart.size() == (size_t)slots.nodeCount + 1 && slots.slotElements.size() == (size_t)slotCount) {
-        averageAtElementNodesOfNodes(slots, groups, counts, values, stride, componentCount, 0, slots.nodeCount,
-                                     result.data());
-        return;
+        averageGroupsAtNodes(slots, groups, counts, values, stride, componentCount, groupCount, 0, slots.nodeCount,
+                             averages.data());
+    } else {
+        ElementNodeSlots indexed = slots;
+        indexSlotsByNode(indexed);
+        averageGroupsAtNodes(indexed, groups, counts, values, stride, componentCount, groupCount, 0,
+                             indexed.nodeCount, averages.data());
     }
-    ElementNodeSlots indexed = slots;
-    indexSlotsByNode(indexed);
-    averageAtElementNodesOfNodes(indexed, groups, counts, values, stride, componentCount, 0, indexed.nodeCount,
-                                 result.data());
+    spreadGroupAveragesToSlots(slots, groups, counts, componentCount, groupCount, averages.data(), 0, elements,
+                               result.data());
 }
 
-void averageAtElementNodesOfNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
-                                  const std::vector<int32_t>& counts, const double* values, int32_t stride,
-                                  int32_t componentCount, int32_t firstNode, int32_t endNode, double* result) {
+int32_t averagingGroupCount(const std::vector<int16_t>& groups) {
+    int16_t highest = -1;
+    for (int16_t g : groups) highest = std::max(highest, g);
+    return highest + 1;
+}
+
+void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                          const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                          int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
+                          double* averages) {
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
-    const size_t slotCount = slots.slotElements.size();
-    std::vector<double> sums(width), tallies(width);
-    auto taken = [&](int32_t e) { return groups[(size_t)e] < 0 ? 0 : std::min(counts[(size_t)e], componentCount); };
+    const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
+    std::vector<double> tallies(room);
     for (int32_t n = firstNode; n < endNode; ++n) {
-        const int32_t* own = slots.nodeSlots.data() + slots.nodeSlotStart[(size_t)n];
-        const int32_t slotsHere = slots.nodeSlotStart[(size_t)n + 1] - slots.nodeSlotStart[(size_t)n];
-        for (int32_t k = 0; k < slotsHere; ++k) {
-            const int32_t s = own[k], e = slots.slotElements[(size_t)s];
+        double* sums = averages + (size_t)n * room;
+        std::fill(sums, sums + room, 0.0);
+        std::fill(tallies.begin(), tallies.end(), 0.0);
+        // The node's slots in slot order: each sum takes its terms as one pass over the
+        // elements would.
+        for (int32_t k = slots.nodeSlotStart[(size_t)n]; k < slots.nodeSlotStart[(size_t)n + 1]; ++k) {
+            const int32_t e = slots.slotElements[(size_t)slots.nodeSlots[(size_t)k]];
             const int16_t g = groups[(size_t)e];
-            if (taken(e) <= 0) {
-                for (size_t p = 0; p < width; ++p) result[p * slotCount + (size_t)s] = 0.0;
-                continue;
+            if (g < 0 || g >= groupCount) continue;
+            const int32_t terms = std::min(counts[(size_t)e], componentCount);
+            const double* term = values + (size_t)e * stride;
+            for (int32_t p = 0; p < terms; ++p) {
+                sums[(size_t)g * width + (size_t)p] += term[p];
+                tallies[(size_t)g * width + (size_t)p] += 1.0;
             }
-            // A group is averaged at its first slot here, over the node's slots in element
-            // order: each sum takes its terms as one pass over the elements would.
-            bool seen = false;
-            for (int32_t j = 0; j < k && !seen; ++j) {
-                const int32_t f = slots.slotElements[(size_t)own[j]];
-                seen = groups[(size_t)f] == g && taken(f) > 0;
-            }
-            if (seen) continue;
-            std::fill(sums.begin(), sums.end(), 0.0);
-            std::fill(tallies.begin(), tallies.end(), 0.0);
-            for (int32_t j = k; j < slotsHere; ++j) {
-                const int32_t f = slots.slotElements[(size_t)own[j]];
-                if (groups[(size_t)f] != g) continue;
-                const double* term = values + (size_t)f * stride;
-                const int32_t terms = taken(f);
-                for (int32_t p = 0; p < terms; ++p) {
-                    sums[(size_t)p] += term[p];
-                    tallies[(size_t)p] += 1.0;
-                }
-            }
-            for (int32_t j = k; j < slotsHere; ++j) {
-                const int32_t t = own[j], f = slots.slotElements[(size_t)t];
-                if (groups[(size_t)f] != g || taken(f) <= 0) continue;
-                const size_t terms = (size_t)taken(f);
-                for (size_t p = 0; p < terms; ++p) result[p * slotCount + (size_t)t] = sums[p] / tallies[p];
-                for (size_t p = terms; p < width; ++p) result[p * slotCount + (size_t)t] = 0.0;
-            }
+        }
+        for (size_t q = 0; q < room; ++q)
+            if (tallies[q] > 0.0) sums[q] /= tallies[q];
+    }
+}
+
+void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                const std::vector<int32_t>& counts, int32_t componentCount, int32_t groupCount,
+                                const double* averages, int32_t firstElement, int32_t endElement, double* result) {
+    const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
+    const size_t slotCount = slots.slotNodes.size();
+    const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
+    for (int32_t e = firstElement; e < endElement; ++e) {
+        const int16_t g = groups[(size_t)e];
+        const size_t terms =
+            g < 0 || g >= groupCount ? 0 : (size_t)std::clamp(counts[(size_t)e], 0, componentCount);
+        for (int32_t s = slots.slotStart[(size_t)e]; s < slots.slotStart[(size_t)e + 1]; ++s) {
+            const double* average = averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width;
+            for (size_t p = 0; p < terms; ++p) result[p * slotCount + (size_t)s] = average[p];
+            for (size_t p = terms; p < width; ++p) result[p * slotCount + (size_t)s] = 0.0;
         }
     }
 }

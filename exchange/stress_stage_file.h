@@ -31,6 +31,7 @@ StressClassLayout stressElementClassLayout(int16_t elementClass);
 // The averaging group of a class: solids together (0), plates together (1), 3-D joints
 // together (2); -1 for rods, bars and line joints, which take part in no average.
 int16_t stressClassAveragingGroup(int16_t elementClass);
+constexpr int32_t stressAveragingGroups = 3;
 // "zeph3d_stage001.fil" ... "zeph3d_stage050.fil" (3-D stress) or "morven3d_..." (3-D
 // consolidation) for stages 0 to 49; empty past them or for another kind.
 std::string stageResultFileName3d(bool consolidation, int32_t stage);
@@ -79,12 +80,20 @@ std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const s
 void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                int32_t componentCount, std::vector<double>& result);
-// The same at the slots of the nodes firstNode up to endNode only, into result's room of
-// componentCount runs of all slots; the slots indexed by node. Each slot is its node's
-// alone, so runs of nodes may go on threads of their own.
-void averageAtElementNodesOfNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
-                                  const std::vector<int32_t>& counts, const double* values, int32_t stride,
-                                  int32_t componentCount, int32_t firstNode, int32_t endNode, double* result);
+// The same in two passes, each shared out by runs: first the averages at the nodes,
+// groupCount groups of componentCount values a node, (node * groupCount + group) *
+// componentCount + component (0.0 where no element of the group carries the component),
+// from the slots indexed by node; then those averages given to the slots of the elements
+// firstElement up to endElement, into result's room of componentCount runs of all slots.
+// Each node's averages and each slot are written by one run alone.
+int32_t averagingGroupCount(const std::vector<int16_t>& groups);   // the highest group + 1
+void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                          const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                          int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
+                          double* averages);
+void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                const std::vector<int32_t>& counts, int32_t componentCount, int32_t groupCount,
+                                const double* averages, int32_t firstElement, int32_t endElement, double* result);
 
 // The 2-D stress solver's one result file, "zeph.fil": a header of tables sized by its own
 // counts, none of it used, then one record per stage over the whole model.

@@ -40,6 +40,18 @@ struct ReadStage {
     bool sound = false;
 };
 
+// A 3-D stage's blocks as they are stored, made ahead of the writing.
+struct MadeStage {
+    int32_t stage = -1;
+    StageFile3dValues values;
+    std::string refusal;
+    std::vector<uint8_t> nodeInStage, nodeOfSolid;
+    std::vector<double> reactionBlock, displacementBlock;
+    std::vector<double> block, principals, strainBlock;   // component after component, by slot
+    std::vector<double> averages;                         // at the nodes, per averaging group
+    std::vector<double> nodePrincipals;                   // of the solids' averaged tensor
+};
+
 struct StageStore {
     std::string folder;
     bool consolidation = false;
@@ -48,11 +60,12 @@ struct StageStore {
     std::vector<uint8_t> solid;                        // per element: its set is a 3-D solid
     ElementNodeSlots slots;
     std::string refusal;
-    StageFile3dValues values;
+    StageFile3dValues values;                    // the 2-D solvers' stage being stored
     std::vector<double> block;
-    std::vector<double> principals;              // kept between stages: one size for all
-    std::vector<double> strainBlock;             // made while the stresses are written
-    std::vector<double> nodalBlock;              // apart from the blocks made meanwhile
+    std::vector<double> nodalBlock;
+    // The 3-D stage being written and the next, made meanwhile; their room is kept from
+    // one stage to the next.
+    MadeStage made[2];
     bool plane = false;                          // the 2-D solver's stages, read from its one file
     std::vector<Stress2dStageValues> planeStages;
     bool planeConsolidation = false;             // the 2-D consolidation solver's, from its one file
@@ -62,28 +75,38 @@ struct StageStore {
     // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
     // threads of their own; last, so that they are waited for before the rest goes.
     std::vector<std::future<ReadStage>> readAhead;
+    // The next 3-D stage being made; the very last, waited for before anything it uses goes.
+    std::future<bool> makingAhead;
 };
 
 const PropertySet* elementSet(const Element* element) {
     return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
 }
 
-// The stage's element values averaged at element nodes into the block, runs of nodes
-// shared out over the threads.
+// The stage's element values averaged at element nodes into the block, through the
+// averages at the nodes (kept in averages): runs of nodes, then runs of elements, shared
+// out over the threads.
 void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& groups,
                       const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t components,
-                      std::vector<double>& block) {
+                      std::vector<double>& averages, std::vector<double>& block) {
     const size_t slotCount = store.slots.slotElements.size();
     block.resize((size_t)components * slotCount);
+    const int32_t groupCount = stressAveragingGroups;
+    averages.resize((size_t)store.slots.nodeCount * groupCount * components);
     const int32_t threads = elementWorkThreadLimit();
     const int32_t runs = threads > 1 ? 8 * threads : 1;
-    const int64_t nodes = store.slots.nodeCount;
+    const int64_t nodes = store.slots.nodeCount, elements = (int64_t)groups.size();
     auto averageRun = [&](int32_t run) {
-        averageAtElementNodesOfNodes(store.slots, groups, counts, values, stride, components,
-                                     (int32_t)(nodes * run / runs), (int32_t)(nodes * (run + 1) / runs),
-                                     block.data());
+        averageGroupsAtNodes(store.slots, groups, counts, values, stride, components, groupCount,
+                             (int32_t)(nodes * run / runs), (int32_t)(nodes * (run + 1) / runs), averages.data());
     };
     runTasksOnWorkers(runs, threads, averageRun);
+    auto spreadRun = [&](int32_t run) {
+        spreadGroupAveragesToSlots(store.slots, groups, counts, components, groupCount, averages.data(),
+                                   (int32_t)(elements * run / runs), (int32_t)(elements * (run + 1) / runs),
+                                   block.data());
+    };
+    runTasksOnWorkers(runs, threads, spreadRun);
 }
 
 ReadStage readStageFile(const std::string& folder, bool consolidation, const StageFile3dLayout& layout,
@@ -114,8 +137,9 @@ auto startAside(const Work& work) {
     }
 }
 
-// A few stages ahead: the files are read while the stages before are stored.
-constexpr int32_t stagesReadAhead = 2;
+// Files are read a stage ahead of the stage being made, which is itself made a stage
+// ahead of the one being written.
+constexpr int32_t stagesReadAhead = 1;
 
 void startReadingStage(StageStore& store, int32_t stage) {
     if (stage < 0 || stage >= (int32_t)store.readAhead.size() || store.readAhead[(size_t)stage].valid()) return;
@@ -124,39 +148,48 @@ void startReadingStage(StageStore& store, int32_t stage) {
         startAside([&from, stage] { return readStageFile(from.folder, from.consolidation, from.layout, stage); });
 }
 
-bool takeStageFile(StageStore& store, int32_t stage) {
+bool takeStageFile(StageStore& store, int32_t stage, MadeStage& made) {
     startReadingStage(store, stage);
     for (int32_t k = 1; k <= stagesReadAhead; ++k) startReadingStage(store, stage + k);
     ReadStage read = store.readAhead[(size_t)stage].get();
-    store.values = std::move(read.values);
-    store.refusal = std::move(read.refusal);
+    made.values = std::move(read.values);
+    made.refusal = std::move(read.refusal);
     return read.sound;
 }
 
 // A nodal block: each node of the stage its degree-of-freedom count of values from the
 // start of its record, every other node zeros.
-bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>& records,
-                     const std::vector<uint8_t>& nodeInStage, bool doubles) {
+void fillNodalBlock(const std::vector<double>& records, const std::vector<uint8_t>& nodeInStage,
+                    std::vector<double>& block) {
     size_t count = 0;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n)
         count += (size_t)std::clamp<int32_t>(modelTables.nodeTable[n]->dofCount, 0, stageNodeRecordValues);
-    store.nodalBlock.resize(count);
+    block.resize(count);
     size_t at = 0;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const int32_t dofs = std::min<int32_t>(modelTables.nodeTable[n]->dofCount, stageNodeRecordValues);
         const double* from = &records[(size_t)n * stageNodeRecordValues];
-        for (int32_t d = 0; d < dofs; ++d) store.nodalBlock[at++] = nodeInStage[(size_t)n] ? from[d] : 0.0;
+        for (int32_t d = 0; d < dofs; ++d) block[at++] = nodeInStage[(size_t)n] ? from[d] : 0.0;
     }
-    if (store.nodalBlock.empty()) return true;
-    return writeLaidOutResultBlock(group, 1, (int32_t)store.nodalBlock.size(), resultByNodeDofs, resultAtNodes,
-                                   doubles, store.nodalBlock);
+}
+
+bool writeNodalBlockFrom(int16_t group, const std::vector<double>& block, bool doubles) {
+    if (block.empty()) return true;
+    return writeLaidOutResultBlock(group, 1, (int32_t)block.size(), resultByNodeDofs, resultAtNodes, doubles, block);
+}
+
+bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>& records,
+                     const std::vector<uint8_t>& nodeInStage, bool doubles) {
+    fillNodalBlock(records, nodeInStage, store.nodalBlock);
+    return writeNodalBlockFrom(group, store.nodalBlock, doubles);
 }
 
 // The stage's members as the solver gave them, in member axes: a rod its axial force at
 // each end, a bar six values per end. Their nodes sum them in global axes; nodal loads are
 // not taken off (the stage files hold every stage's loads in the members already).
 // Members the stage does not hold keep zeros.
-void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>& inStage) {
+void collectMemberEndForces(const StageStore& store, const StageFile3dValues& values,
+                            const std::vector<uint8_t>& inStage) {
     clearLineElementResultArrays();
     for (size_t e = 0; e < inStage.size(); ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -165,7 +198,7 @@ void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>&
         const PropertySet* set = elementSet(element);
         double axes[3][3], length;
         if (!set || !computeLineElementGeometry(element, axes, &length)) continue;
-        const double* row = &store.values.first[e * stressFirstValueLimit];
+        const double* row = &values.first[e * stressFirstValueLimit];
         double* ends = memberEndForcesOf(element->lineElementNumber);
         if (c == stressClassRod) {
             ends[0] = row[0];
@@ -289,23 +322,33 @@ bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uin
     return writeComponentMajorBlock(resultStrains, stress2dStrainRows, slotCount, resultAtElementNodes, store.block);
 }
 
-bool writeStageStep(int32_t stage, void* context) {
-    StageStore& store = *static_cast<StageStore*>(context);
-    if (!store.plane && !store.planeConsolidation && !takeStageFile(store, stage)) return false;
+// Marks the nodes of the stage's elements, and apart the nodes of its solids.
+void markStageNodes(const StageStore& store, int32_t stage, std::vector<uint8_t>& nodeInStage,
+                    std::vector<uint8_t>& nodeOfSolid) {
+    const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    nodeInStage.assign((size_t)modelTables.nodeCount, 0);
+    nodeOfSolid.assign(nodeInStage.size(), 0);
+    for (size_t e = 0; e < inStage.size(); ++e)
+        if (inStage[e])
+            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
+                nodeInStage[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
+                if (store.solid[e]) nodeOfSolid[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
+            }
+}
+
+constexpr int32_t stageComponents = 8, principalComponents = 5;
+
+// A 3-D stage's values as stored, made from its file: the file is parsed, averaged and
+// solved for principal stresses while the stage before is written. Everything the
+// result writers keep is left to the writing.
+bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
+    made.stage = stage;
+    if (!takeStageFile(store, stage, made)) return false;
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
-    std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
-    for (size_t e = 0; e < elements; ++e)
-        if (inStage[e])
-            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s)
-                nodeInStage[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
-    if (store.plane || store.planeConsolidation) {
-        if (!(store.plane ? writePlaneStageStep(store, stage, nodeInStage)
-                          : writePlaneConsolidationStageStep(store, stage, nodeInStage)))
-            return false;
-        leaveSolverFolderPlaceholder(store.folder);
-        return true;
-    }
+    markStageNodes(store, stage, made.nodeInStage, made.nodeOfSolid);
+    fillNodalBlock(made.values.reactions, made.nodeInStage, made.reactionBlock);
+    fillNodalBlock(made.values.displacements, made.nodeInStage, made.displacementBlock);
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
@@ -316,54 +359,96 @@ bool writeStageStep(int32_t stage, void* context) {
         firstCounts[e] = stressElementClassLayout(c).firstCount;
         secondCounts[e] = stressElementClassLayout(c).secondCount;
     }
-    constexpr int32_t components = 8;
+    constexpr int32_t components = stageComponents;
     const int32_t slotCount = store.slots.slotStart[elements];
-    // The element-node values are made on other threads while the blocks before them go
-    // to the file; they only read the stage's values.
-    auto averaged = startAside([&] {
-        averageIntoBlock(store, groups, firstCounts, store.values.first.data(), stressFirstValueLimit, components,
-                         store.block);
-    });
-    if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
-        !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
+    averageIntoBlock(store, groups, firstCounts, made.values.first.data(), stressFirstValueLimit, components,
+                     made.averages, made.block);
+    // A solid's slot holds its node's average of the solids' tensors: the principal
+    // stresses are solved once a node, from the same bits, and given to each such slot;
+    // the fifth component stays 0.
+    constexpr int32_t solved = 4;
+    const int32_t threads = elementWorkThreadLimit();
+    const int32_t runs = threads > 1 ? 8 * threads : 1;
+    const int64_t nodes = store.slots.nodeCount;
+    made.nodePrincipals.resize((size_t)nodes * solved);
+    auto solveRun = [&](int32_t run) {
+        for (int64_t n = nodes * run / runs; n < nodes * (run + 1) / runs; ++n) {
+            if (!made.nodeOfSolid[(size_t)n]) continue;
+            double tensor[6], values[3], rows[3][4];
+            const double* average = &made.averages[(size_t)n * stressAveragingGroups * components];
+            for (int32_t p = 0; p < 6; ++p) tensor[p] = average[p];
+            computePrincipalStresses(tensor, values, rows, false, principalOfStress);
+            double* into = &made.nodePrincipals[(size_t)n * solved];
+            for (int32_t p = 0; p < 3; ++p) into[p] = values[p];
+            into[3] = 0.5 * (values[0] - values[2]);
+        }
+    };
+    runTasksOnWorkers(runs, threads, solveRun);
+    made.principals.resize((size_t)principalComponents * slotCount);
+    auto spreadRun = [&](int32_t run) {
+        for (size_t e = elements * (size_t)run / (size_t)runs; e < elements * (size_t)(run + 1) / (size_t)runs; ++e) {
+            const bool solid = inStage[e] && store.solid[e];
+            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
+                const double* from = &made.nodePrincipals[(size_t)store.slots.slotNodes[(size_t)s] * solved];
+                for (int32_t p = 0; p < solved; ++p) made.principals[(size_t)p * slotCount + s] = solid ? from[p] : 0.0;
+                made.principals[(size_t)solved * slotCount + s] = 0.0;
+            }
+        }
+    };
+    runTasksOnWorkers(runs, threads, spreadRun);
+    averageIntoBlock(store, groups, secondCounts, made.values.second.data(), stressSecondValueLimit, components,
+                     made.averages, made.strainBlock);
+    return true;
+}
+
+// The stage made: taken from the making ahead when that has it, else made now.
+bool takeMadeStage(StageStore& store, int32_t stage) {
+    if (store.makingAhead.valid()) {
+        const bool sound = store.makingAhead.get();
+        if (store.made[1].stage == stage) {
+            std::swap(store.made[0], store.made[1]);
+            return sound;
+        }
+    }
+    return makeStage(store, stage, store.made[0]);
+}
+
+bool writeStageStep(int32_t stage, void* context) {
+    StageStore& store = *static_cast<StageStore*>(context);
+    if (store.plane || store.planeConsolidation) {
+        std::vector<uint8_t> nodeInStage, nodeOfSolid;
+        markStageNodes(store, stage, nodeInStage, nodeOfSolid);
+        if (!(store.plane ? writePlaneStageStep(store, stage, nodeInStage)
+                          : writePlaneConsolidationStageStep(store, stage, nodeInStage)))
+            return false;
+        leaveSolverFolderPlaceholder(store.folder);
+        return true;
+    }
+    if (!takeMadeStage(store, stage)) {
+        store.refusal = store.made[0].refusal;
+        return false;
+    }
+    const MadeStage& made = store.made[0];
+    // The next stage is made while this one goes to the file.
+    if (stage + 1 < (int32_t)store.stageElements.size()) {
+        MadeStage& next = store.made[1];
+        next.stage = -1;
+        store.makingAhead = startAside([&store, &next, stage] { return makeStage(store, stage + 1, next); });
+    }
+    const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    const size_t elements = store.layout.elementClasses.size();
+    const int32_t slotCount = store.slots.slotStart[elements];
+    if (!writeNodalBlockFrom(resultReactions, made.reactionBlock, resultPrecisionOption != 0) ||
+        !writeNodalBlockFrom(resultNodalValues, made.displacementBlock, true))
         return false;
     if (lineElementCount > 0) {
-        collectMemberEndForces(store, inStage);
+        collectMemberEndForces(store, made.values, inStage);
         if (!writeLineElementResults()) return false;
     }
-    averaged.get();
-    // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
-    constexpr int32_t principal = 5;
-    std::vector<double>& principals = store.principals;
-    auto principalsAndStrains = startAside([&] {
-        principals.assign((size_t)principal * slotCount, 0.0);
-        // Each slot's values are its own: runs of elements share out over the threads.
-        const int32_t threads = elementWorkThreadLimit();
-        const int32_t runs = threads > 1 ? 8 * threads : 1;
-        auto solveRun = [&](int32_t run) {
-            const size_t first = elements * (size_t)run / (size_t)runs;
-            const size_t end = elements * (size_t)(run + 1) / (size_t)runs;
-            for (size_t e = first; e < end; ++e) {
-                if (!inStage[e] || !store.solid[e]) continue;
-                for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
-                    double tensor[6], values[3], rows[3][4];
-                    for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
-                    computePrincipalStresses(tensor, values, rows, false, principalOfStress);
-                    for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
-                    principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
-                }
-            }
-        };
-        runTasksOnWorkers(runs, threads, solveRun);
-        averageIntoBlock(store, groups, secondCounts, store.values.second.data(), stressSecondValueLimit, components,
-                         store.strainBlock);
-    });
-    if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
-        return false;
-    principalsAndStrains.get();
-    if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
-        return false;
-    if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.strainBlock))
+    if (!writeComponentMajorBlock(resultStresses, stageComponents, slotCount, resultAtElementNodes, made.block) ||
+        !writeComponentMajorBlock(resultPrincipalStresses, principalComponents, slotCount, resultAtElementNodes,
+                                  made.principals) ||
+        !writeComponentMajorBlock(resultStrains, stageComponents, slotCount, resultAtElementNodes, made.strainBlock))
         return false;
     leaveSolverFolderPlaceholder(store.folder);
     return true;
@@ -442,9 +527,11 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     openStageModels(false);
     std::vector<Consolidation2dStage> planeStages((size_t)stages);
     for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0), used((size_t)modelTables.nodeCount, 0);
+        std::vector<uint8_t> in, used((size_t)modelTables.nodeCount, 0);
+        if (!markStageElements((int16_t)s, in))
+            for (int32_t e = 0; e < modelTables.elementCount; ++e)
+                in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-            in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
             if (!in[(size_t)e]) continue;
             planeStages[(size_t)s].elements.push_back(e);
             for (int32_t k = store.slots.slotStart[(size_t)e]; k < store.slots.slotStart[(size_t)e + 1]; ++k)
@@ -471,7 +558,8 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         }
     }
     if (lineElementCount > 0) allocateLineElementResultArrays();
-    if (!storeOutsideSolvedSteps(stages, nullptr, writeStageStep, &store, true)) {
+    bool okk = storeOutsideSolvedSteps(stages, nullptr, writeStageStep, &store, true);
+    if (!okk) {
         if (store.refusal.empty()) reportNoticeFormat("The results of %s cannot be stored.",
                                                       planeConsolidation ? "MORVEN-2D" : plane ? "ZEPH-2D" : consolidation ? "MORVEN-3D" : "ZEPH-3D");
         else reportNotice(store.refusal.c_str());

@@ -398,27 +398,50 @@ bool stagesCarryTheirElements(bool secondTable) {
 void buildStageElementSet(int16_t k) {
     if (!stagedBaseSnapshot || k < 0 || k >= stageTables.stageCount) return;
     Stage* stage = stageTables.stageTable[k];
-    std::unordered_set<const Element*> marked;
+    // Elements are marked at their place in the snapshot, found by their index; one that
+    // is not there is kept in a set.
+    const int32_t count = stagedBaseSnapshot->elementCount;
+    std::vector<uint8_t> placed((size_t)std::max(count, 0), 0);
+    std::unordered_set<const Element*> elsewhere;
+    auto place = [&](const Element* element) {
+        const int32_t i = element->index;
+        return i >= 0 && i < count && stagedBaseSnapshot->elements[i] == element ? i : -1;
+    };
+    auto isMarked = [&](const Element* element) {
+        const int32_t i = place(element);
+        return i >= 0 ? placed[(size_t)i] != 0 : elsewhere.count(element) > 0;
+    };
     auto mark = [&](Element* element) {
-        if (element && bearsStiffness(setInStage(element, k))) marked.insert(element);
+        if (!element || !bearsStiffness(setInStage(element, k))) return;
+        const int32_t i = place(element);
+        if (i >= 0) placed[(size_t)i] = 1;
+        else elsewhere.insert(element);
     };
     forEachStageElement(stage, [](Element* e, void* m) { (*static_cast<decltype(mark)*>(m))(e); }, &mark);
     // An anchor tied into an element the stage leaves out is not in the stage either: it
     // has no stiffness and carries no force until all its hosts are in.
     std::vector<const Element*> unhosted;
-    for (const Element* element : marked) {
+    auto checkHosts = [&](const Element* element) {
         const AnchorAttachment* record = isAnchorElement(element) ? element->anchorAttachment : nullptr;
         for (int i = 0; record && i < 2; ++i)
-            if (record->hosts[i] && !marked.count(record->hosts[i])) {
+            if (record->hosts[i] && !isMarked(record->hosts[i])) {
                 unhosted.push_back(element);
                 break;
             }
+    };
+    for (int32_t e = 0; e < count; ++e)
+        if (placed[(size_t)e]) checkHosts(stagedBaseSnapshot->elements[e]);
+    for (const Element* element : elsewhere) checkHosts(element);
+    for (const Element* element : unhosted) {
+        const int32_t i = place(element);
+        if (i >= 0) placed[(size_t)i] = 0;
+        else elsewhere.erase(element);
     }
-    for (const Element* element : unhosted) marked.erase(element);
     std::vector<Element*>& list = stageElements[k];
     list.clear();
-    for (int32_t e = 0; e < stagedBaseSnapshot->elementCount; ++e)
-        if (marked.count(stagedBaseSnapshot->elements[e])) list.push_back(stagedBaseSnapshot->elements[e]);
+    for (int32_t e = 0; e < count; ++e)
+        if (placed[(size_t)e] || (!elsewhere.empty() && elsewhere.count(stagedBaseSnapshot->elements[e])))
+            list.push_back(stagedBaseSnapshot->elements[e]);
     std::vector<uint8_t> used(modelTables.nodeCount, 0);
     for (const Element* element : list)
         for (int32_t n = 0; n < element->nodeCount; ++n) used[element->nodes[n]->index] = 1;
@@ -1173,6 +1196,21 @@ void setStageSubStepIndex(int32_t timeStep) { stageSubStepIndex = timeStep; }
 
 bool stageHoldsElement(int16_t s, const Element* element) {
     return s >= 0 && s < (int16_t)stageElements.size() && holds(stageElements[s], element);
+}
+
+bool markStageElements(int16_t s, std::vector<uint8_t>& marks) {
+    marks.assign((size_t)std::max(modelTables.elementCount, 0), 0);
+    if (s < 0 || s >= (int16_t)stageElements.size()) return true;
+    // The stage's list is searched by index: marks by place stand for it only while each
+    // element's index is its place.
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e]->index != e) return false;
+    for (const Element* element : stageElements[s]) {
+        const int32_t i = element->index;
+        if (i < 0 || i >= modelTables.elementCount || modelTables.elementTable[i] != element) return false;
+        marks[(size_t)i] = 1;
+    }
+    return true;
 }
 
 void closeStageModels() {

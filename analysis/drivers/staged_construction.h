@@ -62,6 +62,10 @@ void storeStagesAsSubSteps(bool on);
 void setStageSubStepIndex(int32_t timeStep);
 void closeStageModels();
 bool stageHoldsElement(int16_t stage, const Element* element);
+// Per element of the model tables, whether the stage holds it: as stageHoldsElement
+// gives it for each, at once. False (marks not to be used) when the elements' indexes
+// are not their places in the tables.
+bool markStageElements(int16_t stage, std::vector<uint8_t>& marks);
 // Nodes outside the stage keep no values: the solved load vector is zeroed at their DOFs.
 void clearValuesOfNodesOutsideStage();
 // A later session starts with the loads of the stages before it taken already.

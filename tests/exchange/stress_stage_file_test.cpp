@@ -166,7 +166,7 @@ TEST(StressStageFile, ElementsOfNoGroupAndComponentsPastAnElementsCountStayZero)
     EXPECT_EQ(result, (std::vector<double>{0.0, 0.0, 4.0, 4.0, 9.0, 9.0, 0.0, 0.0, 40.0, 40.0, 0.0, 0.0}));
 }
 
-TEST(StressStageFile, AComponentAveragesOnlyTheElementsCarryingItAndRunsOfNodesWriteEverySlot) {
+TEST(StressStageFile, AComponentAveragesOnlyTheElementsCarryingItAndRunsOfNodesThenElementsWriteEverySlot) {
     SharedNode s;
     // One group; the second solid carries one component only (its second value is not taken).
     const std::vector<double> values = {2.0, 20.0, 4.0, 99.0, 9.0, 90.0};
@@ -175,11 +175,17 @@ TEST(StressStageFile, AComponentAveragesOnlyTheElementsCarryingItAndRunsOfNodesW
     // Node 1: component 0 is (2 + 4 + 9) / 3 = 5, component 1 (20 + 90) / 2 = 55.
     const std::vector<double> expected = {2.0, 5.0, 5.0, 4.0, 5.0, 9.0, 20.0, 55.0, 0.0, 0.0, 55.0, 90.0};
     EXPECT_EQ(averageAtElementNodes(s.slots, groups, counts, values.data(), 2, 2), expected);
-    // By runs of nodes into room that holds no zeros first, as threads take them.
+    // By runs of nodes, then runs of elements, into room that holds no zeros first, as
+    // threads take them; room for a second group that no element is in.
     indexSlotsByNode(s.slots);
-    std::vector<double> result(expected.size(), std::numeric_limits<double>::quiet_NaN());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> averages(4 * 2 * 2, nan), result(expected.size(), nan);
     for (auto [first, end] : {std::pair{0, 1}, std::pair{1, 3}, std::pair{3, 4}})
-        averageAtElementNodesOfNodes(s.slots, groups, counts, values.data(), 2, 2, first, end, result.data());
+        averageGroupsAtNodes(s.slots, groups, counts, values.data(), 2, 2, 2, first, end, averages.data());
+    EXPECT_EQ(averages[(1 * 2 + 0) * 2 + 1], 55.0);
+    EXPECT_EQ(averages[(1 * 2 + 1) * 2 + 0], 0.0);
+    for (auto [first, end] : {std::pair{0, 2}, std::pair{2, 3}})
+        spreadGroupAveragesToSlots(s.slots, groups, counts, 2, 2, averages.data(), first, end, result.data());
     EXPECT_EQ(result, expected);
 }
 

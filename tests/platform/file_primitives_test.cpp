@@ -227,7 +227,7 @@ TEST_F(FilePrimitives, ZeroPagesPastTheEndStayHolesAndZerosOverDataAreWritten) {
         const char* name;
         int64_t heldBefore;   // bytes of 0xAB the file holds before
         int64_t writtenAt;    // where the write starts
-        std::vector<std::pair<int64_t, int64_t>> marks;   // 0x5C bytes in the written bytes: start, count
+        std::vector<std::pair<int64_t, int64_t>> marks;   // data bytes in the written bytes: start, count
         int64_t length;       // bytes written
         int64_t leastHoleBytes;   // whole zero pages past the old end
     };
@@ -237,13 +237,20 @@ TEST_F(FilePrimitives, ZeroPagesPastTheEndStayHolesAndZerosOverDataAreWritten) {
         {"past the end", 100, 100, {{0, 3}, {3 * page + 500, 10}}, 8 * page - 100, 6 * page},
         {"over data", 5 * page, 0, {}, 5 * page, 0},
         {"partly over data", page + page / 2, 0, {{page + 1, 1}}, 4 * page, 2 * page},
+        // Runs of data long enough to go past the page cache: one off page boundaries at
+        // both ends; one followed by zero pages and a short run.
+        {"long run", 100, 100, {{0, 300 * page + 77}}, 300 * page + 77, 0},
+        {"long run, zeros, short run", 100, 100, {{0, 300 * page}, {398 * page, 2 * page + 77}}, 400 * page + 77,
+         97 * page},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = folder + "/holes.bin";
         writeFile(file, std::string((size_t)c.heldBefore, '\xAB'));
         std::string bytes((size_t)c.length, '\0');
-        for (const auto& [at, count] : c.marks) bytes.replace((size_t)at, (size_t)count, (size_t)count, '\x5C');
+        // Marks that differ from byte to byte: a piece written at the wrong place shows.
+        for (const auto& [at, count] : c.marks)
+            for (int64_t k = at; k < at + count; ++k) bytes[(size_t)k] = (char)(0x21 + k % 89);
         FILE* f = fopen(file.c_str(), "r+b");
         ASSERT_TRUE(f);
         seekFileFromStart(f, c.writtenAt);
