@@ -1,6 +1,9 @@
 // Mesh editing: smoothing, reshaping onto a primitive and crack-tip quarter points.
 #include "mesh/mesh_editing.h"
 
+#include "analysis/options/results_discard.h"
+#include "mesh/mesh_refinement.h"
+
 #include "geometry/curve_intersection.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
@@ -16,6 +19,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
@@ -678,6 +682,14 @@ bool isLinearCount(int32_t nodes, bool solid) {
     return solid ? nodes == 4 || nodes == 6 || nodes == 8 : nodes == 3 || nodes == 4;
 }
 
+void finishRefinement() {
+    selectionState.undoAvailable = 0;
+    analysisSettings.inSituStressApplied = 0;
+    modelFileState.modelModifiedFlag = 1;
+    discardPendingResults(0);
+    redrawModel();
+}
+
 void reportRefinementNotBuilt() {
     reportNotice("Reworking the meshes is not available in this version of the program yet.");
 }
@@ -736,8 +748,9 @@ void runMeshRefinementCommand(int16_t item) {
     leaveCurrentCommand(commandMeshRefinement);
     switch (item) {
     case 1:
-        if (reportQuestion("All the elements will be subdivided.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be subdivided.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Subdividing elements", 0) && subdivideAllElements())
+            finishRefinement();
         break;
     case 2:
         if (!areAllElementsLinear()) {

@@ -67,8 +67,8 @@ bool isCrackTipLastStep();
 
 // "Mesh Refinement": 1 "Subdivide", 2 "Make Quadratic", 3 "Split into Linear", 4 "Tetra to
 // Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"). LEAST:
-// the checks and confirmations are built; the reworking of the meshes is not and says so,
-// leaving the model as it was.
+// "Subdivide" reworks the meshes; the other three check and ask, then say that reworking
+// is not available yet, leaving the model as it was.
 void runMeshRefinementCommand(int16_t item);
 void runMeshRefinementCommandReduced(int16_t item);
 bool areAllElementsLinear();

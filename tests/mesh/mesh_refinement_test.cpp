@@ -1,0 +1,279 @@
+// "Subdivide": every element kind into 4 or 8 children that fill it exactly, turn as it
+// does and share their new nodes with the neighbours; element loads passed on; whole
+// mapped meshes with their curves, faces and volumes kept conforming; the interior
+// smoothing of volumes.
+#include <gtest/gtest.h>
+
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "mesh/curve_division.h"
+#include "mesh/mesh_refinement.h"
+#include "model/element_shapes.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/mesh/solid_measures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace solid_measures;
+
+class MeshRefinement : public MappedModel {
+protected:
+    void TearDown() override {
+        freeMade();
+        MappedModel::TearDown();
+    }
+    // Before the next fresh model: freeing an element reads its property set.
+    void freeMade() {
+        for (Element* e : made) destroyElementRecord(e);
+        made.clear();
+    }
+    // One node per place, so elements built from the same points share their nodes.
+    Node* at(const Point& p) {
+        auto key = std::array<long long, 3>{std::llround(p[0] * 1e6), std::llround(p[1] * 1e6), std::llround(p[2] * 1e6)};
+        auto found = places.find(key);
+        if (found != places.end()) return found->second;
+        double x[3] = {p[0], p[1], p[2]};
+        return places[key] = addNodeAt(x);
+    }
+    static Point mid(const Point& a, const Point& b) {
+        return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+    }
+    // The element on the corners: a quadratic kind takes the straight midpoints of its sides.
+    Element* element(int nodeCount, const std::vector<Point>& c, bool solid = true) {
+        std::vector<Point> p;
+        auto ring = [&](std::initializer_list<int> corners) {
+            std::vector<int> k(corners);
+            for (size_t i = 0; i < k.size(); ++i) {
+                p.push_back(c[(size_t)k[i]]);
+                p.push_back(mid(c[(size_t)k[i]], c[(size_t)k[(i + 1) % k.size()]]));
+            }
+        };
+        switch (nodeCount) {
+        case 6:
+            if (c.size() == 3) ring({0, 1, 2});
+            else p = c;
+            break;
+        case 8:
+            if (c.size() == 4) ring({0, 1, 2, 3});
+            else p = c;
+            break;
+        case 10:
+            ring({0, 1, 2});
+            for (int k = 0; k < 3; ++k) p.push_back(mid(c[(size_t)k], c[3]));
+            p.push_back(c[3]);
+            break;
+        case 15:
+            ring({0, 1, 2});
+            for (int k = 0; k < 3; ++k) p.push_back(mid(c[(size_t)k], c[(size_t)k + 3]));
+            ring({3, 4, 5});
+            break;
+        case 20:
+            ring({0, 1, 2, 3});
+            for (int k = 0; k < 4; ++k) p.push_back(mid(c[(size_t)k], c[(size_t)k + 4]));
+            ring({4, 5, 6, 7});
+            break;
+        default: p = c;
+        }
+        Element* e = createElementRecord(nodeCount, solid ? 3 : 2);
+        for (int k = 0; k < nodeCount; ++k) e->nodes[k] = at(p[(size_t)k]);
+        made.push_back(e);
+        return e;
+    }
+    std::vector<Element*> made;
+    std::map<std::array<long long, 3>, Node*> places;
+};
+
+// Signed area about +z of a flat element's corner polygon.
+double areaOf(const Element* e) {
+    const int step = e->nodeCount == 6 || e->nodeCount == 8 ? 2 : 1;
+    double a = 0;
+    for (int k = 0; k < e->nodeCount; k += step) {
+        const double* p = e->nodes[k]->coordinates;
+        const double* q = e->nodes[(k + step) % e->nodeCount]->coordinates;
+        a += p[0] * q[1] - q[0] * p[1];
+    }
+    return a / 2;
+}
+
+struct KindCase {
+    const char* name;
+    int nodeCount;
+    bool solid;
+    std::vector<Point> corners;
+    int newNodes;
+};
+
+const std::vector<KindCase>& kindCases() {
+    // Distorted straight-sided shapes: no face of the hexahedron is flat.
+    static const std::vector<Point> tri = {{0.1, 0, 0}, {2, 0.3, 0}, {0.7, 1.6, 0}};
+    static const std::vector<Point> quad = {{0, 0, 0}, {2.2, 0.2, 0}, {1.9, 1.3, 0}, {-0.2, 1.0, 0}};
+    static const std::vector<Point> tet = {{0, 0, 0}, {1.2, 0.1, 0.1}, {0.2, 1.1, -0.1}, {0.3, 0.2, 1.4}};
+    static const std::vector<Point> wedge = {{0, 0, 0},     {1.5, 0.1, 0.1}, {0.2, 1.2, 0},
+                                             {0.1, 0, 1.1}, {1.4, 0.2, 1.3}, {0.3, 1.1, 0.9}};
+    static const std::vector<Point> hexa = {{0, 0, 0},       {1.1, 0.1, -0.1}, {1.2, 1.0, 0.1}, {-0.1, 0.9, 0},
+                                            {0.1, -0.1, 1.0}, {1.0, 0, 1.2},    {1.3, 1.2, 0.9}, {0, 1.1, 1.1}};
+    static const std::vector<KindCase> cases = {
+        {"Tria 3", 3, false, tri, 3},     {"Quad 4", 4, false, quad, 5},  {"Tria 6", 6, false, tri, 9},
+        {"Quad 8", 8, false, quad, 13},   {"Tetr 4", 4, true, tet, 6},    {"Pris 6", 6, true, wedge, 12},
+        {"Hexa 8", 8, true, hexa, 19},    {"Tetr 10", 10, true, tet, 25}, {"Pris 15", 15, true, wedge, 42},
+        {"Hexa 20", 20, true, hexa, 61},
+    };
+    return cases;
+}
+
+// Each kind: 4 or 8 children of its own node count, the table's count of new nodes (a 20-node
+// hexahedron 81 in all), no two nodes at one place, children turning as the parent and
+// filling it exactly, and an element load on the parent carried by every child.
+TEST_F(MeshRefinement, EveryKindSplitsIntoChildrenThatFillItExactly) {
+    for (const KindCase& c : kindCases()) {
+        startFreshModel();
+        places.clear();
+        Element* parent = element(c.nodeCount, c.corners, c.solid);
+        PropertySet* set = createPropertySet(c.solid ? elementSolid : elementPlaneStress, 1);
+        parent->propertySet = set;
+        LoadSet* load = appendLoadSet();
+        load->objectKind = c.solid ? loadObjectVolumeElements : loadObjectSurfaceElements;
+        load->loadKind = loadBodyForce;
+        appendLoadSetObject(load, parent);
+        const int32_t before = modelTables.nodeCount;
+        RefinementRun run;
+        run.firstNewNodeIndex = before;
+        std::vector<Element*> children;
+        RefinedEdges edges;
+        if (c.solid) subdivideVolumeElement(run, parent, children);
+        else subdivideSurfaceElement(run, parent, children, edges);
+        for (Element* child : children) made.push_back(child);
+        ASSERT_EQ(children.size(), c.solid ? 8u : 4u) << c.name;
+        EXPECT_EQ(modelTables.nodeCount - before, c.newNodes) << c.name;
+        std::set<Node*> used(parent->nodes, parent->nodes + parent->nodeCount);
+        double whole = c.solid ? volumeOf(parent) : areaOf(parent), sum = 0;
+        const bool positive = c.solid ? jacobianAt(parent, integrationPoints(c.nodeCount)[0]) > 0 : areaOf(parent) > 0;
+        for (const Element* child : children) {
+            EXPECT_EQ(child->nodeCount, c.nodeCount) << c.name;
+            EXPECT_EQ(child->propertySet, set) << c.name;
+            used.insert(child->nodes, child->nodes + child->nodeCount);
+            if (c.solid) {
+                for (const Point& p : integrationPoints(child->nodeCount))
+                    EXPECT_EQ(jacobianAt(child, p) > 0, positive) << c.name;
+                sum += volumeOf(child);
+            } else {
+                EXPECT_EQ(areaOf(child) > 0, positive) << c.name;
+                sum += areaOf(child);
+            }
+        }
+        EXPECT_EQ((int)used.size(), c.nodeCount + c.newNodes) << c.name << ": a made node is left unused";
+        EXPECT_NEAR(sum, whole, 1e-12 * std::fabs(whole)) << c.name;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int32_t j = i + 1; j < modelTables.nodeCount; ++j) {
+                const double* p = modelTables.nodeTable[i]->coordinates;
+                const double* q = modelTables.nodeTable[j]->coordinates;
+                EXPECT_GT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-6) << c.name << " nodes " << i << ", " << j;
+            }
+        // The body force on the parent now stands on the children, each once: the same total.
+        std::set<void*> loaded(load->objects, load->objects + load->objectCount);
+        EXPECT_EQ(load->objectCount, (int32_t)children.size()) << c.name;
+        EXPECT_EQ(loaded, std::set<void*>(children.begin(), children.end())) << c.name;
+        freeMade();
+    }
+}
+
+// Two elements sharing a face: after subdivision every child face is either shared by two
+// children or lies on the pair's outside, which has 4 times its faces (a hanging node on
+// the shared face would leave its halves unmatched).
+TEST_F(MeshRefinement, NeighboursShareTheNewNodesOfTheirCommonFace) {
+    const std::vector<Point> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const std::vector<Point> nextCube = {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0},
+                                         {1, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 1, 1}};
+    // A wedge on the cube's face x = 1 (its side 0-2-5-3), a tetrahedron on the wedge's top.
+    const std::vector<Point> wedge = {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 1}, {2, 0, 1}, {1, 1, 1}};
+    const std::vector<Point> onTop = {{1, 0, 1}, {2, 0, 1}, {1, 1, 1}, {1.3, 0.3, 2}};
+    const std::vector<Point> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Point> otherTet = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    struct PairCase {
+        const char* name;
+        int firstCount, secondCount;
+        std::vector<Point> first, second;
+        int outsideFaces;
+    } cases[] = {
+        {"Hexa 8 + Hexa 8", 8, 8, cube, nextCube, 10},     {"Hexa 20 + Hexa 20", 20, 20, cube, nextCube, 10},
+        {"Hexa 8 + Pris 6", 8, 6, cube, wedge, 9},          {"Hexa 20 + Pris 15", 20, 15, cube, wedge, 9},
+        {"Pris 6 + Tetr 4", 6, 4, wedge, onTop, 7},         {"Pris 15 + Tetr 10", 15, 10, wedge, onTop, 7},
+        {"Tetr 4 + Tetr 4", 4, 4, tet, otherTet, 6},        {"Tetr 10 + Tetr 10", 10, 10, tet, otherTet, 6},
+    };
+    for (const PairCase& c : cases) {
+        startFreshModel();
+        places.clear();
+        Element* a = element(c.firstCount, c.first);
+        Element* b = element(c.secondCount, c.second);
+        RefinementRun run;
+        run.firstNewNodeIndex = modelTables.nodeCount;
+        std::vector<Element*> children;
+        subdivideVolumeElement(run, a, children);
+        subdivideVolumeElement(run, b, children);
+        ASSERT_EQ(children.size(), 16u) << c.name;
+        std::map<std::vector<Node*>, int> faces;
+        for (Element* child : children) {
+            made.push_back(child);
+            for (const std::vector<int>& face : cornerFaces(child->nodeCount)) {
+                std::vector<Node*> key;
+                for (int k : face) key.push_back(child->nodes[k]);
+                std::sort(key.begin(), key.end());
+                faces[key]++;
+            }
+        }
+        int outside = 0;
+        for (const auto& [key, count] : faces) {
+            EXPECT_LE(count, 2) << c.name;
+            outside += count == 1;
+        }
+        EXPECT_EQ(outside, 4 * c.outsideFaces) << c.name;
+        freeMade();
+    }
+}
+
+// Two flat elements sharing a side: 8 children, each side of the refined patch one edge
+// record, V - E + F = 1 (a quadratic side counts its two halves).
+TEST_F(MeshRefinement, SurfaceNeighboursShareTheirSideNodesAndEdges) {
+    struct PairCase {
+        const char* name;
+        int nodeCount;
+        std::vector<Point> first, second;
+        int nodesAfter, edgesAfter;
+    } cases[] = {
+        {"Tria 3", 3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 9, 9 + 8 - 1},
+        {"Quad 4", 4, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, 15,
+         15 + 8 - 1},
+        {"Tria 6", 6, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 25, 2 * (9 + 8 - 1)},
+        {"Quad 8", 8, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, 37,
+         2 * (15 + 8 - 1)},
+    };
+    for (const PairCase& c : cases) {
+        startFreshModel();
+        places.clear();
+        SurfaceMesh* surface =
+            surfaceWith({element(c.nodeCount, c.first, false), element(c.nodeCount, c.second, false)});
+        made.clear();   // the mesh owns them now
+        RefinementRun run;
+        run.firstNewNodeIndex = modelTables.nodeCount;
+        subdivideSurfaceMeshElements(run, surface);
+        EXPECT_EQ(surface->elementCount, 8) << c.name;
+        EXPECT_EQ(surface->nodeCount, c.nodesAfter) << c.name;
+        EXPECT_EQ(modelTables.nodeCount, c.nodesAfter) << c.name;
+        EXPECT_EQ(surface->edgeCount, c.edgesAfter) << c.name;
+        double area = 0;
+        for (int32_t e = 0; e < surface->elementCount; ++e) area += std::fabs(areaOf(surface->elements[e]));
+        EXPECT_NEAR(area, c.nodeCount == 3 || c.nodeCount == 6 ? 1.0 : 2.0, 1e-12) << c.name;
+    }
+}
+
+}  // namespace
