@@ -278,6 +278,48 @@ TEST_F(MeshEditingWindow, RefinementQuestionsAnsweredNoAndRefusalsChangeNothing)
     EXPECT_EQ(mesh->elementCount, elements);
 }
 
+// "Subdivide" answered Yes on a 2 x 2 mesh of the square of side 2: 16 elements on a 5 x 5
+// grid of nodes at steps of 0.5, each side curve 5 nodes, the area still 4, the model modified.
+TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 9);
+    modelFileState.modelModifiedFlag = 0;
+    // The colour of the middle line x = 1; the new line x = 0.5 is not drawn yet.
+    const Picture before = windowPicture(currentViewWindow);
+    const PixelPoint oldLine = pixelOfModelPoint(1, 0.25), newLine = pixelOfModelPoint(0.5, 0.25);
+    const ColorRef line = before.at(oldLine.x, oldLine.y);
+    EXPECT_FALSE(before.near(newLine.x, newLine.y, 1, line));
+    {
+        MessageBoxClick yes("Yes");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), "Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(yes.answered());
+        EXPECT_EQ(yes.text(), "All the elements will be subdivided.  This action cannot be undone.");
+    }
+    ASSERT_EQ(mesh->elementCount, 16);
+    EXPECT_EQ(mesh->nodeCount, 25);
+    EXPECT_EQ(modelTables.nodeCount, 25);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) EXPECT_NE(nodeAt(0.5 * i, 0.5 * j), nullptr) << i << " " << j;
+    for (int16_t c = 0; c < mesh->curveCount; ++c) EXPECT_EQ(mesh->curves[c]->nodeCount, 5);
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* q = mesh->elements[e];
+        for (int k = 0; k < 4; ++k) {
+            const double* p = q->nodes[k]->coordinates;
+            const double* r = q->nodes[(k + 1) % 4]->coordinates;
+            area += 0.5 * (p[0] * r[1] - r[0] * p[1]);
+        }
+    }
+    EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-yes");
+    EXPECT_TRUE(windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line));
+}
+
 TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {
     ElementOrder = 2;
     SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 4, shapeQuad8);

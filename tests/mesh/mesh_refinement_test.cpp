@@ -277,3 +277,170 @@ TEST_F(MeshRefinement, SurfaceNeighboursShareTheirSideNodesAndEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Corner nodes of a surface element, sorted: the key of the face it covers.
+std::vector<Node*> cornerKey(const Element* e) {
+    const int step = e->nodeCount == 6 || e->nodeCount == 8 ? 2 : 1;
+    std::vector<Node*> key;
+    for (int k = 0; k < e->nodeCount; k += step) key.push_back(e->nodes[k]);
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+// A mapped box with its faces and edges: after "Subdivide" every curve has 2c - 1 nodes,
+// every face 4 times and the volume 8 times its elements, the volume 2 x 1 x 3 stays
+// filled with one Jacobian sign, every element face is shared by two elements or covered
+// by an element of a bounding face, and each face gets its plain sub-triangles.
+TEST_F(MeshRefinement, AWholeMappedBoxStaysConformingAndFilled) {
+    struct BoxCase {
+        const char* name;
+        int16_t shape;
+        int divisions;
+        int nodesAfter;   // 0: the nodes and distinct edges before
+    } cases[] = {
+        {"Hexa 8", shapeHexa8, 2, 5 * 5 * 5},
+        {"Hexa 20", shapeHexa20, 2, 81},
+        {"Tetr 4", shapeTetra4, 2, 0},
+    };
+    for (const BoxCase& c : cases) {
+        startFreshModel();
+        pick(box(c.divisions));
+        ASSERT_TRUE(run(generateBoxVolume, c.shape)) << c.name;
+        VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr) << c.name;
+        int expectedNodes = c.nodesAfter;
+        if (expectedNodes == 0) {
+            std::set<std::pair<Node*, Node*>> edges;
+            for (int e = 0; e < v->elementCount; ++e)
+                for (int i = 0; i < 4; ++i)
+                    for (int j = i + 1; j < 4; ++j)
+                        edges.insert(std::minmax(v->elements[e]->nodes[i], v->elements[e]->nodes[j]));
+            expectedNodes = modelTables.nodeCount + (int)edges.size();
+        }
+        std::map<Curve*, int> curveNodes;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) curveNodes[modelTables.curveTable[i]] = modelTables.curveTable[i]->nodeCount;
+        std::map<SurfaceMesh*, int> faceElements;
+        for (int s = 0; s < v->surfaceCount; ++s) faceElements[v->surfaces[s]] = v->surfaces[s]->elementCount;
+        const int volumeElements = v->elementCount;
+
+        ASSERT_TRUE(subdivideAllElements()) << c.name;
+
+        EXPECT_EQ(modelTables.nodeCount, expectedNodes) << c.name;
+        for (auto [curve, count] : curveNodes) EXPECT_EQ(curve->nodeCount, 2 * count - 1) << c.name;
+        ASSERT_EQ(v->elementCount, 8 * volumeElements) << c.name;
+        std::set<std::vector<Node*>> covered;
+        for (auto [surface, count] : faceElements) {
+            ASSERT_EQ(surface->elementCount, 4 * count) << c.name;
+            std::set<SeedPoint*> points(surface->facetPoints, surface->facetPoints + surface->facetPointCount);
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const Element* element = surface->elements[e];
+                covered.insert(cornerKey(element));
+                ASSERT_EQ(element->triangleCount, element->nodeCount == 8 ? 8 : element->nodeCount - 2) << c.name;
+                std::set<Node*> own(element->nodes, element->nodes + element->nodeCount);
+                for (int k = 0; k < 3 * element->triangleCount; ++k) {
+                    const SeedPoint* p = element->triangles[k];
+                    EXPECT_TRUE(points.count(element->triangles[k])) << c.name;
+                    if (element->nodeCount == 8 && k % 3 == 2) continue;   // the centre point
+                    ASSERT_NE(p->node, nullptr) << c.name;
+                    EXPECT_TRUE(own.count(p->node)) << c.name;
+                }
+            }
+        }
+        double total = 0;
+        int sign = 0;
+        std::map<std::vector<Node*>, int> faces;
+        for (int e = 0; e < v->elementCount; ++e) {
+            const Element* element = v->elements[e];
+            for (const Point& p : integrationPoints(element->nodeCount)) {
+                const int s = jacobianAt(element, p) > 0 ? 1 : -1;
+                if (sign == 0) sign = s;
+                EXPECT_EQ(s, sign) << c.name << " element " << e;
+            }
+            total += volumeOf(element);
+            for (const std::vector<int>& face : cornerFaces(element->nodeCount)) {
+                std::vector<Node*> key;
+                for (int k : face) key.push_back(element->nodes[k]);
+                std::sort(key.begin(), key.end());
+                faces[key]++;
+            }
+        }
+        EXPECT_NEAR(total, 6.0, 1e-12) << c.name;
+        for (const auto& [key, count] : faces)
+            EXPECT_TRUE(count == 2 || (count == 1 && covered.count(key))) << c.name << " count " << count;
+        std::set<Node*> used, listed(v->nodes, v->nodes + v->nodeCount);
+        for (int e = 0; e < v->elementCount; ++e)
+            used.insert(v->elements[e]->nodes, v->elements[e]->nodes + v->elements[e]->nodeCount);
+        EXPECT_EQ(used, listed) << c.name;
+    }
+}
+
+// A 2 x 2 x 2 block of hexahedra with its middle node pushed off by d: every other node lies
+// on a bounding face and stays; each pass moves the middle node to the mean of the eight
+// centroids around it, which takes d to d / 8, so ten passes leave d / 8^10.
+TEST_F(MeshRefinement, InteriorSmoothingPullsTheMiddleNodeBackByAnEighthAPass) {
+    pick(box(2));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    Node* middle = nullptr;
+    for (int32_t i = 0; i < v->nodeCount; ++i) {
+        const double* x = v->nodes[i]->coordinates;
+        if (std::hypot(x[0] - 1, x[1] - 0.5, x[2] - 1.5) < 1e-12) middle = v->nodes[i];
+    }
+    ASSERT_NE(middle, nullptr);
+    const double d[3] = {0.3, -0.2, 0.4};
+    for (int k = 0; k < 3; ++k) middle->coordinates[k] += d[k];
+    std::vector<std::array<double, 3>> others;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        others.push_back({x[0], x[1], x[2]});
+    }
+    smoothVolumeInteriorNodes(v);
+    const double centre[3] = {1, 0.5, 1.5}, shrink = std::pow(8.0, -10);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle->coordinates[k], centre[k] + d[k] * shrink, 1e-15);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (modelTables.nodeTable[i] == middle) continue;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], others[(size_t)i][(size_t)k]);
+    }
+}
+
+// A chain of two segments meeting at a shared joint, 3 and 4 nodes: 5 and 7 nodes, the
+// joint still one node, the new nodes halfway, and the rebuilt line elements keep the
+// property of the first one.
+TEST_F(MeshRefinement, CurveSegmentsHalveTheirIntervalsAndKeepTheirJoint) {
+    Curve* first = divided(line({0, 0}, {2, 0}), 2);
+    Curve* second = divided(line({2, 0}, {2, 3}), 3);
+    first->next = second;
+    removeCurveFromTable(second);
+    createCurveLineElements(first);
+    PropertySet* set = createPropertySet(elementTruss2d, 1);
+    for (Curve* s = first; s; s = s->next)
+        for (int32_t i = 0; i < s->lineElementCount; ++i) s->lineElements[i]->propertySet = set;
+    Node* joint = first->nodes[first->nodeCount - 1];
+    ASSERT_EQ(second->nodes[0], joint);
+    RefinementRun run;
+    run.firstNewNodeIndex = modelTables.nodeCount;
+    refineCurveNodes(run, first);
+    ASSERT_EQ(first->nodeCount, 5);
+    ASSERT_EQ(second->nodeCount, 7);
+    EXPECT_EQ(first->nodes[4], joint);
+    EXPECT_EQ(second->nodes[0], joint);
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(first->nodes[i]->coordinates[0], 0.5 * i, 1e-15);
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(second->nodes[i]->coordinates[1], 0.5 * i, 1e-15);
+    EXPECT_EQ(modelTables.nodeCount, 11);
+    EXPECT_EQ(first->lineElementCount, 4);
+    EXPECT_EQ(second->lineElementCount, 6);
+    for (Curve* s = first; s; s = s->next) {
+        EXPECT_EQ(s->seedPointCount, s->nodeCount);
+        for (int32_t i = 0; i < s->lineElementCount; ++i) {
+            EXPECT_EQ(s->lineElements[i]->propertySet, set);
+            EXPECT_EQ(s->lineElements[i]->nodes[0], s->nodes[i]);
+            EXPECT_EQ(s->lineElements[i]->nodes[1], s->nodes[i + 1]);
+        }
+        for (int32_t i = 0; i < s->seedPointCount; ++i) EXPECT_EQ(s->seedPoints[i]->node, s->nodes[i]);
+    }
+}
+
+}  // namespace
