@@ -690,9 +690,6 @@ void finishRefinement() {
     redrawModel();
 }
 
-void reportRefinementNotBuilt() {
-    reportNotice("Reworking the meshes is not available in this version of the program yet.");
-}
 
 }  // namespace
 
@@ -760,19 +757,29 @@ void runMeshRefinementCommand(int16_t item) {
         selectTool(toolSelectNode);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 1;
         redrawModel();
-        if (reportQuestion("All the elements will be enhanced to quadratic order.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be enhanced to quadratic order.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Making elements quadratic", 0)) {
+            makeAllElementsQuadratic();
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 1;
+            finishRefinement();
+        }
         break;
     case 3:
         if (!areAllElementsQuadratic()) {
             reportNotice("All the elements are not quadratic!");
             break;
         }
-        if (reportQuestion("All the elements will be split into linear pieces.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be split into linear pieces.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Splitting elements", 0)) {
+            splitAllElementsIntoLinear();
+            finishRefinement();
+        }
         break;
     case 4:
-        if (checkTetraToHexaMesh() > 0) reportRefinementNotBuilt();
+        if (const int16_t kind = checkTetraToHexaMesh(); kind > 0 && confirmDiscardResults(1, "Converting elements", 0)) {
+            convertAllTetraToHexa(kind);
+            finishRefinement();
+        }
         break;
     default: break;
     }

@@ -66,9 +66,8 @@ void toggleCrackTipQuarterPoints();
 bool isCrackTipLastStep();
 
 // "Mesh Refinement": 1 "Subdivide", 2 "Make Quadratic", 3 "Split into Linear", 4 "Tetra to
-// Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"). LEAST:
-// "Subdivide" reworks the meshes; the other three check and ask, then say that reworking
-// is not available yet, leaving the model as it was.
+// Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"): the
+// checks and questions, then the reworking of every mesh (mesh/mesh_refinement.h).
 void runMeshRefinementCommand(int16_t item);
 void runMeshRefinementCommandReduced(int16_t item);
 bool areAllElementsLinear();

@@ -307,31 +307,282 @@ Element** listOf(const std::vector<Element*>& elements) {
 
 }  // namespace
 
-void subdivideSurfaceMeshElements(RefinementRun& run, SurfaceMesh* surface) {
-    std::vector<Element*> children;
-    children.reserve((size_t)surface->elementCount * 4);
+namespace {
+
+// The pieces of every element replace the mesh's elements; the edge records are replaced
+// by the pieces' sides or, keeping the old ones, extended by the new inner sides.
+template <typename PerElement>
+void rebuildSurfaceMesh(SurfaceMesh* surface, PerElement each, bool keepEdges) {
+    std::vector<Element*> pieces;
+    pieces.reserve((size_t)surface->elementCount * 4);
     RefinedEdges edges;
-    for (int32_t e = 0; e < surface->elementCount; ++e) subdivideSurfaceElement(run, surface->elements[e], children, edges);
+    if (keepEdges)
+        for (int32_t i = 0; i < surface->edgeCount; ++i)
+            if (const SurfaceEdge* edge = surface->edges[i]) edges.listed.insert(keyOf(edge->nodes[0], edge->nodes[1]));
+    for (int32_t e = 0; e < surface->elementCount; ++e) each(surface->elements[e], pieces, edges);
     deleteElementList(surface->elements, surface->elementCount, false);
-    surface->elements = listOf(children);
-    surface->elementCount = (int32_t)children.size();
-    for (int32_t i = 0; i < surface->edgeCount; ++i)
-        if (SurfaceEdge* edge = surface->edges[i]; edge && --edge->holders <= 0) freeBlock(edge);
+    surface->elements = listOf(pieces);
+    surface->elementCount = (int32_t)pieces.size();
+    std::vector<SurfaceEdge*> records;
+    if (keepEdges) {
+        records.assign(surface->edges, surface->edges + surface->edgeCount);
+    } else {
+        for (int32_t i = 0; i < surface->edgeCount; ++i)
+            if (SurfaceEdge* edge = surface->edges[i]; edge && --edge->holders <= 0) freeBlock(edge);
+    }
+    records.insert(records.end(), edges.records.begin(), edges.records.end());
     freeBlock(surface->edges);
-    surface->edgeCount = (int32_t)edges.records.size();
+    surface->edgeCount = (int32_t)records.size();
     surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
-    std::copy(edges.records.begin(), edges.records.end(), surface->edges);
+    std::copy(records.begin(), records.end(), surface->edges);
     extendNodeList(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount);
 }
 
-void subdivideVolumeMeshElements(RefinementRun& run, VolumeMesh* volume) {
-    std::vector<Element*> children;
-    children.reserve((size_t)volume->elementCount * 8);
-    for (int32_t e = 0; e < volume->elementCount; ++e) subdivideVolumeElement(run, volume->elements[e], children);
+template <typename PerElement>
+void rebuildVolumeMesh(VolumeMesh* volume, PerElement each, bool nodesFromScratch) {
+    std::vector<Element*> pieces;
+    pieces.reserve((size_t)volume->elementCount * 8);
+    for (int32_t e = 0; e < volume->elementCount; ++e) each(volume->elements[e], pieces);
     deleteElementList(volume->elements, volume->elementCount, false);
-    volume->elements = listOf(children);
-    volume->elementCount = (int32_t)children.size();
+    volume->elements = listOf(pieces);
+    volume->elementCount = (int32_t)pieces.size();
+    if (nodesFromScratch) {
+        freeBlock(volume->nodes);
+        volume->nodes = nullptr;
+        volume->nodeCount = 0;
+    }
     extendNodeList(volume->nodes, volume->nodeCount, volume->elements, volume->elementCount);
+}
+
+}  // namespace
+
+void subdivideSurfaceMeshElements(RefinementRun& run, SurfaceMesh* surface) {
+    rebuildSurfaceMesh(
+        surface, [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { subdivideSurfaceElement(run, e, pieces, edges); },
+        false);
+}
+
+void subdivideVolumeMeshElements(RefinementRun& run, VolumeMesh* volume) {
+    rebuildVolumeMesh(volume, [&](Element* e, std::vector<Element*>& pieces) { subdivideVolumeElement(run, e, pieces); },
+                      false);
+}
+
+namespace {
+
+// The pieces of another node count: local nodes (the element's, then the steps' new ones).
+struct PieceTable {
+    int8_t nodeCount, pieceNodeCount;
+    const NodeStep* steps;
+    int8_t stepCount;
+    const int8_t* pieces;
+    int8_t pieceCount;
+    const int8_t (*edges)[2];   // the new inner sides of surface pieces
+    int8_t edgeCount;
+    const int8_t* order;        // "Make Quadratic": the new node list, from the local nodes
+};
+
+std::vector<Node*> applySteps(RefinementRun& run, const Element* element, const NodeStep* steps, int count) {
+    std::vector<Node*> local(element->nodes, element->nodes + element->nodeCount);
+    for (int i = 0; i < count; ++i) {
+        const NodeStep& s = steps[i];
+        if ((int)local.size() <= s.target) local.resize((size_t)s.target + 1, nullptr);
+        local[(size_t)s.target] = s.c < 0 ? getEdgeMidNode(run, local[(size_t)s.a], local[(size_t)s.b])
+                                          : getQuadCentreNode(run, local[(size_t)s.a], local[(size_t)s.b],
+                                                              local[(size_t)s.c], local[(size_t)s.d]);
+    }
+    return local;
+}
+
+void makePieces(const Element* parent, const int8_t* lists, int count, int pieceNodeCount,
+                const std::vector<Node*>& local, int32_t dimension, std::vector<Element*>& pieces) {
+    const size_t first = pieces.size();
+    for (int c = 0; c < count; ++c) {
+        Element* piece = createElementRecord(pieceNodeCount, dimension);
+        copyElementAttributes(parent, piece);
+        for (int k = 0; k < pieceNodeCount; ++k) piece->nodes[k] = local[(size_t)lists[c * pieceNodeCount + k]];
+        pieces.push_back(piece);
+    }
+    transferElementLoadsToChildren(parent, pieces.data() + first, count);
+}
+
+constexpr NodeStep tetra4Edges[] = {{4, 0, 1, M, 0}, {5, 1, 2, M, 0}, {6, 0, 2, M, 0},
+                                    {7, 0, 3, M, 0}, {8, 1, 3, M, 0}, {9, 2, 3, M, 0}};
+constexpr int8_t tetra4Quadratic[] = {0, 4, 1, 5, 2, 6, 7, 8, 9, 3};
+constexpr NodeStep wedge6Edges[] = {{6, 0, 1, M, 0},  {7, 1, 2, M, 0},  {8, 0, 2, M, 0},
+                                    {9, 0, 3, M, 0},  {10, 1, 4, M, 0}, {11, 2, 5, M, 0},
+                                    {12, 3, 4, M, 0}, {13, 4, 5, M, 0}, {14, 3, 5, M, 0}};
+constexpr int8_t wedge6Quadratic[] = {0, 6, 1, 7, 2, 8, 9, 10, 11, 3, 12, 4, 13, 5, 14};
+constexpr NodeStep hexa8Edges[] = {{8, 0, 1, M, 0},  {9, 1, 2, M, 0},  {10, 2, 3, M, 0}, {11, 3, 0, M, 0},
+                                   {12, 0, 4, M, 0}, {13, 1, 5, M, 0}, {14, 2, 6, M, 0}, {15, 3, 7, M, 0},
+                                   {16, 4, 5, M, 0}, {17, 5, 6, M, 0}, {18, 6, 7, M, 0}, {19, 4, 7, M, 0}};
+constexpr int8_t hexa8Quadratic[] = {0, 8, 1, 9, 2, 10, 3, 11, 12, 13, 14, 15, 4, 16, 5, 17, 6, 18, 7, 19};
+constexpr PieceTable quadraticTables[] = {
+    {4, 10, tetra4Edges, 6, nullptr, 1, nullptr, 0, tetra4Quadratic},
+    {6, 15, wedge6Edges, 9, nullptr, 1, nullptr, 0, wedge6Quadratic},
+    {8, 20, hexa8Edges, 12, nullptr, 1, nullptr, 0, hexa8Quadratic},
+};
+
+constexpr int8_t tetra10Linear[] = {0, 1, 5, 6, 2, 3, 1, 7, 4, 5, 3, 8, 6, 7, 8, 9,
+                                    1, 5, 6, 7, 1, 3, 5, 7, 3, 8, 5, 7, 5, 8, 6, 7};
+constexpr NodeStep wedge15Centres[] = {{15, 1, 10, 6, 7}, {16, 3, 12, 7, 8}, {17, 5, 14, 6, 8}};
+constexpr int8_t wedge15Linear[] = {0, 1,  5,  6,  15, 17, 1,  3,  5,  15, 16, 17, 2,  3,  1,  7,
+                                    16, 15, 4,  5,  3,  8,  17, 16, 6,  15, 17, 9,  10, 14, 15, 16,
+                                    17, 10, 12, 14, 7,  16, 15, 11, 12, 10, 8,  17, 16, 13, 14, 12};
+constexpr NodeStep hexa20Centres[] = {{20, 1, 5, 3, 7},     {21, 1, 13, 8, 9},    {22, 3, 15, 9, 10},
+                                      {23, 5, 17, 10, 11},  {24, 7, 19, 8, 11},   {25, 21, 23, 22, 24},
+                                      {26, 13, 17, 15, 19}};
+constexpr int8_t hexa20Linear[] = {0,  1,  20, 7,  8,  21, 25, 24, 1,  2,  3,  20, 21, 9,  22, 25,
+                                   20, 3,  4,  5,  25, 22, 10, 23, 7,  20, 5,  6,  24, 25, 23, 11,
+                                   8,  21, 25, 24, 12, 13, 26, 19, 21, 9,  22, 25, 13, 14, 15, 26,
+                                   25, 22, 10, 23, 26, 15, 16, 17, 24, 25, 23, 11, 19, 26, 17, 18};
+constexpr int8_t tria6Linear[] = {0, 1, 5, 1, 2, 3, 1, 3, 5, 3, 4, 5};
+constexpr int8_t tria6Inner[][2] = {{1, 3}, {3, 5}, {1, 5}};
+constexpr NodeStep quad8Centre[] = {{8, 1, 5, 3, 7}};
+constexpr int8_t quad8Linear[] = {0, 1, 8, 7, 1, 2, 3, 8, 7, 8, 5, 6, 8, 3, 4, 5};
+constexpr int8_t quad8Inner[][2] = {{1, 8}, {3, 8}, {5, 8}, {7, 8}};
+constexpr PieceTable linearVolumeTables[] = {
+    {10, 4, nullptr, 0, tetra10Linear, 8, nullptr, 0, nullptr},
+    {15, 6, wedge15Centres, 3, wedge15Linear, 8, nullptr, 0, nullptr},
+    {20, 8, hexa20Centres, 7, hexa20Linear, 8, nullptr, 0, nullptr},
+};
+constexpr PieceTable linearSurfaceTables[] = {
+    {6, 3, nullptr, 0, tria6Linear, 4, tria6Inner, 3, nullptr},
+    {8, 4, quad8Centre, 1, quad8Linear, 4, quad8Inner, 4, nullptr},
+};
+
+template <size_t N>
+const PieceTable* pieceTableFor(const PieceTable (&tables)[N], int32_t nodeCount) {
+    for (const PieceTable& t : tables)
+        if (t.nodeCount == nodeCount) return &t;
+    return nullptr;
+}
+
+// Each hexahedron's faces listed against the turn of the tetrahedron's base, so the
+// hexahedra turn as the tetrahedron does (the apex stays fifth in the fourth).
+constexpr int8_t tetraHexa[] = {0, 5, 10, 1, 6, 13, 14, 11, 1, 10, 3, 2, 11, 14, 12, 7,
+                                3, 10, 5, 4, 12, 14, 13, 8, 8, 12, 14, 13, 9, 7, 11, 6};
+constexpr int8_t triangleQuads[] = {5, 0, 1, 6, 1, 2, 3, 6, 3, 4, 5, 6};
+constexpr int8_t triangleQuadEdges[][2] = {{0, 1}, {2, 1}, {2, 3}, {4, 3}, {4, 5}, {0, 5}, {1, 6}, {3, 6}, {5, 6}};
+
+std::array<const Node*, 3> tripleKey(const Node* a, const Node* b, const Node* c) {
+    std::array<const Node*, 3> key = {a, b, c};
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+}  // namespace
+
+Node* getTriangleCentreNode(RefinementRun& run, Node* a, Node* b, Node* c) {
+    const auto key = tripleKey(a, b, c);
+    if (auto at = run.centreOf.find(key); at != run.centreOf.end()) return at->second;
+    for (int k = 0; k < 3; ++k)
+        scratchNode->coordinates[k] = (a->coordinates[k] + b->coordinates[k] + c->coordinates[k]) / 3;
+    Node* made = commitScratchNode();
+    run.centreOf.emplace(key, made);
+    return made;
+}
+
+int16_t centralSubTriangleIndex(int16_t n) {
+    const int16_t m = (int16_t)(n - n / 3 - 1);
+    return (int16_t)(((m + 1) * (m + 1) + m * m) / 2);
+}
+
+void makeSurfaceElementQuadratic(RefinementRun& run, Element* element, std::vector<Element*>& pieces,
+                                 RefinedEdges& edges) {
+    const int n = element->nodeCount;
+    if (n != 3 && n != 4) return;
+    Element* piece = createElementRecord(2 * n, 2);
+    copyElementAttributes(element, piece);
+    for (int i = 0; i < n; ++i) {
+        piece->nodes[2 * i] = element->nodes[i];
+        piece->nodes[2 * i + 1] = getEdgeMidNode(run, element->nodes[i], element->nodes[(i + 1) % n]);
+    }
+    for (int i = 0; i < 2 * n; ++i) edges.offer(piece->nodes[i], piece->nodes[(i + 1) % (2 * n)]);
+    pieces.push_back(piece);
+    transferElementLoadsToChildren(element, &pieces.back(), 1);
+}
+
+void makeVolumeElementQuadratic(RefinementRun& run, Element* element, std::vector<Element*>& pieces) {
+    const PieceTable* table = pieceTableFor(quadraticTables, element->nodeCount);
+    if (!table) return;
+    const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
+    makePieces(element, table->order, 1, table->pieceNodeCount, local, 3, pieces);
+}
+
+void splitSurfaceElementIntoLinear(RefinementRun& run, Element* element, std::vector<Element*>& pieces,
+                                   RefinedEdges& edges) {
+    const PieceTable* table = pieceTableFor(linearSurfaceTables, element->nodeCount);
+    if (!table) return;
+    const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
+    makePieces(element, table->pieces, table->pieceCount, table->pieceNodeCount, local, 2, pieces);
+    for (int i = 0; i < table->edgeCount; ++i)
+        edges.offer(local[(size_t)table->edges[i][0]], local[(size_t)table->edges[i][1]]);
+}
+
+void splitVolumeElementIntoLinear(RefinementRun& run, Element* element, std::vector<Element*>& pieces) {
+    const PieceTable* table = pieceTableFor(linearVolumeTables, element->nodeCount);
+    if (!table) return;
+    const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
+    makePieces(element, table->pieces, table->pieceCount, table->pieceNodeCount, local, 3, pieces);
+}
+
+void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<Element*>& pieces, RefinedEdges& edges) {
+    const int n = element->nodeCount;
+    if (n != 3 && n != 6) return;
+    std::vector<Node*> work(7, nullptr);
+    if (n == 6) {
+        std::copy(element->nodes, element->nodes + 6, work.begin());
+    } else {
+        for (int i = 0; i < 3; ++i) work[(size_t)(2 * i)] = element->nodes[i];
+        for (int i = 0; i < 3; ++i) work[(size_t)(2 * i + 1)] = getEdgeMidNode(run, element->nodes[i], element->nodes[(i + 1) % 3]);
+    }
+    // The centre: the middle facet of a lattice of facets gives the true surface there,
+    // else the centroid of the side middles.
+    const int16_t order = (int16_t)(n == 3 ? std::max<int16_t>(ElementOrder, 1) : 2 * std::max<int16_t>(ElementOrder, 1));
+    const auto key = tripleKey(work[1], work[3], work[5]);
+    if (auto at = run.centreOf.find(key); at != run.centreOf.end()) {
+        work[6] = at->second;
+    } else if (order > 1 && element->triangleCount == order * order) {
+        const int16_t k = centralSubTriangleIndex(order);
+        for (int d = 0; d < 3; ++d) {
+            scratchNode->coordinates[d] = 0;
+            for (int v = 0; v < 3; ++v) scratchNode->coordinates[d] += element->triangles[3 * k + v]->coordinates[d] / 3;
+        }
+        work[6] = commitScratchNode();
+        run.centreOf.emplace(key, work[6]);
+    } else {
+        work[6] = getTriangleCentreNode(run, work[1], work[3], work[5]);
+    }
+    makePieces(element, triangleQuads, 3, 4, work, 2, pieces);
+    for (const auto& e : triangleQuadEdges) edges.offer(work[(size_t)e[0]], work[(size_t)e[1]]);
+}
+
+void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::vector<Element*>& pieces) {
+    const int n = element->nodeCount;
+    if (n != 4 && n != 10) return;
+    std::vector<Node*> work(15, nullptr);
+    Node* const* e = element->nodes;
+    if (n == 10) {
+        std::copy(e, e + 10, work.begin());
+    } else {
+        work[0] = e[0], work[2] = e[1], work[4] = e[2], work[9] = e[3];
+        work[1] = getEdgeMidNode(run, e[0], e[1]);
+        work[3] = getEdgeMidNode(run, e[1], e[2]);
+        work[5] = getEdgeMidNode(run, e[2], e[0]);
+        work[6] = getEdgeMidNode(run, e[0], e[3]);
+        work[7] = getEdgeMidNode(run, e[1], e[3]);
+        work[8] = getEdgeMidNode(run, e[2], e[3]);
+    }
+    work[10] = getTriangleCentreNode(run, work[1], work[3], work[5]);
+    work[11] = getTriangleCentreNode(run, work[1], work[7], work[6]);
+    work[12] = getTriangleCentreNode(run, work[3], work[8], work[7]);
+    work[13] = getTriangleCentreNode(run, work[5], work[8], work[6]);
+    for (int d = 0; d < 3; ++d) {
+        scratchNode->coordinates[d] = 0;
+        for (int f = 10; f <= 13; ++f) scratchNode->coordinates[d] += 0.25 * work[(size_t)f]->coordinates[d];
+    }
+    work[14] = commitScratchNode();
+    makePieces(element, tetraHexa, 4, 8, work, 3, pieces);
 }
 
 namespace {
@@ -533,6 +784,41 @@ void buildDefaultSubTriangulations(SurfaceMesh* surface) {
     std::copy(points.begin(), points.end(), surface->facetPoints);
 }
 
+namespace {
+
+// Before a command replaces records: what Undo kept names them.
+void forgetUndoSteps() {
+    forgetModelChange();
+    forgetMeshSteps();
+}
+
+void refineEveryCurve(RefinementRun& run) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        modelTables.curveTable[c]->marked = 0;
+        refineCurveNodes(run, modelTables.curveTable[c]);
+    }
+}
+
+// The surfaces' sub-triangles after their elements changed, by the order before the command.
+void refreshSubTriangulations(int16_t orderBefore) {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        if (orderBefore <= 1) {
+            buildDefaultSubTriangulations(s);
+        } else {
+            const FacetSurface flat = {nullptr, nullptr, s->curves, s->curveCount};
+            buildGeneratedElementFacets(s->elements, s->elementCount, flat);
+            collectSurfaceMeshElementTriples(s);
+        }
+    }
+}
+
+void halveElementOrder() {
+    if (ElementOrder > 1) ElementOrder = (int16_t)(ElementOrder / 2);
+}
+
+}  // namespace
+
 bool subdivideAllElements() {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
@@ -550,31 +836,73 @@ bool subdivideAllElements() {
                 return false;
             }
     }
-    // What Undo kept names the records this replaces.
-    forgetModelChange();
-    forgetMeshSteps();
+    forgetUndoSteps();
     RefinementRun run;
     run.firstNewNodeIndex = modelTables.nodeCount;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-        modelTables.curveTable[c]->marked = 0;
-        refineCurveNodes(run, modelTables.curveTable[c]);
-    }
+    refineEveryCurve(run);
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) subdivideSurfaceMeshElements(run, modelTables.surfaceMeshTable[m]);
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         subdivideVolumeMeshElements(run, modelTables.volumeMeshTable[v]);
         smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
     }
     const int16_t orderBefore = ElementOrder;
-    if (ElementOrder > 1) ElementOrder = (int16_t)(ElementOrder / 2);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
-        SurfaceMesh* s = modelTables.surfaceMeshTable[m];
-        if (orderBefore <= 1) {
-            buildDefaultSubTriangulations(s);
-        } else {
-            const FacetSurface flat = {nullptr, nullptr, s->curves, s->curveCount};
-            buildGeneratedElementFacets(s->elements, s->elementCount, flat);
-            collectSurfaceMeshElementTriples(s);
-        }
-    }
+    halveElementOrder();
+    refreshSubTriangulations(orderBefore);
     return true;
+}
+
+void makeAllElementsQuadratic() {
+    forgetUndoSteps();
+    RefinementRun run;
+    run.firstNewNodeIndex = modelTables.nodeCount;
+    refineEveryCurve(run);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        rebuildSurfaceMesh(
+            modelTables.surfaceMeshTable[m],
+            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { makeSurfaceElementQuadratic(run, e, pieces, edges); },
+            false);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        rebuildVolumeMesh(
+            modelTables.volumeMeshTable[v],
+            [&](Element* e, std::vector<Element*>& pieces) { makeVolumeElementQuadratic(run, e, pieces); }, false);
+        smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+    }
+    const int16_t orderBefore = ElementOrder;
+    halveElementOrder();
+    refreshSubTriangulations(orderBefore);
+}
+
+void splitAllElementsIntoLinear() {
+    forgetUndoSteps();
+    RefinementRun run;
+    run.firstNewNodeIndex = modelTables.nodeCount;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        rebuildSurfaceMesh(
+            modelTables.surfaceMeshTable[m],
+            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { splitSurfaceElementIntoLinear(run, e, pieces, edges); },
+            true);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        rebuildVolumeMesh(
+            modelTables.volumeMeshTable[v],
+            [&](Element* e, std::vector<Element*>& pieces) { splitVolumeElementIntoLinear(run, e, pieces); }, false);
+    refreshSubTriangulations(ElementOrder);
+}
+
+void convertAllTetraToHexa(int16_t kind) {
+    forgetUndoSteps();
+    RefinementRun run;
+    run.firstNewNodeIndex = modelTables.nodeCount;
+    if (kind == 4) refineEveryCurve(run);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        rebuildSurfaceMesh(
+            modelTables.surfaceMeshTable[m],
+            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { convertTriangleToQuads(run, e, pieces, edges); },
+            false);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        rebuildVolumeMesh(
+            modelTables.volumeMeshTable[v],
+            [&](Element* e, std::vector<Element*>& pieces) { convertTetrahedronToHexahedra(run, e, pieces); }, true);
+    const int16_t orderBefore = ElementOrder;
+    if (kind == 4) halveElementOrder();
+    refreshSubTriangulations(orderBefore);
 }

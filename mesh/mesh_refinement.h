@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,8 +29,16 @@ struct RefinementRun {
         }
     };
     int32_t firstNewNodeIndex = 0;
+    struct TripleHash {
+        std::size_t operator()(const std::array<const Node*, 3>& t) const noexcept {
+            return (std::hash<const void*>()(t[0]) * 31u ^ std::hash<const void*>()(t[1])) * 31u ^
+                   std::hash<const void*>()(t[2]);
+        }
+    };
     // Keyed by the two parents, lower address first.
     std::unordered_map<std::pair<const Node*, const Node*>, Node*, PairHash> madeFrom;
+    // Triangle centres, keyed by their three parents in address order.
+    std::unordered_map<std::array<const Node*, 3>, Node*, TripleHash> centreOf;
 };
 
 // A node halfway between a and b, or the one this run made from them before.
@@ -38,6 +47,9 @@ Node* getEdgeMidNode(RefinementRun& run, Node* a, Node* b);
 // (r, s): one made from either pair before, else the midpoint of the shorter pair (the
 // second when they are equal).
 Node* getQuadCentreNode(RefinementRun& run, Node* p, Node* q, Node* r, Node* s);
+
+// The centre of three nodes, or the one this run made from them before.
+Node* getTriangleCentreNode(RefinementRun& run, Node* a, Node* b, Node* c);
 
 void copyElementAttributes(const Element* from, Element* to);
 // Every element-list entry of the parent in the load sets becomes the first child, the
@@ -69,6 +81,29 @@ void smoothVolumeInteriorNodes(VolumeMesh* volume);
 // One sub-triangle point per node of the mesh (the ones standing on nodes kept) and each
 // element's sub-triangles from them; an 8-node quadrilateral adds one at its centre.
 void buildDefaultSubTriangulations(SurfaceMesh* surface);
+
+// "Make Quadratic": a mid node on every side (surface) or edge (solid), neighbours sharing it;
+// the element takes the quadratic form of its kind (3, 4 -> 6, 8 on surfaces; 4, 6, 8 -> 10,
+// 15, 20 in solids).
+void makeSurfaceElementQuadratic(RefinementRun& run, Element* element, std::vector<Element*>& pieces,
+                                 RefinedEdges& edges);
+void makeVolumeElementQuadratic(RefinementRun& run, Element* element, std::vector<Element*>& pieces);
+// "Split into Linear": a quadratic element into 4 (surface) or 8 (solid) linear pieces that
+// take its mid nodes as corners; the new inner sides are offered to edges.
+void splitSurfaceElementIntoLinear(RefinementRun& run, Element* element, std::vector<Element*>& pieces,
+                                   RefinedEdges& edges);
+void splitVolumeElementIntoLinear(RefinementRun& run, Element* element, std::vector<Element*>& pieces);
+// "Tetra to Hexa": a triangle (3 or 6 nodes) into 3 four-node quadrilaterals, a tetrahedron
+// (4 or 10 nodes) into 4 eight-node hexahedra about its face and body centres.
+void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<Element*>& pieces, RefinedEdges& edges);
+void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::vector<Element*>& pieces);
+// The index of the central facet among n x n of a triangle's lattice facets.
+int16_t centralSubTriangleIndex(int16_t n);
+
+// The commands once confirmed, over every mesh.
+void makeAllElementsQuadratic();
+void splitAllElementsIntoLinear();
+void convertAllTetraToHexa(int16_t kind);
 
 // "Subdivide" once confirmed: every curve, surface mesh and volume mesh; false, after its
 // notice and with the model as it was, when an element cannot be subdivided.

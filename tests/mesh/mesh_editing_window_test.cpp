@@ -287,8 +287,11 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
     modelFileState.modelModifiedFlag = 0;
     // The colour of the middle line x = 1; the new line x = 0.5 is not drawn yet.
     const Picture before = windowPicture(currentViewWindow);
-    const PixelPoint oldLine = pixelOfModelPoint(1, 0.25), newLine = pixelOfModelPoint(0.5, 0.25);
-    const ColorRef line = before.at(oldLine.x, oldLine.y);
+    const PixelPoint oldLine = pixelOfModelPoint(1, 0.25);
+    static PixelPoint newLine;
+    static ColorRef line;
+    newLine = pixelOfModelPoint(0.5, 0.25);
+    line = before.at(oldLine.x, oldLine.y);
     EXPECT_FALSE(before.near(newLine.x, newLine.y, 1, line));
     {
         MessageBoxClick yes("Yes");
@@ -316,8 +319,8 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
     }
     EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    EXPECT_TRUE(pumpProgramUntil([] { return windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line); }, 5000));
     saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-yes");
-    EXPECT_TRUE(windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line));
 }
 
 TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {

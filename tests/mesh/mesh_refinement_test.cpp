@@ -444,3 +444,143 @@ TEST_F(MeshRefinement, CurveSegmentsHalveTheirIntervalsAndKeepTheirJoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Make Quadratic", "Split into Linear" and "Tetra to Hexa" on each kind: the pieces' node
+// count, the table's count of new nodes, one Jacobian sign, and the pieces filling the
+// parent exactly (the tetrahedron's four hexahedra have flat faces through its edge
+// middles, face centres and centroid).
+TEST_F(MeshRefinement, OrderChangesAndTetraToHexaFillTheParentExactly) {
+    enum Work { quadratic, linear, hexa };
+    struct OrderCase {
+        const char* name;
+        Work work;
+        int nodeCount;
+        bool solid;
+        int kind;   // index into kindCases() for the corners
+        int pieces, pieceNodes, newNodes;
+    } cases[] = {
+        {"Tria 3 quadratic", quadratic, 3, false, 0, 1, 6, 3},   {"Quad 4 quadratic", quadratic, 4, false, 1, 1, 8, 4},
+        {"Tetr 4 quadratic", quadratic, 4, true, 4, 1, 10, 6},   {"Pris 6 quadratic", quadratic, 6, true, 5, 1, 15, 9},
+        {"Hexa 8 quadratic", quadratic, 8, true, 6, 1, 20, 12},  {"Tria 6 linear", linear, 6, false, 2, 4, 3, 0},
+        {"Quad 8 linear", linear, 8, false, 3, 4, 4, 1},         {"Tetr 10 linear", linear, 10, true, 7, 8, 4, 0},
+        {"Pris 15 linear", linear, 15, true, 8, 8, 6, 3},        {"Hexa 20 linear", linear, 20, true, 9, 8, 8, 7},
+        {"Tria 3 to quads", hexa, 3, false, 0, 3, 4, 4},         {"Tria 6 to quads", hexa, 6, false, 2, 3, 4, 1},
+        {"Tetr 4 to hexa", hexa, 4, true, 4, 4, 8, 6 + 4 + 1},   {"Tetr 10 to hexa", hexa, 10, true, 7, 4, 8, 4 + 1},
+    };
+    for (const OrderCase& c : cases) {
+        startFreshModel();
+        places.clear();
+        Element* parent = element(c.nodeCount, kindCases()[(size_t)c.kind].corners, c.solid);
+        const int32_t before = modelTables.nodeCount;
+        RefinementRun run;
+        run.firstNewNodeIndex = before;
+        std::vector<Element*> pieces;
+        RefinedEdges edges;
+        if (c.work == quadratic) {
+            if (c.solid) makeVolumeElementQuadratic(run, parent, pieces);
+            else makeSurfaceElementQuadratic(run, parent, pieces, edges);
+        } else if (c.work == linear) {
+            if (c.solid) splitVolumeElementIntoLinear(run, parent, pieces);
+            else splitSurfaceElementIntoLinear(run, parent, pieces, edges);
+        } else {
+            if (c.solid) convertTetrahedronToHexahedra(run, parent, pieces);
+            else convertTriangleToQuads(run, parent, pieces, edges);
+        }
+        for (Element* piece : pieces) made.push_back(piece);
+        ASSERT_EQ((int)pieces.size(), c.pieces) << c.name;
+        EXPECT_EQ(modelTables.nodeCount - before, c.newNodes) << c.name;
+        const double whole = c.solid ? volumeOf(parent) : areaOf(parent);
+        const bool positive = c.solid ? jacobianAt(parent, integrationPoints(c.nodeCount)[0]) > 0 : whole > 0;
+        double sum = 0;
+        for (const Element* piece : pieces) {
+            ASSERT_EQ(piece->nodeCount, c.pieceNodes) << c.name;
+            if (c.solid) {
+                for (const Point& p : integrationPoints(piece->nodeCount))
+                    EXPECT_EQ(jacobianAt(piece, p) > 0, positive) << c.name;
+                sum += volumeOf(piece);
+            } else {
+                EXPECT_EQ(areaOf(piece) > 0, positive) << c.name;
+                sum += areaOf(piece);
+            }
+        }
+        EXPECT_NEAR(sum, whole, 1e-12 * std::fabs(whole)) << c.name;
+        if (c.work == hexa && c.solid) EXPECT_EQ(pieces[3]->nodes[4], parent->nodes[c.nodeCount - 1]) << c.name << ": apex";
+        freeMade();
+    }
+}
+
+TEST_F(MeshRefinement, TheCentralFacetOfALattice) {
+    const std::pair<int16_t, int16_t> cases[] = {{1, 0}, {2, 2}, {3, 2}, {4, 6}, {6, 12}};
+    for (auto [n, index] : cases) EXPECT_EQ(centralSubTriangleIndex(n), index) << n;
+}
+
+// Two tetrahedra sharing a face become 8 hexahedra sharing the face's 3 middles and its
+// centre: 2 x 11 - 4 new nodes, and every hexahedron face matched or outside, where each
+// of the pair's 6 outer triangles is covered by 3 quadrilaterals.
+TEST_F(MeshRefinement, TetrahedraSharingAFaceShareItsNewNodes) {
+    const std::vector<Point> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Point> other = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    Element* a = element(4, tet);
+    Element* b = element(4, other);
+    const int32_t before = modelTables.nodeCount;
+    RefinementRun run;
+    std::vector<Element*> pieces;
+    convertTetrahedronToHexahedra(run, a, pieces);
+    convertTetrahedronToHexahedra(run, b, pieces);
+    for (Element* piece : pieces) made.push_back(piece);
+    EXPECT_EQ(modelTables.nodeCount - before, 2 * 11 - 4);
+    std::map<std::vector<Node*>, int> faces;
+    for (const Element* piece : pieces)
+        for (const std::vector<int>& face : cornerFaces(8)) {
+            std::vector<Node*> key;
+            for (int k : face) key.push_back(piece->nodes[k]);
+            std::sort(key.begin(), key.end());
+            faces[key]++;
+        }
+    int outside = 0;
+    for (const auto& [key, count] : faces) {
+        EXPECT_LE(count, 2);
+        outside += count == 1;
+    }
+    EXPECT_EQ(outside, 6 * 3);
+}
+
+// "Tetra to Hexa" of a whole tetrahedral box: every element a hexahedron, the faces'
+// triangles into quadrilaterals that cover the hexahedra's outer faces, the volume 6, the
+// hexahedra turning as the tetrahedra did (and as the box mesher's hexahedra do).
+TEST_F(MeshRefinement, ATetrahedralBoxBecomesConformingHexahedra) {
+    pick(box(2));
+    ASSERT_TRUE(run(generateBoxVolume, shapeTetra4));
+    VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    const int tetrahedra = v->elementCount;
+    ASSERT_GT(jacobianAt(v->elements[0], integrationPoints(4)[0]), 0);
+    convertAllTetraToHexa(4);
+    ASSERT_EQ(v->elementCount, 4 * tetrahedra);
+    std::set<std::vector<Node*>> covered;
+    for (int s = 0; s < v->surfaceCount; ++s)
+        for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+            ASSERT_EQ(v->surfaces[s]->elements[e]->nodeCount, 4);
+            covered.insert(cornerKey(v->surfaces[s]->elements[e]));
+        }
+    double total = 0;
+    std::map<std::vector<Node*>, int> faces;
+    for (int e = 0; e < v->elementCount; ++e) {
+        ASSERT_EQ(v->elements[e]->nodeCount, 8);
+        // The box mesher's own hexahedra turn this way too.
+        for (const Point& p : integrationPoints(8)) EXPECT_GT(jacobianAt(v->elements[e], p), 0) << e;
+        total += volumeOf(v->elements[e]);
+        for (const std::vector<int>& face : cornerFaces(8)) {
+            std::vector<Node*> key;
+            for (int k : face) key.push_back(v->elements[e]->nodes[k]);
+            std::sort(key.begin(), key.end());
+            faces[key]++;
+        }
+    }
+    EXPECT_NEAR(total, 6.0, 1e-12);
+    for (const auto& [key, count] : faces) EXPECT_TRUE(count == 2 || (count == 1 && covered.count(key))) << count;
+}
+
+}  // namespace
