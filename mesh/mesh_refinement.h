@@ -1,10 +1,11 @@
-// Subdivision of every mesh of the model ("Mesh Refinement" > "Subdivide"): curve node
+// The "Mesh Refinement" commands over every mesh of the model: "Subdivide" (curve node
 // intervals halved, surface elements into 4, volume elements into 8, each kind in its
-// linear and quadratic form; the node makers that let neighbouring elements share the new
-// nodes, the copy of element attributes and element loads to the children, the plain
-// sub-triangulation of the new surface elements and the smoothing of volume interiors.
+// linear and quadratic form), "Make Quadratic", "Split into Linear" and "Tetra to Hexa";
+// the node makers that let neighbouring elements share the new nodes, the copy of element
+// attributes and loads to the pieces, the plain sub-triangulation of the new surface
+// elements and the smoothing of volume interiors.
 // LEAST: a surface whose elements carry finer subdivision points (ElementOrder above 1)
-// gets its children's facets from their own flat shape, not from the parent's points.
+// gets its pieces' facets from their own flat shape, not from the parent's points.
 #pragma once
 
 #include <cstddef>
