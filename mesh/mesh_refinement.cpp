@@ -686,9 +686,34 @@ void refineCurveNodes(RefinementRun& run, Curve* chain) {
     }
     identifyExistingNodes = merging;
     if (!firstLine) return;
+    // Loads on the old line elements pass to the two halves of each (the rebuild drops them).
+    struct LineLoad {
+        LoadSet* set;
+        Node* ends[2];
+    };
+    std::vector<LineLoad> lineLoads;
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
+        if (set->objectKind != loadObjectLineElements) continue;
+        for (Curve* s = chain; s; s = s->next)
+            for (int32_t k = 0; k < s->lineElementCount; ++k)
+                for (int32_t j = 0; j < set->objectCount; ++j)
+                    if (set->objects[j] == s->lineElements[k])
+                        lineLoads.push_back({set, {s->lineElements[k]->nodes[0], s->lineElements[k]->nodes[1]}});
+    }
     createCurveLineElements(chain);
+    std::unordered_map<std::pair<const Node*, const Node*>, Element*, RefinementRun::PairHash> lineOf;
     for (Curve* s = chain; s; s = s->next)
-        for (int32_t i = 0; i < s->lineElementCount; ++i) copyElementAttributes(&saved.record, s->lineElements[i]);
+        for (int32_t i = 0; i < s->lineElementCount; ++i) {
+            copyElementAttributes(&saved.record, s->lineElements[i]);
+            lineOf.emplace(keyOf(s->lineElements[i]->nodes[0], s->lineElements[i]->nodes[1]), s->lineElements[i]);
+        }
+    for (const LineLoad& load : lineLoads) {
+        Node* mid = findMadeFrom(run, load.ends[0], load.ends[1]);
+        if (!mid) continue;
+        for (Node* end : load.ends)
+            if (auto at = lineOf.find(keyOf(end, mid)); at != lineOf.end()) appendLoadSetObject(load.set, at->second);
+    }
 }
 
 void smoothVolumeInteriorNodes(VolumeMesh* volume) {
@@ -892,7 +917,7 @@ void convertAllTetraToHexa(int16_t kind) {
     forgetUndoSteps();
     RefinementRun run;
     run.firstNewNodeIndex = modelTables.nodeCount;
-    if (kind == 4) refineEveryCurve(run);
+    if (kind == linearTetraKind) refineEveryCurve(run);
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
         rebuildSurfaceMesh(
             modelTables.surfaceMeshTable[m],
@@ -903,6 +928,6 @@ void convertAllTetraToHexa(int16_t kind) {
             modelTables.volumeMeshTable[v],
             [&](Element* e, std::vector<Element*>& pieces) { convertTetrahedronToHexahedra(run, e, pieces); }, true);
     const int16_t orderBefore = ElementOrder;
-    if (kind == 4) halveElementOrder();
+    if (kind == linearTetraKind) halveElementOrder();
     refreshSubTriangulations(orderBefore);
 }

@@ -101,6 +101,9 @@ void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::ve
 // The index of the central facet among n x n of a triangle's lattice facets.
 int16_t centralSubTriangleIndex(int16_t n);
 
+// The element kinds "Tetra to Hexa" works on, as its check gives them.
+constexpr int16_t linearTetraKind = 4, quadraticTetraKind = 10;
+
 // The commands once confirmed, over every mesh.
 void makeAllElementsQuadratic();
 void splitAllElementsIntoLinear();

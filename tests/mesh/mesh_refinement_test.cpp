@@ -407,8 +407,8 @@ TEST_F(MeshRefinement, InteriorSmoothingPullsTheMiddleNodeBackByAnEighthAPass) {
 }
 
 // A chain of two segments meeting at a shared joint, 3 and 4 nodes: 5 and 7 nodes, the
-// joint still one node, the new nodes halfway, and the rebuilt line elements keep the
-// property of the first one.
+// joint still one node, the new nodes halfway, the rebuilt line elements keep the property
+// of the first one, and a load on a line element passes to its two halves.
 TEST_F(MeshRefinement, CurveSegmentsHalveTheirIntervalsAndKeepTheirJoint) {
     Curve* first = divided(line({0, 0}, {2, 0}), 2);
     Curve* second = divided(line({2, 0}, {2, 3}), 3);
@@ -418,6 +418,11 @@ TEST_F(MeshRefinement, CurveSegmentsHalveTheirIntervalsAndKeepTheirJoint) {
     PropertySet* set = createPropertySet(elementTruss2d, 1);
     for (Curve* s = first; s; s = s->next)
         for (int32_t i = 0; i < s->lineElementCount; ++i) s->lineElements[i]->propertySet = set;
+    // A load on the second segment's middle line element, (2, 1) to (2, 2).
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectLineElements;
+    load->loadKind = loadUniform;
+    appendLoadSetObject(load, second->lineElements[1]);
     Node* joint = first->nodes[first->nodeCount - 1];
     ASSERT_EQ(second->nodes[0], joint);
     RefinementRun run;
@@ -441,6 +446,10 @@ TEST_F(MeshRefinement, CurveSegmentsHalveTheirIntervalsAndKeepTheirJoint) {
         }
         for (int32_t i = 0; i < s->seedPointCount; ++i) EXPECT_EQ(s->seedPoints[i]->node, s->nodes[i]);
     }
+    // Its two halves carry it now: together the same length, 1.
+    ASSERT_EQ(load->objectCount, 2);
+    const std::set<void*> halves(load->objects, load->objects + 2);
+    EXPECT_EQ(halves, std::set<void*>({second->lineElements[2], second->lineElements[3]}));
 }
 
 }  // namespace
