@@ -187,6 +187,44 @@ TEST_F(MeshRefinement, EveryKindSplitsIntoChildrenThatFillItExactly) {
     }
 }
 
+// An affine parent (parallelogram, prism of parallel ends, parallelepiped, any triangle or
+// tetrahedron) has children of equal size: each 1/4 or 1/8 of it, which pins where every
+// side, face and body centre stands.
+TEST_F(MeshRefinement, AffineParentsHaveEqualChildren) {
+    const std::vector<Point> parallelogram = {{0, 0, 0}, {2, 0.3, 0}, {2.5, 1.3, 0}, {0.5, 1.0, 0}};
+    const std::vector<Point> prism = {{0, 0, 0}, {1.5, 0.1, 0.1}, {0.2, 1.2, 0}, {0.2, 0.1, 1.1}, {1.7, 0.2, 1.2}, {0.4, 1.3, 1.1}};
+    std::vector<Point> brick;
+    for (int k = 0; k < 8; ++k) {
+        const double u = k == 1 || k == 2 || k == 5 || k == 6, v = k == 2 || k == 3 || k == 6 || k == 7, w = k >= 4;
+        brick.push_back({1.1 * u - 0.1 * v + 0.1 * w, 0.1 * u + 0.9 * v - 0.1 * w, -0.1 * u + 1.0 * w});
+    }
+    const std::vector<Point>& tri = kindCases()[0].corners;
+    const std::vector<Point>& tet = kindCases()[4].corners;
+    const struct {
+        int nodeCount;
+        bool solid;
+        std::vector<Point> corners;
+    } cases[] = {{3, false, tri},  {4, false, parallelogram}, {6, false, tri}, {8, false, parallelogram},
+                 {4, true, tet},   {6, true, prism},          {8, true, brick}, {10, true, tet},
+                 {15, true, prism}, {20, true, brick}};
+    for (const auto& c : cases) {
+        startFreshModel();
+        places.clear();
+        Element* parent = element(c.nodeCount, c.corners, c.solid);
+        RefinementRun run;
+        std::vector<Element*> children;
+        RefinedEdges edges;
+        if (c.solid) subdivideVolumeElement(run, parent, children);
+        else subdivideSurfaceElement(run, parent, children, edges);
+        for (Element* child : children) made.push_back(child);
+        const double whole = c.solid ? volumeOf(parent) : std::fabs(areaOf(parent));
+        for (const Element* child : children)
+            EXPECT_NEAR(c.solid ? volumeOf(child) : std::fabs(areaOf(child)), whole / (double)children.size(), 1e-12 * whole)
+                << c.nodeCount << (c.solid ? " solid" : " surface");
+        freeMade();
+    }
+}
+
 // Two elements sharing a face: after subdivision every child face is either shared by two
 // children or lies on the pair's outside, which has 4 times its faces (a hanging node on
 // the shared face would leave its halves unmatched).
