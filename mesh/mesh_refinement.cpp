@@ -309,6 +309,20 @@ Element** listOf(const std::vector<Element*>& elements) {
 
 namespace {
 
+// An element the command has no pieces for stays as it is rather than being lost.
+template <typename Make>
+void keepOrReplace(Element* element, std::vector<Element*>& pieces, std::vector<Element*>& replaced, Make make) {
+    const size_t before = pieces.size();
+    make();
+    if (pieces.size() == before) pieces.push_back(element);
+    else replaced.push_back(element);
+}
+
+void deleteReplaced(Element** oldList, const std::vector<Element*>& replaced) {
+    freeBlock(oldList);
+    if (!replaced.empty()) deleteElementList(listOf(replaced), (int32_t)replaced.size(), false);
+}
+
 // The pieces of every element replace the mesh's elements; the edge records are replaced
 // by the pieces' sides or, keeping the old ones, extended by the new inner sides.
 template <typename PerElement>
@@ -319,8 +333,11 @@ void rebuildSurfaceMesh(SurfaceMesh* surface, PerElement each, bool keepEdges) {
     if (keepEdges)
         for (int32_t i = 0; i < surface->edgeCount; ++i)
             if (const SurfaceEdge* edge = surface->edges[i]) edges.listed.insert(keyOf(edge->nodes[0], edge->nodes[1]));
-    for (int32_t e = 0; e < surface->elementCount; ++e) each(surface->elements[e], pieces, edges);
-    deleteElementList(surface->elements, surface->elementCount, false);
+    std::vector<Element*> replaced;
+    for (int32_t e = 0; e < surface->elementCount; ++e) keepOrReplace(surface->elements[e], pieces, replaced, [&] {
+        each(surface->elements[e], pieces, edges);
+    });
+    deleteReplaced(surface->elements, replaced);
     surface->elements = listOf(pieces);
     surface->elementCount = (int32_t)pieces.size();
     std::vector<SurfaceEdge*> records;
@@ -342,8 +359,10 @@ template <typename PerElement>
 void rebuildVolumeMesh(VolumeMesh* volume, PerElement each, bool nodesFromScratch) {
     std::vector<Element*> pieces;
     pieces.reserve((size_t)volume->elementCount * 8);
-    for (int32_t e = 0; e < volume->elementCount; ++e) each(volume->elements[e], pieces);
-    deleteElementList(volume->elements, volume->elementCount, false);
+    std::vector<Element*> replaced;
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        keepOrReplace(volume->elements[e], pieces, replaced, [&] { each(volume->elements[e], pieces); });
+    deleteReplaced(volume->elements, replaced);
     volume->elements = listOf(pieces);
     volume->elementCount = (int32_t)pieces.size();
     if (nodesFromScratch) {

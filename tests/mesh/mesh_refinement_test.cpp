@@ -631,3 +631,29 @@ TEST_F(MeshRefinement, ATetrahedralBoxBecomesConformingHexahedra) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Make Quadratic" has no form for a 16-node solid: it stays in its volume beside the
+// hexahedron that became a 20-node one, rather than being lost.
+TEST_F(MeshRefinement, AnElementWithoutAQuadraticFormStays) {
+    const std::vector<Point> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    Element* hexa = element(8, cube);
+    std::vector<Point> sixteen;
+    for (int k = 0; k < 16; ++k) sixteen.push_back({2.0 + k, 0, 0});
+    Element* other = element(16, sixteen);
+    made.clear();   // the volume owns them now
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = 2;
+    volume->elements = allocateArray<Element*>(2);
+    volume->elements[0] = hexa;
+    volume->elements[1] = other;
+    appendVolumeMesh(volume);
+    makeAllElementsQuadratic();
+    ASSERT_EQ(volume->elementCount, 2);
+    EXPECT_EQ(volume->elements[0]->nodeCount, 20);
+    EXPECT_EQ(volume->elements[1], other);
+    EXPECT_EQ(volume->nodeCount, 20 + 16);
+}
+
+}  // namespace
