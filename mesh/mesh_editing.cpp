@@ -1,6 +1,9 @@
 // Mesh editing: smoothing, reshaping onto a primitive and crack-tip quarter points.
 #include "mesh/mesh_editing.h"
 
+#include "analysis/options/results_discard.h"
+#include "mesh/mesh_refinement.h"
+
 #include "geometry/curve_intersection.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
@@ -17,6 +20,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
@@ -681,9 +685,14 @@ bool isLinearCount(int32_t nodes, bool solid) {
     return solid ? nodes == 4 || nodes == 6 || nodes == 8 : nodes == 3 || nodes == 4;
 }
 
-void reportRefinementNotBuilt() {
-    reportNotice("Reworking the meshes is not available in this version of the program yet.");
+void finishRefinement() {
+    selectionState.undoAvailable = 0;
+    analysisSettings.inSituStressApplied = 0;
+    modelFileState.modelModifiedFlag = 1;
+    discardPendingResults(0);
+    redrawModel();
 }
+
 
 }  // namespace
 
@@ -739,8 +748,9 @@ void runMeshRefinementCommand(int16_t item) {
     leaveCurrentCommand(commandMeshRefinement);
     switch (item) {
     case 1:
-        if (reportQuestion("All the elements will be subdivided.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be subdivided.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Subdividing elements", 0) && subdivideAllElements())
+            finishRefinement();
         break;
     case 2:
         if (!areAllElementsLinear()) {
@@ -750,19 +760,29 @@ void runMeshRefinementCommand(int16_t item) {
         selectTool(toolSelectNode);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 1;
         redrawModel();
-        if (reportQuestion("All the elements will be enhanced to quadratic order.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be enhanced to quadratic order.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Making elements quadratic", 0)) {
+            makeAllElementsQuadratic();
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 1;
+            finishRefinement();
+        }
         break;
     case 3:
         if (!areAllElementsQuadratic()) {
             reportNotice("All the elements are not quadratic!");
             break;
         }
-        if (reportQuestion("All the elements will be split into linear pieces.  This action cannot be undone."))
-            reportRefinementNotBuilt();
+        if (reportQuestion("All the elements will be split into linear pieces.  This action cannot be undone.") &&
+            confirmDiscardResults(1, "Splitting elements", 0)) {
+            splitAllElementsIntoLinear();
+            finishRefinement();
+        }
         break;
     case 4:
-        if (checkTetraToHexaMesh() > 0) reportRefinementNotBuilt();
+        if (const int16_t kind = checkTetraToHexaMesh(); kind > 0 && confirmDiscardResults(1, "Converting elements", 0)) {
+            convertAllTetraToHexa(kind);
+            finishRefinement();
+        }
         break;
     default: break;
     }

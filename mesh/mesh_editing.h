@@ -66,9 +66,8 @@ void toggleCrackTipQuarterPoints();
 bool isCrackTipLastStep();
 
 // "Mesh Refinement": 1 "Subdivide", 2 "Make Quadratic", 3 "Split into Linear", 4 "Tetra to
-// Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"). LEAST:
-// the checks and confirmations are built; the reworking of the meshes is not and says so,
-// leaving the model as it was.
+// Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"): the
+// checks and questions, then the reworking of every mesh (mesh/mesh_refinement.h).
 void runMeshRefinementCommand(int16_t item);
 void runMeshRefinementCommandReduced(int16_t item);
 bool areAllElementsLinear();

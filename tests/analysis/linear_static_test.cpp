@@ -3,6 +3,8 @@
 // values (patch tests, a cantilever, a thick cylinder, equilibrium of reactions).
 #include <gtest/gtest.h>
 
+#include "mesh/mesh_refinement.h"
+
 #include "model/element_type_codes.h"
 #include "model/result_groups.h"
 #include "tests/analysis/solution_window_presser.h"
@@ -62,9 +64,13 @@ void planeStrains(int16_t type, double E, double nu, const double s[3], double e
     e[2] = 2 * (1 + nu) * s[2] / E;
 }
 
+// The same patch again after Mesh Refinement > "Subdivide": 20 elements with their edges
+// halved still carry the constant stress.
 TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
+    for (const bool subdivided : {false, true})
     for (int16_t type : {elementPlaneStress, elementPlaneStrain}) {
         SCOPED_TRACE(type == elementPlaneStress ? "plane stress" : "plane strain");
+        SCOPED_TRACE(subdivided ? "subdivided" : "as made");
         clearModelTables();
         useKind(type);
         const double E = 1000.0, nu = 0.25, stress[3] = {20.0, -8.0, 5.0}, t = type == elementPlaneStress ? 0.5 : 1.0;
@@ -80,16 +86,24 @@ TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
         }
         p.corner[0]->boundarySet = support(3);
         p.corner[1]->boundarySet = support(2);
+        if (subdivided) {
+            // Neighbours share the new nodes by the command's own means, not by merging places.
+            identifyExistingNodes = 0;
+            ASSERT_TRUE(subdivideAllElements());
+            identifyExistingNodes = 1;
+            ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 20);
+        }
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
         double strain[3];
         planeStrains(type, E, nu, stress, strain);
+        const size_t values = subdivided ? 80u : 20u;
         for (int c = 0; c < 3; ++c) {
             std::vector<double> nodal = component(resultStresses, c), points = component(resultPointStresses, c),
                                 strains = component(resultStrains, c);
-            ASSERT_EQ(nodal.size(), 20u);
-            ASSERT_EQ(points.size(), 20u);
+            ASSERT_EQ(nodal.size(), values);
+            ASSERT_EQ(points.size(), values);
             for (double v : nodal) EXPECT_NEAR(v, stress[c], storedRuleTolerance * 20);
             for (double v : points) EXPECT_NEAR(v, stress[c], storedRuleTolerance * 20);
             for (double v : strains) EXPECT_NEAR(v, strain[c], storedRuleTolerance * std::fabs(strain[0]));

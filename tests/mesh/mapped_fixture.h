@@ -14,7 +14,9 @@
 #include "session/selection_state.h"
 #include "tests/model/model_fixture.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace mapped_test {
@@ -120,6 +122,35 @@ protected:
     static std::vector<Curve*> rectangle(double w, double h, int nu, int nv) {
         return {divided(line({0, 0}, {w, 0}), nu), divided(line({w, 0}, {w, h}), nv),
                 divided(line({w, h}, {0, h}), nu), divided(line({0, h}, {0, 0}), nv)};
+    }
+    // Divided straight edges between the corners, picked in the order given.
+    static std::vector<Curve*> edges(const std::vector<std::array<double, 3>>& corners,
+                                     const std::vector<std::pair<int, int>>& pairs, int n) {
+        std::vector<Curve*> curves;
+        for (auto [a, b] : pairs) {
+            const std::array<double, 3>&p = corners[(size_t)a], &q = corners[(size_t)b];
+            curves.push_back(divided(line({p[0], p[1], p[2]}, {q[0], q[1], q[2]}), n));
+        }
+        return curves;
+    }
+    // The edges of the box 2 x 1 x 3 at the origin, n divisions each.
+    static std::vector<Curve*> box(int n) {
+        std::vector<std::array<double, 3>> c = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0},
+                                                {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}};
+        return edges(c, {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6}, {7, 6}, {4, 7}, {0, 4}, {1, 5}, {6, 2}, {3, 7}}, n);
+    }
+    // Runs a volume generator as the panel's Generate does.
+    static bool run(bool (*generator)(), int16_t shape) {
+        meshWorkLists.elementShapeCode = shape;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        bool ok = generator();
+        if (!ok) {
+            discardMeshWorkLists();
+            removeEmptySurfaceMeshes();
+            removeEmptyVolumeMeshes();
+        }
+        return ok;
     }
     // Runs a surface generator as the panel's Generate does.
     static bool generate(bool (*generator)(bool), int16_t shape) {

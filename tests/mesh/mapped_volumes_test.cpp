@@ -25,19 +25,6 @@ using namespace solid_measures;
 
 class MappedVolumes : public MappedModel {
 protected:
-    // Divided straight edges between the corners, picked in the order given.
-    std::vector<Curve*> edges(const std::vector<Point>& corners, const std::vector<std::pair<int, int>>& pairs, int n) {
-        std::vector<Curve*> curves;
-        for (auto [a, b] : pairs) {
-            const Point &p = corners[(size_t)a], &q = corners[(size_t)b];
-            curves.push_back(divided(line({p[0], p[1], p[2]}, {q[0], q[1], q[2]}), n));
-        }
-        return curves;
-    }
-    std::vector<Curve*> box(int n) {
-        std::vector<Point> c = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}};
-        return edges(c, {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6}, {7, 6}, {4, 7}, {0, 4}, {1, 5}, {6, 2}, {3, 7}}, n);
-    }
     std::vector<Curve*> tetra(int n) {
         std::vector<Point> c = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
         return edges(c, {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {1, 3}, {3, 2}}, n);
@@ -48,18 +35,6 @@ protected:
         std::vector<Curve*> up = edges(c, {{3, 0}, {1, 4}, {2, 5}}, levels);
         tri.insert(tri.end(), up.begin(), up.end());
         return tri;
-    }
-    static bool run(bool (*generator)(), int16_t shape) {
-        meshWorkLists.elementShapeCode = shape;
-        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
-        firstNewVolumeIndex = modelTables.volumeMeshCount;
-        bool ok = generator();
-        if (!ok) {
-            discardMeshWorkLists();
-            removeEmptySurfaceMeshes();
-            removeEmptyVolumeMeshes();
-        }
-        return ok;
     }
 };
 

@@ -278,6 +278,110 @@ TEST_F(MeshEditingWindow, RefinementQuestionsAnsweredNoAndRefusalsChangeNothing)
     EXPECT_EQ(mesh->elementCount, elements);
 }
 
+// "Subdivide" answered Yes on a 2 x 2 mesh of the square of side 2: 16 elements on a 5 x 5
+// grid of nodes at steps of 0.5, each side curve 5 nodes, the area still 4, the model modified.
+TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 9);
+    modelFileState.modelModifiedFlag = 0;
+    // The colour of the middle line x = 1; the new line x = 0.5 is not drawn yet.
+    const Picture before = windowPicture(currentViewWindow);
+    const PixelPoint oldLine = pixelOfModelPoint(1, 0.25);
+    static PixelPoint newLine;
+    static ColorRef line;
+    newLine = pixelOfModelPoint(0.5, 0.25);
+    line = before.at(oldLine.x, oldLine.y);
+    EXPECT_FALSE(before.near(newLine.x, newLine.y, 1, line));
+    {
+        MessageBoxClick yes("Yes");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), "Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(yes.answered());
+        EXPECT_EQ(yes.text(), "All the elements will be subdivided.  This action cannot be undone.");
+    }
+    ASSERT_EQ(mesh->elementCount, 16);
+    EXPECT_EQ(mesh->nodeCount, 25);
+    EXPECT_EQ(modelTables.nodeCount, 25);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) EXPECT_NE(nodeAt(0.5 * i, 0.5 * j), nullptr) << i << " " << j;
+    for (int16_t c = 0; c < mesh->curveCount; ++c) EXPECT_EQ(mesh->curves[c]->nodeCount, 5);
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* q = mesh->elements[e];
+        for (int k = 0; k < 4; ++k) {
+            const double* p = q->nodes[k]->coordinates;
+            const double* r = q->nodes[(k + 1) % 4]->coordinates;
+            area += 0.5 * (p[0] * r[1] - r[0] * p[1]);
+        }
+    }
+    EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    EXPECT_TRUE(pumpProgramUntil([] { return windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line); }, 5000));
+    saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-yes");
+}
+
+// "Make Quadratic" answered Yes on the 2 x 2 mesh: 4 eight-node elements with a node in the
+// middle of each of the 12 sides (21 nodes), every node picked; "Split into Linear" then
+// cuts each into 4 about a new centre: 16 four-node elements on the 5 x 5 grid.
+TEST_F(MeshEditingWindow, MakeQuadraticThenSplitIntoLinearAnsweredYes) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    auto choose = [](const char* item, const char* question) {
+        MessageBoxClick yes("Yes");
+        toolState[wordLastCommand] = commandNone;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), item));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(yes.answered());
+        EXPECT_EQ(yes.text(), question);
+    };
+    choose("Make Quadratic", "All the elements will be enhanced to quadratic order.  This action cannot be undone.");
+    ASSERT_EQ(mesh->elementCount, 4);
+    for (int32_t e = 0; e < 4; ++e) EXPECT_EQ(mesh->elements[e]->nodeCount, 8);
+    EXPECT_EQ(modelTables.nodeCount, 21);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->selected, 1);
+    for (int16_t c = 0; c < mesh->curveCount; ++c) EXPECT_EQ(mesh->curves[c]->nodeCount, 5);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-make-quadratic-yes");
+    choose("Split into Linear", "All the elements will be split into linear pieces.  This action cannot be undone.");
+    ASSERT_EQ(mesh->elementCount, 16);
+    for (int32_t e = 0; e < 16; ++e) EXPECT_EQ(mesh->elements[e]->nodeCount, 4);
+    EXPECT_EQ(modelTables.nodeCount, 25);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) EXPECT_NE(nodeAt(0.5 * i, 0.5 * j), nullptr) << i << " " << j;
+    saveScreenshot(mainFrameWindow, "mesh-refinement-split-into-linear-yes");
+}
+
+// "Tetra to Hexa" on 8 triangles of the square: 24 quadrilaterals, one new node on each of
+// the 16 sides and one in each triangle (9 + 16 + 8 nodes), the area still 4.
+TEST_F(MeshEditingWindow, TetraToHexaTurnsTrianglesIntoQuadrilaterals) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeTriangle3);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->elementCount, 8);
+    toolState[wordLastCommand] = commandNone;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                          "Tetra to Hexa"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+    pumpFor(50);
+    ASSERT_EQ(mesh->elementCount, 24);
+    EXPECT_EQ(modelTables.nodeCount, 9 + 16 + 8);
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* q = mesh->elements[e];
+        ASSERT_EQ(q->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* p = q->nodes[k]->coordinates;
+            const double* r = q->nodes[(k + 1) % 4]->coordinates;
+            area += 0.5 * (p[0] * r[1] - r[0] * p[1]);
+        }
+    }
+    EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-tetra-to-hexa");
+}
+
 TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {
     ElementOrder = 2;
     SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 4, shapeQuad8);
