@@ -342,7 +342,9 @@ void scatterPointForce(const LibraryElement* view, int16_t column, const double*
 
 // An anchor carries the force its material leaves it, along its axis, each end's share
 // going to the end's nodes by their weights: the force of its stretch since the increment
-// began or, carried, the force it began the increment with. False for other elements.
+// began and the increment's share of its prescribed force (less the prescribed force
+// reached, which the load vector holds) or, carried, the force it began the increment
+// with. False for other elements.
 bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
     int32_t local = getElementLocalDofCount(e);
     int16_t d = view->dofPerNode;
@@ -357,7 +359,10 @@ bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
         if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
     double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
     reduceAnchorEndDisplacements(view, u.data(), first, second);
-    double F = recoverAnchorForce(view, first, second, axis);
+    double F = recoverAnchorForce(view, first, second, axis, carried ? 0.0 : loadFactorIncrement);
+    // The load vector holds the prescribed force reached as nodal loads at the ends: the
+    // nodes balance them with what the anchor carries beyond it.
+    if (!carried) F -= loadFactor * prescribedAxialForceOf(view->links);
     for (int16_t end = 0; end < 2; ++end)
         for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
             double share = (end == 0 ? -F : F) * ends.weights[end][n];
