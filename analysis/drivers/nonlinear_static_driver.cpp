@@ -664,6 +664,13 @@ bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
     const PropertyParameters& p = set->parameters;
     double EA = p.modulusX[0] * p.sectionArea[0], EI = p.modulusX[0] * p.inertiaZ[0];
     double N = EA * (L - L0) / L0, M1 = EI / L0 * (4 * t1 + 2 * t2), M2 = EI / L0 * (2 * t1 + 4 * t2);
+    // A released end carries no moment: the other end's turn alone bends the member.
+    uint8_t releaseStart = 0, releaseEnd = 0;
+    getMemberEndReleases(view->links, &releaseStart, &releaseEnd);
+    if (releaseStart || releaseEnd) {
+        M1 = releaseStart ? 0.0 : releaseEnd ? 3 * EI / L0 * t1 : M1;
+        M2 = releaseEnd ? 0.0 : 3 * EI / L0 * t2;
+    }
     double c = x / L, s = y / L;
     const double B[3][6] = {{-c, -s, 0, c, s, 0}, {-s / L, c / L, 1, s / L, -c / L, 0}, {-s / L, c / L, 0, s / L, -c / L, 1}};
     for (int32_t k = 0; k < 6; ++k)
