@@ -6,6 +6,7 @@
 #include "analysis/elements/element_matrices.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
+#include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -57,26 +58,27 @@ const PropertySet* memberLoadOwner(const LoadSet* set, const void* object) {
 }
 
 // Trusses and frames take member loads as fixed-end forces, and anchors a prescribed strain
-// in static runs but the elasto-plastic stages (which carry their anchors' forces from
-// stage to stage without the loads that held them); other line elements have no such
-// routine yet.
+// in static runs of one load case but the elasto-plastic stages (which carry their
+// anchors' forces from stage to stage without the loads that held them); other line
+// elements have no such routine yet.
 bool isServedMemberLoad(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner) return false;
     if (isTrussOrFrameType(owner->elementType)) return true;
     return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural() &&
-           !(analysisSettings.staged && analysisSettings.materialNonlinear);
+           !isMultiLoadMode() && !(analysisSettings.staged && analysisSettings.materialNonlinear);
 }
 
-// An embedded member holds its prescribed strain in linear static runs; the iterations
-// of the others do not carry it in the member's pieces yet.
+// An embedded member holds its prescribed strain in linear static runs of one load case;
+// the iterations of the others do not carry it in the member's pieces yet, and the held
+// force is kept for one case only.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     if (set->loadKind != loadSelfStraining ||
         (set->objectKind != loadObjectLineElements && set->objectKind != loadObjectCurves))
         return false;
     const PropertySet* owner = memberLoadOwner(set, object);
     return owner && isEmbeddedType(owner->elementType) &&
-           (isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural());
+           (isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural() || isMultiLoadMode());
 }
 
 bool refuseMemberLoads() {
