@@ -578,6 +578,8 @@ struct ConversionState {
     std::vector<double> slots, sums;
     std::vector<int16_t> flags;
     std::vector<double> fixedEnds;
+    std::vector<const Element*> heldMembers;
+    std::vector<double> heldForces;
     std::vector<MemberLoadPiece> pieces;
 };
 
@@ -592,6 +594,8 @@ static ConversionState keepConversionState() {
     }
     const LineElementResults& r = lineElementResults;
     if (r.allocated && r.fixedEndForces) kept.fixedEnds.assign(r.fixedEndForces, r.fixedEndForces + (size_t)r.elementCount * 12);
+    for (int32_t k = 0; k < r.prescribedAxialForceCount; ++k)
+        kept.heldMembers.push_back(r.prescribedAxialMembers[k]), kept.heldForces.push_back(r.prescribedAxialForces[k]);
     if (memberLoadPieces) kept.pieces.assign(memberLoadPieces, memberLoadPieces + memberLoadPieceCount);
     return kept;
 }
@@ -607,6 +611,8 @@ static void restoreConversionState(const ConversionState& kept) {
     LineElementResults& r = lineElementResults;
     if (r.allocated && r.fixedEndForces && kept.fixedEnds.size() == (size_t)r.elementCount * 12)
         std::copy(kept.fixedEnds.begin(), kept.fixedEnds.end(), r.fixedEndForces);
+    r.prescribedAxialForceCount = 0;
+    for (size_t k = 0; k < kept.heldMembers.size(); ++k) addPrescribedAxialForce(kept.heldMembers[k], kept.heldForces[k]);
     // The piece list only grows its room, so the kept pieces fit where they were.
     if (!kept.pieces.empty()) std::copy(kept.pieces.begin(), kept.pieces.end(), memberLoadPieces);
     memberLoadPieceCount = (int32_t)kept.pieces.size();

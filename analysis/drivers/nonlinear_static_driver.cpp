@@ -342,7 +342,9 @@ void scatterPointForce(const LibraryElement* view, int16_t column, const double*
 
 // An anchor carries the force its material leaves it, along its axis, each end's share
 // going to the end's nodes by their weights: the force of its stretch since the increment
-// began or, carried, the force it began the increment with. False for other elements.
+// began and the increment's share of its prescribed force (less the prescribed force
+// reached, which the load vector holds) or, carried, the force it began the increment
+// with. False for other elements.
 bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
     int32_t local = getElementLocalDofCount(e);
     int16_t d = view->dofPerNode;
@@ -357,7 +359,10 @@ bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
         if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
     double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
     reduceAnchorEndDisplacements(view, u.data(), first, second);
-    double F = recoverAnchorForce(view, first, second, axis);
+    double F = recoverAnchorForce(view, first, second, axis, carried ? 0.0 : loadFactorIncrement);
+    // The load vector holds the prescribed force reached as nodal loads at the ends: the
+    // nodes balance them with what the anchor carries beyond it.
+    if (!carried) F -= loadFactor * prescribedAxialForceOf(view->links);
     for (int16_t end = 0; end < 2; ++end)
         for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
             double share = (end == 0 ? -F : F) * ends.weights[end][n];
@@ -659,6 +664,13 @@ bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
     const PropertyParameters& p = set->parameters;
     double EA = p.modulusX[0] * p.sectionArea[0], EI = p.modulusX[0] * p.inertiaZ[0];
     double N = EA * (L - L0) / L0, M1 = EI / L0 * (4 * t1 + 2 * t2), M2 = EI / L0 * (2 * t1 + 4 * t2);
+    // A released end carries no moment: the other end's turn alone bends the member.
+    uint8_t releaseStart = 0, releaseEnd = 0;
+    getMemberEndReleases(view->links, &releaseStart, &releaseEnd);
+    if (releaseStart || releaseEnd) {
+        M1 = releaseStart ? 0.0 : releaseEnd ? 3 * EI / L0 * t1 : M1;
+        M2 = releaseEnd ? 0.0 : 3 * EI / L0 * t2;
+    }
     double c = x / L, s = y / L;
     const double B[3][6] = {{-c, -s, 0, c, s, 0}, {-s / L, c / L, 1, s / L, -c / L, 0}, {-s / L, c / L, 0, s / L, -c / L, 1}};
     for (int32_t k = 0; k < 6; ++k)

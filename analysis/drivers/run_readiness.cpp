@@ -6,6 +6,7 @@
 #include "analysis/elements/element_matrices.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
+#include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -47,15 +48,37 @@ bool refuseElementTypes() {
     return false;
 }
 
-// Trusses and frames take member loads as fixed-end forces; other line elements have no
-// such routine yet.
-bool isServedMemberLoad(const LoadSet* set, const void* object) {
+// The element a member load's object stands for: the element, or a curve's first.
+const PropertySet* memberLoadOwner(const LoadSet* set, const void* object) {
     const Element* element = nullptr;
     if (set->objectKind == loadObjectLineElements) element = static_cast<const Element*>(object);
     else if (auto* curve = static_cast<const Curve*>(object); curve && curve->lineElements)
         element = curve->lineElements[0];
-    const PropertySet* owner = element ? getPropertySetInCurrentStage(element) : nullptr;
-    return owner && isTrussOrFrameType(owner->elementType);
+    return element ? getPropertySetInCurrentStage(element) : nullptr;
+}
+
+// Trusses and frames take member loads as fixed-end forces, and anchors a prescribed strain
+// in static runs of one load case but the elasto-plastic stages (which carry their
+// anchors' forces from stage to stage without the loads that held them); other line
+// elements have no such routine yet.
+bool isServedMemberLoad(const LoadSet* set, const void* object) {
+    const PropertySet* owner = memberLoadOwner(set, object);
+    if (!owner) return false;
+    if (isTrussOrFrameType(owner->elementType)) return true;
+    return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural() &&
+           !isMultiLoadMode() && !(analysisSettings.staged && analysisSettings.materialNonlinear);
+}
+
+// An embedded member holds its prescribed strain in linear static runs of one load case;
+// the iterations of the others do not carry it in the member's pieces yet, and the held
+// force is kept for one case only.
+bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
+    if (set->loadKind != loadSelfStraining ||
+        (set->objectKind != loadObjectLineElements && set->objectKind != loadObjectCurves))
+        return false;
+    const PropertySet* owner = memberLoadOwner(set, object);
+    return owner && isEmbeddedType(owner->elementType) &&
+           (isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural() || isMultiLoadMode());
 }
 
 bool refuseMemberLoads() {
@@ -63,7 +86,9 @@ bool refuseMemberLoads() {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
         if (!set) continue;
         for (int32_t k = 0; k < set->objectCount; ++k) {
-            if (!isMemberLoadObject(set, set->objects[k]) || isServedMemberLoad(set, set->objects[k])) continue;
+            bool unserved = isMemberLoadObject(set, set->objects[k]) ? !isServedMemberLoad(set, set->objects[k])
+                                                                      : isUnservedEmbeddedStrain(set, set->objects[k]);
+            if (!unserved) continue;
             reportNoticeFormat("Loads of the kind \"%s\" on members and line elements (load set \"%s\") cannot be "
                                "analysed in this version of the program yet. The model is not solved.",
                                loadKindName(set->loadKind), set->name);

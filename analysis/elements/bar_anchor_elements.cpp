@@ -7,6 +7,7 @@
 #include "analysis/elements/element_matrices.h"
 #include "analysis/solvers/element_matrix_file.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/elements/destroyed_elements.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/elements/skew_supports.h"
@@ -117,9 +118,12 @@ bool evaluateAnchorHostShapeFunctions(const AnchorAttachment* record, int16_t en
     return true;
 }
 
-bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends) {
+namespace {
+
+// The ends of an anchor element whose k-th node lies at point(k).
+template <typename NodePoint>
+bool describeEnds(const Element* model, int16_t nodeCount, NodePoint point, AnchorEnds* ends) {
     *ends = AnchorEnds{};
-    const Element* model = element->links;
     const AnchorAttachment* record = model && isAnchorElement(model) ? model->anchorAttachment : nullptr;
     int16_t at = 0;
     for (int16_t i = 0; i < 2; ++i) {
@@ -128,11 +132,11 @@ bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends) {
         ends->nodeCount[i] = host ? (int16_t)host->nodeCount : 1;
         at = (int16_t)(at + ends->nodeCount[i]);
     }
-    if (at != element->nodeCount) return false;
+    if (at != nodeCount) return false;
     for (int16_t i = 0; i < 2; ++i) {
         const Element* host = record ? record->hosts[i] : nullptr;
         if (!host) {
-            for (int c = 0; c < 3; ++c) ends->points[i][c] = element->nodes[ends->firstNode[i]].coordinates[c];
+            for (int c = 0; c < 3; ++c) ends->points[i][c] = point(ends->firstNode[i])[c];
             ends->weights[i][0] = 1.0;
             continue;
         }
@@ -143,6 +147,18 @@ bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends) {
         if (host->destroyed && isStageExclusionOn()) ends->hostOutsideStage = true;
     }
     return true;
+}
+
+}  // namespace
+
+bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends) {
+    return describeEnds(element->links, element->nodeCount, [&](int16_t k) { return element->nodes[k].coordinates; },
+                        ends);
+}
+
+bool describeAnchorElementEnds(const Element* element, AnchorEnds* ends) {
+    return describeEnds(element, (int16_t)element->nodeCount, [&](int16_t k) { return element->nodes[k]->coordinates; },
+                        ends);
 }
 
 bool reduceAnchorEndDisplacements(const LibraryElement* element, const double* nodal, double* first, double* second) {
@@ -225,7 +241,8 @@ AnchorRunState* getAnchorRunState(int32_t element) {
     return element >= 0 && element < (int32_t)anchorRunStates.size() ? &anchorRunStates[element] : nullptr;
 }
 
-double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3]) {
+double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3],
+                          double prescribedShare) {
     AnchorRunState* state = element->links ? getAnchorRunState(element->links->index) : nullptr;
     const PropertySet* set = element->propertySet;
     AnchorEnds ends;
@@ -240,7 +257,7 @@ double recoverAnchorForce(const LibraryElement* element, const double* first, co
     double stretch = 0.0;
     for (int16_t i = 0; i < element->dofPerNode && i < 3; ++i) stretch += (second[i] - first[i]) * axis[i];
     double A = set->parameters.sectionArea[0], yieldForce = set->parameters.yieldStress[0] * A;
-    double F = state->committedForce + k * stretch;
+    double F = state->committedForce + k * stretch + prescribedShare * prescribedAxialForceOf(element->links);
     switch (set->materialModel) {
     case anchorNoTension: F = F > 0.0 ? 0.0 : std::max(F, -yieldForce); break;
     case anchorNoCompression: F = F < 0.0 ? 0.0 : std::min(F, yieldForce); break;
@@ -254,4 +271,20 @@ double recoverAnchorForce(const LibraryElement* element, const double* first, co
 
 void commitAnchorRunStates() {
     for (AnchorRunState& s : anchorRunStates) s.committedForce = s.force;
+}
+
+void addAnchorPrescribedForce(Element* anchor, double force) {
+    AnchorEnds ends;
+    double axis[3];
+    if (force == 0.0 || !describeAnchorElementEnds(anchor, &ends) || anchorAxis(ends, axis) <= 0.0) return;
+    // Held at its ends the anchor pulls them together: end 0 towards end 1 and back.
+    int16_t d = std::min<int16_t>(getModelDimension(), 3);
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t n = 0; n < ends.nodeCount[i]; ++n) {
+            Node* node = anchor->nodes[ends.firstNode[i] + n];
+            double share = (i == 0 ? force : -force) * ends.weights[i][n];
+            for (int16_t c = 0; c < d; ++c) node->loadSlots[c] += share * axis[c];
+            node->queryFlag = 1;
+        }
+    addPrescribedAxialForce(anchor, force);
 }

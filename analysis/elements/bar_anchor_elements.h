@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AnchorAttachment;
+struct Element;
 struct LibraryElement;
 
 // The anchor's two ends: where each lies, the first of its nodes in the element's list
@@ -21,6 +22,8 @@ struct AnchorEnds {
 };
 // False when the element's node list does not match its record.
 bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends);
+// The same from the model's element.
+bool describeAnchorElementEnds(const Element* element, AnchorEnds* ends);
 // The host's shape functions at end 0 or 1 of the anchor's curve, one per host node,
 // into values; false (values unchanged, with the notice) for an end without host.
 bool evaluateAnchorHostShapeFunctions(const AnchorAttachment* record, int16_t end, double* values);
@@ -51,10 +54,16 @@ void resetAnchorRunStates();
 // The element's state, or null when it has none.
 AnchorRunState* getAnchorRunState(int32_t element);
 // One iteration of an anchor in a nonlinear run, from its end displacements since the
-// increment began: the force it then held plus E A / L times the stretch, held to its
+// increment began: the force it then held plus E A / L times the stretch and the
+// increment's share of its prescribed force (prescribedShare times it), held to its
 // material: "No tension" carries no tension and in compression at most the yield stress
 // times the area, "No compression" the reverse, "Nonlinear elastic" at most that force
 // either way. Kept as its state; the unit axis into axis.
-double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3]);
+double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3],
+                          double prescribedShare);
 // The forces reached become the start of the next increment.
 void commitAnchorRunStates();
+// A self-straining force on an anchor (tension while its ends are held): each end's
+// nodes take their weight of it along the axis, end 0 towards end 1 and end 1 back,
+// and the anchor keeps it as its prescribed axial force.
+void addAnchorPrescribedForce(Element* anchor, double force);

@@ -12,6 +12,7 @@
 #include "analysis/elements/element_matrices.h"
 #include "analysis/elements/element_nodal_forces.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/elements/element_preparation.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/recovery/nodal_extrapolation.h"
@@ -405,6 +406,32 @@ bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* r, int16_t s,
             packed[(size_t)i * (i + 1) / 2 + j] = v;
         }
     return true;
+}
+
+void addEmbeddedMemberPrescribedForce(Element* member, double force) {
+    if (force == 0.0) return;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    int16_t dim = dimension();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        if (r->barElement != member || memberComponents(r) == 0) continue;
+        // The force held in a piece is internal force (N1 - N0) x times it at the host's
+        // nodes, N the host's shape values at the piece's ends; the load is its opposite.
+        // Inner ends cancel: the member's ends pull the hosts together.
+        for (int16_t s = 0; s < r->pieceCount; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            double N0[hostNodeRoom], N1[hostNodeRoom];
+            if (carryingPieceLength(r, s, host) == 0.0 || !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
+                !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
+                continue;
+            for (int16_t a = 0; a < host->nodeCount; ++a) {
+                Node* node = host->links->nodes[a];
+                for (int16_t i = 0; i < dim; ++i) node->loadSlots[i] -= force * (N1[a] - N0[a]) * r->frameAxes[0][i];
+                node->queryFlag = 1;
+            }
+        }
+        addPrescribedAxialForce(member, force);
+    }
 }
 
 void addEmbeddedMemberStiffness(const LibraryElement* host) {
@@ -866,6 +893,17 @@ void restoreEmbeddedMemberStates(const std::vector<double>& copy) {
     });
 }
 
+namespace {
+
+// The force a prescribed strain holds the member in, added at its points that carry.
+void addHeldForce(const EmbeddedBarRecord* r, double* axial) {
+    double held = prescribedAxialForceOf(r->barElement);
+    for (int32_t j = 0; held != 0.0 && j <= r->pieceCount; ++j)
+        if (isEmbeddedSegmentActive(r, (int16_t)(j - 1)) || isEmbeddedSegmentActive(r, (int16_t)j)) axial[j] += held;
+}
+
+}  // namespace
+
 bool storeEmbeddedBarResults() {
     if (embeddedBarCount == 0) return true;
     // Linear runs: the forces of the final displacements; nonlinear ones keep those of
@@ -876,6 +914,7 @@ bool storeEmbeddedBarResults() {
         double* axial = r->resultArrays[embeddedCurrentForce];
         computeEmbeddedMemberPointForces(r, 0, axial);
         size_t points = (size_t)r->pieceCount + 1;
+        addHeldForce(r, axial);
         if (isBar(r) || !r->componentForces) {
             // A staged run solves each stage's change.
             accumulateStagedEmbeddedForces(r->barElement, axial, (int32_t)points);
@@ -885,6 +924,7 @@ bool storeEmbeddedBarResults() {
         std::fill(r->componentForces, r->componentForces + points * embeddedFrameComponents, 0.0);
         for (int16_t c = 0; c < memberComponents(r); ++c) {
             computeEmbeddedMemberPointForces(r, c, forces.data());
+            if (c == 0) addHeldForce(r, forces.data());
             for (size_t j = 0; j < points; ++j) r->componentForces[j * embeddedFrameComponents + c] = forces[j];
         }
         accumulateStagedEmbeddedForces(r->barElement, r->componentForces, (int32_t)(points * embeddedFrameComponents));
@@ -942,6 +982,8 @@ bool storeAnchorForces() {
             std::vector<double> nodal((size_t)element->nodeCount * d, 0.0);
             for (int32_t k = 0; k < element->nodeCount; ++k) getNodeVectorInGlobalAxes(element->nodes[k], d, nodal.data() + (size_t)k * d);
             if (reduceAnchorEndDisplacements(view, nodal.data(), first, second)) force = computeAnchorForce(view, first, second);
+            // A prescribed strain holds it in a force its stretch alone leaves out.
+            force += prescribedAxialForceOf(element);
             // A staged run solves each stage's change.
             force = accumulateStagedAnchorForce(element, force);
         }

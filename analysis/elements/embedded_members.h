@@ -20,6 +20,10 @@ enum EmbeddedResultArray : int16_t {
 void resetEmbeddedMemberStates();
 void commitEmbeddedMemberForces();
 bool isEmbeddedSegmentActive(const EmbeddedBarRecord* record, int16_t piece);
+// A self-straining force on an embedded bar or frame (tension while the hosts are held):
+// its carrying pieces hand it to their hosts' nodes, and the member keeps it as its
+// prescribed axial force, which its recovered axial force then holds beside the strain's.
+void addEmbeddedMemberPrescribedForce(Element* member, double force);
 // Adds the stiffness of every bar and frame piece hosted by the element to its packed matrix.
 void addEmbeddedMemberStiffness(const LibraryElement* host);
 // The packed stiffness of a bar piece in its host's DOFs (host nodes times

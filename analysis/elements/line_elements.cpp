@@ -261,6 +261,9 @@ void freeLineElementResultArrays() {
     r.jointIncrementStartForces = static_cast<double*>(releaseBlock(r.jointIncrementStartForces));
     r.jointCount = 0;
     r.chordAxes = static_cast<double*>(releaseBlock(r.chordAxes));
+    r.prescribedAxialMembers = static_cast<const Element**>(releaseBlock(r.prescribedAxialMembers));
+    r.prescribedAxialForces = static_cast<double*>(releaseBlock(r.prescribedAxialForces));
+    r.prescribedAxialForceCount = r.prescribedAxialForceRoom = 0;
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
@@ -395,6 +398,41 @@ void keepCaseFixedEndForces(int16_t c) {
 void clearFixedEndForces() {
     LineElementResults& r = lineElementResults;
     if (r.allocated && r.fixedEndForces) std::memset(r.fixedEndForces, 0, sizeof(double) * 12 * r.elementCount);
+    r.prescribedAxialForceCount = 0;
+}
+
+namespace {
+
+// The member's entry among the held forces, or -1.
+int32_t heldForceEntry(const Element* member) {
+    const LineElementResults& r = lineElementResults;
+    for (int32_t k = 0; member && k < r.prescribedAxialForceCount; ++k)
+        if (r.prescribedAxialMembers[k] == member) return k;
+    return -1;
+}
+
+}  // namespace
+
+void addPrescribedAxialForce(const Element* member, double force) {
+    LineElementResults& r = lineElementResults;
+    int32_t k = heldForceEntry(member);
+    if (k < 0) {
+        if (!member) return;
+        if (r.prescribedAxialForceCount == r.prescribedAxialForceRoom) {
+            r.prescribedAxialForceRoom += 64;
+            r.prescribedAxialMembers = reallocateArray<const Element*>(r.prescribedAxialMembers, r.prescribedAxialForceRoom);
+            r.prescribedAxialForces = reallocateArray<double>(r.prescribedAxialForces, r.prescribedAxialForceRoom);
+        }
+        k = r.prescribedAxialForceCount++;
+        r.prescribedAxialMembers[k] = member;
+        r.prescribedAxialForces[k] = 0.0;
+    }
+    r.prescribedAxialForces[k] += force;
+}
+
+double prescribedAxialForceOf(const Element* member) {
+    int32_t k = heldForceEntry(member);
+    return k >= 0 ? lineElementResults.prescribedAxialForces[k] : 0.0;
 }
 
 void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double L, uint8_t releaseStart,

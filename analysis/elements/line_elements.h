@@ -57,6 +57,12 @@ struct LineElementResults {
     // Geometric-nonlinear static runs, nine per line element: the rows of the axes of
     // its displaced chord, in which its standing end forces act.
     double* chordAxes;
+    // The anchors and embedded members that self-straining loads of the last load build
+    // reach, each with the axial force it holds them in while their ends are held (tension
+    // positive), which their stiffness times their stretch leaves out.
+    const Element** prescribedAxialMembers;
+    double* prescribedAxialForces;
+    int32_t prescribedAxialForceCount, prescribedAxialForceRoom;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -132,6 +138,10 @@ bool readHingeStepResults();
 bool writeClampStatusResults();
 bool readClampStatusResults();
 void clearFixedEndForces();
+// The held axial force of an anchor or embedded member: added to by the load build
+// (clearFixedEndForces zeroes it), 0 for a member without one.
+void addPrescribedAxialForce(const Element* member, double force);
+double prescribedAxialForceOf(const Element* member);
 
 // Section values of a prismatic member.
 struct MemberSection {

@@ -6,7 +6,9 @@
 // LEAST: temporarily subdivided members are still to come.
 #include "analysis/elements/member_loads.h"
 
+#include "analysis/elements/bar_anchor_elements.h"
 #include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/embedded_members.h"
 #include "analysis/elements/element_mass.h"
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/area_volume_loads.h"
@@ -378,12 +380,17 @@ void addMemberThermalLoad(const LoadSet* set, Element* member) {
 void addMemberSelfStrainingLoad(const LoadSet* set, Element* member) {
     if (!set || !takesMemberLoad(member)) return;
     const PropertySet* property = getPropertySetInCurrentStage(member);
-    if (!isTrussOrFrameType((ElementTypeCode)property->elementType)) return;
+    ElementTypeCode type = (ElementTypeCode)property->elementType;
+    bool held = type == elementAnchor || isEmbeddedType(type);
+    if (!isTrussOrFrameType(type) && !held) return;
     const PropertyParameters& p = property->parameters;
     // Value 1 is a force, a stress or a strain by the position mode.
     double P = set->values[0];
     if (set->locationMode == 1) P *= p.sectionArea[0];
     else if (set->locationMode == 2) P *= p.sectionArea[0] * p.modulusX[0];
+    // Anchors and embedded members have no fixed-end forces: they keep the force apart.
+    if (type == elementAnchor) return addAnchorPrescribedForce(member, currentLoadFactor * P);
+    if (held) return addEmbeddedMemberPrescribedForce(member, currentLoadFactor * P);
     double T[3][3], L;
     if (P == 0.0 || !computeLineElementGeometry(member, T, &L)) return;
     // The member pulls its ends together: the fixed ends hold it in tension P.

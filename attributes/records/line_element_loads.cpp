@@ -77,6 +77,18 @@ void forEachSegment(Curve* chain, Visit visit) {
 
 }  // namespace
 
+bool distributeHeldMemberStrain(LoadSet* set, Curve* chain) {
+    if (set->loadKind != loadSelfStraining || !chain || chain->lineElementCount <= 0 ||
+        (!testAnchorProperty(chain->lineElements[0], 1) && !isEmbeddedProperty(chain->lineElements[0], 1)))
+        return false;
+    if (isLoadConditionZero(set)) return true;
+    forEachSegment(chain, [&](Curve* curve) {
+        for (int16_t k = 0; k < curve->lineElementCount; ++k)
+            if (curve->lineElements[k]) addMemberSelfStrainingLoad(set, curve->lineElements[k]);
+    });
+    return true;
+}
+
 bool carriesMemberLoads(const Curve* curve) {
     return curve && curve->lineElementCount > 0 && takesDistributedLoads(curve->lineElements[0]);
 }

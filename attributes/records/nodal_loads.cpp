@@ -69,6 +69,7 @@ void distributeCurveObject(LoadSet* set, Curve* curve) {
         if (carriesMemberLoads(bars)) distributeCurveMemberLoads(set, bars);
         return;
     }
+    if (distributeHeldMemberStrain(set, curve)) return;
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
     if (carriesMemberLoads(curve)) {
         if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment) distributePointLoadOnCurve(set, curve);

@@ -7,6 +7,7 @@
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solver_status.h"
+#include "attributes/records/connectivity_sets.h"
 #include "attributes/records/element_types.h"
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
@@ -234,6 +235,35 @@ TEST_F(GeometricFrame, ATipLoadFollowsTheElastica) {
     for (int32_t k = 0; k < lineElementCount; ++k)
         if (numberedLineElements[k]->nodes[0] == nodes.front())
             EXPECT_NEAR(memberEndForcesOf(k)[2], P * arm, 0.02 * P * arm);
+}
+
+// The tip member's far end released (a hinge at the loaded tip, where the elastica has no
+// moment) leaves the elastica PL^2/EI = 1 as it is, 0.3017 L across and 0.0564 L along;
+// the tip's rotation, which no member then holds, is held, and takes nothing.
+TEST_F(GeometricFrame, AHingeAtTheTipLeavesTheElasticaAsItIs) {
+    increments(10);
+    std::vector<Node*> nodes = frameCantilever();
+    ConnectivitySet* hinge = appendConnectivitySet();
+    hinge->endRelease[endReleased] = 1;
+    Element* last = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (int16_t k = 0; k < modelTables.curveTable[c]->lineElementCount; ++k)
+            if (modelTables.curveTable[c]->lineElements[k]->nodes[1] == nodes.back())
+                last = modelTables.curveTable[c]->lineElements[k];
+    ASSERT_NE(last, nullptr);
+    last->connectivitySet = hinge;
+    nodes.back()->boundarySet = support(4);
+    load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = tipMove(nodes.back());
+    EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+    const double P = EI / (L * L);
+    EXPECT_NEAR(nodalReactionsOf(nodes.back()->numberedNodeIndex)[2], 0.0, 1e-6 * P * L);
+    EXPECT_NEAR(memberEndForcesOf(last->lineElementNumber)[8], 0.0, 1e-6 * P * L);
 }
 
 // A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT

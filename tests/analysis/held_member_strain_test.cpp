@@ -1,0 +1,252 @@
+// Prescribed strains (self-straining loads) on anchors and embedded members, solved by
+// the solve command against closed forms. A strain e0 holds a member of E A between
+// held ends in the tension P = E A e0, and lets a free one shorten by e0 L, as it does
+// the frames; an anchor's end inside a held block stays put, and an anchor whose
+// material carries no tension, or no more than its yield force, is held to that. An
+// embedded bar or frame (E b, A b) along a plane stress block (E h, h t, Poisson's ratio
+// 0) shortens the block with it: e = -P / (E h h t + (E b - E h) A b), the bar carrying
+// E b A b e + P; between held ends the bar carries P and nothing moves.
+#include <gtest/gtest.h>
+
+#include "analysis/elements/embedded_members.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/anchor_generation.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/load_window.h"
+#include "model/element_type_codes.h"
+#include "model/model_purge.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "model/result_groups.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 2000.0, A = 0.5, strain = 1e-3, P = E * A * strain;
+// Anchor models: linear, "No tension", "Nonlinear elastic".
+constexpr int16_t linearAnchor = 1, noTensionAnchor = 2, nonlinearAnchor = 4;
+
+class HeldMemberStrain : public SolvedModel {
+protected:
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        SolvedModel::TearDown();
+    }
+    static void iterated(bool on) {
+        analysisSettings.materialNonlinear = on ? 1 : 0;
+        if (!on) return;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 30;
+        analysisSettings.convergenceTolerance = 1e-6;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 2;
+        setUniformLoadSteps(2);
+    }
+    static LoadSet* strainOn(Curve* curve, double value = strain) {
+        LoadSet* set = load(loadSelfStraining, loadNoDirection, value, loadObjectCurves, {curve});
+        set->locationMode = 2;   // a strain
+        return set;
+    }
+
+    // A block [0, 2] x [0, 1] of two eight-node elements held at every node but the
+    // middle of its right side (a node the anchor does not reach, so that the run has
+    // equations to solve) and an anchor of length 2 along -x from a point inside its left
+    // element to a node outside, held across the anchor (and along it when farHeld);
+    // gives the outer node.
+    Node* buildHostedAnchor(int16_t model, double yieldStress, bool farHeld, Curve** curve) {
+        useKind(elementPlaneStress);
+        QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 1000.0, 0.25), 0, 2, 0, 1, 2, 1);
+        BoundarySet* held = support(3);
+        for (Node* n : block.grid)
+            if (n && n != block.at(4, 1)) n->boundarySet = held;
+        Node *inside = node(0.3, 0.6), *outer = node(-1.7, 0.6);
+        outer->boundarySet = support(farHeld ? 3 : 2);
+        *curve = edge({inside, outer});
+        PropertySet* set = material(elementAnchor, E, 0.0);
+        set->materialModel = model;
+        set->parameters.sectionArea[0] = A;
+        set->parameters.yieldStress[0] = yieldStress;
+        (*curve)->lineElements[0]->propertySet = set;
+        buildAnchorElement(*curve);
+        analysisSetup.anchorsPresent = 1;
+        EXPECT_EQ((*curve)->lineElements[0]->anchorAttachment->hosts[0], block.elements[0]);
+        return outer;
+    }
+
+    // The block of four unit squares (0 .. 4 by 0 .. 1), its left end held along x (and
+    // its bottom corner across), its right end too when held, with an embedded member of
+    // the type along its middle line; gives the bottom right node.
+    Node* buildReinforcedBlock(int16_t type, bool held, Curve** member) {
+        useKind(elementPlaneStress);
+        PropertySet* host = material(elementPlaneStress, blockModulus, 0.0, 1.0);
+        std::vector<Node*> bottom, top;
+        for (int i = 0; i <= 4; ++i) bottom.push_back(node(i, 0)), top.push_back(node(i, 1));
+        std::vector<Element*> quads;
+        for (int i = 0; i < 4; ++i) quads.push_back(elementOf({bottom[i], bottom[i + 1], top[i + 1], top[i]}, host, 2));
+        surfaceOf(quads);
+        BoundarySet* alongX = support(1);
+        top[0]->boundarySet = alongX;
+        bottom[0]->boundarySet = support(3);
+        if (held) top[4]->boundarySet = bottom[4]->boundarySet = alongX;
+        PropertySet* bar = material(type, memberModulus, 0.3);
+        bar->parameters.sectionArea[0] = memberArea;
+        bar->parameters.inertiaZ[0] = 1e-4;
+        bar->parameters.torsionalConstant[0] = 1e-4;
+        *member = edge({node(0, 0.5), node(4, 0.5)});
+        (*member)->lineElements[0]->propertySet = bar;
+        return bottom[4];
+    }
+    static constexpr double blockModulus = 1000.0, memberModulus = 21000.0, memberArea = 0.05;
+};
+
+struct AnchorCase {
+    const char* name;
+    int16_t model;
+    double yieldStress;
+    bool iterated, farHeld;
+    double force, move;   // the anchor's force and the outer node's move along x
+};
+
+TEST_F(HeldMemberStrain, AnAnchorHeldByAStrainCarriesEAStrainAndAFreeOneShortens) {
+    const double L = 2.0, yieldForce = 0.4 * P;
+    const AnchorCase cases[] = {
+        {"linear, both ends held", linearAnchor, 1e6, false, true, P, 0.0},
+        {"linear, outer end free", linearAnchor, 1e6, false, false, 0.0, strain * L},
+        {"iterated, both ends held", nonlinearAnchor, 1e6, true, true, P, 0.0},
+        {"iterated, outer end free", nonlinearAnchor, 1e6, true, false, 0.0, strain * L},
+        {"iterated, held to its yield force", nonlinearAnchor, yieldForce / A, true, true, yieldForce, 0.0},
+        {"iterated, no tension", noTensionAnchor, 1e6, true, true, 0.0, 0.0},
+    };
+    for (const AnchorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        iterated(c.iterated);
+        Curve* anchor;
+        Node* outer = buildHostedAnchor(c.model, c.yieldStress, c.farHeld, &anchor);
+        strainOn(anchor);
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_TRUE(readAnchorForces());
+        ASSERT_EQ(anchorForceCount, 1);
+        EXPECT_NEAR(anchorForces[0], c.force, 1e-6 * P);
+        // The anchor runs along -x: shortening moves its outer end on in +x.
+        EXPECT_NEAR(nodeValues(resultNodalValues, outer, 2)[0], c.move, 1e-6 * strain * L);
+    }
+}
+
+TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfTheTwo) {
+    const double Eh = blockModulus, Eb = memberModulus, Ab = memberArea, L = 4.0, held = Eb * Ab * strain;
+    const double e = -held / (Eh * 1.0 * 1.0 + (Eb - Eh) * Ab);
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool held;
+        double move, force;
+    } cases[] = {
+        {"bar, block free", elementEmbeddedBar, false, e * L, Eb * Ab * e + held},
+        {"bar, block held at both ends", elementEmbeddedBar, true, 0.0, held},
+        {"frame, block free", elementEmbeddedFrame, false, e * L, Eb * Ab * e + held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(c.type, c.held, &member);
+        strainOn(member);
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], c.move, 1e-9 * strain * L);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        ASSERT_EQ(record->pieceCount, 4);
+        for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
+    }
+
+    // The iterations do not carry the held force in the pieces: refused, not solved wrong.
+    clearModelTables();
+    iterated(true);
+    Curve* member;
+    buildReinforcedBlock(elementEmbeddedBar, false, &member);
+    strainOn(member);
+    ReportRecorder reports;
+    analysisSetup.solutionState = 0;
+    solve();
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
+              std::string::npos);
+}
+
+using HeldMemberStrainMenu = InRunningFrame<HeldMemberStrain>;
+
+// As a user: the hosted anchor's curve picked in the view, "Self-straining" chosen in the
+// load window, its value label clicked on from force to stress to strain and the strain
+// typed, the set assigned, then Solve > Solve: the free end shortens e0 L and the anchor
+// carries nothing.
+TEST_F(HeldMemberStrainMenu, AStrainAssignedInTheLoadWindowShortensTheAnchorSolvedFromTheMenu) {
+    Curve* anchor;
+    buildHostedAnchor(linearAnchor, 1e6, false, &anchor);
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    static const Curve* tie;
+    tie = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->lineElementCount == 1 && isAnchorElement(modelTables.curveTable[c]->lineElements[0]))
+            tie = modelTables.curveTable[c];
+    ASSERT_NE(tie, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Load Condition"));
+    ASSERT_TRUE(pumpUntil([] { return loadConditionPanel != nullptr; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(loadConditionPanel, loadKindList, "Self-straining"));
+    pumpFor(100);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->loadKind, loadSelfStraining);
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(clickDialogItem(loadConditionPanel, loadFirstValueLabel));
+        pumpFor(150);
+    }
+    char label[dialogTextCapacity] = "";
+    getDialogItemText(loadConditionPanel, loadFirstValueLabel, label);
+    EXPECT_STREQ(label, "Self strain (click to change)");
+    ASSERT_TRUE(typeIntoDialogItem(loadConditionPanel, loadFirstValue, "0.001"));
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    PixelPoint p = pixelOfModelPoint(-0.7, 0.6);
+    clickInView(p.x, p.y);
+    ASSERT_TRUE(pumpUntil([] { return tie->selected != 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(loadConditionPanel, attributeAssign));
+    pumpFor(150);
+    const LoadSet* set = attributeSetTables.currentLoadSet;
+    ASSERT_EQ(set->objectCount, 1);
+    EXPECT_EQ(set->locationMode, 2);
+    EXPECT_DOUBLE_EQ(set->values[0], strain);
+    saveScreenshot(mainFrameWindow, "anchor-strain-in-the-load-window");
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(readAnchorForces());
+    ASSERT_EQ(anchorForceCount, 1);
+    EXPECT_NEAR(anchorForces[0], 0.0, 1e-6 * P);
+    const Node* outer = tie->nodes[tie->nodeCount - 1];
+    ASSERT_NEAR(outer->coordinates[0], -1.7, 1e-12);
+    EXPECT_NEAR(nodeValues(resultNodalValues, outer, 2)[0], strain * 2.0, 1e-6 * strain);
+    saveScreenshot(mainFrameWindow, "anchor-strain-solved-from-menu");
+}
+
+}  // namespace
