@@ -401,7 +401,7 @@ void handleAttributeDisplayMenu(int16_t position) {
         uint8_t& shown = loadIndicatorSwitches().shown;
         shown = !shown;
         if (menuHandles.attributeDisplay) checkMenuItemAt(menuHandles.attributeDisplay, loadDirection, shown != 0);
-        requestRedraw(viewRedrawModel);
+        requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
         break;
     }
     case loadValueText:

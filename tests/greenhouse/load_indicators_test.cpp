@@ -179,4 +179,7 @@ TEST_F(GreenhouseSymbolView, AGroundFaceTakesTicksAwayFromTheBoxUnlessSeenFromTh
     ViewState.orientation[0][0] = -1;
     for (const Case& c : cases)
         if (c.axis == 2 || c.axis < 0) EXPECT_EQ(groundFaceTickSign({c.surface, c.axis}, minimum), c.fromBehind) << c.axis;
+    // Seen from below, the bottom's ticks would point at the viewer.
+    ViewState.orientation[1][2] = 0.5;
+    EXPECT_EQ(groundFaceTickSign({&nearSurface, 1}, minimum), 0);
 }
