@@ -54,6 +54,7 @@
 #include "graphics/rendering/gl_view.h"
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
+#include "results/deformed_shape.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/screen_preferences.h"
@@ -1686,6 +1687,30 @@ TEST_F(GreenhouseProject, LoadDirectionShowsTheWindAndSnowArrowsAndTheFeetShowTh
     switches = keptSwitches;
     windLoadOn = keptLoads[0], snowLoadOn = keptLoads[1];
     windSpeed = keptValues[0], windDirection = keptValues[1], snowDepth = keptValues[2];
+}
+
+// The deformed shape in its hidden-line rendering draws the house as the greenhouse's own
+// view draws it (members hidden behind the cover), not by the general hidden-line picture.
+TEST_F(GreenhouseProject, TheHiddenLineDeformedShapeDrawsTheGreenhouseView) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const DeformedShapeSettingsRecord kept = DeformedShapeSettings;
+    DeformedShapeSettings.deformedRendering = 6, DeformedShapeSettings.undeformedRendering = 100;
+    DeformedShapeSettings.keepOldImage = DeformedShapeSettings.mixedImageMode = 0;
+    saveNodeCoordinates();
+    const std::vector<double> still((size_t)modelTables.nodeCount * 6, 0.0);
+    takeDofVectorDisplacements(still.data(), (int32_t)still.size(), 1.0);
+    drawDeformedShapeView();
+    saveViewImage("greenhouse-deformed-hidden.png");
+    EXPECT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NE(std::find(routes.begin(), routes.end(), "redrawGreenhouseModelView"), routes.end());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7) << "the cover the members hide behind";
+    redrawRouteObserver = nullptr;
+    restoreUndeformedShape();
+    DeformedShapeSettings = kept;
 }
 
 TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
