@@ -36,7 +36,7 @@ const GreenhouseViewHooks* greenhouseViewHooks();
 // Installs the hooks (null for none); answers the ones installed before.
 const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks* hooks);
 // The greenhouse's own line picture, for the displays that draw the model under their
-// own marks (the deformed shape, the vectors); false when it is not the greenhouse's to
+// own marks (the deformed shape); false when it is not the greenhouse's to
 // draw (another edition, OpenGL, stereo, no hooks).
 bool drawGreenhouseLinePicture(uint8_t depthFlag);
 void redrawPlainModel();
