@@ -17,6 +17,7 @@
 #include "graphics/views/view_projection.h"
 #include "greenhouse/clamp_symbols.h"
 #include "greenhouse/house_cover_surfaces.h"
+#include "greenhouse/load_indicators.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -37,6 +38,12 @@ void drawCurveMembers(RenderFace** faces, int32_t count, int16_t lineMode) {
                 if (!element || element->nodeCount < 2) continue;
                 drawEdgeHiddenLine(faces, EdgeToDraw{{element->nodes[0], element->nodes[1]}, 0}, count, lineMode);
             }
+}
+
+int16_t floorFaceColour(const RenderFace* face) {
+    int16_t code = 0, second = 0;
+    getFloorFaceShadingCode(face, &code, &second);
+    return code;
 }
 
 }  // namespace
@@ -132,6 +139,7 @@ void renderGreenhouseModelShaded(OffscreenImage* canvas) {
 }
 
 void installGreenhouseModelView() {
-    static const GreenhouseViewHooks hooks = {redrawGreenhouseModelView, renderGreenhouseModelShaded};
+    static const GreenhouseViewHooks hooks = {redrawGreenhouseModelView, renderGreenhouseModelShaded, drawLoadIndicators,
+                                              floorFaceColour};
     installGreenhouseViewHooks(&hooks);
 }

@@ -20,3 +20,5 @@ bool generateSolidGroundModel() {
     }
     return false;
 }
+
+std::vector<GroundBoxFace> solidGroundBoxFaces() { return {}; }

@@ -387,7 +387,10 @@ bool renderDeformedModel(int16_t rendering) {
         translucentOn = kept;
         return true;
     }
-    case 6: openGlOn ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(true); return true;
+    case 6:
+        if (drawGreenhouseLinePicture(1)) return true;
+        openGlOn ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(true);
+        return true;
     case 11: openGlOn ? renderModelWithOpenGl(4, 1) : redrawModelFacePass(true); return true;
     case 16: renderShadedViewWithLineOverlay(); return true;
     default: return false;

@@ -52,6 +52,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/load_indicators.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_window.h"
@@ -380,10 +381,9 @@ void handleCurveDisplayMenu(int16_t position) {
 }
 // ---------------------------------------------------------------------------
 // Greenhouse Attribute Assignment (1139, 2139): the attribute windows, each with its
-// symbols shown, and the load value texts.
-// LEAST: "Load Direction" has no wind and snow arrows to show yet and says so.
+// symbols shown, the wind and snow arrows and the load value texts.
 void handleAttributeDisplayMenu(int16_t position) {
-    constexpr int16_t elementProperty = 1, boundaryCondition = 2, loadCondition = 3, loadValueText = 5;
+    constexpr int16_t elementProperty = 1, boundaryCondition = 2, loadCondition = 3, loadDirection = 4, loadValueText = 5;
     switch (position) {
     case elementProperty:
         viewSwitches[viewSwitchPropertyAssignment] = 1;
@@ -397,6 +397,13 @@ void handleAttributeDisplayMenu(int16_t position) {
         viewSwitches[viewSwitchLoads] = 1;
         openLoadConditionWindow();
         break;
+    case loadDirection: {
+        uint8_t& shown = loadIndicatorSwitches().shown;
+        shown = !shown;
+        if (menuHandles.attributeDisplay) checkMenuItemAt(menuHandles.attributeDisplay, loadDirection, shown != 0);
+        requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
+        break;
+    }
     case loadValueText:
         showValueText = !showValueText;
         if (menuHandles.attributeDisplay) checkMenuItemAt(menuHandles.attributeDisplay, loadValueText, showValueText != 0);

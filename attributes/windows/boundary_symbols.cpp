@@ -3,7 +3,6 @@
 // Assign menu, and the overlay pass of the open attribute window. Everything is drawn
 // in screen pixels into the view image, so the window-system and OpenGL views agree.
 // Nodes of sets with local directions have their normals in the set's frame.
-// LEAST: the boundary symbols of the flow and greenhouse editions are not built.
 #include "analysis/elements/skew_supports.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/assignment_panels.h"
@@ -28,6 +27,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
+#include "greenhouse/load_indicators.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
@@ -631,6 +631,12 @@ void drawBoundaryConditionSymbols() {
     // Boundary sets of the fluid and heat edition carry prescribed velocities.
     if (isFlowVariant()) {
         drawFluidBoundaryConditions();
+        return;
+    }
+    // The greenhouse shows how its frame stands on the ground in place of the sets' marks.
+    if (isGreenhouseVariant()) {
+        selectForegroundPen();
+        drawGreenhouseSupportSymbols();
         return;
     }
     if (markingMode == 3) computeSymbolOrientation();

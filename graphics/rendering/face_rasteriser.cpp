@@ -27,6 +27,7 @@
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "session/tool_state.h"
 
 #include <algorithm>
@@ -240,14 +241,28 @@ double computeLayerTransmission(const RenderFace* previous, const RenderFace* fa
     return a * (1 - x);
 }
 
+// The greenhouse edition colours its faces itself (its floor stands out); null outside it.
+static int16_t (*editionFaceColour())(const RenderFace*) {
+    const GreenhouseViewHooks* hooks = greenhouseViewHooks();
+    return isGreenhouseVariant() && hooks ? hooks->faceColour : nullptr;
+}
+
 // The colour-table index a translucent layer is painted with.
 int16_t translucentLayerColour(const RenderFace* face, int16_t mode) {
     auto modelColour = [&] {
         int16_t c = getFaceColorCode(face);
         return c < 20000 && objectColorCount > 0 ? (int16_t)(c % objectColorCount) : c;
     };
-    if (mode == 0) return face->surface ? modelColour() : (int16_t)0;
+    if (mode == 0) {
+        if (!face->surface) return 0;
+        if (auto edition = editionFaceColour()) return edition(face);
+        return modelColour();
+    }
     switch (getFaceShadingCode(face)) {
+    case shadingTranslucent: {
+        auto edition = editionFaceColour();
+        return edition ? edition(face) : (int16_t)0;
+    }
     case shadingResultLit: case shadingResultFull: case shadingResultNeverClipped: case shadingResultAlone:
     case shadingResultLitSecond:
         return (int16_t)((int32_t)std::trunc(face->pixelValue) + 1);

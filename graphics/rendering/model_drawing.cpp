@@ -80,15 +80,11 @@ void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 // The greenhouse's line pictures (the wireframe and hidden-line modes) without OpenGL
 // are its own: true when it drew.
 bool greenhouseModelView(int16_t kind) {
-    const GreenhouseViewHooks* hooks = modelDrawingUnit().greenhouse;
-    if (!hooks || !hooks->modelView || !isGreenhouseVariant() || glDrawing() || stereoOn) return false;
     if (kind == 0 && renderStyle != styleWireframe && renderStyle != styleHiddenRemoved && renderStyle != styleHiddenWithBack)
         return false;
     if (kind != 0 && DisplayMode != displayWireframe && DisplayMode != displayHiddenLines && DisplayMode != displayHiddenWithBack)
         return false;
-    route("redrawGreenhouseModelView");
-    hooks->modelView(1);
-    return true;
+    return drawGreenhouseLinePicture(1);
 }
 
 // The hidden-line pictures: window-system and OpenGL forms.
@@ -359,6 +355,14 @@ const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks*
 }
 
 const GreenhouseViewHooks* greenhouseViewHooks() { return modelDrawingUnit().greenhouse; }
+
+bool drawGreenhouseLinePicture(uint8_t depthFlag) {
+    const GreenhouseViewHooks* hooks = modelDrawingUnit().greenhouse;
+    if (!hooks || !hooks->modelView || !isGreenhouseVariant() || glDrawing() || stereoOn) return false;
+    route("redrawGreenhouseModelView");
+    hooks->modelView(depthFlag);
+    return true;
+}
 
 void redrawPlainModel() {
     if (!depthCuedOn) {

@@ -9,6 +9,7 @@
 #include "platform/device_contexts.h"
 
 struct OffscreenImage;
+struct RenderFace;
 
 // kind 0: the model by the render style; 2 and 3: after a view change; 10: a display mode
 // as when it is entered; any other (-1 mostly): the current display mode. updateScrollRange
@@ -26,10 +27,18 @@ extern void (*redrawWrapper)(int16_t kind, bool updateScrollRange, bool rebuild)
 struct GreenhouseViewHooks {
     void (*modelView)(uint8_t depthFlag);
     void (*shadedModel)(OffscreenImage* canvas);   // the shaded picture, in every engine
+    void (*loadIndicators)();                      // the wind and snow arrows, over any picture
+    // The colour index the software renderer paints a face with in the edition's model
+    // colour mode (0 for the entry every face gets).
+    int16_t (*faceColour)(const RenderFace* face);
 };
 const GreenhouseViewHooks* greenhouseViewHooks();
 // Installs the hooks (null for none); answers the ones installed before.
 const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks* hooks);
+// The greenhouse's own line picture, for the displays that draw the model under their
+// own marks (the deformed shape); false when it is not the greenhouse's to
+// draw (another edition, OpenGL, stereo, no hooks).
+bool drawGreenhouseLinePicture(uint8_t depthFlag);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

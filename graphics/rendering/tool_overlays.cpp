@@ -14,6 +14,7 @@
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/line_element_symbols.h"
+#include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/rainfall_overlay.h"
 #include "graphics/views/orientation_cube.h"
 #include "graphics/rendering/render_switches.h"
@@ -23,6 +24,7 @@
 #include "graphics/views/views.h"
 #include "mesh/defining_line.h"
 #include "model/project_setup.h"
+#include "platform/product_variants.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
@@ -46,11 +48,23 @@ int32_t nextCursorTipSerial() {
     return cursorTipSerial;
 }
 
+namespace {
+void drawGreenhouseLoadIndicators() {
+    const GreenhouseViewHooks* hooks = greenhouseViewHooks();
+    if (!isGreenhouseVariant() || !hooks || !hooks->loadIndicators || !currentViewWindow) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    hooks->loadIndicators();
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+}  // namespace
+
 void drawActiveToolOverlays() {
     drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0,
                                 viewSwitches[viewSwitchFieldBoundary] != 0);
     drawRainfallWindowOverlay();
     drawTravelingLoadOverlay();
+    drawGreenhouseLoadIndicators();
     redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();

@@ -24,6 +24,11 @@
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model_view.h"
 #include "greenhouse/house_cover_surfaces.h"
+#include "greenhouse/ground_supports.h"
+#include "greenhouse/load_indicators.h"
+#include "greenhouse/region_table.h"
+#include "attributes/records/boundary_sets.h"
+#include "graphics/rendering/stock_pens.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -49,6 +54,7 @@
 #include "graphics/rendering/gl_view.h"
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
+#include "results/deformed_shape.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/screen_preferences.h"
@@ -73,6 +79,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -1537,6 +1544,173 @@ TEST_F(GreenhouseProject, WithoutOpenGlTheShadedSurfaceImageLaysTheCoverOverTheM
     ASSERT_NO_FATAL_FAILURE(shade("Shaded Image(Frame)", "음영 이미지(프레임)(S)", "greenhouse-shaded-frame-software.png"));
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(panelPixel(), background) << "without the cover the panel is open";
+}
+
+// Without OpenGL "Shaded Image(Surface)" paints the floor seen through the cover in the
+// highlight orange (255, 191, 0) blended with the cover's white: in the middle of a floor
+// panel the red stands clearly above the blue. Without the cover there is no floor.
+TEST_F(GreenhouseProject, WithoutOpenGlTheShadedSurfaceImagePaintsTheFloorOrange) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenLines; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode != displayHiddenLines && houseFloorSurface() != nullptr; }, 3000));
+    saveViewImage("greenhouse-shaded-floor-software.png");
+    // Over the floor's outline on the screen, the pixels warmed by the orange: red above blue.
+    const SurfaceMesh* floor = houseFloorSurface();
+    int32_t left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+    for (int32_t n = 0; n < floor->nodeCount; ++n) {
+        int32_t w[2];
+        projectPointToWindow(floor->nodes[n]->coordinates, w);
+        left = std::min(left, w[0]), right = std::max(right, w[0]), top = std::min(top, w[1]), bottom = std::max(bottom, w[1]);
+    }
+    int32_t warm = 0, inside = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            uint16_t red = 0, green = 0, blue = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x, y), &red, &green, &blue);
+            ++inside;
+            warm += red >= blue + 12 && red >= green;
+        }
+    EXPECT_GT(warm, inside / 10) << "the floor shows orange through the cover";
+}
+
+// View > "Attribute Assignment" > "Load Direction" lays the wind and snow arrows over the
+// house without OpenGL: wind 30 m/s from 350 degrees, a quarter turned by the inspection's
+// phase, is drawn at 80 degrees from the side wall's height, half the base width times
+// cos 80 upwind and half the length times sin 80 along the house, filled in the salmon of
+// pen 22 with "30 m/sec"; 50 cm of snow points down at 1.1 times the crest height above
+// the middle of the house in the light blue of pen 31. A second choice takes them away.
+// With the boundary display on, the fixed feet get their ground line and hatches; the
+// spring ground draws none of them.
+TEST_F(GreenhouseProject, LoadDirectionShowsTheWindAndSnowArrowsAndTheFeetShowTheirSupports) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenLines; }, 3000));
+    const uint8_t keptLoads[2] = {windLoadOn, snowLoadOn};
+    const double keptValues[3] = {windSpeed, windDirection, snowDepth};
+    windLoadOn = snowLoadOn = 1;
+    windSpeed = 30, windDirection = 350, snowDepth = 50;
+    LoadIndicatorSwitches& switches = loadIndicatorSwitches();
+    const LoadIndicatorSwitches keptSwitches = switches;
+    switches.windPhaseShift = 1;
+
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double size = d.baseWidth * 0.3, a = 80.0 * 3.14159265358979323846 / 180.0;
+    const double windTip[3] = {-0.5 * d.baseWidth * std::cos(a), d.sideHeight, 0.5 * std::sin(a) * d.houseLength};
+    const double snowTip[3] = {0, d.crestHeight * 1.1, d.houseLength * 0.5};
+    // Inside each head, a fifth of the arrow back from its tip along the shaft.
+    const double windHead[3] = {windTip[0] - 0.2 * size * std::cos(a), windTip[1], windTip[2] + 0.2 * size * std::sin(a)};
+    const double snowHead[3] = {snowTip[0], snowTip[1] + 0.2 * size, snowTip[2]};
+    static ColorRef windColour, snowColour;
+    static int32_t windAt[2], snowAt[2];
+    windColour = stockBrushColor(brushSalmon), snowColour = stockBrushColor(brushLightBlue);
+    projectPointToWindow(windHead, windAt);
+    projectPointToWindow(snowHead, snowAt);
+    auto arrowsShown = [] {
+        return getPixelColor(ViewCanvas.dc, windAt[0], windAt[1]) == windColour &&
+               getPixelColor(ViewCanvas.dc, snowAt[0], snowAt[1]) == snowColour;
+    };
+    EXPECT_FALSE(arrowsShown());
+
+    MenuRef popup = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseAttributeDisplayKorean : menuGreenhouseAttributeDisplay);
+    ASSERT_NE(popup, nullptr);
+    const std::string view = text("View", "보기"), submenu = text("Attribute Assignment", "속성 할당 표시"),
+                      item = text("Load Direction", "하중 방향");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, view.c_str(), submenu.c_str(), popup, item.c_str()));
+    ASSERT_TRUE(pumpUntil(arrowsShown, 3000)) << "wind head at " << windAt[0] << " " << windAt[1];
+    EXPECT_TRUE((getMenuEntryState(popup, 3) & menuEntryChecked) != 0);
+    saveViewImage("greenhouse-load-arrows.png");
+    // The label in the wind's text colour beyond the tail.
+    const LoadArrowPicture wind = computeLoadArrow(size, windLoadArrow, windArrowAngle(350, 1, false), windTip, 30);
+    EXPECT_STREQ(wind.text, "30 m/sec");
+    int32_t labelPixels = 0;
+    for (int32_t y = wind.textY - 12; y <= wind.textY + 8; ++y)
+        for (int32_t x = wind.textX; x <= wind.textX + 90; ++x)
+            labelPixels += getPixelColor(ViewCanvas.dc, x, y) == rgbColor(255, 159, 159);
+    EXPECT_GT(labelPixels, 20);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, view.c_str(), submenu.c_str(), popup, item.c_str()));
+    ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, windAt[0], windAt[1]) != windColour; }, 3000));
+    EXPECT_EQ(switches.shown, 0);
+    EXPECT_NE(getPixelColor(ViewCanvas.dc, snowAt[0], snowAt[1]), snowColour);
+
+    // The fixed feet: the drawn pixels round each one grow by its ground line and hatches.
+    const BoundarySet* fixed = greenhouseSupportSets()[fixedBoundaryEntry];
+    std::vector<std::array<int32_t, 2>> feet;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (int16_t n = 0; n < modelTables.curveTable[c]->nodeCount; ++n)
+            if (getNodeBoundarySet(modelTables.curveTable[c]->nodes[n]) == fixed) {
+                int32_t w[2];
+                projectPointToWindow(modelTables.curveTable[c]->nodes[n]->coordinates, w);
+                feet.push_back({w[0], w[1]});
+            }
+    ASSERT_FALSE(feet.empty());
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    redrawGraphicView(-1, false, false);
+    auto drawnNearFeet = [&] {
+        int32_t count = 0;
+        for (const auto& foot : feet)
+            for (int32_t y = foot[1] - 14; y <= foot[1] + 14; ++y)
+                for (int32_t x = foot[0] - 14; x <= foot[0] + 14; ++x) count += getPixelColor(ViewCanvas.dc, x, y) != background;
+        return count;
+    };
+    const int32_t bare = drawnNearFeet();
+    viewSwitches[viewSwitchBoundaryConditions] = 1;
+    redrawGraphicView(-1, false, false);
+    saveViewImage("greenhouse-fixed-supports.png");
+    const int32_t supported = drawnNearFeet();
+    EXPECT_GT(supported, bare + 10 * (int32_t)feet.size()) << "every foot gets about 40 pixels of lines";
+    groundSupportKind = groundSprings;
+    redrawGraphicView(-1, false, false);
+    EXPECT_EQ(drawnNearFeet(), bare) << "the spring ground draws no fixed symbols";
+    groundSupportKind = groundFixed;
+    viewSwitches[viewSwitchBoundaryConditions] = 0;
+
+    switches = keptSwitches;
+    windLoadOn = keptLoads[0], snowLoadOn = keptLoads[1];
+    windSpeed = keptValues[0], windDirection = keptValues[1], snowDepth = keptValues[2];
+}
+
+// The deformed shape in its hidden-line rendering draws the house as the greenhouse's own
+// view draws it (members hidden behind the cover), not by the general hidden-line picture.
+TEST_F(GreenhouseProject, TheHiddenLineDeformedShapeDrawsTheGreenhouseView) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const DeformedShapeSettingsRecord kept = DeformedShapeSettings;
+    DeformedShapeSettings.deformedRendering = 6, DeformedShapeSettings.undeformedRendering = 100;
+    DeformedShapeSettings.keepOldImage = DeformedShapeSettings.mixedImageMode = 0;
+    saveNodeCoordinates();
+    const std::vector<double> still((size_t)modelTables.nodeCount * 6, 0.0);
+    takeDofVectorDisplacements(still.data(), (int32_t)still.size(), 1.0);
+    drawDeformedShapeView();
+    saveViewImage("greenhouse-deformed-hidden.png");
+    EXPECT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NE(std::find(routes.begin(), routes.end(), "redrawGreenhouseModelView"), routes.end());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7) << "the cover the members hide behind";
+    redrawRouteObserver = nullptr;
+    restoreUndeformedShape();
+    DeformedShapeSettings = kept;
 }
 
 TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
