@@ -126,8 +126,36 @@ void paintEndFace(const EndFace& face, bool colourByResult, int16_t factor) {
     }
     const double s = std::clamp(face.station, 0.0, 1.0);
     const int16_t bands = ContourSettings.bandCount;
-    for (double row = 0; row < count[1]; ++row)
-        for (double column = 0; column < count[0]; ++column) {
+    // A parallel projection maps the samples' grid onto the screen by one step per column
+    // and one per row: each row is walked only where it crosses the buffer, so that a face
+    // zoomed far past the window costs no more than the window's pixels.
+    const bool parallel = !ViewState.perspectiveOn && !cameraOn;
+    double origin[3], along[3], up[3];
+    auto screenOfRaw = [&](double column, double row, double out[3]) {
+        const double raw[2] = {low[0] + column * step[0], low[1] + row * step[1]};
+        double p[2];
+        placedSectionPoint(set, face, raw, p);
+        projectSectionPoint(set, face, p, factor, out);
+    };
+    screenOfRaw(0, 0, origin);
+    screenOfRaw(1, 0, along);
+    screenOfRaw(0, 1, up);
+    for (int k = 0; k < 3; ++k) along[k] -= origin[k], up[k] -= origin[k];
+    const MemberSectionDepthBuffer& buffer = memberSectionDepthBuffer();
+    for (double row = 0; row < count[1]; ++row) {
+        double first = 0, last = count[0] - 1;
+        for (int k = 0; k < 2 && parallel; ++k) {
+            const double start = origin[k] + row * up[k];
+            const double lo = buffer.origin[k] - 1.0, hi = buffer.origin[k] + buffer.size[k] + 1.0;
+            if (std::fabs(along[k]) < 1e-12) {
+                if (start < lo || start > hi) first = 1, last = 0;
+                continue;
+            }
+            double a = (lo - start) / along[k], b = (hi - start) / along[k];
+            if (a > b) std::swap(a, b);
+            first = std::max(first, std::floor(a)), last = std::min(last, std::ceil(b));
+        }
+        for (double column = first; column <= last; ++column) {
             const double raw[2] = {low[0] + column * step[0], low[1] + row * step[1]};
             if (!isPointInFreeformSection(set, raw)) continue;
             double p[2], screen[3];
@@ -143,6 +171,7 @@ void paintEndFace(const EndFace& face, bool colourByResult, int16_t factor) {
             }
             shadeMemberSectionPixel(x, y, face.element, face.level, value);
         }
+    }
 }
 
 // The software renderer's hook: the shaded model's faces while its members are shaded or

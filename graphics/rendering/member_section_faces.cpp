@@ -102,7 +102,9 @@ void shadeMemberSectionPixel(int32_t x, int32_t y, const Element* element, doubl
     case shadingResultLitSecond: {
         uint8_t plain[3];
         resultBandRgb((int16_t)std::trunc(value), plain);
-        shadeRgbColour(plain, lightFactorOfShade(code == shadingResultFull ? shadeCount - 1 : level), rgb);
+        // At full intensity the band's own colour, as the unlit bands are filled.
+        if (code == shadingResultFull) std::copy(plain, plain + 3, rgb);
+        else shadeRgbColour(plain, lightFactorOfShade(level), rgb);
         break;
     }
     case shadingNotPainted: return;

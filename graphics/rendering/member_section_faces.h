@@ -29,8 +29,8 @@ bool isPixelBehindMemberSection(int32_t x, int32_t y, double depth);
 // nothing nearer was drawn there.
 bool depositMemberSectionDepth(int32_t x, int32_t y, double depth);
 // Paints a section face's pixel by the element's shading code: 32760 and 32764 the colour
-// group value in the object colours, 32762 the result band value unlit, 32763, 32765 and
-// 32766 lit; -32767 leaves it, any other code too, with a notice once in the program's run.
+// group value in the object colours, 32762 the result band value in its own colour, 32763,
+// 32765 and 32766 lit; -32767 leaves it, any other code too, with a notice once in the program's run.
 // level is the shade level of the face's light; the depth cue is the one last computed.
 void shadeMemberSectionPixel(int32_t x, int32_t y, const Element* element, double level, double value);
 
