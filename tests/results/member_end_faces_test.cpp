@@ -25,6 +25,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "session/view_requests.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
@@ -187,6 +188,75 @@ TEST_F(FreeformMemberEnds, ThePaintedFaceTakesTheColourOfTheTrianglesItStandsFor
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
         pumpFor(100);
     }
+}
+
+
+// Seen askew from (1, 1, 1), the hole's inner walls run on behind the tip's face: every
+// pixel of the face's ring (a pixel and a half off its edges) keeps the face's one colour,
+// none the colour of a wall behind it.
+TEST_F(FreeformMemberEnds, AWallBehindTheFaceLeavesTheFacesPixels) {
+    openBoxMember();
+    openGlOn = 0;
+    dispatchMenuCommand(menuPresetView, 11, 0);   // "(1,1,1)"
+    pumpFor(100);
+    const int16_t keptOverlay = toolState[wordRenderKind];
+    toolState[wordRenderKind] = 0;   // no mesh lines over the faces
+    for (int16_t algorithm : {0, 2}) {
+        SCOPED_TRACE(algorithm == 0 ? "quad tree" : "z-buffer");
+        toolState[wordPreviewOption] = algorithm;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        Picture picture = capture(algorithm == 0 ? "freeform-end-face-askew.png" : "freeform-end-face-askew-z-buffer.png");
+        ASSERT_EQ(drawnMemberEndFaces().size(), 1u);
+        EXPECT_EQ(drawnMemberEndFaces()[0].end, 1);
+        // The projected square of half side a at the tip, corners in turn.
+        auto square = [](double a) {
+            std::array<std::array<double, 2>, 4> q;
+            const double corners[4][2] = {{-a, -a}, {a, -a}, {a, a}, {-a, a}};
+            for (int k = 0; k < 4; ++k) {
+                const double p[3] = {L, corners[k][0], corners[k][1]};
+                int32_t w[2];
+                projectPointToWindow(p, w);
+                q[(size_t)k] = {(double)w[0], (double)w[1]};
+            }
+            return q;
+        };
+        // Signed distance inside a convex quadrilateral (positive inside), either turning.
+        auto inside = [](const std::array<std::array<double, 2>, 4>& q, double x, double y) {
+            double area = 0;
+            for (int k = 0; k < 4; ++k) {
+                const auto& a = q[(size_t)k];
+                const auto& b = q[(size_t)((k + 1) % 4)];
+                area += a[0] * b[1] - b[0] * a[1];
+            }
+            double least = 1e29;
+            for (int k = 0; k < 4; ++k) {
+                const auto& a = q[(size_t)k];
+                const auto& b = q[(size_t)((k + 1) % 4)];
+                const double ex = b[0] - a[0], ey = b[1] - a[1], len = std::hypot(ex, ey);
+                const double d = (ex * (y - a[1]) - ey * (x - a[0])) / len;
+                least = std::min(least, area > 0 ? d : -d);
+            }
+            return least;
+        };
+        const auto outerSquare = square(outer / 2), holeSquare = square(hole / 2);
+        const double ring = (outer + hole) / 4, mid[3] = {L, ring, ring};
+        int32_t at[2];
+        projectPointToWindow(mid, at);
+        const ColorRef face = picture.at(at[0], at[1]);
+        int32_t counted = 0, other = 0;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                if (inside(outerSquare, x, y) < 1.5 || inside(holeSquare, x, y) > -1.5) continue;
+                ++counted;
+                other += picture.at(x, y) != face;
+            }
+        EXPECT_GT(counted, 300);
+        EXPECT_EQ(other, 0) << "of " << counted << " ring pixels";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+        pumpFor(100);
+    }
+    toolState[wordRenderKind] = keptOverlay;
 }
 
 // The section faces drawn straight into the view image (the lights as the last shaded
