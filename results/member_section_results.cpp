@@ -7,6 +7,7 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/section_library.h"
 #include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/member_section_faces.h"
 #include "graphics/views/data_info_window.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/model_drawing.h"
@@ -696,10 +697,15 @@ void drawMemberSectionContourView(bool freshExtremes) {
     }
     projectAllNodesToScreen();
     RenderFace** faces = nullptr;
-    const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces);
+    // The contour's band triangles and its z-buffer paint freeform end faces by pixels; its
+    // polygons (never chosen for more than 30 bands) keep the faces' triangles.
+    const bool pixelEndFaces = ContourSettings.bandCount > 30 || toolState[wordPreviewOption] != 1;
+    const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces, pixelEndFaces);
     // Members without a section outline have no solid: the model is drawn plainly.
+    setMemberSectionFacesPass(pixelEndFaces);
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
+    setMemberSectionFacesPass(false);
     setThinSectionDrawing(false);
     releaseKeptShadedView();
     if (freshExtremes) keepSectionExtremesOfDrawing();

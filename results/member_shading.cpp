@@ -9,7 +9,9 @@
 #include "attributes/records/section_constants.h"
 #include "attributes/records/section_library.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/shading_codes.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/views/view_projection.h"
@@ -54,9 +56,18 @@ struct ShadingTables {
     std::vector<std::array<double, 3>> sectionPoints;
     std::vector<MemberSectionPoint> records;   // what the corners' workPointers[0] name
     std::vector<const SurfaceMesh*> startCaps;   // the caps' surfaces at node i
+    bool pixelEndFaces = false;                  // freeform end faces left to the pixels
 };
 ShadingTables modelSolids, contourSolids;
 ShadingTables* tables = &modelSolids;
+
+// The code the members are painted by: their own colour in the shaded view; in the colour
+// field the result's, lit as the contour lights its bands.
+int16_t memberShadingCode() {
+    if (tables != &contourSolids) return shadingCodeMembers;
+    const bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    return lit ? shadingResultNeverClipped : shadingResultFull;
+}
 
 void freeTables(ShadingTables& t) {
     for (RenderFace* face : t.faces) freeBlock(face);
@@ -156,7 +167,7 @@ SurfaceMesh* makeSurface(int16_t shadingCode, int16_t style) {
 // the local y axis.
 // scale: model lengths per length of the section's unit.
 void sectionOffset(const double axes[3][3], const double point[2], double scale, double out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = (-point[0] * axes[2][i] + point[1] * axes[1][i]) * scale;
+    mapSectionPointToModel(axes, point, scale, out);
 }
 
 // The stations along a member: the rendering options' intervals, lengthened at joints in
@@ -191,7 +202,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     const int32_t n = (int32_t)params.size() - 1;
     double scale = deformed ? deformedShapeScale() : 0.0;
     int16_t style = 0;
-    element->shadingCode = shadingCodeMembers;
+    element->shadingCode = memberShadingCode();
     SurfaceMesh* wall = makeSurface(shadingCodeMembers, style);
     SurfaceMesh* innerWall = o.hollow ? makeSurface(shadingCodeMembers, style) : nullptr;
     SurfaceMesh* caps[2] = {makeSurface(shadingCodeMembers, style), makeSurface(shadingCodeMembers, style)};
@@ -270,11 +281,17 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
 std::unordered_map<const Node*, std::vector<std::pair<const Element*, std::array<double, 3>>>> memberEnds;
 std::unordered_map<const Node*, const Node*> jointNodes;
 
-bool isRenderedCurve(const Curve* curve) { return curve && isCurveDisplayed(curve) && isCurveShownInStageView(curve); }
-
 const Node* resolvedNode(const Node* node) {
     const auto found = jointNodes.find(node);
     return found == jointNodes.end() ? node : found->second;
+}
+
+}  // namespace
+
+bool isRenderedCurve(const Curve* curve) { return curve && isCurveDisplayed(curve) && isCurveShownInStageView(curve); }
+
+void mapSectionPointToModel(const double axes[3][3], const double point[2], double scale, double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = (-point[0] * axes[2][i] + point[1] * axes[1][i]) * scale;
 }
 
 bool isFreeMemberEnd(const Element* element, int end) {
@@ -288,6 +305,8 @@ bool isFreeMemberEnd(const Element* element, int end) {
         if (other != element && std::fabs(d[0] * (*own)[0] + d[1] * (*own)[1] + d[2] * (*own)[2]) >= 0.999) return false;
     return true;
 }
+
+namespace {
 
 // The model offsets of a member's outer outline (a freeform section's first loop) at its
 // end 0 or 1, tapered and magnified as drawn.
@@ -406,6 +425,7 @@ std::vector<std::array<double, 6>> sectionFaceTriangles(const std::vector<std::a
 // end station, facing back along the member at its start and forward at its end.
 void buildFreeformEndFaces(Element* element, const std::vector<std::vector<double>>& loops, const double axes[3][3],
                            double L, bool deformed, const std::vector<double>& params) {
+    if (tables->pixelEndFaces) return;
     const std::vector<std::array<double, 6>> triangles = sectionFaceTriangles(sectionTrapezoids(loops));
     if (triangles.empty()) return;
     const PropertySet* set = element->propertySet;
@@ -455,7 +475,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
     const double scale = deformed ? deformedShapeScale() : 0.0;
     const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     const bool mirrored = orientation == 1 || orientation == 2;
-    element->shadingCode = shadingCodeMembers;
+    element->shadingCode = memberShadingCode();
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     std::vector<std::vector<double>> loops;
@@ -1107,11 +1127,12 @@ void buildMemberSolids(bool colourField) {
 
 }  // namespace
 
-void buildMemberShadingSolids() {
+void buildMemberShadingSolids(bool pixelEndFaces) {
     freeMemberShadingTables();
     // Outside line models only embedded bars rendered by shading become solids.
     if (!isLineElementModel() && embeddedBarRendering != 4) return;
     tables = &modelSolids;
+    modelSolids.pixelEndFaces = pixelEndFaces;
     assignTemporarySections(true);
     buildMemberSolids(false);
     assignTemporarySections(false);
@@ -1146,12 +1167,13 @@ void buildMemberShadingSolids() {
 }
 
 int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
-                                    RenderFace*** faces) {
+                                    RenderFace*** faces, bool pixelEndFaces) {
     freeTables(contourSolids);
     *faces = nullptr;
     // Outside line models only embedded bars rendered by shading carry a colour field.
     if (!isLineElementModel() && embeddedBarRendering != 4) return 0;
     tables = &contourSolids;
+    contourSolids.pixelEndFaces = pixelEndFaces;
     buildMemberSolids(true);
     tables = &modelSolids;
     ShadingTables& t = contourSolids;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+struct Curve;
 struct Element;
 struct PropertySet;
 struct RenderFace;
@@ -62,6 +63,13 @@ double memberSectionScale(const PropertySet* set);
 // Indexes the rendered members by the nodes they meet at (a joint element's first node
 // standing for its second); computeJointExtension and the free-end test read it.
 void collectMemberJoints();
+// A member end that no other rendered member runs on from in line (|cos| 0.999 or more).
+bool isFreeMemberEnd(const Element* element, int end);
+// A displayed curve that the stage view shows.
+bool isRenderedCurve(const Curve* curve);
+// A section point (u, v from the centroid, oriented) as a model offset from the member's
+// axis: u along minus the local z axis, v along the local y axis, times scale.
+void mapSectionPointToModel(const double axes[3][3], const double point[2], double scale, double out[3]);
 // How far a member end is carried on into its joint so that its solid closes it: the
 // largest projection, on the member's direction towards that end, of the section outline
 // of any other truss or frame meeting it there at an angle (|cos| at most 0.995). False
@@ -91,8 +99,10 @@ void assignTemporarySections(bool on);
 // notice once in the program's run.
 extern int32_t memberShadingElementLimit;   // 200001
 // After the model's faces are built: the members' solids appended to the face list; outside
-// line models only those of embedded bars rendered by shading.
-void buildMemberShadingSolids();
+// line models only those of embedded bars rendered by shading. With pixelEndFaces a
+// freeform section's end faces are left out: the software renderer paints them by pixels
+// (drawFreeformMemberSections).
+void buildMemberShadingSolids(bool pixelEndFaces = false);
 // Faces of the members in the last build (the re-render builds again while any).
 int32_t memberShadingFaceCount();
 void freeMemberShadingTables();
@@ -107,8 +117,11 @@ struct MemberSectionPoint {
 // The members' solids for a colour field, apart from the shaded view's: each corner's
 // workValue is valueAt its member's section point; stations at the member's sample
 // positions. The faces stay until the next build or the free.
+// With pixelEndFaces a freeform section's end faces are left to the software contour's
+// pixels, as in the shaded view, and the members take the result shading code they are
+// painted by (32763 lit, 32762 unlit).
 int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
-                                    RenderFace*** faces);
+                                    RenderFace*** faces, bool pixelEndFaces = false);
 void freeMemberColourFieldFaces();
 // The member solids' faces last built for the view (the colour field's while one is kept,
 // else the shaded view's), each with its corners' members and section points; startCap

@@ -17,6 +17,7 @@
 #include "platform/program_hooks.h"
 #include "results/burnt_front_marks.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_faces.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
@@ -108,6 +109,7 @@ void installProgramHooks() {
     registerSessionRoutines();
     installSolutionStatusHooks();
     installBurntFrontMarks();
+    installMemberSectionFaces();
     setOutsideResultsStoredHook(showOutsideSolverResultMenus);
     frameDiagram.stepObjectNumber = [](int16_t how) {
         if (how < 0) stepToPreviousNumber();

@@ -45,7 +45,9 @@
 #include "geometry/vector_math.h"
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/member_section_faces.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -87,6 +89,7 @@ int32_t nodeTablePlace(const Node* node) {
 struct Corner {
     double x, y, value;
     double model[3] = {0, 0, 0};   // the model point, where a pick needs it
+    double depth = 0.0;            // the screen depth, where a member section face may be nearer
 };
 
 // The value interpolated at (px, py) when the point lies in the triangle (its edges too).
@@ -102,9 +105,17 @@ bool valueInTriangle(const Corner& a, const Corner& b, const Corner& c, double p
     return true;
 }
 
+// A member's section face drawn nearer keeps its pixel.
+bool isBehindSectionFace(const Corner& a, const Corner& b, const Corner& c, int32_t x, int32_t y) {
+    const Corner da{a.x, a.y, a.depth}, db{b.x, b.y, b.depth}, dc{c.x, c.y, c.depth};
+    double depth;
+    return valueInTriangle(da, db, dc, x, y, &depth) && isPixelBehindMemberSection(x, y, depth);
+}
+
 // light below 0: the bands in their own colours.
 void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const double* levels, int16_t n,
                   const std::array<uint8_t, 3>* colours, double light) {
+    const bool sectionFaces = memberSectionDepthBuffer().active;
     int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
     int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
     for (int32_t y = y0; y <= y1; ++y)
@@ -112,6 +123,7 @@ void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const doubl
             // Sampled at the pixel's own position, as the quad tree and the z-buffer sample.
             double v;
             if (!valueInTriangle(a, b, c, x, y, &v)) continue;
+            if (sectionFaces && isBehindSectionFace(a, b, c, x, y)) continue;
             const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
             uint8_t lit[4] = {rgb[0], rgb[1], rgb[2], 0};
             if (light >= 0.0) shadeRgbColour(rgb.data(), light, lit);
@@ -2334,12 +2346,20 @@ void fillBandTriangles(void* context) {
     const BandTriangles* pass = static_cast<const BandTriangles*>(context);
     for (const RenderFace* face : *pass->faces) {
         Corner t[3];
-        for (int j = 0; j < 3; ++j)
+        for (int j = 0; j < 3; ++j) {
             t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
                           face->vertexValues[j]};
+            t[j].depth = face->vertices[j]->screenCoordinates[2];
+        }
         fillTriangle(t[0], t[1], t[2], ContourLevels.levels, pass->bandCount, pass->colours->data(),
                      pass->lit ? lightFactorOfShade(face->intensity) : -1.0);
     }
+}
+
+// The band triangles after the member section faces they may lie behind.
+void fillBandTrianglesOverSectionFaces(void* context) {
+    drawMemberSectionFaces(1, antiAliasMagnification);
+    fillBandTriangles(context);
 }
 
 }  // namespace
@@ -2407,11 +2427,13 @@ void renderContourFaces(RenderFace** all, int32_t count) {
     // Thin member solids alias: a line model's bands may be drawn finer and reduced.
     if (algorithm == 0 && supersamplingFactor > 1 && isLineElementModel()) {
         BandTriangles pass = {&faces, &colours, n, lit};
-        paintSupersampled(&ViewCanvas, faces.data(), (int32_t)faces.size(), supersamplingFactor, fillBandTriangles,
-                          &pass);
+        paintSupersampled(&ViewCanvas, faces.data(), (int32_t)faces.size(), supersamplingFactor,
+                          fillBandTrianglesOverSectionFaces, &pass);
+        freeMemberSectionDepthBuffer();
         return;
     }
     beginViewDrawing(&ViewCanvas, true);
+    if (algorithm != 1) drawMemberSectionFaces(1, 1);
     if (algorithm == 1 && lit) {
         drawLitBandPolygons(faces);
     } else if (algorithm == 1) {
@@ -2423,6 +2445,7 @@ void renderContourFaces(RenderFace** all, int32_t count) {
         BandTriangles pass = {&faces, &colours, n, lit};
         fillBandTriangles(&pass);
     }
+    freeMemberSectionDepthBuffer();
     if (algorithm == 1) {
         // The polygons are filled whole: their pixels are looked at once they are drawn.
         const int16_t keptTarget = OutputTarget;

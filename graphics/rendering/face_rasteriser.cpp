@@ -1,5 +1,5 @@
 // The quad-tree rasteriser of the software renderer and its pixel shading.
-// LEAST: the pixel-painted member-section solids, the mask shader, dithered palettes and the overlay images are not built; palette views
+// LEAST: the mask shader, dithered palettes and the overlay images are not built; palette views
 // are painted in true colour.
 #include "graphics/rendering/face_rasteriser.h"
 #include "attributes/records/property_layer_table.h"
@@ -12,6 +12,7 @@
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/member_section_faces.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
@@ -322,6 +323,8 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
     const RenderFace* face = mode == 0 ? faces[n - 1] : faces[0];
     int16_t code = getFaceShadingCode(face);
     if (code == shadingNotPainted) return;
+    // A member's section face drawn nearer keeps its pixel.
+    if (isPixelBehindMemberSection(x, y, faces[0]->pixelDepth)) return;
     if (mode == 3 && phreaticShadingOn) {
         uint8_t rgb[3];
         phreaticPixelColour(face, rgb);
@@ -380,6 +383,7 @@ struct SubdivisionPass {
 void paintBySubdivision(void* context) {
     const SubdivisionPass* pass = static_cast<const SubdivisionPass*>(context);
     const PixelRect& r = ViewState.windowRect;
+    drawMemberSectionFaces(pass->mode, antiAliasMagnification);
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1),
                                 pass->faces, pass->count, pass->mode);
 }
@@ -438,13 +442,16 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
     if (supersamplingFactor > 1 && isLineElementModel()) {
         SubdivisionPass pass = {faces, count, mode};
         paintSupersampled(canvas, faces, count, supersamplingFactor, paintBySubdivision, &pass);
+        freeMemberSectionDepthBuffer();
         closeCastShadows();
         return 0;
     }
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
+    drawMemberSectionFaces(mode, 1);
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,
                                 count, mode);
+    freeMemberSectionDepthBuffer();
     if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
     closeCastShadows();

@@ -12,6 +12,7 @@
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/member_section_faces.h"
 #include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
@@ -347,7 +348,10 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     projectAllNodesToScreen();
     releaseSectionFaceList();
     buildRenderFaceList(0);
-    if (isLineElementModel() || embeddedBarRendering == 4) buildMemberShadingSolids();
+    // The quad tree and the z-buffer paint freeform members' end faces pixel by pixel; the
+    // polygons fill whole faces and keep the faces' triangles.
+    const bool pixelEndFaces = toolState[wordPreviewOption] != algorithmPolygon;
+    if (isLineElementModel() || embeddedBarRendering == 4) buildMemberShadingSolids(pixelEndFaces);
     appendThickShellFaces();
     RenderFace** faces = renderFaceList.faces;
     int32_t count = renderFaceList.faceCount;
@@ -355,7 +359,9 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     transformFaceNormalsToView(faces, count);
     int32_t visibleCount = 0;
     RenderFace** visible = collectRenderableFaces(faces, count, &visibleCount);
+    setMemberSectionFacesPass(pixelEndFaces);
     paintFaces(canvas, visible, visibleCount, false);
+    setMemberSectionFacesPass(false);
     releaseLineOverlay();
     if (!isLineElementModel()) curvesAndPrimitivesPass(canvas);
     freeBlock(visible);

@@ -1,8 +1,7 @@
 // The z-buffer pass: faces scan-converted row by row with their depth quantised to
 // 16 bits over the depth range of the faces, shading interpolated along the rows.
 // LEAST: palette views are written in true colour; the overlay kinds drawn through the
-// cell colours, the water-level and plastic-zone images and the member solids of line
-// models are not read.
+// cell colours and the water-level and plastic-zone images are not read.
 #include "graphics/rendering/zbuffer_rendering.h"
 
 #include "graphics/rendering/band_polygons.h"
@@ -10,6 +9,7 @@
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/member_section_faces.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
@@ -74,6 +74,10 @@ void writeCell(int32_t column, int32_t row, const ScanVertex& p, const RenderFac
     size_t at = (size_t)column * (size_t)ZBuffer.height + (size_t)row;
     // Ties go to the face scanned later.
     if (d < ZBuffer.depth[at]) return;
+    int32_t x, y;
+    zBufferCellToScreen(column, row, &x, &y);
+    // A member's section face drawn nearer keeps its pixel.
+    if (isPixelBehindMemberSection(x, y, p.z)) return;
     ZBuffer.depth[at] = (uint16_t)d;
     uint8_t* c = ZBuffer.colour + 4 * at;
     uint8_t rgb[4] = {255, 255, 255, 0};
@@ -81,8 +85,6 @@ void writeCell(int32_t column, int32_t row, const ScanVertex& p, const RenderFac
         double level = std::trunc(computeShadeLevelAt(p.shade));
         // Where the captured mesh or outline has a line, the cell takes the overlay's colour
         // rule, as the quad tree colours its pixels.
-        int32_t x, y;
-        zBufferCellToScreen(column, row, &x, &y);
         int16_t overlay = !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)
                               ? toolState[wordRenderKind]
                               : (int16_t)0;
@@ -204,7 +206,9 @@ void fillZBufferAndPaint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RenderF
 int16_t renderFacesWithZBuffer(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode) {
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
+    if (mode == paintShadedModel) drawMemberSectionFaces(0, 1);
     fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces, count, mode);
+    freeMemberSectionDepthBuffer();
     if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
     return 0;

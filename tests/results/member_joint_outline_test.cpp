@@ -26,6 +26,7 @@
 #include "platform/product_variants.h"
 #include "graphics/rendering/gl_view.h"
 #include "results/member_rendering_dialog.h"
+#include "results/member_section_faces.h"
 #include "results/member_shading.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -789,9 +790,22 @@ TEST_F(FreeStandingMembers, ARectangleCoversItsDepthTimesTheMagnificationOnScree
 // With one rendering segment each free-standing member is one prism, stations 0 and 1 only;
 // the solid circle is closed by a fan of 20 triangles at each end and the hollow one by 40
 // (the ring between its two 20-gons), the start's marked as start caps. The freeform member's
-// end faces stand at its two free ends only: none where its elements meet in line.
+// end faces stand at its two free ends only: none where its elements meet in line. Seen
+// side-on, the quad tree paints the end-1 face of each of its elements by pixels, which
+// leaves the inner node's face out; the polygons keep the faces' triangles.
 TEST_F(FreeStandingMembers, EachMemberIsOnePrismClosedByItsSectionsCapsAndFreeformFacesOnlyAtFreeEnds) {
     shadedByMenu("free-members-shaded.png");
+    const std::vector<MemberEndFace>& painted = drawnMemberEndFaces();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].element, member[4]);
+    EXPECT_EQ(painted[0].end, 1);
+    for (int k : {3, 4}) {
+        const Solid solid = solidOf(member[k]);
+        EXPECT_EQ(solid.startFaces + solid.endFaces, 0) << "no triangles where the pixels stand";
+    }
+    toolState[wordPreviewOption] = 1;
+    shadedByMenu("free-members-shaded-polygons.png");
+    toolState[wordPreviewOption] = 0;
     const struct {
         const char* name;
         int k;

@@ -90,6 +90,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1691,6 +1692,62 @@ TEST_F(MemberColourField, AFreeformSectionIsBandedOverItsOwnDepth) {
         projectPointToWindow(off, w);
         for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << "v = " << v;
     }
+}
+
+// A space cantilever of a freeform rectangle b x h under its tip load P, seen end-on from
+// beyond its root: the root's face is painted by pixels, each fibre v in the band of the
+// bending stress there, v P L / I of the root moment P L, over the range -/+ P L (h / 2) / I
+// of the extreme fibres.
+TEST_F(MemberColourField, AFreeformRootFaceIsBandedByTheFibreStressAtEachOfItsPixels) {
+    static constexpr double b = 0.2, h = 0.5;
+    shapeSet = [](PropertySet* set) {
+        static const double ring[8] = {0, 0, b, 0, b, h, 0, h};
+        const int16_t count = 4;
+        set->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(set, 1, &count, ring, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            set->parameters.sectionArea[k] = b * h;
+            set->parameters.inertiaZ[k] = b * h * h * h / 12, set->parameters.inertiaY[k] = h * b * b * b / 12;
+            set->parameters.torsionalConstant[k] = 0.23 * b * b * b * h;   // a space member twists too
+        }
+    };
+    openMember(elementFrame3d, true);
+    dispatchMenuCommand(menuPresetView, 6, 0);   // "Left"
+    pumpFor(100);
+    answer().component = "Bending Stress Z";
+    answer().clicks = {29};   // unlit: the bands in their own colours
+    chooseContour(menuSpaceFrameDiagram, 13);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "member-colour-field-freeform-root-face");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const Element* member = modelTables.curveTable[0]->lineElements[0];
+    const double inertia = b * h * h * h / 12, peak = P * L * (h / 2) / inertia;
+    const double quarter[3] = {0.0, h / 4, 0.0};
+    const double sign = evaluateMemberSectionValue(member, quarter) < 0 ? -1.0 : 1.0;
+    ASSERT_NEAR(sign * evaluateMemberSectionValue(member, quarter), peak / 2, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+    const int16_t n = ContourSettings.bandCount;
+    const double* levels = ContourLevels.levels;
+    int32_t centreAt[2], edgeAt[2];
+    const double axis[3] = {0, 0, 0}, edge[3] = {0, h / 2, 0};
+    projectPointToWindow(axis, centreAt);
+    projectPointToWindow(edge, edgeAt);
+    ASSERT_GE(std::abs(edgeAt[0] - centreAt[0]) + std::abs(edgeAt[1] - centreAt[1]), 30) << "the face is drawn large";
+    std::set<int16_t> bandsSeen;
+    for (double f : {0.7, 0.3, -0.5, -0.9}) {
+        const double v = f * h / 2, value = sign * f * peak;
+        const int16_t band = contourBandOfValue(value, levels, n);
+        const double width = levels[band + 1] - levels[band];
+        ASSERT_GT(std::min(value - levels[band], levels[band + 1] - value), 0.2 * width) << "v = " << v;
+        const double point[3] = {0.0, v, 0.04};
+        int32_t at[2];
+        projectPointToWindow(point, at);
+        EXPECT_EQ(picture.at(at[0], at[1]), bandColour(band, n)) << "v = " << v << ", band " << band;
+        bandsSeen.insert(band);
+    }
+    EXPECT_EQ(bandsSeen.size(), 4u);
 }
 
 // Falling to half its depth at the tip, the cantilever's fibre stress c0 h P (L - x) / (I h^3)
