@@ -16,6 +16,9 @@ void closeOutsideSolverMonitor();
 void solveWithOutsideSolver();
 // Solve of the geotechnical edition: the sibling programs' run (exchange/sibling_run.h).
 void solveWithSiblingSolver();
+// "External Process" of the geotechnical edition: the extraction program on the files an
+// earlier analysis left, and the import of what it wrote (exchange/sibling_run.h).
+void runSiblingExternalProcess();
 // Solve of the unsaturated-flow edition: "Pellund_Solver.EXE" of the program folder
 // followed through its "Report" file (exchange/unsaturated_run.h).
 void solveWithUnsaturatedSeepageSolver();

@@ -408,23 +408,29 @@ void closeSiblingRun() {
     endTimer();
 }
 
-void solveWithSiblingSolver() {
-    ProgramSiblingRun& state = programSiblingRun();
+namespace {
+
+// What Solve and External Process ask before anything runs: stages, no run still going,
+// the options dialog, sound property sets, and the model saved as its file holds it. A
+// save refused or cancelled runs nothing.
+bool passSiblingCommandHead(ProgramSiblingRun& state) {
     if (analysisSettings.staged && stageTables.stageCount <= 0) {
         reportNotice("No modelling sequences are defined.");
-        return;
+        return false;
     }
     if (isSiblingRunActive()) {
         reportNotice("An outside solver is still running.");
-        return;
+        return false;
     }
     readSiblingOutputTable(state);
-    if (!showSiblingAnalysisOptions()) return;
-    if (!validateAllPropertySets()) return;
-    // The run starts from the model as the file holds it; a save refused or cancelled
-    // runs nothing.
-    if (modelFileState.modelModifiedFlag && !saveOrSaveAsModel()) return;
-    if (!saveModelBeforeAnalysis()) return;
+    if (!showSiblingAnalysisOptions()) return false;
+    if (!validateAllPropertySets()) return false;
+    if (modelFileState.modelModifiedFlag && !saveOrSaveAsModel()) return false;
+    return saveModelBeforeAnalysis();
+}
+
+// The run of the program folder with the session's steps, or the model's own.
+SiblingRun& setUpProgramRun(ProgramSiblingRun& state) {
     SiblingRun& run = state.run;
     run = SiblingRun{};
     run.workingFolder = outsideSolverFolder();
@@ -457,6 +463,15 @@ void solveWithSiblingSolver() {
         reportNotice("The selection of BrenSelect.EXE in \"brenwic.ppi\" cannot be read.");
         return false;
     };
+    return run;
+}
+
+}  // namespace
+
+void solveWithSiblingSolver() {
+    ProgramSiblingRun& state = programSiblingRun();
+    if (!passSiblingCommandHead(state)) return;
+    SiblingRun& run = setUpProgramRun(state);
     const bool inputOnly = run.options.generateInputFilesOnly;
     if (!inputOnly) {
         openSiblingStatusWindow();
@@ -472,4 +487,14 @@ void solveWithSiblingSolver() {
     if (begun == siblingExtractionEnded) announceOutsideSolverResults();
     // The work files of a run that ended here go on the timer's first tick.
     if (run.monitor.cleanUpPending) state.timer = startRepeatingTimer(siblingPollMilliseconds, pollSiblingProgress);
+}
+
+void runSiblingExternalProcess() {
+    ProgramSiblingRun& state = programSiblingRun();
+    if (!passSiblingCommandHead(state)) return;
+    SiblingRun& run = setUpProgramRun(state);
+    // The analysis alone leaves nothing to extract. The files the extraction read stay
+    // for another extraction; the next run's clean-up takes them.
+    if (run.workFlow == siblingAnalysisOnly) return;
+    if (finishSiblingRun(run)) announceOutsideSolverResults();
 }

@@ -125,6 +125,11 @@ void cleanUpSiblingWorkFiles(const SiblingRun& run);
 // the input files; the results are imported from the extraction's files unless another
 // importer is installed.
 void solveWithSiblingSolver();
+// External Process of the geotechnical edition: the same options dialog and save, then no
+// analysis: the extraction program on the files an earlier analysis left in the folder and
+// the import of what it wrote, told and nothing imported when it wrote nothing sound.
+// Nothing runs with "Analysis only".
+void runSiblingExternalProcess();
 bool isSiblingRunActive();
 // Ends a run still going (a new model, the program's end).
 void closeSiblingRun();

@@ -381,6 +381,7 @@ const MenuItemEntry items899[] = {
     {0, 863, "Check Connectivity", 898},
     {0, 864, "Analysis Info", 0},
     {0, 865, "Solve", 0},
+    {0, 866, "External Process", 0},
     END_OF_ITEMS};
 const MenuItemEntry items752[] = {
     {0, 831, "Recovery Component", 171},

@@ -270,6 +270,10 @@ bool runGeotechnicalSolveMenuPosition(int16_t position) {
             clearSetAsideModel();
         }
         return true;
+    // The output of an analysis that already ran, extracted and imported; no analysis runs.
+    case geotechnicalExternalProcess:
+        if (checkModelBeforeSolve()) runSiblingExternalProcess();
+        return true;
     default: return false;
     }
 }

@@ -15,10 +15,10 @@ enum SolveMenuPosition : int16_t {
     solveExternalProcess = 12, solveAutoSolve = 13, solveSolve = 14
 };
 
-// The geotechnical variant's shorter Solve menu.
+// The geotechnical variant's shorter Solve menu; "External Process" comes after "Solve".
 enum GeotechnicalSolveMenuPosition : int16_t {
     geotechnicalOptimizeElements = 1, geotechnicalOutputItems = 2, geotechnicalCheckConnectivity = 3,
-    geotechnicalAnalysisInfo = 4, geotechnicalSolve = 5
+    geotechnicalAnalysisInfo = 4, geotechnicalSolve = 5, geotechnicalExternalProcess = 6
 };
 
 // Runs the Solve menu item at the position; false when the position is not one of these.

@@ -12,6 +12,8 @@
 #include "attributes/records/loads.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_options_dialog.h"
+#include "exchange/sibling_files.h"
+#include "exchange/sibling_input_files.h"
 #include "exchange/sibling_run.h"
 #include "exchange/sibling_solvers.h"
 #include "model/model_file_commands.h"
@@ -22,6 +24,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/progress_panel.h"
+#include "platform/window_system.h"
 #include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
@@ -767,4 +770,147 @@ TEST_F(SiblingSolveWindow, GenerateInputFilesOnlyWritesTheModelsOwnInputFiles) {
         EXPECT_GT(fs::file_size(written), 0u);
     }
     EXPECT_FALSE(fs::exists(programs / "started.log")) << readWholeFile(programs / "started.log");
+}
+
+namespace {
+
+// The component selection an earlier run made of the fixture's output table: the first
+// item, the displacements, with its files in the program folder.
+bool selectDisplacementsAsARunDoes() {
+    SiblingOutputTable table;
+    std::string refusal;
+    const fs::path folder(outsideSolverFolder());
+    return parseSiblingOutputTable(readWholeFile(folder / "OutputTable.txt"), table, refusal) &&
+           writeSiblingComponentSelection(folder.string(), table, {1, 0, 0}, 2) && GeotechnicalOutputItems.count == 1;
+}
+
+}  // namespace
+
+// External Process runs no analysis: the extraction program reads what an earlier run left
+// in the program folder (here the geometry file the program writes) and its output is
+// imported. The stand-in gives each node of that file u = (1e-3 + 2e-3 x, -1e-3 y). An
+// extraction that writes nothing, a missing extraction program and "Analysis only" leave
+// the model unsolved and its file unchanged; no other program runs.
+TEST_F(SiblingSolveWindow, ExternalProcessImportsWhatTheExtractionMakesOfAnEarlierRunsFiles) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    std::string error;
+    ASSERT_TRUE(writeSiblingInputFiles("model", programs.string(), 0, 0, error)) << error;
+    ASSERT_TRUE(selectDisplacementsAsARunDoes());
+    struct Case {
+        const char* name;
+        int16_t workFlow;
+        const char* extraction;   // "stand-in", "none", or a script that writes nothing
+        const char* notice;
+    } cases[] = {
+        {"nothing written", siblingAnalysisAndExtraction, "silent", siblingSolutionFailedText},
+        {"no extraction program", siblingExtractionOnly, "none", "BrenProcess.EXE cannot be found."},
+        {"analysis only", siblingAnalysisOnly, "stand-in", nullptr},
+        {"the earlier run's output", siblingAnalysisAndExtraction, "stand-in", nullptr},
+    };
+    const std::string saved = readWholeFile(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* program : {siblingPreProcessorProgram, siblingSelectionProgram, siblingAnalysisProgram})
+            standIn(program);
+        fs::remove(programs / siblingProcessingProgram);
+        if (std::string(c.extraction) == "stand-in")
+            fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram);
+        else if (std::string(c.extraction) == "silent")
+            standIn(siblingProcessingProgram, "exit 0\n");
+        fs::remove(programs / "started.log");
+        WorkFlowOption = c.workFlow;
+        AnsweredMessageBoxes boxes(answerOk);
+        runSiblingExternalProcess();
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(optionsOpenings, 1);
+        optionsOpenings = 0;
+        EXPECT_EQ(texts, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+        EXPECT_EQ(progressPanel.window, nullptr) << "no status window";
+        EXPECT_FALSE(isSiblingRunActive());
+        const std::string started = readWholeFile(programs / "started.log");
+        EXPECT_EQ(started, std::string(c.extraction) == "silent" ? "BrenProcess.EXE\n" : "");
+        if (c.notice || c.workFlow == siblingAnalysisOnly) {
+            EXPECT_NE(analysisSetup.solutionState, statusSolved);
+            EXPECT_EQ(readWholeFile(path()), saved);
+            EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
+            continue;
+        }
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "the results are in the model file";
+        for (Node* n : mesh()) {
+            const double* x = n->coordinates;
+            std::vector<double> stored = nodeValues(0, n, 2);
+            ASSERT_EQ(stored.size(), 2u);
+            EXPECT_NEAR(stored[0], 1e-3 + 2e-3 * x[0], 1e-12) << x[0] << "," << x[1];
+            EXPECT_NEAR(stored[1], -1e-3 * x[1], 1e-12) << x[0] << "," << x[1];
+        }
+        EXPECT_FALSE(fs::exists(programs / "PP_101.prn")) << "the extraction's file goes after the import";
+        EXPECT_TRUE(fs::exists(programs / "brenwick.gpd")) << "the earlier run's files stay for another extraction";
+    }
+}
+
+// The item as the user reaches it: the sixth entry of the edition's Solve menu, after the
+// five that were there, enabled with a model. Clicked with nothing extracted, its notice is
+// answered and the model stays unsolved; clicked with the extraction in place, the
+// results are the model's.
+TEST_F(SiblingSolveWindow, TheExternalProcessItemIsInTheSolveMenuAndImportsTheEarlierRunsOutput) {
+    setSiblingResultImporter(nullptr);
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    MenuRef solve = menuHandleById(menuGeotechnicalSolve);
+    ASSERT_EQ(getMenuEntryCount(solve), 6);
+    const char* expected[] = {"Optimize Element No.", "Analysis Output Items...", "Check Connectivity", "Analysis Info",
+                              "Solve", "External Process"};
+    for (int32_t i = 0; i < 6; ++i) {
+        char text[128] = "";
+        getMenuEntryText(solve, i, text, sizeof text);
+        EXPECT_STREQ(text, expected[i]) << i;
+    }
+    enableMenusForModel(true);
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)solve, 0);
+    EXPECT_FALSE(getMenuEntryState(solve, 5) & menuEntryGrayed);
+
+    // What an earlier run left in the folder: its input files and its selection.
+    allStandIns("");
+    std::string error;
+    ASSERT_TRUE(writeSiblingInputFiles("model", programs.string(), 0, 0, error)) << error;
+    answerOptions = [](WindowRef dialog) {
+        saveScreenshot(dialog, "sibling-external-options");
+        pressDialogItem(dialog, itemOk);
+    };
+    ASSERT_TRUE(selectDisplacementsAsARunDoes());
+
+    const std::string saved = readWholeFile(path());
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        optionsOpenings = 0;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "External Process"));
+        static AnsweredMessageBoxes* watched;
+        watched = &boxes;
+        ASSERT_TRUE(pumpProgramUntil([] { return !watched->boxes().empty(); }, 15000));
+        EXPECT_EQ(optionsOpenings, 1);
+        EXPECT_EQ(boxes.boxes().front().text, siblingSolutionFailedText);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(readWholeFile(path()), saved);
+    }
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    fs::remove(programs / "started.log");
+    AnsweredMessageBoxes boxes(answerOk);
+    optionsOpenings = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "External Process"));
+    ASSERT_TRUE(pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 15000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(optionsOpenings, 1);
+    EXPECT_FALSE(fs::exists(programs / "started.log")) << "no other program ran";
+    for (Node* n : mesh()) {
+        const double* x = n->coordinates;
+        std::vector<double> stored = nodeValues(0, n, 2);
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_NEAR(stored[0], 1e-3 + 2e-3 * x[0], 1e-12) << x[0] << "," << x[1];
+        EXPECT_NEAR(stored[1], -1e-3 * x[1], 1e-12) << x[0] << "," << x[1];
+    }
+    saveScreenshot(mainFrameWindow, "sibling-external-process");
 }
