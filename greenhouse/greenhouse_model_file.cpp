@@ -169,6 +169,7 @@ struct StagedHouse {
     double sunLatitude;
     int16_t sunPeriod, sunTimeStep, sunMinute;
     bool latitudeFollowsRegion;
+    bool sunRead;   // the file held them
     std::vector<StoredSet> sets;
 };
 
@@ -278,6 +279,7 @@ StagedHouse currentHouse() {
     h.sunLatitude = siteLatitude;
     h.sunPeriod = sunPeriod, h.sunTimeStep = sunTimeStep, h.sunMinute = sunMinute;
     h.latitudeFollowsRegion = latitudeFromRegion;
+    h.sunRead = false;
     // The house's turn on the site is the one the sun is turned by.
     h.definition.houseOrientation = modelDirection;
     return h;
@@ -562,6 +564,7 @@ void readViewBlock(ImageReader& r, StagedHouse& h) {
     h.sunTimeStep = std::clamp<int16_t>(time, 0, 72);
     h.sunMinute = std::clamp<int16_t>(minute, 0, 1440);
     h.latitudeFollowsRegion = follows != 0;
+    h.sunRead = true;
 }
 
 // The unit costs after the view block; a file without them gives the defaults.
@@ -633,9 +636,11 @@ void installHouse(const StagedHouse& h, int32_t version) {
     // A chosen subzone gives its own wind, snow and place again.
     if (regionIndex >= 0) applySubzone(regionIndex, subzoneIndex);
     // The sun as it was saved: a latitude set apart from the region stays the one stored.
-    sunPeriod = h.sunPeriod, sunTimeStep = h.sunTimeStep, sunMinute = h.sunMinute;
-    latitudeFromRegion = h.latitudeFollowsRegion;
-    if (!latitudeFromRegion) siteLatitude = h.sunLatitude;
+    if (h.sunRead) {
+        sunPeriod = h.sunPeriod, sunTimeStep = h.sunTimeStep, sunMinute = h.sunMinute;
+        latitudeFromRegion = h.latitudeFollowsRegion;
+        if (!latitudeFromRegion) siteLatitude = h.sunLatitude;
+    }
     if (std::isfinite(h.definition.houseOrientation)) modelDirection = h.definition.houseOrientation;
     computeSunDirection();
     middleNodesOnSide = h.middleNodes[0], middleNodesOnRoof = h.middleNodes[1], middleNodesOnPurlin = h.middleNodes[2];
