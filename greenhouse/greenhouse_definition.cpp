@@ -106,8 +106,6 @@ void resetGreenhouseDefinition() {
     d.undergroundRafterMiddleNodeCount = d.undergroundPurlinMiddleNodeCount = 7;
     for (int16_t k = 0; k < memberSectionCount; ++k) d.memberSections[k] = pipe(22.2, 1.2);
     d.vinylTransparencyIndex = 1;
-    d.sunshineDateStep = 17, d.sunshineTimeStep = 36, d.sunshineDuration = 720;
-    d.sunshineUsesRegionLatitude = 1;
     d.instantUpdate = 1;
     d.undergroundRafterDepth = 0.5;
     resetGreenhouseLoadFactors(d.loadFactors);

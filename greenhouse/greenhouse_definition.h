@@ -72,9 +72,6 @@ struct GreenhouseDefinition {
     uint8_t spareSettingFlag1, spareSettingFlag2, secondUnitSetsPresent;
     double reservedValue1, reservedValue2;
     double houseOrientation;
-    double sunshineLatitude;
-    int16_t sunshineDateStep, sunshineTimeStep, sunshineDuration;
-    uint8_t sunshineUsesRegionLatitude;
     GreenhouseLoadFactors loadFactors;
     double analysisParameters[analysisParameterCount];
     int16_t greenhouseLoadSetCount;

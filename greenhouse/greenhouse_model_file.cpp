@@ -25,6 +25,7 @@
 
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,11 @@ struct ImageWriter {
         uint64_t u;
         std::memcpy(&u, &v, 8);
         u64((int64_t)u);
+    }
+    void f32(float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        u32((int32_t)u);
     }
     void put32At(size_t at, int32_t v) {
         const uint32_t u = (uint32_t)v;
@@ -158,6 +164,12 @@ struct StagedHouse {
     double wind, snow, direction, latitude, longitude, gusts[3];
     int16_t region, subzone;
     int16_t middleNodes[3];
+    // The sun of the sunshine study: the latitude it was seen from, period, time step,
+    // minute and whether the latitude follows the region.
+    double sunLatitude;
+    int16_t sunPeriod, sunTimeStep, sunMinute;
+    bool latitudeFollowsRegion;
+    bool sunRead;   // the file held them
     std::vector<StoredSet> sets;
 };
 
@@ -264,6 +276,12 @@ StagedHouse currentHouse() {
     for (int k = 0; k < 3; ++k) h.gusts[k] = gustTimes[k];
     h.region = regionIndex, h.subzone = subzoneIndex;
     h.middleNodes[0] = middleNodesOnSide, h.middleNodes[1] = middleNodesOnRoof, h.middleNodes[2] = middleNodesOnPurlin;
+    h.sunLatitude = siteLatitude;
+    h.sunPeriod = sunPeriod, h.sunTimeStep = sunTimeStep, h.sunMinute = sunMinute;
+    h.latitudeFollowsRegion = latitudeFromRegion;
+    h.sunRead = false;
+    // The house's turn on the site is the one the sun is turned by.
+    h.definition.houseOrientation = modelDirection;
     return h;
 }
 
@@ -372,10 +390,13 @@ std::vector<uint8_t> encodeGreenhouseModel() {
     for (int16_t v : h.middleNodes) w.u16(v);
     w.u16(d.undergroundRafterMiddleNodeCount), w.u16(d.undergroundPurlinMiddleNodeCount), w.u16(0);
     for (double v : d.analysisParameters) w.f64(v);
-    // 21. View block: the sunshine lights' positions are set again by the view, not read.
-    for (int k = 0; k < 16; ++k) w.u32(0);
-    w.f64(d.sunshineLatitude);
-    w.u16(d.sunshineDateStep), w.u16(d.sunshineTimeStep), w.u16(d.sunshineDuration), w.u16(d.sunshineUsesRegionLatitude);
+    // 21. View block: the lights' positions (the sun and its back light, then the back and
+    // fill lights), which the sun sets again when opened; then the sun's settings.
+    const float* lights[4] = {sunLightPosition, backLightPosition, backLightPosition, sunFillLightPosition};
+    for (const float* light : lights)
+        for (int k = 0; k < 4; ++k) w.f32(light[k]);
+    w.f64(h.sunLatitude);
+    w.u16(h.sunPeriod), w.u16(h.sunTimeStep), w.u16(h.sunMinute), w.u16(h.latitudeFollowsRegion ? 1 : 0);
     // The unit costs of the materials.
     double costs[unitCostBlockCount];
     writeUnitCosts(costs);
@@ -531,16 +552,19 @@ bool readBody(ImageReader& r, int32_t version, StagedHouse& h) {
 }
 
 // The view block follows directly only when no view or light section stands before it.
-void readViewBlock(ImageReader& r, GreenhouseDefinition& d) {
+void readViewBlock(ImageReader& r, StagedHouse& h) {
     ImageReader probe = r;
     if (!probe.take(64)) return;
     probe.position += 64;
     const double latitude = probe.f64();
-    const int16_t date = probe.s16(), time = probe.s16(), duration = probe.s16(), follows = probe.s16();
+    const int16_t period = probe.s16(), time = probe.s16(), minute = probe.s16(), follows = probe.s16();
     if (probe.failed) return;
-    d.sunshineLatitude = latitude;
-    d.sunshineDateStep = date, d.sunshineTimeStep = time, d.sunshineDuration = duration;
-    d.sunshineUsesRegionLatitude = follows != 0;
+    if (std::isfinite(latitude)) h.sunLatitude = std::clamp(latitude, -90.0, 90.0);
+    h.sunPeriod = std::clamp<int16_t>(period, 0, 36);
+    h.sunTimeStep = std::clamp<int16_t>(time, 0, 72);
+    h.sunMinute = std::clamp<int16_t>(minute, 0, 1440);
+    h.latitudeFollowsRegion = follows != 0;
+    h.sunRead = true;
 }
 
 // The unit costs after the view block; a file without them gives the defaults.
@@ -611,6 +635,14 @@ void installHouse(const StagedHouse& h, int32_t version) {
     regionIndex = h.region, subzoneIndex = h.subzone;
     // A chosen subzone gives its own wind, snow and place again.
     if (regionIndex >= 0) applySubzone(regionIndex, subzoneIndex);
+    // The sun as it was saved: a latitude set apart from the region stays the one stored.
+    if (h.sunRead) {
+        sunPeriod = h.sunPeriod, sunTimeStep = h.sunTimeStep, sunMinute = h.sunMinute;
+        latitudeFromRegion = h.latitudeFollowsRegion;
+        if (!latitudeFromRegion) siteLatitude = h.sunLatitude;
+    }
+    if (std::isfinite(h.definition.houseOrientation)) modelDirection = h.definition.houseOrientation;
+    computeSunDirection();
     middleNodesOnSide = h.middleNodes[0], middleNodesOnRoof = h.middleNodes[1], middleNodesOnPurlin = h.middleNodes[2];
     installPropertySets(h, version);
     applyMemberColourChoices();
@@ -647,7 +679,7 @@ bool decodeGreenhouseModel(const uint8_t* bytes, size_t length, const char** not
     double costs[unitCostBlockCount];
     bool costsFound = false;
     if (directory[directorySlotView] == 0 && directory[directorySlotLight] == 0) {
-        readViewBlock(body, h.definition);
+        readViewBlock(body, h);
         readUnitCostBlock(body, costs, &costsFound);
     }
     installHouse(h, version);

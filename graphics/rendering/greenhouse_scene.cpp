@@ -492,6 +492,18 @@ void drawFrameMemberSolids() {
             colour(c->nodes[0], c->nodes[c->nodeCount - 1]);
             drawBarSides(startOf(c), endOf(c), d[0], d[1]);
         }
+        // A member thinner than a pixel covers no pixel's centre and would vanish; its axis
+        // as a line keeps it in the picture, and lies inside the solid wherever that shows.
+        glDisable(GL_LIGHTING);
+        glBegin(GL_LINES);
+        for (int16_t e = 0; e < c->lineElementCount; ++e) {
+            const Element* piece = c->lineElements[e];
+            colour(piece->nodes[0], piece->nodes[1]);
+            glVertex3dv(piece->nodes[0]->coordinates);
+            glVertex3dv(piece->nodes[1]->coordinates);
+        }
+        glEnd();
+        glEnable(GL_LIGHTING);
     }
     gluDeleteQuadric(q);
     if (!glSolids.clipWholeScene) glDisable(GL_CLIP_PLANE1);

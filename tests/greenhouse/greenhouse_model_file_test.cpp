@@ -102,6 +102,7 @@ void startAfresh() {
     windSpeed = snowDepth = windDirection = siteLongitude = 0;
     gustTimes[0] = 1, gustTimes[1] = 2, gustTimes[2] = 1;
     siteLatitude = 37.0;
+    resetSunshineSettings();
     middleNodesOnSide = middleNodesOnPurlin = 0, middleNodesOnRoof = 2;
     clearModelTables();
     createDefaultMemberPropertySets();
@@ -153,9 +154,8 @@ std::vector<StoredField> storedFields() {
         SHORT_FIELD(middleNodesOnRoof), SHORT_FIELD(middleNodesOnPurlin),
         SHORT_FIELD(def().undergroundRafterMiddleNodeCount), SHORT_FIELD(def().undergroundPurlinMiddleNodeCount),
         SHORT_FIELD(def().vinylTransparencyIndex), SHORT_FIELD(groundPlaneShown), SHORT_FIELD(groundModelDisplay),
-        REAL_FIELD(def().houseOrientation), REAL_FIELD(def().sunshineLatitude), SHORT_FIELD(def().sunshineDateStep),
-        SHORT_FIELD(def().sunshineTimeStep), SHORT_FIELD(def().sunshineDuration),
-        FLAG_FIELD(def().sunshineUsesRegionLatitude), SHORT_FIELD(def().spareSettingFlag1),
+        REAL_FIELD(modelDirection), SHORT_FIELD(sunPeriod), SHORT_FIELD(sunTimeStep), SHORT_FIELD(sunMinute),
+        FLAG_FIELD(latitudeFromRegion), SHORT_FIELD(def().spareSettingFlag1),
         SHORT_FIELD(def().spareSettingFlag2), REAL_FIELD(def().reservedValue1), REAL_FIELD(def().reservedValue2),
         SHORT_FIELD(def().secondUnitSetsPresent),
     };
@@ -722,6 +722,47 @@ TEST_F(GreenhouseStartup, AQuotedKvmPathOpensTheHouseItHolds) {
     EXPECT_EQ(def().houseLength, 12.0);
     EXPECT_EQ(def().rafterCount, 7);
     EXPECT_DOUBLE_EQ(def().rafterInterval, 2.0);
+}
+
+// A house saved under the sun of 37.5 deg N, the end of June, 9:00, its latitude set apart
+// from the region, opens in a program just started lit from that sun, not from the noon
+// of the start settings. The closed form with the true declination d = 23.5 deg and the
+// hour angle from noon h = -45 deg: sin A = sin phi sin d + cos phi cos d cos h,
+// tan Z = sin h / (sin phi cos h - cos phi tan d); (east, up, south) =
+// (-cos A sin Z, sin A, cos A cos Z).
+TEST_F(GreenhouseStartup, AnOpenedHouseIsLitByTheSunItWasSavedUnder) {
+    startAfresh();
+    siteLatitude = 37.5, latitudeFromRegion = false;
+    sunPeriod = 17, sunTimeStep = 27;
+    const std::string path = dir.path() + "/morning sun.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ASSERT_EQ(sunTimeStep, 36);
+    // Zeroed here, so that the first lit drawing shows by setting it again.
+    for (float& v : sunLightPosition) v = 0;
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount > 0; }, 5000));
+    // The lit rendering, by the Graphic menu.
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image(Frame)") ||
+                chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(프레임)(S)"));
+    ASSERT_TRUE(pumpUntil([] { return sunLightPosition[1] != 0; }, 5000));
+    saveScreenshot(mainFrameWindow, "greenhouse-opened-under-its-morning-sun");
+    EXPECT_EQ(sunPeriod, 17);
+    EXPECT_EQ(sunTimeStep, 27);
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_DOUBLE_EQ(siteLatitude, 37.5);
+    const double phi = 37.5 * M_PI / 180, d = 23.5 * M_PI / 180, h = -M_PI / 4;
+    const double sinA = std::sin(phi) * std::sin(d) + std::cos(phi) * std::cos(d) * std::cos(h);
+    const double cosA = std::sqrt(1 - sinA * sinA);
+    const double z = std::atan2(std::sin(h), std::sin(phi) * std::cos(h) - std::cos(phi) * std::tan(d));
+    const double expected[3] = {-cosA * std::sin(z), sinA, cosA * std::cos(z)};
+    ASSERT_NEAR(expected[0], 0.6485, 1e-4);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(sunDirection[k], expected[k], 1e-4) << k;
+        EXPECT_NEAR(sunLightPosition[k], expected[k], 1e-4) << "the light the view was drawn under, " << k;
+    }
 }
 
 // A house of three spans of 6 m, side height 3, crest 4.5, roof radius 5, wind shield 0.8.

@@ -12,7 +12,7 @@
 #include "graphics/views/view_projection.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/rendering/render_switches.h"
-#include "greenhouse/analysis_saves.h"
+#include "greenhouse//analysis_saves.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/general_setting_sheet.h"
@@ -1960,6 +1960,76 @@ TEST_F(MultiSpanBar, TheDoubleRoofsFrontGableShowsTheColumnsBehindItsHalfClearFi
     }
 }
 
+// The interior columns of the double roof are pipes 22.2 mm across: in a front view of
+// the whole six-span house at some 30 pixels a metre they are two thirds of a pixel wide,
+// so a solid alone covers no pixel's centre wherever its axis falls between two. Each
+// column stays in the picture all the same, behind the half-clear film of the gable
+// (level 8) and without the covers: at a quarter and at half its height its pixel, within
+// one of its projected axis, is neither the film's a third of a metre aside nor the
+// background's.
+TEST_F(MultiSpanBar, TheInteriorColumnsShowBehindTheFrontGablesFilm) {
+    ASSERT_TRUE(openGlOn);
+    def().vinylTransparencyIndex = 8;
+    updateCoverColour();
+    const int16_t keptBackground = screenPreferences.windowBackground;
+    struct Restore {
+        int16_t kept;
+        ~Restore() { screenPreferences.windowBackground = kept; }
+    } restore{keptBackground};
+    screenPreferences.windowBackground = 1;
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.spanCount == 6; }, 5000));
+    const double length = (greenhouseFrames.frameCount - 1) * def().rafterInterval;
+    const double nearer[3] = {0, 1, length + 5}, farther[3] = {0, 1, 0};
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    auto screenOf = [&](double x, double y, int32_t at[2]) {
+        const double p[3] = {x, y, length};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        at[0] = (int32_t)std::lround(s[0]), at[1] = (int32_t)std::lround(s[1]);
+    };
+    // A point of the front gable clear of every member: the film there tells which
+    // rendering the view was drawn in last.
+    static int32_t clear[2];
+    screenOf(-15, 1, clear);
+    for (bool surface : {true, false}) {
+        SCOPED_TRACE(surface ? "covers" : "frame");
+        ASSERT_TRUE(chooseShading(surface));
+        if (surface) ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, clear[0], clear[1]) != 0xffffffu; }, 5000));
+        else ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, clear[0], clear[1]) == 0xffffffu; }, 5000));
+        ASSERT_EQ(coverSurfacesShown, surface ? 1 : 0);
+        saveWindowImage(currentViewWindow, testArtifactPath(surface ? "greenhouse-double-roof-interior-columns-behind-film.png"
+                                                                    : "greenhouse-double-roof-interior-columns.png")
+                                               .c_str());
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        ASSERT_EQ(background, 0xffffffu);
+        for (int16_t boundary = 1; boundary < 6; ++boundary) {
+            const std::vector<Curve*>* line = interiorColumnLine(boundary);
+            ASSERT_NE(line, nullptr);
+            const Curve* column = line->back();
+            const double* foot = column->nodes[0]->coordinates;
+            const double* top = column->nodes[column->nodeCount - 1]->coordinates;
+            ASSERT_NEAR(foot[0], -18 + 6 * boundary, 1e-9);
+            ASSERT_GT(top[1] - foot[1], 0.3);
+            for (double share : {0.25, 0.5}) {
+                SCOPED_TRACE(testing::Message() << "column " << boundary << " at " << share << " of its height");
+                const double y = foot[1] + share * (top[1] - foot[1]);
+                int32_t at[2], aside[2];
+                screenOf(foot[0], y, at);
+                screenOf(foot[0] + 0.33, y, aside);
+                const ColorRef film = getPixelColor(ViewCanvas.dc, aside[0], aside[1]);
+                EXPECT_EQ(film != background, surface) << std::hex << film;
+                bool seen = false;
+                for (int32_t dx = -1; dx <= 1 && !seen; ++dx) {
+                    const ColorRef c = getPixelColor(ViewCanvas.dc, at[0] + dx, at[1]);
+                    seen = c != film && c != background;
+                }
+                EXPECT_TRUE(seen) << "no column's pixel about " << at[0] << ", " << at[1];
+            }
+        }
+    }
+}
+
 // View > Get Preset View > "Front" turns the house to be seen along its length and fits it
 // to the view as the zoom-to-fit does: from the front the house is a scaling of x and y
 // alike, its width between the walls' feet the limiting side at 90 % of the view's,
@@ -2076,3 +2146,4 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
     toggle(sunCropItem, &shade.cropOn);
     EXPECT_FALSE(drawnAt(-1.5 + 0.15, 0, length / 8)) << "the crops gone";
 }
+
