@@ -569,6 +569,75 @@ TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceS
     EXPECT_NEAR(left[0]->position, 0.5, 1e-12);
 }
 
+// A beam of two collinear curves, 0 to L/2 and L/2 to L, simply supported at its ends:
+// the moment envelope peaks PL/4 at the joint, both curves' ends there; the joint offers
+// one label, at the joint's node, and each free end one.
+TEST_F(TravelingDiagramWindow, TwoCollinearCurvesShareOneLabelAtTheirJointsPeak) {
+    leaveCurrentCommand(commandNone);
+    PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
+    double at[3][3] = {{0, 0, 0}, {L / 2, 0, 0}, {L, 0, 0}};
+    Node* a = addNodeAt(at[0]);
+    Node* joint = addNodeAt(at[1]);
+    Node* b = addNodeAt(at[2]);
+    addMember(a, joint, set);
+    addMember(joint, b, set);
+    pinAndRoller(a, b);
+    std::snprintf(modelFileName, sizeof modelFileName, "%s", "traveling-two-curves.mtr");
+    const std::string file = testSettingsFolder() + "/traveling-two-curves.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(openModelFile(file.c_str()));
+    pumpFor(300);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+    pumpFor(200);
+    WindowRef panel = travelingLoadPanel.window;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, travelDelete));
+    pumpFor(100);
+    ASSERT_TRUE(clickListViewRow(panel, travelList, 0));
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, travelRowMagnitude, "-3"));
+    pumpFor(100);
+    PixelPoint first = pixelOfModelPoint(L / 4, 0.0), second = pixelOfModelPoint(3 * L / 4, 0.0);
+    clickInView(first.x, first.y);
+    pumpFor(200);
+    clickInView(second.x, second.y, simulatedShift);
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(panel, travelAssign));
+    pumpFor(200);
+    ASSERT_EQ(travelingLoad.path.elementCount, 2) << "both curves on the path";
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    capture("traveling-two-curve-joint.png");
+    std::vector<const DiagramValueLabel*> labels;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramMoment) labels.push_back(&diagramValueLabels[i]);
+    ASSERT_EQ(labels.size(), 3u) << "the two free ends and the joint";
+    int32_t atJoint = 0;
+    for (const DiagramValueLabel* l : labels) {
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor((int32_t)(l - diagramValueLabels), &side, tip);
+        const double* p = numberedLineElements[l->element]->nodes[l->position > 0.5 ? 1 : 0]->coordinates;
+        EXPECT_TRUE(l->position < 1e-9 || l->position > 1.0 - 1e-9) << "labels at the members' ends only";
+        const double x = p[0];
+        EXPECT_NEAR(std::fabs(l->value), P * x * (L - x) / L, 1e-9) << x;
+        const double tipAt[3] = {x + l->ordinate[0] * l->scale, l->ordinate[1] * l->scale, 0.0};
+        int32_t want[2];
+        projectPointToWindow(tipAt, want);
+        EXPECT_LE(std::abs(tip[0] - want[0]), 1) << x;
+        EXPECT_LE(std::abs(tip[1] - want[1]), 1) << x;
+        PixelPoint node = pixelOfModelPoint(x, 0.0);
+        EXPECT_LE(std::abs(tip[0] - node.x), 1) << "at the node's place along the beam, " << x;
+        if (std::fabs(x - L / 2) < 1e-12) ++atJoint;
+    }
+    EXPECT_EQ(atJoint, 1) << "one label at the joint";
+}
+
 // The trackbar's places and the positions, 0 to 12000 over the count.
 TEST(TravelingPositionTrackbar, PlacesSelectPositionsAndPositionsSitOnTheirPlaces) {
     struct Case {
