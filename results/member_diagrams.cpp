@@ -74,6 +74,7 @@
 #include "shell/view_menu.h"
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -1801,56 +1802,168 @@ void drawMemberDiagramPass() {
             clearDiagramTintOverlay(pass);
             if (d.category == diagramMoment) selectRedPen();
             else selectForegroundPen();
+            const int32_t firstLabel = diagramValueLabelCount;
+            // Where each member's diagrams stand: the ordinate of a value, a point at a ratio.
+            struct Frame {
+                double axes[3][3], L, reversed, valueSign;
+                const double* side;
+                bool drawn;
+            };
+            std::vector<Frame> frames((size_t)std::max<int32_t>(lineElementCount, 0));
             for (int32_t e = 0; e < lineElementCount && ready; ++e) {
-                double axes[3][3], L;
-                if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-                const double* side = axes[ordinateAxisOf(menu, d.component)];
+                Frame& f = frames[(size_t)e];
+                f.drawn = isMemberShown(e) && memberAxes(e, f.axes, &f.L);
+                if (!f.drawn) continue;
+                f.side = f.axes[ordinateAxisOf(menu, d.component)];
                 const bool flipped = (size_t)e < sides.flipped.size() && sides.flipped[(size_t)e];
-                const double reversed = (numberedLineElements[e]->diagramReversed ? -1.0 : 1.0) * (flipped ? -1.0 : 1.0);
-                const double valueSign = flipped && d.category == diagramMoment ? -1.0 : 1.0;
-                for (bool upper : {true, false}) {
-                    if (!isTravelingEnvelopeShown(upper)) continue;
-                    int32_t count = travelingEnvelopePointCount(e, upper), extremeTag = -1;
-                    double extremeRatio = 0.0, extremeValue = 0.0;
-                    // Of the points at one place the envelope is the most extreme: the other
-                    // side of a jump a position had there lies inside it.
-                    struct Place {
-                        double ratio, value;
-                        int32_t tag;
-                    };
-                    std::vector<Place> places;
-                    for (int32_t k = 0; k < count; ++k) {
+                f.reversed = (numberedLineElements[e]->diagramReversed ? -1.0 : 1.0) * (flipped ? -1.0 : 1.0);
+                f.valueSign = flipped && d.category == diagramMoment ? -1.0 : 1.0;
+            }
+            auto pointAt = [&](int32_t e, double ratio, double value, double p[3]) {
+                const Frame& f = frames[(size_t)e];
+                const double v = f.valueSign * value;
+                for (int i = 0; i < 3; ++i)
+                    p[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i] + f.axes[0][i] * ratio * f.L +
+                           f.side[i] * v * scale * f.reversed;
+            };
+            // One position's diagram of every member, from the axis and back to it.
+            auto drawPositionDiagram = [&](int32_t position) {
+                for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                    const int32_t n = frames[(size_t)e].drawn ? travelingPositionPointCount(position, e) : 0;
+                    if (n == 0) continue;
+                    double p[3], ratio = 0.0, value = 0.0;
+                    int32_t w[2];
+                    pointAt(e, 0.0, 0.0, p);
+                    projectPointToWindow(p, w);
+                    moveToPoint(w[0], w[1]);
+                    for (int32_t k = 0; k < n; ++k) {
+                        travelingPositionPoint(position, e, k, &ratio, &value);
+                        pointAt(e, ratio, value, p);
+                        projectPointToWindow(p, w);
+                        lineToPoint(w[0], w[1]);
+                    }
+                    pointAt(e, 1.0, 0.0, p);
+                    projectPointToWindow(p, w);
+                    lineToPoint(w[0], w[1]);
+                }
+            };
+            // Trace mode: the diagrams of the positions passed, under the envelopes.
+            int32_t traceFirst = 0, traceLast = -1;
+            if (travelingTraceRange(&traceFirst, &traceLast)) {
+                selectLightGreyPen();
+                for (int32_t position = traceFirst; position <= traceLast; ++position) drawPositionDiagram(position);
+                if (d.category == diagramMoment) selectRedPen();
+                else selectForegroundPen();
+            }
+            // Of the points at one place the envelope is the most extreme: the other side of
+            // a jump a position had there lies inside it.
+            struct Place {
+                double ratio, value;
+                int32_t tag;
+            };
+            std::vector<std::vector<Place>> placesOf[2];
+            for (int u = 0; u < 2; ++u) {
+                const bool upper = u == 0;
+                placesOf[u].resize(frames.size());
+                for (int32_t e = 0; e < lineElementCount && ready && isTravelingEnvelopeShown(upper); ++e) {
+                    if (!frames[(size_t)e].drawn) continue;
+                    std::vector<Place>& out = placesOf[u][(size_t)e];
+                    for (int32_t k = 0; k < travelingEnvelopePointCount(e, upper); ++k) {
                         Place q;
                         travelingEnvelopePoint(e, upper, k, &q.ratio, &q.value, &q.tag);
-                        if (!places.empty() && std::fabs(places.back().ratio - q.ratio) <= 1e-9) {
-                            if (upper ? q.value > places.back().value : q.value < places.back().value) places.back() = q;
+                        if (!out.empty() && std::fabs(out.back().ratio - q.ratio) <= 1e-9) {
+                            if (upper ? q.value > out.back().value : q.value < out.back().value) out.back() = q;
                             continue;
                         }
-                        places.push_back(q);
+                        out.push_back(q);
                     }
-                    count = (int32_t)places.size();
+                }
+            }
+            // The end labels each joint may take, per envelope: the members meeting there
+            // and the envelope's course leaving it along each.
+            std::map<const Node*, int16_t> jointLabels[2];
+            for (int u = 0; u < 2; ++u) {
+                std::map<const Node*, std::vector<EnvelopeJointEnd>> meeting;
+                for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                    const std::vector<Place>& q = placesOf[u][(size_t)e];
+                    if (q.size() < 2) continue;
+                    const Frame& f = frames[(size_t)e];
+                    const Curve* curve = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+                    const size_t n = q.size();
+                    const double startSlope = (q[1].value - q[0].value) / std::max((q[1].ratio - q[0].ratio) * f.L, 1e-300);
+                    const double endSlope = (q[n - 2].value - q[n - 1].value) / std::max((q[n - 1].ratio - q[n - 2].ratio) * f.L, 1e-300);
+                    EnvelopeJointEnd a{{f.axes[0][0], f.axes[0][1], f.axes[0][2]}, startSlope, q[0].value, curve};
+                    EnvelopeJointEnd b{{f.axes[0][0], f.axes[0][1], f.axes[0][2]}, endSlope, q[n - 1].value, curve};
+                    meeting[numberedLineElements[e]->nodes[0]].push_back(a);
+                    meeting[numberedLineElements[e]->nodes[1]].push_back(b);
+                }
+                for (const auto& [node, ends] : meeting) jointLabels[u][node] = envelopeJointLabelCount(ends);
+            }
+            for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                const Frame& f = frames[(size_t)e];
+                if (!f.drawn) continue;
+                for (int u = 0; u < 2; ++u) {
+                    const bool upper = u == 0;
+                    const std::vector<Place>& q = placesOf[u][(size_t)e];
+                    const int32_t count = (int32_t)q.size();
                     for (int32_t k = 0; k < count; ++k) {
-                        double ratio = places[(size_t)k].ratio, value = places[(size_t)k].value, p[3];
-                        int32_t tag = places[(size_t)k].tag;
-                        double v = valueSign * value;
-                        for (int i = 0; i < 3; ++i)
-                            p[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * ratio * L +
-                                   side[i] * v * scale * reversed;
+                        double p[3];
+                        pointAt(e, q[(size_t)k].ratio, q[(size_t)k].value, p);
                         growDiagramBox(kinds[s], p);
                         growBox(diagramDisplayOrder.drawnBox, p);
                         int32_t w[2];
                         projectPointToWindow(p, w);
                         if (k == 0) moveToPoint(w[0], w[1]);
                         else lineToPoint(w[0], w[1]);
-                        if (k == 0 || (upper ? value > extremeValue : value < extremeValue))
-                            extremeRatio = ratio, extremeValue = value, extremeTag = tag;
                     }
                     if (count == 0) continue;
-                    double v = valueSign * extremeValue;
-                    double ordinate[3] = {side[0] * v * reversed, side[1] * v * reversed, side[2] * v * reversed};
-                    // The label's colour code is the position that gave the value.
-                    addLabel(e, extremeRatio, ordinate, v, scale, d.category, labelSlotOf(kinds[s], shift),
-                             (int16_t)std::min<int32_t>(extremeTag, INT16_MAX));
+                    // Labels where the envelope turns and at the ends the joints leave them.
+                    auto offer = [&](int32_t k) {
+                        const double v = f.valueSign * q[(size_t)k].value;
+                        double ordinate[3] = {f.side[0] * v * f.reversed, f.side[1] * v * f.reversed, f.side[2] * v * f.reversed};
+                        // The label's colour code is the position that gave the value.
+                        addLabel(e, q[(size_t)k].ratio, ordinate, v, scale, d.category, labelSlotOf(kinds[s], shift),
+                                 (int16_t)std::min<int32_t>(q[(size_t)k].tag, INT16_MAX));
+                    };
+                    auto offerEnd = [&](int32_t k, const Node* node) {
+                        int16_t& left = jointLabels[u][node];
+                        if (left <= 0) return;
+                        --left;
+                        offer(k);
+                    };
+                    // The turns are looked for over the step points only: between two of them
+                    // the envelope dips where one position's diagram gives way to the next's.
+                    std::vector<double> values;
+                    std::vector<int32_t> stepPoint;
+                    const double segments = std::max<int32_t>(1, travelingSegmentsPerElement());
+                    for (int32_t k = 0; k < count; ++k) {
+                        const double grid = q[(size_t)k].ratio * segments;
+                        if (std::fabs(grid - std::round(grid)) > 1e-6) continue;
+                        values.push_back(q[(size_t)k].value);
+                        stepPoint.push_back(k);
+                    }
+                    offerEnd(0, numberedLineElements[e]->nodes[0]);
+                    for (int32_t k : envelopeTurningPoints(values, largest)) offer(stepPoint[(size_t)k]);
+                    if (count > 1) offerEnd(count - 1, numberedLineElements[e]->nodes[1]);
+                }
+            }
+            thinTravelingEnvelopeLabels(firstLabel);
+            // The current position's diagram over the envelopes.
+            if (int32_t position = travelingShownPositionDiagram(); position >= 0) {
+                selectGreyPen();
+                drawPositionDiagram(position);
+            }
+            // The clicked label's tip marked, its value written when the label is hidden.
+            if (int32_t clicked = travelingClickedLabel(); clicked >= firstLabel) {
+                int16_t labelSide = 0;
+                int32_t tip[2];
+                computeDiagramLabelAnchor(clicked, &labelSide, tip);
+                selectBlackPen();
+                drawPointMarker(PixelPoint{tip[0], tip[1]}, markerTinyCircle);
+                if (!diagramValueLabels[clicked].shown) {
+                    char text[32];
+                    formatContourNumber(diagramValueLabels[clicked].value, text, sizeof text);
+                    drawTextAt(tip[0] + 4, tip[1], text);
                 }
             }
             applyDiagramTintOverlay(pass);

@@ -112,13 +112,23 @@ bool buildMemberEnvelopes(int16_t component) {
     t.component = component;
     bool started = false;
     const int32_t segments = std::max<int32_t>(1, travelingLoadRun.positions.segmentsPerElement);
+    size_t kept = 0;
+    t.positionCurves.clear();
     bool solved = solveTravelingLoadCases([&](int32_t c) {
         if (!started) resetMemberEnvelopes(), started = true;
+        const bool keep = kept < travelingPositionPointBudget && c >= 0;
+        if (keep && (size_t)c >= t.positionCurves.size()) t.positionCurves.resize((size_t)c + 1);
         for (int32_t e = 0; e < lineMemberCount(); ++e) {
             double axes[3][3], L = 0.0;
             if (!computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0) continue;
             MemberValueCurve curve = sampleMemberComponentCurve(e, component, L / segments, c);
             if (curve.empty()) continue;
+            if (keep) {
+                std::vector<MemberValueCurve>& members = t.positionCurves[(size_t)c];
+                if (members.size() < (size_t)lineMemberCount()) members.resize((size_t)lineMemberCount());
+                members[(size_t)e] = curve;
+                kept += curve.size();
+            }
             t.maxEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.maxEnvelope[(size_t)e], true);
             t.minEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.minEnvelope[(size_t)e], false);
         }
@@ -165,4 +175,106 @@ int32_t travelingEnvelopePointCount(int32_t e, bool upper) {
 void travelingEnvelopePoint(int32_t e, bool upper, int32_t k, double* ratio, double* value, int32_t* tag) {
     const MemberValuePoint& p = (*envelopeOf(e, upper))[(size_t)k];
     *ratio = p.ratio, *value = p.value, *tag = p.tag;
+}
+
+int32_t travelingPositionPointCount(int32_t p, int32_t e) {
+    const auto& all = travelingEnvelopes.positionCurves;
+    if (p < 0 || (size_t)p >= all.size() || e < 0 || (size_t)e >= all[(size_t)p].size()) return 0;
+    return (int32_t)all[(size_t)p][(size_t)e].size();
+}
+
+void travelingPositionPoint(int32_t p, int32_t e, int32_t k, double* ratio, double* value) {
+    const MemberValuePoint& q = travelingEnvelopes.positionCurves[(size_t)p][(size_t)e][(size_t)k];
+    *ratio = q.ratio, *value = q.value;
+}
+
+bool travelingTraceRange(int32_t* first, int32_t* last) {
+    const TravelingEnvelopes& t = travelingEnvelopes;
+    if (!t.traceMode || t.traceRange[0] > t.traceRange[1]) return false;
+    *first = t.traceRange[0], *last = t.traceRange[1];
+    return true;
+}
+
+int32_t travelingShownPositionDiagram() {
+    return travelingEnvelopes.showClickedDiagram ? travelingLoadRun.positions.currentPosition : -1;
+}
+
+int32_t travelingSegmentsPerElement() { return travelingLoadRun.positions.segmentsPerElement; }
+
+int32_t travelingClickedLabel() {
+    const int32_t at = travelingEnvelopes.clickedLabel;
+    return at >= 0 && at < diagramValueLabelCount ? at : -1;
+}
+
+std::vector<uint8_t> thinEnvelopeLabelTips(const std::vector<EnvelopeLabelTip>& tips) {
+    std::vector<uint8_t> gone(tips.size(), 0);
+    for (size_t i = 0; i < tips.size(); ++i) {
+        // A label already gone takes no other with it.
+        for (size_t j = 0; j < tips.size() && !gone[i]; ++j) {
+            if (j == i || gone[j]) continue;
+            if (std::abs(tips[i].x - tips[j].x) >= 20 || std::abs(tips[i].y - tips[j].y) >= 8) continue;
+            if (std::fabs(tips[i].value) >= std::fabs(tips[j].value)) gone[j] = 1;
+            else gone[i] = 1;
+        }
+    }
+    return gone;
+}
+
+void thinTravelingEnvelopeLabels(int32_t first) {
+    std::vector<EnvelopeLabelTip> tips;
+    std::vector<int32_t> index;
+    for (int32_t i = std::max(first, 0); i < diagramValueLabelCount; ++i) {
+        if (diagramValueLabels[i].element < 0) continue;
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor(i, &side, tip);
+        tips.push_back({tip[0], tip[1], diagramValueLabels[i].value});
+        index.push_back(i);
+    }
+    const std::vector<uint8_t> gone = thinEnvelopeLabelTips(tips);
+    std::vector<uint8_t> drop((size_t)std::max(diagramValueLabelCount, 0), 0);
+    for (size_t k = 0; k < gone.size(); ++k) drop[(size_t)index[k]] = gone[k];
+    int32_t kept = std::max(first, 0);
+    for (int32_t i = kept; i < diagramValueLabelCount; ++i)
+        if (!drop[(size_t)i]) diagramValueLabels[kept++] = diagramValueLabels[i];
+    diagramValueLabelCount = kept;
+}
+
+int16_t envelopeJointLabelCount(const std::vector<EnvelopeJointEnd>& ends) {
+    if (ends.size() == 1) return 1;
+    if (ends.size() < 2) return 0;
+    auto turns = [&](size_t a, size_t b) {
+        const double* u = ends[a].direction;
+        const double* v = ends[b].direction;
+        return std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) < 0.9;
+    };
+    // Leaving the joint along both members, a peak or trough falls (or rises) on both
+    // sides: seen through the joint, the slopes have opposite signs.
+    auto peak = [&](size_t a, size_t b) { return ends[a].outwardSlope * ends[b].outwardSlope > 0.0; };
+    if (ends.size() == 2 && ends[0].curve && ends[0].curve == ends[1].curve) return peak(0, 1) ? 1 : 0;
+    for (size_t a = 0; a < ends.size(); ++a)
+        for (size_t b = a + 1; b < ends.size(); ++b)
+            if (turns(a, b)) return 2;
+    if (!peak(0, 1)) return 0;
+    return std::fabs(ends[0].value - ends[1].value) >= 1e-4 ? 2 : 1;
+}
+
+std::vector<int32_t> envelopeTurningPoints(const std::vector<double>& values, double magnitude) {
+    std::vector<int32_t> at;
+    double largest = std::fabs(magnitude);
+    for (double v : values) largest = std::max(largest, std::fabs(v));
+    const double flat = 1e-9 * largest;
+    auto sign = [&](size_t k) {
+        const double rise = values[k + 1] - values[k];
+        return std::fabs(rise) <= flat ? 0 : rise > 0.0 ? 1 : -1;
+    };
+    // A flat run between a rise and a fall turns where it ends.
+    int last = 0;
+    for (size_t k = 0; k + 1 < values.size(); ++k) {
+        const int now = sign(k);
+        if (now == 0) continue;
+        if (last * now < 0) at.push_back((int32_t)k);
+        last = now;
+    }
+    return at;
 }

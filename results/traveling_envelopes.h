@@ -3,6 +3,7 @@
 // each point tagged with the position that produced it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct TravelingEnvelopes {
     int16_t component;                        // as computeMemberDiagramValue counts them
     std::vector<MemberValueCurve> maxEnvelope;   // per numbered line element
     std::vector<MemberValueCurve> minEnvelope;
+    // Each position's diagram of every member, [position][member], kept while they fit
+    // the budget: the trace and the current position's diagram draw from them.
+    std::vector<std::vector<MemberValueCurve>> positionCurves;
 };
 extern TravelingEnvelopes travelingEnvelopes;
 
@@ -32,3 +36,8 @@ bool buildMemberEnvelopes(int16_t component);
 // The position whose value is the largest of all maximum envelopes (or the smallest of
 // the minimum ones), its value in extreme; -1 when no member has one.
 int32_t findExtremePosition(bool maximum, double* extreme);
+
+// The diagrams kept per position stop at this many points in all; later positions draw
+// no diagram of their own.
+constexpr size_t travelingPositionPointBudget = 4000000;
+

@@ -39,6 +39,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -330,8 +331,8 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
 }
 
 // Assign > Clear with the panel open takes the path away, from the model and the view;
-// Edit > Undo gives back the same path record, drawn again, and a solve after it gives
-// the one load's envelopes: PL/4 at mid-span, +P and -P at the ends.
+// Edit > Undo gives back the same path record, drawn again, Redo clears it once more and
+// a second Undo gives it back; a solve after it gives the one load's envelopes: PL/4 at mid-span, +P and -P at the ends.
 TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSameEnvelopes) {
     makeTheTrain(true);
     ASSERT_TRUE(travelingLoadPanelActive());
@@ -372,6 +373,28 @@ TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSam
     requestRedraw(viewRedrawModel);
     pumpFor(200);
     EXPECT_TRUE(capture("traveling-path-undone.png").near(mid.x, mid.y, 1, pink)) << "the path drawn again";
+
+    // Edit > Redo clears the path again, and Undo after it gives the same record back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    pumpFor(300);
+    EXPECT_EQ(travelingLoad.path.elementCount, 0) << "redone: the path cleared again";
+    EXPECT_EQ(travelingLoad.path.startNode, nullptr);
+    EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 0);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(travelingLoadPanel.window, travelApply)));
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->selected, 0) << c;
+    EXPECT_FALSE(capture("traveling-path-redone.png").near(mid.x, mid.y, 1, pink)) << "the path no longer drawn";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(300);
+    ASSERT_EQ(travelingLoad.path.elementCount, before.elementCount) << "undone once more";
+    EXPECT_EQ(travelingLoad.path.startNode, before.startNode);
+    EXPECT_EQ(travelingLoad.path.endNode, before.endNode);
+    EXPECT_EQ(travelingLoad.path.element[0], before.element[0]);
+    EXPECT_EQ(travelingLoad.path.direction[0], before.direction[0]);
+    EXPECT_NEAR(travelingLoad.path.length[0], L, 1e-12);
+    EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 1);
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    EXPECT_TRUE(capture("traveling-path-undone-again.png").near(mid.x, mid.y, 1, pink));
     leaveCurrentCommand(commandNone);
     pumpFor(100);
 
@@ -420,6 +443,201 @@ TEST_F(TravelingDiagramWindow, ClearTakesThePathAwayAndUndoBringsItBackForTheSam
     EXPECT_FALSE(isSolutionAvailable());
 }
 
+// The moment envelopes of one load P on the simple beam: labels at the two joints (the
+// beam's end nodes, value 0) and at the peak PL/4 at mid-span, none where the envelope
+// dips between positions, no two closer than 20 by 8 pixels; a click on the peak's
+// label marks its tip; in trace mode the diagrams of the positions passed stand in light
+// grey, P x (L - a) / L left of the load at a.
+TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceShowsThePositionsPassed) {
+    makeTheTrain();
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    Picture labelled = capture("traveling-envelope-labels.png");
+    std::vector<const DiagramValueLabel*> labels;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramMoment) labels.push_back(&diagramValueLabels[i]);
+    std::vector<std::array<int32_t, 2>> tips;
+    for (const DiagramValueLabel* l : labels) {
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor((int32_t)(l - diagramValueLabels), &side, tip);
+        tips.push_back({tip[0], tip[1]});
+    }
+    for (size_t i = 0; i < tips.size(); ++i)
+        for (size_t j = i + 1; j < tips.size(); ++j)
+            EXPECT_FALSE(std::abs(tips[i][0] - tips[j][0]) < 20 && std::abs(tips[i][1] - tips[j][1]) < 8) << i << ", " << j;
+    // One label at each end node (both envelopes end there at 0: one of the two is
+    // thinned away), on the axis; any other where the envelope turns, at a step point
+    // x = kL/100 with the peak value P x (L - x) / L of the load standing there.
+    const DiagramValueLabel* peak = nullptr;
+    size_t peakAt = 0;
+    int32_t ends[2] = {0, 0};
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const DiagramValueLabel* l = labels[k];
+        if (l->position < 1e-9 || l->position > 1.0 - 1e-9) {
+            const int end = l->position > 0.5 ? 1 : 0;
+            ++ends[end];
+            EXPECT_NEAR(l->value, 0.0, 1e-9);
+            PixelPoint node = pixelOfModelPoint(end * L, 0.0);
+            EXPECT_LE(std::abs(tips[k][0] - node.x), 1) << end;
+            EXPECT_LE(std::abs(tips[k][1] - node.y), 1) << end;
+            continue;
+        }
+        const double x = l->position * L;
+        EXPECT_NEAR(std::fabs(l->value), P * x * (L - x) / L, 1e-9) << x;
+        EXPECT_EQ(l->colourCode, (int32_t)std::lround(100 * l->position)) << x;
+        if (std::fabs(l->position - 0.5) < 1e-12) peak = l, peakAt = k;
+    }
+    EXPECT_EQ(ends[0], 1);
+    EXPECT_EQ(ends[1], 1);
+    EXPECT_EQ(labels.size(), 3u) << "the ends and the peak: the dips between positions are no turns";
+    ASSERT_NE(peak, nullptr) << "the peak PL/4 at mid-span is labelled";
+    EXPECT_NEAR(std::fabs(peak->value), P * L / 4, 1e-9);
+    const int32_t* peakTip = tips[peakAt].data();
+    const ColorRef black = rgbColor(0, 0, 0);
+    auto blackAround = [&](const Picture& picture) {
+        int32_t n = 0;
+        for (int32_t dy = -4; dy <= 4; ++dy)
+            for (int32_t dx = -4; dx <= 4; ++dx) n += picture.at(peakTip[0] + dx, peakTip[1] + dy) == black;
+        return n;
+    };
+    const int32_t unmarked = blackAround(labelled);
+
+    static int32_t hovered;
+    hovered = (int32_t)(peak - diagramValueLabels);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, peakTip[0], peakTip[1]));
+    ASSERT_TRUE(pumpUntil([] { return travelingEnvelopes.hoveredLabel == hovered; }, 5000));
+    clickInView(peakTip[0], peakTip[1]);
+    pumpFor(200);
+    ASSERT_EQ(travelingEnvelopes.clickedLabel, hovered);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 50);
+    Picture marked = capture("traveling-clicked-label-marker.png");
+    EXPECT_GE(blackAround(marked), unmarked + 4) << "the marker's ring round the clicked label's tip";
+
+    // Trace mode on at position 50, one step on and the trackbar moved to 79: the diagrams
+    // of 51 to 79 in light grey, none of position 20, never passed.
+    const double perValue = peak->ordinate[1] / peak->value * peak->scale, sign = peak->value > 0 ? 1.0 : -1.0;
+    auto diagramPixel = [&](double x, double a) {
+        double m = x <= a ? P * x * (L - a) / L : P * a * (L - x) / L;
+        return pixelOfModelPoint(x, perValue * sign * m);
+    };
+    const ColorRef lightGrey = stockPenColor(penLightGrey1);
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelTraceMode));
+    pumpFor(200);
+    ASSERT_EQ(travelingEnvelopes.traceMode, 1);
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelNext));
+    pumpFor(200);
+    const int32_t count = (int32_t)travelingLoadRun.positions.value.size();
+    moveTrackbarTo((79 * 12000 + count - 1) / count);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 79);
+    EXPECT_EQ(travelingEnvelopes.traceRange[0], 51) << "the first step with the trace on";
+    EXPECT_EQ(travelingEnvelopes.traceRange[1], 79);
+    Picture traced = capture("traveling-trace-mode.png");
+    for (int32_t position : {51, 65, 79}) {
+        const double a = travelingLoadRun.positions.value[(size_t)position];
+        for (double x : {2.5, 0.5 * (a + L)}) {
+            PixelPoint w = diagramPixel(x, a);
+            EXPECT_TRUE(traced.near(w.x, w.y, 1, lightGrey)) << "position " << position << " at x = " << x;
+        }
+    }
+    PixelPoint before = diagramPixel(1.0, 2.0);
+    EXPECT_FALSE(traced.near(before.x, before.y, 1, lightGrey)) << "position 20 was not passed";
+    ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelTraceMode));
+    pumpFor(200);
+    Picture untraced = capture("traveling-trace-off.png");
+    PixelPoint passed = diagramPixel(2.5, travelingLoadRun.positions.value[65]);
+    EXPECT_FALSE(untraced.near(passed.x, passed.y, 1, lightGrey)) << "trace off: the diagrams passed are gone";
+    EXPECT_EQ(travelingEnvelopes.traceRange[1], -1);
+
+    // Zoomed out until the beam spans less than 24 pixels, the tips of the end labels come
+    // within 20 by 8 pixels of the peak's (its ordinate is 0.3 of the beam's length): only
+    // the peak's label stays.
+    for (int notch = 0; notch < 40 && pixelOfModelPoint(L, 0.0).x - pixelOfModelPoint(0.0, 0.0).x >= 24; ++notch) {
+        zoomOutOneNotchAtViewCentre();
+        pumpFor(50);
+    }
+    ASSERT_LT(pixelOfModelPoint(L, 0.0).x - pixelOfModelPoint(0.0, 0.0).x, 24);
+    requestRedraw(viewRedrawModel);
+    pumpFor(300);
+    capture("traveling-labels-thinned.png");
+    std::vector<const DiagramValueLabel*> left;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramMoment) left.push_back(&diagramValueLabels[i]);
+    ASSERT_EQ(left.size(), 1u) << "the ends' labels thinned away";
+    EXPECT_NEAR(std::fabs(left[0]->value), P * L / 4, 1e-9);
+    EXPECT_NEAR(left[0]->position, 0.5, 1e-12);
+}
+
+// A beam of two collinear curves, 0 to L/2 and L/2 to L, simply supported at its ends:
+// the moment envelope peaks PL/4 at the joint, both curves' ends there; the joint offers
+// one label, at the joint's node, and each free end one.
+TEST_F(TravelingDiagramWindow, TwoCollinearCurvesShareOneLabelAtTheirJointsPeak) {
+    leaveCurrentCommand(commandNone);
+    PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
+    double at[3][3] = {{0, 0, 0}, {L / 2, 0, 0}, {L, 0, 0}};
+    Node* a = addNodeAt(at[0]);
+    Node* joint = addNodeAt(at[1]);
+    Node* b = addNodeAt(at[2]);
+    addMember(a, joint, set);
+    addMember(joint, b, set);
+    pinAndRoller(a, b);
+    std::snprintf(modelFileName, sizeof modelFileName, "%s", "traveling-two-curves.mtr");
+    const std::string file = testSettingsFolder() + "/traveling-two-curves.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(openModelFile(file.c_str()));
+    pumpFor(300);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+    pumpFor(200);
+    WindowRef panel = travelingLoadPanel.window;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, travelDelete));
+    pumpFor(100);
+    ASSERT_TRUE(clickListViewRow(panel, travelList, 0));
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, travelRowMagnitude, "-3"));
+    pumpFor(100);
+    PixelPoint first = pixelOfModelPoint(L / 4, 0.0), second = pixelOfModelPoint(3 * L / 4, 0.0);
+    clickInView(first.x, first.y);
+    pumpFor(200);
+    clickInView(second.x, second.y, simulatedShift);
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(panel, travelAssign));
+    pumpFor(200);
+    ASSERT_EQ(travelingLoad.path.elementCount, 2) << "both curves on the path";
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    capture("traveling-two-curve-joint.png");
+    std::vector<const DiagramValueLabel*> labels;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramMoment) labels.push_back(&diagramValueLabels[i]);
+    ASSERT_EQ(labels.size(), 3u) << "the two free ends and the joint";
+    int32_t atJoint = 0;
+    for (const DiagramValueLabel* l : labels) {
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor((int32_t)(l - diagramValueLabels), &side, tip);
+        const double* p = numberedLineElements[l->element]->nodes[l->position > 0.5 ? 1 : 0]->coordinates;
+        EXPECT_TRUE(l->position < 1e-9 || l->position > 1.0 - 1e-9) << "labels at the members' ends only";
+        const double x = p[0];
+        EXPECT_NEAR(std::fabs(l->value), P * x * (L - x) / L, 1e-9) << x;
+        const double tipAt[3] = {x + l->ordinate[0] * l->scale, l->ordinate[1] * l->scale, 0.0};
+        int32_t want[2];
+        projectPointToWindow(tipAt, want);
+        EXPECT_LE(std::abs(tip[0] - want[0]), 1) << x;
+        EXPECT_LE(std::abs(tip[1] - want[1]), 1) << x;
+        PixelPoint node = pixelOfModelPoint(x, 0.0);
+        EXPECT_LE(std::abs(tip[0] - node.x), 1) << "at the node's place along the beam, " << x;
+        if (std::fabs(x - L / 2) < 1e-12) ++atJoint;
+    }
+    EXPECT_EQ(atJoint, 1) << "one label at the joint";
+}
+
 // The trackbar's places and the positions, 0 to 12000 over the count.
 TEST(TravelingPositionTrackbar, PlacesSelectPositionsAndPositionsSitOnTheirPlaces) {
     struct Case {
@@ -448,6 +666,77 @@ TEST(TravelingTrainDrag, ADragReachesTheFarthestPositionNotBeyondIt) {
     } cases[] = {{0.0, 3}, {0.05, 3}, {0.1, 4}, {0.25, 5}, {0.5, 8}, {0.6, 9}, {100.0, 9}, {-0.05, 3}, {-0.1, 2}, {-0.29, 1}, {-100.0, 0}};
     for (const Case& c : cases) EXPECT_EQ(travelingDragPosition(values, 3, c.o), c.position) << c.o;
     EXPECT_EQ(travelingDragPosition({}, 0, 1.0), 0) << "no positions";
+}
+
+}  // namespace
+
+namespace {
+
+// Label tips closer than 20 pixels across and 8 up or down: the larger magnitude stays,
+// the earlier on a tie; a label gone takes none with it.
+TEST(TravelingEnvelopeLabels, ThinningKeepsTheLargerOfTipsCloserThanTwentyByEight) {
+    struct Case {
+        const char* what;
+        std::vector<EnvelopeLabelTip> tips;
+        std::vector<uint8_t> gone;
+    } cases[] = {
+        {"apart across", {{0, 0, 1.0}, {20, 0, 2.0}}, {0, 0}},
+        {"apart up", {{0, 0, 1.0}, {0, 8, 2.0}}, {0, 0}},
+        {"close: the smaller goes", {{0, 0, 1.0}, {19, 7, -2.0}}, {1, 0}},
+        {"close: the later goes on a tie", {{0, 0, -3.0}, {-5, -3, 3.0}}, {0, 1}},
+        {"a chain: the middle one goes, its neighbours stay", {{0, 0, 5.0}, {15, 0, 1.0}, {30, 0, 4.0}}, {0, 1, 0}},
+        {"one gone takes none with it", {{0, 0, 1.0}, {15, 0, 2.0}, {30, 0, 3.0}}, {1, 1, 0}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(thinEnvelopeLabelTips(c.tips), c.gone) << c.what;
+}
+
+// The end labels a joint offers: members given by direction, the slope leaving the joint
+// and the value there.
+TEST(TravelingEnvelopeLabels, AJointOffersOneAtAPeakAndTwoWhereMembersTurn) {
+    int curveA = 0, curveB = 0;
+    auto end = [](double dx, double dy, double slope, double value, const void* curve) {
+        return EnvelopeJointEnd{{dx, dy, 0.0}, slope, value, curve};
+    };
+    struct Case {
+        const char* what;
+        std::vector<EnvelopeJointEnd> ends;
+        int16_t labels;
+    } cases[] = {
+        {"a free end", {end(1, 0, 2.0, 0.0, &curveA)}, 1},
+        {"one curve, a peak", {end(1, 0, -1.0, 5.0, &curveA), end(-1, 0, -2.0, 5.0, &curveA)}, 1},
+        {"one curve, running on", {end(1, 0, -1.0, 5.0, &curveA), end(-1, 0, 1.0, 5.0, &curveA)}, 0},
+        {"one curve, flat", {end(1, 0, 0.0, 5.0, &curveA), end(-1, 0, 0.0, 5.0, &curveA)}, 0},
+        {"two curves at a right angle", {end(1, 0, 1.0, 5.0, &curveA), end(0, 1, -1.0, 2.0, &curveB)}, 2},
+        {"two curves at 30 degrees: |cos| 0.866", {end(1, 0, 1.0, 5.0, &curveA), end(0.866, 0.5, -1.0, 5.0, &curveB)}, 2},
+        {"two collinear curves, a peak of one value", {end(1, 0, -1.0, 5.0, &curveA), end(-1, 0, -1.0, 5.00005, &curveB)}, 1},
+        {"two collinear curves, a peak of two values", {end(1, 0, -1.0, 5.0, &curveA), end(-1, 0, -1.0, 5.0002, &curveB)}, 2},
+        {"two collinear curves running on", {end(1, 0, 1.0, 5.0, &curveA), end(-1, 0, -1.0, 6.0, &curveB)}, 0},
+        {"three curves, one turning", {end(1, 0, 1.0, 5.0, &curveA), end(-1, 0, -1.0, 5.0, &curveB), end(0, 1, 1.0, 0.0, &curveB)}, 2},
+        {"no member", {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(envelopeJointLabelCount(c.ends), c.labels) << c.what;
+}
+
+// Interior points where the course turns, a plateau at its end, rounding noise of the
+// diagrams' magnitude flat.
+TEST(TravelingEnvelopeLabels, TurningPointsAreWhereTheSlopeChangesSignStrictly) {
+    struct Case {
+        std::vector<double> values;
+        std::vector<int32_t> at;
+        double magnitude = 0.0;
+    } cases[] = {
+        {{0.0, 1.0, 2.0, 1.0, 0.0}, {2}},
+        {{0.0, 1.0, 1.0, 0.0}, {2}},
+        {{0.0, 1.0, 1.0, 2.0}, {}},
+        {{3.0, 1.0, 2.0, 0.5, 4.0}, {1, 2, 3}},
+        {{0.0, 1e-17, -1e-17, 2e-17}, {}, 7.5},
+        {{0.0, 1e-17, -1e-17, 2e-17}, {1, 2}},
+        {{0.0, 7.5, 7.5 - 1e-12, 7.5, 0.0}, {3}},
+        {{1.0, 2.0}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(envelopeTurningPoints(c.values, c.magnitude), c.at) << c.values.size();
 }
 
 }  // namespace
