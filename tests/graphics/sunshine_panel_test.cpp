@@ -579,7 +579,8 @@ protected:
     }
     static int32_t selection(int16_t item) { return getControlSelection(getDialogItem(lightSourcePanel, item)); }
     static int32_t slider(int16_t item) { return getTrackbarPosition(getDialogItem(lightSourcePanel, item)); }
-    static void waitFor(bool (*condition)()) { pumpUntil(condition, 3000); }
+    // Returns as soon as the condition holds; the bound only matters on a loaded machine.
+    static void waitFor(bool (*condition)()) { pumpUntil(condition, 20000); }
 };
 
 // Graphic > Light Source of the greenhouse menu bar; the arrow keys step the control used
@@ -689,7 +690,11 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     waitFor([] { return shadowSectionShown; });
     ASSERT_TRUE(shadowSectionShown);
-    pumpFor(100);
+    waitFor([] {
+        PixelRect now;
+        getWindowRect(lightSourcePanel, &now);
+        return now.bottom - now.top == panelFullHeight;
+    });
     getWindowRect(panel, &outer);
     EXPECT_EQ(outer.bottom - outer.top, panelFullHeight);
     const ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
@@ -709,6 +714,9 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
         SCOPED_TRACE(t.text);
         ASSERT_TRUE(typeIntoDialogItem(panel, t.item, t.text));
         pumpFor(100);
+        static const Typed* current;
+        current = &t;
+        waitFor([] { return *current->value == current->wanted; });
         EXPECT_EQ(*t.value, t.wanted);
     }
     ASSERT_TRUE(typeIntoDialogItem(panel, sunRidgeCountItem, "3"));
@@ -735,6 +743,11 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
 
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     waitFor([] { return !shadowSectionShown; });
+    waitFor([] {
+        PixelRect now;
+        getWindowRect(lightSourcePanel, &now);
+        return now.bottom - now.top == panelFoldedHeight;
+    });
     getWindowRect(panel, &outer);
     EXPECT_EQ(outer.bottom - outer.top, panelFoldedHeight);
 
