@@ -300,10 +300,19 @@ void refreshPickedStress() {
     view.pointCamClay = camClayPointOfStep(view.stepIndex, lines, &p, &q, &view.pointPreconsolidation, &view.pointVoidRatio);
     if (!view.pointCamClay) return;
     // From the normal consolidation line at twice p0 up to where it stands at a quarter of it,
-    // so that the lines and the point fill the plot.
-    const double p0 = view.pointPreconsolidation;
-    view.voidRatioMin = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
-    view.voidRatioMax = std::max(view.pointVoidRatio, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
+    // so that the lines and the point fill the plot; over every step of the run, so that the
+    // plots hold every step's point and stay put as the steps are gone through.
+    auto widen = [&](double p0, double e, bool first) {
+        const double low = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
+        const double high = std::max(e, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
+        view.voidRatioMin = first ? low : std::min(view.voidRatioMin, low);
+        view.voidRatioMax = first ? high : std::max(view.voidRatioMax, high);
+    };
+    widen(view.pointPreconsolidation, view.pointVoidRatio, true);
+    for (int32_t step = 0; step < view.stepCount && hasYieldSurfaceStep(step); ++step) {
+        double p0 = 0, e = 0;
+        if (step != view.stepIndex && camClayPointOfStep(step, lines, &p, &q, &p0, &e)) widen(p0, e, false);
+    }
 }
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }

@@ -1549,6 +1549,11 @@ TEST_F(YieldSurfaceCamClayStepsInFrame, EveryStepsBallStandsAtItsStateOnTheState
     };
     long sx[5], sy[5], n[5], red[5], cyan[5];
     balls(sx, sy, n, red, cyan);
+    // The surface's void ratios span every step's: from the normal consolidation line at twice
+    // the largest p0 up to the first step's void ratio.
+    const double N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+    EXPECT_NEAR(v.voidRatioMin, N - 1 - lambda * std::log(2 * stateOf(3).p0), 1e-9);
+    EXPECT_NEAR(v.voidRatioMax, std::max(stateOf(0).e, N - 1 - lambda * std::log(stateOf(0).p0 / 4)), 1e-9);
     for (int32_t step = 0; step < 4; ++step) {
         const StepState st = stateOf(step);
         const double point[3] = {st.p, (st.e - v.voidRatioMin) * v.voidRatioScale, st.q};
@@ -1561,6 +1566,12 @@ TEST_F(YieldSurfaceCamClayStepsInFrame, EveryStepsBallStandsAtItsStateOnTheState
         if (step == 3) EXPECT_GT(red[index], n[index] / 2) << "the shown step in red";
         else EXPECT_GT(cyan[index], n[index] / 2) << "step " << index << " in cyan";
     }
+    // Another step shown keeps the surface's range.
+    const double range[2] = {v.voidRatioMin, v.voidRatioMax};
+    ASSERT_NO_FATAL_FAILURE(chooseStep(1));
+    EXPECT_EQ(v.voidRatioMin, range[0]);
+    EXPECT_EQ(v.voidRatioMax, range[1]);
+    ASSERT_NO_FATAL_FAILURE(chooseStep(3));
     // "Multi-step images" off: the shown step's ball alone.
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
