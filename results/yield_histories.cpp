@@ -1,6 +1,8 @@
 #include "results/yield_histories.h"
 
+#include "attributes/records/integration_scheme.h"
 #include "attributes/records/property_set_records.h"
+#include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -10,6 +12,7 @@
 #include "results/stress_point_pick.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -31,11 +34,14 @@ void widenRanges(int32_t step) {
     histories.hydrostaticMin = std::min(histories.hydrostaticMin, lo);
 }
 
+// Asked quietly: results of other runs hold no Cam-clay state, integration-point stresses
+// or directions.
+bool holdsGroup(int16_t group) { return group < resultArea.resultDirectorySize && resultArea.resultDirectory[group] != 0; }
+
 // A one-component element-node item of the loaded step into column `column` of nodes;
 // false when the step holds no such item.
 bool loadNodeItem(int16_t group, StepNodeStresses& nodes, int column) {
-    // Asked quietly: results of other runs hold no Cam-clay state.
-    if (group >= resultArea.resultDirectorySize || resultArea.resultDirectory[group] == 0) return false;
+    if (!holdsGroup(group)) return false;
     int32_t count = 0;
     if (!loadResultComponent(group, 0, 1, evaluateStoredComponent, &count)) return false;
     int32_t at = 0;
@@ -67,6 +73,52 @@ bool loadCamClayStep(size_t s) {
     return true;
 }
 
+// The loaded step's stresses at every element's integration points; false when the run
+// kept none. Values run component by component, then element by element, point by point.
+bool loadPointStep(size_t s) {
+    if (!holdsGroup(resultPointStresses)) return false;
+    const int32_t n = histories.stressComponentCount;
+    int32_t count = 0, points = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (const Element* element = modelTables.elementTable[e]) points += element->integrationPointCount;
+    if (points <= 0 || !loadResultComponent(resultPointStresses, 0, n, evaluateStoredComponent, &count)) return false;
+    StepNodeStresses& rows = histories.pointStressHistory[s];
+    rows.assign((size_t)modelTables.elementCount, {});
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        rows[(size_t)e].assign((size_t)std::max<int16_t>(element->integrationPointCount, 0), {0, 0, 0, 0, 0, 0});
+        for (auto& row : rows[(size_t)e]) {
+            for (int32_t c = 0; c < n; ++c)
+                if ((int64_t)c * points + at < count) row[(size_t)c] = getResultValue(c * points + at);
+            ++at;
+        }
+    }
+    return true;
+}
+
+// The loaded step's principal stresses at the element nodes; a step without them keeps 0.
+void loadPrincipalStep(size_t s) {
+    StepNodePrincipals& rows = histories.principalStressHistory[s];
+    rows.assign((size_t)modelTables.elementCount, {});
+    const int32_t n = histories.principalComponentCount;
+    int32_t count = 0;
+    const bool loaded = holdsGroup(resultPrincipalStresses) &&
+                        loadResultComponent(resultPrincipalStresses, 0, n, evaluateStoredComponent, &count);
+    const int32_t perComponent = loaded ? count / n : 0;
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        rows[(size_t)e].assign((size_t)element->nodeCount, {0.0f, 0.0f, 0.0f});
+        for (auto& row : rows[(size_t)e]) {
+            for (int32_t c = 0; c < n && at < perComponent; ++c) row[(size_t)c] = (float)getResultValue(c * perComponent + at);
+            ++at;
+        }
+    }
+}
+
 }  // namespace
 
 YieldSurfaceHistories& yieldSurfaceHistories() { return histories; }
@@ -79,8 +131,20 @@ double computeHydrostaticCoordinate(const double* s, int32_t n) {
 void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t componentCount, bool camClay) {
     freeYieldSurfaceHistories();
     histories.stressComponentCount = componentCount;
+    int16_t stressCount = 0, principalCount = 0;
+    getDefaultComponentCounts(&stressCount, &principalCount);
+    histories.principalComponentCount = std::clamp<int32_t>(principalCount, 1, 3);
     const size_t steps = (size_t)std::max(stepCount, 1);
     histories.nodalStressHistory.resize(steps);
+    histories.principalStressHistory.resize(steps);
+    // The rule each element's points were recovered by, as the block lays them out.
+    bool points = holdsGroup(resultPointStresses);
+    if (points) {
+        histories.pointStressHistory.resize(steps);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (Element* element = modelTables.elementTable[e])
+                element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
+    }
     histories.hydrostaticStepMax.assign(steps, -1e29);
     histories.hydrostaticStepMin.assign(steps, 1e29);
     if (camClay) {
@@ -93,6 +157,8 @@ void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t com
         if (steps > 1) loadBrowseRecord(kind, firstStep + (int32_t)s);
         loadPickStepStresses(componentCount);
         histories.nodalStressHistory[s] = pickStepNodeStresses();
+        if (points && !loadPointStep(s)) points = false, histories.pointStressHistory.clear();
+        loadPrincipalStep(s);
         widenRanges((int32_t)s);
         // Results without the Cam-clay state leave the window to derive it from the stress.
         if (camClay && !loadCamClayStep(s)) camClay = false, histories.camClayHistory.clear();
@@ -109,6 +175,9 @@ void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t com
 
 void freeYieldSurfaceHistories() {
     histories.nodalStressHistory.clear();
+    histories.pointStressHistory.clear();
+    histories.principalStressHistory.clear();
+    histories.principalDirections.clear();
     histories.hydrostaticStepMax.clear();
     histories.hydrostaticStepMin.clear();
     histories.hydrostaticMax = -1e29, histories.hydrostaticMin = 1e29;
@@ -124,4 +193,39 @@ bool hasYieldSurfaceCamClayStep(int32_t step) {
 
 bool hasYieldSurfaceStep(int32_t step) {
     return step >= 0 && (size_t)step < histories.nodalStressHistory.size();
+}
+
+bool loadPrincipalDirections(int32_t record, bool singleStep) {
+    histories.principalDirections.clear();
+    if (!holdsGroup(resultPrincipalStressDirections)) return false;
+    if (!singleStep) loadBrowseRecord(currentStepBrowseKind(), record);
+    int16_t stressCount = 0, principalCount = 0;
+    getDefaultComponentCounts(&stressCount, &principalCount);
+    const int32_t directions = std::clamp<int32_t>(principalCount, 1, 3);
+    const int32_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    int32_t count = 0;
+    const bool loaded = loadResultComponent(resultPrincipalStressDirections, 0, directions, evaluateStoredComponent, &count);
+    if (loaded) {
+        // Per direction, per element node: the vector's components, then its magnitude. A node
+        // takes the vector of the last element that holds it.
+        histories.principalDirections.assign((size_t)modelTables.nodeCount, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+        std::unordered_map<const Node*, int32_t> nodeIndex;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) nodeIndex[modelTables.nodeTable[i]] = i;
+        const int32_t perDirection = count / directions;
+        for (int32_t d = 0; d < directions; ++d) {
+            int32_t at = d * perDirection;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* element = modelTables.elementTable[e];
+                if (!element) continue;
+                for (int16_t k = 0; k < element->nodeCount; ++k, at += dimension + 1) {
+                    const auto found = nodeIndex.find(element->nodes[k]);
+                    if (found == nodeIndex.end() || at + dimension > (d + 1) * perDirection) continue;
+                    for (int32_t c = 0; c < dimension; ++c)
+                        histories.principalDirections[(size_t)found->second][(size_t)(3 * d + c)] = getResultValue(at + c);
+                }
+            }
+        }
+    }
+    if (!singleStep) reloadCurrentBrowseRecord();
+    return loaded;
 }

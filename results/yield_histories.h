@@ -9,10 +9,18 @@
 
 // A step's stresses by element table index, a row of six per element node.
 using StepNodeStresses = std::vector<std::vector<std::array<double, 6>>>;
+// A step's principal stresses by element table index, a row per element node.
+using StepNodePrincipals = std::vector<std::vector<std::array<float, 3>>>;
 
 struct YieldSurfaceHistories {
     int32_t stressComponentCount;        // 3, 4 or 6, as loadPickStepStresses lays them
     std::vector<StepNodeStresses> nodalStressHistory;   // [step]
+    // The same per integration point, a row per point; empty when the run kept none.
+    std::vector<StepNodeStresses> pointStressHistory;
+    // The stored principal stresses (two in plane models, three in solids), kept in single
+    // precision: the plots read them only for ranges.
+    int32_t principalComponentCount;
+    std::vector<StepNodePrincipals> principalStressHistory;
     // Extremes of the hydrostatic coordinate (s1 + s2 + s3) / sqrt 3 of the element nodes
     // that have a material in the current stage: per step and over all steps.
     std::vector<double> hydrostaticStepMax, hydrostaticStepMin;
@@ -24,6 +32,9 @@ struct YieldSurfaceHistories {
     std::vector<StepNodeStresses> camClayHistory;
     std::vector<double> preconsolidationStepMax;
     double preconsolidationMax, voidRatioMax, voidRatioMin;
+    // By node table index: row d the direction of principal stress d, for the step last read
+    // by loadPrincipalDirections; empty when the results hold no directions.
+    std::vector<std::array<double, 9>> principalDirections;
 };
 YieldSurfaceHistories& yieldSurfaceHistories();
 
@@ -33,6 +44,10 @@ YieldSurfaceHistories& yieldSurfaceHistories();
 // With camClay the preconsolidation pressures and void ratios are read too.
 void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t componentCount, bool camClay = false);
 void freeYieldSurfaceHistories();
+// The principal stress directions of browse record `record` (the loaded results when the
+// run has a single step); the record shown before is current again afterwards. False when
+// the results hold none.
+bool loadPrincipalDirections(int32_t record, bool singleStep);
 bool hasYieldSurfaceStep(int32_t step);
 bool hasYieldSurfaceCamClayStep(int32_t step);
 // The hydrostatic coordinate of a stress row in the layout of componentCount: the trace

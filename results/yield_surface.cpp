@@ -179,6 +179,9 @@ void loadShownStep() {
 // The shown step's results, point and picture, however the step was chosen.
 void showStepPicture() {
     showResultStep(view.firstStep + view.stepIndex, true);
+    // The shown step is the loaded one; stepped to by the arrows too, so that no other
+    // step's directions are left.
+    loadPrincipalDirections(view.firstStep + view.stepIndex, true);
     loadShownStep();
     redrawYieldSurfaceWindow();
     drawPickedStressMarker();
@@ -276,24 +279,40 @@ static bool drawsOtherSteps() {
     return view.multiStepImages && view.stepCount > 1 && hasYieldSurfaceStep(view.stepCount - 1);
 }
 
+// A step's Cam-clay state at the picked point with its compression-positive mean stress and
+// its deviator stress: the state the run wrote with its results; results without it, the
+// state of a point on its own locus.
+static bool camClayPointOfStep(int32_t step, const CamClayLines& lines, double* p, double* q, double* p0, double* e) {
+    double s[6];
+    pickedStressOfStep(step, s);
+    *p = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * computeMeanAndDeviator(s, view.componentCount, q);
+    return pickedCamClayStateOfStep(step, p0, e) || camClayStateOfStress(lines, *p, *q, p0, e);
+}
+
 void refreshPickedStress() {
     double* s = view.pointStress;
     pickedStressOfStep(view.stepIndex, s);
     view.pointMean = computeMeanAndDeviator(s, view.componentCount, &view.pointDeviator);
     CamClayLines lines;
-    const double pCompression = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
     view.pointCamClay = camClayLinesOf(pickedStressPoint().propertySet, &lines);
     if (!view.pointCamClay) return;
-    // The state the run wrote with its results; results without it, the point's own locus.
-    if (!pickedCamClayStateOfStep(view.stepIndex, &view.pointPreconsolidation, &view.pointVoidRatio))
-        view.pointCamClay = camClayStateOfStress(lines, pCompression, view.pointDeviator, &view.pointPreconsolidation,
-                                                 &view.pointVoidRatio);
+    double p = 0, q = 0;
+    view.pointCamClay = camClayPointOfStep(view.stepIndex, lines, &p, &q, &view.pointPreconsolidation, &view.pointVoidRatio);
     if (!view.pointCamClay) return;
     // From the normal consolidation line at twice p0 up to where it stands at a quarter of it,
-    // so that the lines and the point fill the plot.
-    const double p0 = view.pointPreconsolidation;
-    view.voidRatioMin = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
-    view.voidRatioMax = std::max(view.pointVoidRatio, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
+    // so that the lines and the point fill the plot; over every step of the run, so that the
+    // plots hold every step's point and stay put as the steps are gone through.
+    auto widen = [&](double p0, double e, bool first) {
+        const double low = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
+        const double high = std::max(e, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
+        view.voidRatioMin = first ? low : std::min(view.voidRatioMin, low);
+        view.voidRatioMax = first ? high : std::max(view.voidRatioMax, high);
+    };
+    widen(view.pointPreconsolidation, view.pointVoidRatio, true);
+    for (int32_t step = 0; step < view.stepCount && hasYieldSurfaceStep(step); ++step) {
+        double p0 = 0, e = 0;
+        if (step != view.stepIndex && camClayPointOfStep(step, lines, &p, &q, &p0, &e)) widen(p0, e, false);
+    }
 }
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
@@ -379,6 +398,7 @@ void openYieldSurfaceWindow() {
     if (view.stepCount > 1 && StepBrowseRange.position != view.firstStep + view.stepIndex)
         showResultStep(view.firstStep + view.stepIndex, true);
     loadYieldSurfaceHistories(view.firstStep, view.stepCount, view.componentCount, modelUsesCamClay());
+    loadPrincipalDirections(view.firstStep + view.stepIndex, true);
     loadShownStep();
     snapshotMainViewImage(false);
     redrawYieldSurfaceWindow();
@@ -698,7 +718,12 @@ void drawEnvelopeCurves(const PixelRect& area) {
     const bool located = computeEnvelopeRanges(set, s * pLast, s, reduction, &r);
     CamClayLines lines;
     const bool camClay = view.pointCamClay && camClayLinesOf(set, &lines);
-    const double p0 = view.pointPreconsolidation;
+    // The black locus and the scale are the last step's, so that every step's locus fits.
+    double p0 = view.pointPreconsolidation;
+    if (camClay && hasYieldSurfaceStep(view.stepCount - 1)) {
+        double p = 0, q = 0, p0Last = 0, e = 0;
+        if (camClayPointOfStep(view.stepCount - 1, lines, &p, &q, &p0Last, &e)) p0 = p0Last;
+    }
     double X = located ? r.X : (std::fabs(pLast) > 1e-29 ? std::fabs(pLast) : 1.0);
     double Z = located ? r.Z : (qLast > 1e-29 ? qLast : 1.0);
     double f = located ? r.f : (pLast > 0 ? 0.0 : 1.0);
@@ -717,6 +742,20 @@ void drawEnvelopeCurves(const PixelRect& area) {
     if (camClay) {
         // The Cam-clay loci and critical state line run compression positive.
         if (view.showFailureEnvelope) {
+            // Grey: every earlier step's locus while all steps are drawn, else the shown
+            // step's when it is not the last.
+            std::vector<double> earlier;
+            if (drawsOtherSteps()) {
+                for (int32_t step = 0; step + 1 < view.stepCount; ++step) {
+                    double p = 0, q = 0, p0Step = 0, e = 0;
+                    if (camClayPointOfStep(step, lines, &p, &q, &p0Step, &e)) earlier.push_back(p0Step);
+                }
+            } else if (view.stepIndex != view.stepCount - 1) {
+                earlier.push_back(view.pointPreconsolidation);
+            }
+            drawInColour(rgbColor(127, 127, 127), [&] {
+                for (double p0Step : earlier) drawCamClayYieldLocus(set, xA, y0, p0Step, scale, s);
+            });
             drawInColour(rgbColor(0, 0, 0), [&] { drawCamClayYieldLocus(set, xA, y0, p0, scale, s); });
             const double pLabel = 0.7 * p0;
             const int32_t x = (int32_t)(xA - s * pLabel * scale), y = (int32_t)(y0 - camClayLocusDeviator(lines, pLabel, p0) * scale);
@@ -1265,12 +1304,21 @@ void drawStateBoundarySurface(const PixelRect& area) {
     }
     const double pPoint = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
     const std::array<double, 3> point = {pPoint, y(view.pointVoidRatio), view.pointDeviator};
+    // Every other step's point at its own stress and void ratio, while all steps are drawn.
+    std::vector<std::pair<int32_t, std::array<double, 3>>> otherPoints;
+    if (view.showStressPath && drawsOtherSteps())
+        for (int32_t step = 0; step < view.stepCount; ++step) {
+            double p = 0, q = 0, p0 = 0, e = 0;
+            if (step != view.stepIndex && camClayPointOfStep(step, lines, &p, &q, &p0, &e))
+                otherPoints.push_back({step, {p, y(e), q}});
+        }
     Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
     // The fit measures everything the plot builds: the surface, the critical-state wall
-    // and the point.
+    // and the points.
     std::vector<std::array<double, 3>> extent = surface;
     extent.insert(extent.end(), wall.begin(), wall.end());
     extent.push_back(point);
+    for (const auto& other : otherPoints) extent.push_back(other.second);
     projection.fit(extent, area);
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
@@ -1326,7 +1374,10 @@ void drawStateBoundarySurface(const PixelRect& area) {
         const PixelRect box{20, 20, area.right - area.left - 20, area.bottom - area.top - 20};
         drawAxesIntoDepthBuffer(layOutBoundaryAxes(projection, corner, box), 0, 3, boundaryAxisGlyphPixel);
     }
-    if (view.showStressPath) drawBall(projection, point.data(), view.stepIndex);
+    if (view.showStressPath) {
+        for (const auto& [step, other] : otherPoints) drawBall(projection, other.data(), step);
+        drawBall(projection, point.data(), view.stepIndex);
+    }
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
     drawPlotCoordinateText(area, pPoint, view.pointVoidRatio, view.pointDeviator);
@@ -1478,6 +1529,13 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
     const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
     for (int i = 0; i < 3; ++i)
         principal[i] = shown * pr.sign * (R[3 * i] * w[0] + R[3 * i + 1] * w[1] + R[3 * i + 2] * w[2]);
+    return true;
+}
+
+bool plotPointPixel(const double point[3], double* x, double* y) {
+    if (!lastProjectionValid) return false;
+    const SurfaceVertex v = lastProjection.vertex(point);
+    *x = v.x, *y = v.y;
     return true;
 }
 

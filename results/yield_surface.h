@@ -126,6 +126,9 @@ void trackYieldSurfaceHover(int32_t x, int32_t y);
 // The principal stresses (in the shown sign) of the nearest surface point drawn at a canvas
 // pixel of the yield surface plot; false where none is.
 bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]);
+// The canvas pixel of a plot-space point of the three-dimensional plot last drawn
+// (principal stresses; p, scaled void ratio, q); false before any was drawn.
+bool plotPointPixel(const double point[3], double* x, double* y);
 void hideYieldSurfaceProbeTip();
 struct PlotProbeTip;
 const PlotProbeTip& yieldSurfaceProbeTip();

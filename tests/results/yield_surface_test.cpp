@@ -11,8 +11,11 @@
 #include "tests/support/view_input.h"
 
 #include "analysis/constitutive/yield_functions.h"
+#include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/analysis_options.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "attributes/records/integration_scheme.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -1257,6 +1260,7 @@ protected:
         analysisSettings.keepIntermediateResults = 0;   // the options dialog ticks it
         analysisSettings.loadIncrementCount = 4;
         setUniformLoadSteps(4);
+        beforeSolving();
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(keepEveryIncrement);
         AnsweredMessageBoxes boxes(answerOk);
@@ -1270,6 +1274,7 @@ protected:
         freeYieldSurfaceHistories();
         YieldSurfaceInFrame::TearDown();
     }
+    virtual void beforeSolving() {}
     // The window opened from the menu on a von Mises material of strength 100, the patch
     // clicked.
     void openAndPickSteps() {
@@ -1460,5 +1465,247 @@ TEST_F(YieldSurfaceStepsInFrame, ATypedStepRedrawsAsTheListedStepDoes) {
     EXPECT_TRUE(getDialogItemInt(yieldSurfaceWindow, yieldStepField, &shown));
     EXPECT_EQ(shown, 4) << "the corrected box shows the step it was corrected to";
     EXPECT_TRUE(picture("yield-steps-typed-past") == last) << "the corrected step left the second step's picture";
+}
+
+// The same four steps in compression, read as a modified Cam-clay point: the results hold no
+// Cam-clay state, so each step's state is that of a point on its own locus. Step k holds
+// f = (k + 1) / 4 of the stress: p = f 40/3 and q = f sqrt 7900 (compression positive),
+// p0 = p + q^2 / (M^2 p) = f p0 of the full load, e = N - 1 - lambda ln p0 + kappa ln(p0 / p).
+class YieldSurfaceCamClayStepsInFrame : public YieldSurfaceStepsInFrame {
+protected:
+    YieldSurfaceCamClayStepsInFrame() { loadSign = -1.0; }
+    static constexpr double lambda = 0.2, kappa = 0.05, M = 1.2, ecs = 1.0;
+    struct StepState {
+        double p, q, p0, e;
+    };
+    static StepState stateOf(int32_t step) {
+        const double f = (step + 1) / 4.0, p = f * 40.0 / 3, q = f * std::sqrt(7900.0);
+        const double p0 = p + q * q / (M * M * p), N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+        return {p, q, p0, N - 1 - lambda * std::log(p0) + kappa * std::log(p0 / p)};
+    }
+    void openAndPickCamClaySteps() {
+        PropertySet* set = patchElements[0]->propertySet;
+        set->materialModel = materialModifiedCamClay;
+        set->parameters.normalCompressionSlope[0] = lambda, set->parameters.swellingSlope[0] = kappa;
+        set->parameters.criticalStateFriction[0] = M, set->parameters.criticalStateVoidRatio[0] = ecs;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+        pumpFor(60);
+        const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+        ASSERT_EQ(yieldSurfaceView().stepCount, 4);
+        ASSERT_EQ(yieldSurfaceView().multiStepImages, 1);
+        ASSERT_TRUE(yieldSurfaceView().pointCamClay);
+    }
+    void chooseStep(int32_t index) {
+        char entry[64] = {};
+        getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), index, entry, sizeof entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+        static int32_t wanted;
+        wanted = index;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == wanted; }, 3000));
+        pumpFor(60);
+    }
+    static bool isBallCyan(uint32_t c) {
+        const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+        return g > 60 && r < g * 6 / 10 && std::abs(g - b) <= 2;
+    }
+};
+
+// The state boundary surface with "Multi-step images" on: a ball for every step, each at its
+// own step's mean stress, void ratio and deviator stress; the shown step's red, the others
+// cyan. The surface and wall are switched off so that every ball shows whole.
+TEST_F(YieldSurfaceCamClayStepsInFrame, EveryStepsBallStandsAtItsStateOnTheStateBoundarySurface) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClaySteps());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-state-boundary-steps");
+    // The wall's box is offered on the yield surface plot only.
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showCriticalStateSurface == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showFailureEnvelope == 0; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    const YieldSurfaceView& v = yieldSurfaceView();
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-state-boundary-balls", &width);
+    ASSERT_GT(width, 0);
+    auto balls = [&](long sx[5], long sy[5], long n[5], long red[5], long cyan[5]) {
+        for (int k = 0; k < 5; ++k) sx[k] = sy[k] = n[k] = red[k] = cyan[k] = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const int32_t px = (int32_t)(i % (size_t)width), py = (int32_t)(i / (size_t)width);
+            const int32_t index = probeIndexAtPoint(px, py);
+            if (index < 1 || index > 4) continue;
+            sx[index] += px, sy[index] += py, ++n[index];
+            red[index] += isBallRed(pixels[i]), cyan[index] += isBallCyan(pixels[i]);
+        }
+    };
+    long sx[5], sy[5], n[5], red[5], cyan[5];
+    balls(sx, sy, n, red, cyan);
+    // The surface's void ratios span every step's: from the normal consolidation line at twice
+    // the largest p0 up to the first step's void ratio.
+    const double N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+    EXPECT_NEAR(v.voidRatioMin, N - 1 - lambda * std::log(2 * stateOf(3).p0), 1e-9);
+    EXPECT_NEAR(v.voidRatioMax, std::max(stateOf(0).e, N - 1 - lambda * std::log(stateOf(0).p0 / 4)), 1e-9);
+    for (int32_t step = 0; step < 4; ++step) {
+        const StepState st = stateOf(step);
+        const double point[3] = {st.p, (st.e - v.voidRatioMin) * v.voidRatioScale, st.q};
+        double x = 0, y = 0;
+        ASSERT_TRUE(plotPointPixel(point, &x, &y));
+        const int32_t index = step + 1;
+        ASSERT_GT(n[index], 20) << "the ball of step " << index;
+        EXPECT_NEAR((double)sx[index] / n[index], x, 1.0) << "step " << index;
+        EXPECT_NEAR((double)sy[index] / n[index], y, 1.0) << "step " << index;
+        if (step == 3) EXPECT_GT(red[index], n[index] / 2) << "the shown step in red";
+        else EXPECT_GT(cyan[index], n[index] / 2) << "step " << index << " in cyan";
+    }
+    // Another step shown keeps the surface's range.
+    const double range[2] = {v.voidRatioMin, v.voidRatioMax};
+    ASSERT_NO_FATAL_FAILURE(chooseStep(1));
+    EXPECT_EQ(v.voidRatioMin, range[0]);
+    EXPECT_EQ(v.voidRatioMax, range[1]);
+    ASSERT_NO_FATAL_FAILURE(chooseStep(3));
+    // "Multi-step images" off: the shown step's ball alone.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
+    pumpFor(60);
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-state-boundary-one-ball", &width);
+    balls(sx, sy, n, red, cyan);
+    EXPECT_GT(n[4], 20);
+    for (int32_t index = 1; index <= 3; ++index) EXPECT_EQ(n[index], 0) << "step " << index;
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+    yieldSurfaceView().showCriticalStateSurface = 1;
+}
+
+// The envelope curve of the four Cam-clay steps: the black locus and the scale are the last
+// step's; with "Multi-step images" on every earlier step's locus is grey; off, only the shown
+// step's when it is not the last.
+TEST_F(YieldSurfaceCamClayStepsInFrame, TheEnvelopeCurveDrawsTheEarlierStepsLociInGrey) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClaySteps());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-cam-clay-steps-loci");
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cam-clay-loci", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    // Compression positive: the q axis at the left; the last step's p0 across, M p0 / 2 up.
+    const int32_t xR = width - 70, y0 = height - 50;
+    const double p0Last = stateOf(3).p0;
+    const double scale = 0.8 * std::min((xR - 55) / p0Last, (y0 - 10) / (M * p0Last / 2));
+    auto colourNear = [&](double p, double q, uint32_t colour) {
+        // Whole pixels from the axes, as the loci are drawn.
+        const int32_t x = 55 + (int32_t)(p * scale), y = y0 - (int32_t)(q * scale);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if ((pixels[(size_t)(y + dy) * (size_t)width + (size_t)(x + dx)] & 0xFFFFFF) == colour) return true;
+        return false;
+    };
+    const uint32_t grey = 0x7F7F7F, black = 0;
+    // A locus at a quarter and three quarters of its p0: q = M p0 sqrt(3) / 4.
+    auto locusIs = [&](int32_t step, uint32_t colour) {
+        const double p0 = stateOf(step).p0, q = M * p0 * std::sqrt(3.0) / 4;
+        return colourNear(0.25 * p0, q, colour) && colourNear(0.75 * p0, q, colour);
+    };
+    EXPECT_NEAR(yieldSurfaceView().plotScale, scale, 1e-9);
+    EXPECT_TRUE(locusIs(3, black));
+    for (int32_t step = 0; step < 3; ++step) EXPECT_TRUE(locusIs(step, grey)) << "step " << step + 1;
+
+    // The second step shown: the scale and the black locus stay the last step's.
+    ASSERT_NO_FATAL_FAILURE(chooseStep(1));
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cam-clay-loci-second", &width);
+    EXPECT_NEAR(yieldSurfaceView().plotScale, scale, 1e-9);
+    EXPECT_TRUE(locusIs(3, black));
+    for (int32_t step = 0; step < 3; ++step) EXPECT_TRUE(locusIs(step, grey)) << "step " << step + 1;
+
+    // "Multi-step images" off: the second step's locus alone in grey.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-cam-clay-steps-one-locus");
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cam-clay-one-locus", &width);
+    EXPECT_TRUE(locusIs(3, black));
+    EXPECT_TRUE(locusIs(1, grey));
+    for (int32_t step : {0, 2}) EXPECT_FALSE(locusIs(step, grey)) << "step " << step + 1;
+
+    // The last step shown: no grey locus.
+    ASSERT_NO_FATAL_FAILURE(chooseStep(3));
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cam-clay-last-locus", &width);
+    EXPECT_TRUE(locusIs(3, black));
+    for (int32_t step = 0; step < 3; ++step) EXPECT_FALSE(locusIs(step, grey)) << "step " << step + 1;
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+}
+
+// The run kept its integration-point stresses: every step's principal stresses at the
+// element nodes and stresses at the integration points, and a step's principal directions.
+// The patch's (50, -10, 40) has principal stresses 20 +- 50 and sigma 1 at half of atan(4/3)
+// from x: along (2, 1) / sqrt 5, sigma 2 along (-1, 2) / sqrt 5.
+class YieldSurfacePointStepsInFrame : public YieldSurfaceStepsInFrame {
+protected:
+    YieldSurfacePointStepsInFrame() { keepPointStresses = 1; }
+    ~YieldSurfacePointStepsInFrame() override { keepPointStresses = 0; }
+    void beforeSolving() override {
+        modelFileState.analysisOptionFlags[outputPrincipalStress] = 1;
+        modelFileState.analysisOptionFlags[outputPrincipalStressDirection] = 1;
+    }
+};
+
+TEST_F(YieldSurfacePointStepsInFrame, ThePrincipalAndIntegrationPointHistoriesAndDirections) {
+    prepareStepBrowsing();
+    ASSERT_EQ(StepBrowseRange.end - StepBrowseRange.first, 4);
+    const int32_t shown = CurrentResultStep.loadIncrement;
+    loadYieldSurfaceHistories(StepBrowseRange.first, 4, 3);
+    const YieldSurfaceHistories& h = yieldSurfaceHistories();
+    EXPECT_EQ(h.principalComponentCount, 2);
+    ASSERT_EQ(h.principalStressHistory.size(), 4u);
+    ASSERT_EQ(h.pointStressHistory.size(), 4u);
+    const double full[3] = {50, -10, 40};
+    for (int32_t step = 0; step < 4; ++step) {
+        const double f = (step + 1) / 4.0;
+        for (Element* element : patchElements) {
+            const auto& principal = h.principalStressHistory[(size_t)step][(size_t)element->index];
+            ASSERT_EQ(principal.size(), (size_t)element->nodeCount);
+            for (const auto& row : principal) {
+                EXPECT_NEAR(row[0], 70 * f, 1e-5 * 70) << "step " << step;
+                EXPECT_NEAR(row[1], -30 * f, 1e-5 * 70) << "step " << step;
+            }
+            const auto& points = h.pointStressHistory[(size_t)step][(size_t)element->index];
+            ASSERT_EQ(points.size(), (size_t)getElementIntegrationScheme(element, element->nodeCount));
+            ASSERT_GT(points.size(), 0u);
+            for (const auto& row : points)
+                for (int c = 0; c < 3; ++c) ASSERT_NEAR(row[(size_t)c], f * full[c], 1e-6 * 50) << "step " << step;
+        }
+    }
+    // The second step's directions; the record shown before stays current.
+    ASSERT_TRUE(loadPrincipalDirections(StepBrowseRange.first + 1, false));
+    EXPECT_EQ(CurrentResultStep.loadIncrement, shown);
+    ASSERT_EQ(h.principalDirections.size(), (size_t)modelTables.nodeCount);
+    const double r5 = std::sqrt(5.0);
+    for (Element* element : patchElements)
+        for (int16_t k = 0; k < element->nodeCount; ++k) {
+            int32_t node = 0;
+            while (node < modelTables.nodeCount && modelTables.nodeTable[node] != element->nodes[k]) ++node;
+            ASSERT_LT(node, modelTables.nodeCount);
+            const auto& d = h.principalDirections[(size_t)node];
+            EXPECT_NEAR(std::fabs(d[0] * 2 / r5 + d[1] / r5), 1.0, 1e-6) << "sigma 1 at node " << node;
+            EXPECT_NEAR(std::fabs(-d[3] / r5 + d[4] * 2 / r5), 1.0, 1e-6) << "sigma 2 at node " << node;
+        }
+    freeYieldSurfaceHistories();
+    EXPECT_TRUE(h.pointStressHistory.empty());
+    EXPECT_TRUE(h.principalDirections.empty());
+
+    // Opened from the menu, the window holds the shown step's directions.
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    EXPECT_EQ(h.principalDirections.size(), (size_t)modelTables.nodeCount);
+    EXPECT_EQ(h.pointStressHistory.size(), 4u);
 }
 }  // namespace
