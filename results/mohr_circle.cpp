@@ -17,6 +17,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "platform/memory_blocks.h"
 #include "results/contours_animation.h"
+#include "results/result_menus.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "graphics/views/view_projection.h"
@@ -26,6 +27,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_window.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -662,6 +664,9 @@ void openMohrCircleWindow() {
         if (Element* element = modelTables.elementTable[e]) element->index = e;
     mohrState.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
     loadStepStresses();
+    // The window steps through the results itself: the stage window and the step browser give way.
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    if (multiStepViewWindow) closeStepBrowser(0);
     mohrCircleWindow = createPlacedModelessDialog(mohrTemplate, mohrTitle, &anchorToolPanel);
     if (!mohrCircleWindow) return;
     mohrState.planeAngle = 0, mohrState.imageScale = 1;
