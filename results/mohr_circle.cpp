@@ -28,6 +28,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "model/stage_window.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -1400,8 +1401,13 @@ void trackMohrHover(int32_t x, int32_t y) {
                 parts[0] = formula.substr(0, cut), parts[1] = formula.substr(cut + 1);
             }
             const char* lines[2] = {parts[0].c_str(), parts[1].c_str()};
-            showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{box.left, box.bottom},
-                             probeTipPlacementOfAngle(-0.7853981635), area, nullptr, lines, parts[1].empty() ? 1 : 2);
+            // Below the pointer while it rests on the label's upper half, else above it, 5
+            // pixels right of it; the pointer points at the box.
+            const bool below = y < (box.top + box.bottom) / 2;
+            showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{x - 7, y},
+                             below ? tipRightBelow : tipRightAbove, area, nullptr, lines, parts[1].empty() ? 1 : 2);
+            if (below) showYieldSurfPointUpCursor();
+            else showYieldSurfPointDownCursor();
             return;
         }
     }
@@ -1432,6 +1438,8 @@ void trackMohrHover(int32_t x, int32_t y) {
 }
 
 void hideMohrHoverTip() {
+    // The pointer took the tip's shape; it goes with the tip.
+    if (hoverTip.window) showArrowCursor();
     hidePlotProbeTip(&hoverTip);
     mohrState.hoverItem = -1;
 }

@@ -22,6 +22,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
 #include "results/contours_animation.h"
@@ -696,6 +697,81 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     pumpFor(100);
     EXPECT_EQ(mohrHoverTip().window, nullptr);
     EXPECT_TRUE(canvasSurface() == before);
+}
+
+// The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
+// (C 20, R 50) at four angles the box goes right or left of the point, above or below it,
+// by the angle's quadrant, and the pointer shows that corner; a formula label's tip stands
+// below the pointer on the label's upper half (the pointer pointing up), above it on the
+// lower half; off every item the pointer is the arrow again.
+TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    auto shownCursor = [] { return std::string(cursorName(getShownCursor())); };
+    auto moveOff = [&] {
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]) << shownCursor();
+    };
+    struct Case {
+        double angle;   // on the circle, radians from the σ axis
+        bool left, above;
+        const char* cursor;
+    } const cases[] = {
+        {0.5, false, true, "YieldSurfRightDown"},
+        {2.5, true, true, "YieldSurfLeftDown"},
+        {-0.5, false, false, "YieldSurfRight"},
+        {-2.7, true, false, "YieldSurfLeft"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        int32_t x, y;
+        mohrPixelOf(20 + 50 * std::cos(c.angle), 50 * std::sin(c.angle), &x, &y);
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 0 && mohrHoverTip().window; }, 3000));
+        EXPECT_NEAR(mohrCircleState().hoverCircleAngle, c.angle, 0.05);
+        EXPECT_EQ(shownCursor(), c.cursor);
+        const PixelRect& box = mohrHoverTip().box;
+        const PixelPoint anchor = mohrHoverTip().anchor;
+        // A box that would leave the canvas on its side starts at the canvas's edge instead.
+        const int32_t contentLeft = mohrHoverTip().content.left;
+        if (c.left) { EXPECT_TRUE(box.right == anchor.x - 12 || box.left == contentLeft + 1) << box.left << ", " << box.right; }
+        else { EXPECT_EQ(box.left, anchor.x + 12); }
+        if (c.above) { EXPECT_EQ(box.bottom, anchor.y - 10); }
+        else { EXPECT_EQ(box.top, anchor.y + 10); }
+        saveScreenshot(mohrCircleWindow, (std::string("mohr-tip-cursor-") + c.cursor).c_str());
+        ASSERT_NO_FATAL_FAILURE(moveOff());
+    }
+
+    // The formula labels of the plane normal to X; the first, σn = σx.
+    ASSERT_GE(mohrCircleState().formulaLabelCount, 1);
+    const MohrCircleState::FormulaLabel label = mohrCircleState().formulaLabels[0];
+    const int32_t middle = (label.top + label.bottom) / 2, x = (label.left + label.right) / 2;
+    struct Half {
+        int32_t y;
+        bool below;
+        const char* cursor;
+    } const halves[] = {{label.top + 1, true, "YieldSurfPointUp"}, {label.bottom - 1, false, "YieldSurfPointDown"}};
+    ASSERT_LT(halves[0].y, middle);
+    ASSERT_GE(halves[1].y, middle);
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.cursor);
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + h.y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 10 && mohrHoverTip().window; }, 3000));
+        EXPECT_EQ(shownCursor(), h.cursor);
+        const PixelRect& box = mohrHoverTip().box;
+        EXPECT_EQ(box.left, x + 5);
+        if (h.below) { EXPECT_EQ(box.top, h.y + 10); }
+        else { EXPECT_EQ(box.bottom, h.y - 10); }
+        EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = \xcf\x83x");
+        saveScreenshot(mohrCircleWindow, (std::string("mohr-formula-tip-cursor-") + h.cursor).c_str());
+        ASSERT_NO_FATAL_FAILURE(moveOff());
+    }
 }
 
 // The elasto-plastic run's switch and a material of the yield family set on the solved
