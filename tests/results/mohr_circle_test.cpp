@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -1030,6 +1031,66 @@ TEST_F(MohrPatchInFrame, TheCaptionsAndFormulaLabelsStandAtThePlanePointsAndFoll
     EXPECT_EQ(darkIn(pixels, sigmaX - 8, axisY + 2, sigmaX + 8, axisY + 12), 0);
     EXPECT_GT(redNear(pixels, sigmaOneX, sigmaOneY), 5);
     saveScreenshot(mohrCircleWindow, "mohr-captions-switched");
+}
+
+// Six unit bricks along x held on x = 0 and pulled by P on x = 6, solved and opened in the
+// running program: a solid's stress has three principal values.
+class MohrSolidInFrame : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementSolid);
+        const double origin[3] = {0, 0, 0};
+        VolumeMesh* bar = brickBlock(origin, 6, material(elementSolid, 1000.0, 0.25), nullptr);
+        holdAndPullBrickBar(bar, 6.0, 12.0);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (mohrCircleWindow) closeMohrCircleWindow(0);
+        InRunningFrame<SolvedModel>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// Postpro > "Mohr Circle" over the solved bar: the captions row offers the principal
+// stresses only: "σ1, σ2, σ3" on, the components, angles, point coordinates and axes
+// cleared, the last three greyed; "Update contour by rotation" greyed and "Complementary
+// stress" cleared.
+TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(60);
+    saveScreenshot(mohrCircleWindow, "mohr-solid-captions-row");
+    EXPECT_EQ(mohrCircleState().componentCount, 6);
+    struct Check {
+        int16_t item;
+        bool checked, enabled;
+    } const checks[] = {
+        {mohrComponentCaptionsCheck, false, true}, {mohrPrincipalCaptionsCheck, true, true},
+        {mohrAngleCaptionsCheck, false, false},    {mohrPointCoordinatesCheck, false, false},
+        {mohrAxisDirectionsCheck, false, false},   {mohrContourCheck, false, false},
+        {mohrComplementaryCheck, false, true},
+    };
+    for (const Check& c : checks) {
+        EXPECT_EQ(isCheckBoxChecked(mohrCircleWindow, c.item), c.checked) << c.item;
+        EXPECT_EQ(isWindowEnabled(getDialogItem(mohrCircleWindow, c.item)), c.enabled) << c.item;
+    }
+    EXPECT_EQ(mohrCircleState().showComponentCaptions, 0);
+    EXPECT_EQ(mohrCircleState().showPrincipalCaptions, 1);
+    // The principal captions' check still switches them.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrPrincipalCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showPrincipalCaptions == 0; }, 3000));
+    EXPECT_FALSE(isCheckBoxChecked(mohrCircleWindow, mohrPrincipalCaptionsCheck));
 }
 
 // Opening a model while the window shows a point of the old one: the window goes with the
