@@ -775,6 +775,94 @@ TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
     }
 }
 
+// The angles on the circle of 50, −10, 40 (θ1 = −26.57°): the plane at 30° draws the arc
+// of 2θ, radius 15 around the centre, from the major principal point (−2θ1 = 53.13°) to the
+// plane's point (2(θ − θ1) = 113.13°), with "2θ" at 25 pixels on its middle; the plane
+// normal to X, at 2θ1 from the principal point, draws none. The pointer on the circle at
+// 2.5 rad adds in white the arc of radius 25 from there to the principal point, the radius
+// to the point and its angle 2·θ, θ = 2.5/2 rad + θ1; off the circle they go.
+TEST_F(MohrPatchInFrame, TheDoubleAngleAndTheHoveredPointsAngleStandOnTheCircle) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const MohrCircleState& m = mohrCircleState();
+    int32_t cx, cy;
+    mohrPixelOf(20, 0, &cx, &cy);
+    const double from = 2 * 26.565051177 * pi / 180, to = 2 * (30 + 26.565051177) * pi / 180, middle = (from + to) / 2;
+    auto darkAround = [&](const std::vector<uint32_t>& pixels, int32_t width, double x, double y, int32_t half) {
+        int32_t count = 0;
+        for (int32_t dy = -half; dy <= half; ++dy)
+            for (int32_t dx = -half; dx <= half; ++dx) {
+                const size_t i = (size_t)((int32_t)std::lround(y) + dy) * width + (int32_t)std::lround(x) + dx;
+                if (i < pixels.size()) count += isDark(pixels[i]);
+            }
+        return count;
+    };
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = canvasPixels("mohr-double-angle-none", &width);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(darkAround(pixels, width, cx + 15 * std::cos(middle), cy - 15 * std::sin(middle), 1), 0) << "no arc at 2θ1";
+    EXPECT_EQ(darkAround(pixels, width, cx + 25 * std::cos(middle), cy - 25 * std::sin(middle) - 2, 5), 0);
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    pumpFor(60);
+    pixels = canvasPixels("mohr-double-angle-30", &width);
+    for (double a = from + 0.1; a < to - 0.05; a += 0.2)
+        EXPECT_GT(darkAround(pixels, width, cx + 15 * std::cos(a), cy - 15 * std::sin(a), 1), 0) << "arc at " << a;
+    EXPECT_EQ(darkAround(pixels, width, cx + 15 * std::cos(from - 0.3), cy - 15 * std::sin(from - 0.3), 1), 0)
+        << "the arc starts at the principal point";
+    EXPECT_GT(darkAround(pixels, width, cx + 25 * std::cos(middle), cy - 25 * std::sin(middle) - 2, 5), 3) << "2θ";
+
+    // The hover: "Data probe" on, the pointer on the circle at 2.5 rad.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    int32_t x, y;
+    mohrPixelOf(20 + 50 * std::cos(2.5), 50 * std::sin(2.5), &x, &y);
+    const double s = m.diagramScale * m.imageScale;
+    ASSERT_GE(50 * s, 41);
+    const std::vector<uint32_t> still = canvasPixels("mohr-hover-arc-before", &width);
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 0 && mohrCircleState().hoverArcShown; }, 3000));
+    pumpFor(60);
+    const double a = m.hoverCircleAngle, b = 2 * 26.565051177 * pi / 180;
+    EXPECT_NEAR(a, 2.5, 0.03);
+    EXPECT_NEAR(m.hoverAngle, a / 2 * 180 / pi - 26.565051177, 1e-6);
+    pixels = canvasPixels("mohr-hover-arc", &width);
+    saveScreenshot(mohrCircleWindow, "mohr-hover-angle-arc");
+    const int32_t ax = cx - 1;
+    auto at = [&](const std::vector<uint32_t>& shown, double px, double py) {
+        return shown[(size_t)std::lround(py) * width + std::lround(px)] & 0xFFFFFF;
+    };
+    auto whiteNear = [&](const std::vector<uint32_t>& shown, double px, double py) {
+        for (int ddy = -1; ddy <= 1; ++ddy)
+            for (int ddx = -1; ddx <= 1; ++ddx)
+                if (at(shown, px + ddx, py + ddy) == 0xFFFFFFu) return true;
+        return false;
+    };
+    for (double t = b + 0.15; t < a - 0.1; t += 0.25) {
+        EXPECT_TRUE(whiteNear(pixels, ax + 25 * std::cos(t), cy - 25 * std::sin(t))) << "hover arc at " << t;
+        EXPECT_FALSE(whiteNear(still, ax + 25 * std::cos(t), cy - 25 * std::sin(t))) << "grey before, at " << t;
+    }
+    for (double f : {0.3, 0.6, 0.9}) {
+        const double r = 50 * s * f;
+        EXPECT_TRUE(whiteNear(pixels, ax + r * std::cos(a), cy - r * std::sin(a))) << "radius at " << f;
+    }
+    // The angle's number in white on the grey at 30 pixels on the arc's middle.
+    const double h = (a + b) / 2;
+    int32_t whites = 0;
+    for (int32_t py = (int32_t)(cy - 30 * std::sin(h)) - 2; py <= (int32_t)(cy - 30 * std::sin(h)) + 12; ++py)
+        for (int32_t px = (int32_t)(ax + 30 * std::cos(h)) - 2; px <= (int32_t)(ax + 30 * std::cos(h)) + 30; ++px)
+            whites += at(pixels, px, py) == 0xFFFFFFu && at(still, px, py) != 0xFFFFFFu;
+    EXPECT_GT(whites, 10);
+    // Off the circle: the diagram as it was.
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1 && !mohrCircleState().hoverArcShown; }, 3000));
+    pumpFor(60);
+    EXPECT_TRUE(canvasPixels("mohr-hover-arc-after", &width) == still);
+}
+
 // The elasto-plastic run's switch and a material of the yield family set on the solved
 // patch: the envelope check is offered, and the lines stand at their strengths.
 TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
