@@ -1034,6 +1034,11 @@ void restoreUndeformedShape() {
     redrawGraphicView(-1, true, true);
 }
 
+void returnToModeBeforeDeformedShape() {
+    if (DisplayMode == displayDeformedShape) DisplayMode = savedDisplayMode;
+    deformedShapeShown = 0;
+}
+
 void leaveDeformedShapeDisplay() {
     if (!deformedShapeShown) return;
     if (DisplayMode == displayDeformedShape) DisplayMode = savedDisplayMode;

@@ -67,6 +67,8 @@ void drawDeformedShapeView();
 bool refreshDeformedShapeView();
 void restoreUndeformedShape();
 void leaveDeformedShapeDisplay();
+// The display mode the deformed shape was entered from comes back; its windows stay.
+void returnToModeBeforeDeformedShape();
 // The animation of the deformation growing from zero: the frames, each the deformed shape
 // at i x factor / N over the undeformed shape, kept in memory, written into "Deform.ani"
 // and played; the view, the grid and the coordinates are as before afterwards.

@@ -17,6 +17,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "platform/memory_blocks.h"
 #include "results/contours_animation.h"
+#include "results/result_menus.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "graphics/views/view_projection.h"
@@ -26,6 +27,8 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_window.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -58,6 +61,7 @@ constexpr uint16_t mohrTemplate = 685;
 constexpr const char* mohrTitle = "Mohr Circle Diagram";
 constexpr const char* clickText = "Click a point on the model.";
 constexpr double toDegrees = 57.29577951308, toRadians = 0.017453292;
+constexpr double pi = 3.14159265358979323846;
 
 const DialogItemTemplate mohrItems[] = {
     {-1, itemStaticText, "Angle to X axis", 6, 8, 56, 10, 0},
@@ -463,6 +467,60 @@ void drawPlaneCaptions(const double* st, double centre, double radius, double no
 }
 
 // The component and principal captions of a plane state's circle, for the shown step.
+// An arc of the radius around the centre from one angle to the other (radians, y up).
+void pixelArc(double cx, double cy, double radius, double from, double to) {
+    const int32_t steps = std::max(4, (int32_t)(std::fabs(to - from) * radius / 3));
+    double x0 = cx + radius * std::cos(from), y0 = cy - radius * std::sin(from);
+    for (int32_t k = 1; k <= steps; ++k) {
+        const double a = from + (to - from) * k / steps;
+        const double x1 = cx + radius * std::cos(a), y1 = cy - radius * std::sin(a);
+        line((int32_t)std::lround(x0), (int32_t)std::lround(y0), (int32_t)std::lround(x1), (int32_t)std::lround(y1));
+        x0 = x1, y0 = y1;
+    }
+}
+
+// The turn on the circle from the major principal point to the chosen plane's: 2θ (or
+// 2θ1 for the principal and axis planes), only for one step and a circle worth it.
+void drawDoubleAngleArc(double centre, double radius) {
+    if (mohrState.stepCount > 1 || radius * scaleOfDiagram() <= 20) return;
+    const double from = -2 * mohrState.principalAngle * toRadians;
+    const double to = 2 * (mohrState.planeAngle - mohrState.principalAngle) * toRadians;
+    if (std::fabs(to - from) <= 0.3) return;
+    int32_t cx, cy;
+    mohrPixelOf(centre, 0, &cx, &cy);
+    selectBlackPen();
+    pixelArc(cx, cy, 15, from, to);
+    const double middle = (from + to) / 2;
+    const int16_t image = mohrState.planeChoice == 0 || mohrState.planeChoice == 5 ? 795 : 796;
+    drawMohrImage(image, (int32_t)(cx + 25 * std::cos(middle)), (int32_t)(cy - 25 * std::sin(middle)));
+}
+
+// The hovered point's angle on the circle: 2θ of its plane from the major principal point,
+// in white over the circle's grey.
+void drawHoverAngleArc(double radius, int32_t cx, int32_t cy) {
+    if (isThreeDimensional() || mohrState.stepCount > 1 || mohrState.hoverItem < 0 || mohrState.hoverItem > 9) return;
+    const double r = std::max(radius, 1e-6) * scaleOfDiagram();
+    if (r < 41) return;
+    const double a = 2 * (mohrState.hoverAngle - mohrState.principalAngle) * toRadians;
+    const double b = -2 * mohrState.principalAngle * toRadians;
+    withPenAndBrush(rgbColor(255, 255, 255), nullptr, [&] {
+        if (std::fabs(b - a) > 0.3) pixelArc(cx, cy, 25, a, b);
+        line(cx, cy, (int32_t)(cx + r * std::cos(a)), (int32_t)(cy - r * std::sin(a)));
+    });
+    double middle = (a + b) / 2;
+    if (middle > pi) middle -= 2 * pi;
+    else if (middle < -pi) middle += 2 * pi;
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", 2 * mohrState.hoverAngle);
+    int32_t x = (int32_t)(cx + 30 * std::cos(middle)), y = (int32_t)(cy - 30 * std::sin(middle));
+    if (std::fabs(middle) > pi / 2) x -= textWidth(text) - 1;
+    if (middle < 0) y += 5;
+    setTextColor(rgbColor(255, 255, 255));
+    setTransparentBackground(true);
+    drawTextAt(x, y, text);
+    setTextColor(rgbColor(0, 0, 0));
+}
+
 void drawCircleCaptions2d(const double* st, double major, double minor) {
     int32_t left, right, sx, sy, y;
     mohrPixelOf(minor, 0, &left, &y);
@@ -662,6 +720,9 @@ void openMohrCircleWindow() {
         if (Element* element = modelTables.elementTable[e]) element->index = e;
     mohrState.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
     loadStepStresses();
+    // The window steps through the results itself: the stage window and the step browser give way.
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    if (multiStepViewWindow) closeStepBrowser(0);
     mohrCircleWindow = createPlacedModelessDialog(mohrTemplate, mohrTitle, &anchorToolPanel);
     if (!mohrCircleWindow) return;
     mohrState.planeAngle = 0, mohrState.imageScale = 1;
@@ -1109,6 +1170,7 @@ void drawMohrDiagram(bool hover) {
             computePlaneStressCircle(st, &centre, &major, &minor, &radius);
             drawCircle(minor, major, &grey);
             drawCircleCaptions2d(st, major, minor);
+            drawDoubleAngleArc(centre, radius);
         }
         // The axes.
         selectBlackPen();
@@ -1146,6 +1208,11 @@ void drawMohrDiagram(bool hover) {
                         line(c[0], c[1], yPoint[0], yPoint[1]);
                         line(foot[0], foot[1], yPoint[0], yPoint[1]);
                     });
+            }
+            mohrState.hoverArcShown = 0;
+            if (hover) {
+                drawHoverAngleArc(radius, c[0] - 1, mohrState.originY);
+                mohrState.hoverArcShown = 1;
             }
         } else if (mohrState.showComponentCaptions) {
             // Each pair of a solid's axes: the normal stress up to its shear, across to the τ axis.
@@ -1384,6 +1451,7 @@ void trackMohrHover(int32_t x, int32_t y) {
         // A number of the diagram named by its formula: the formula as the tip.
         const int16_t label = findFormulaLabelAt(x, y);
         if (label >= 0) {
+            if (mohrState.hoverArcShown) drawMohrDiagram(false);
             mohrState.hoverItem = (int16_t)(label + 10);
             const MohrCircleState::FormulaLabel& box = mohrState.formulaLabels[label];
             // A long formula is broken at a space into the tip's lines.
@@ -1395,8 +1463,13 @@ void trackMohrHover(int32_t x, int32_t y) {
                 parts[0] = formula.substr(0, cut), parts[1] = formula.substr(cut + 1);
             }
             const char* lines[2] = {parts[0].c_str(), parts[1].c_str()};
-            showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{box.left, box.bottom},
-                             probeTipPlacementOfAngle(-0.7853981635), area, nullptr, lines, parts[1].empty() ? 1 : 2);
+            // Below the pointer while it rests on the label's upper half, else above it, 5
+            // pixels right of it; the pointer points at the box.
+            const bool below = y < (box.top + box.bottom) / 2;
+            showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{x - 7, y},
+                             below ? tipRightBelow : tipRightAbove, area, nullptr, lines, parts[1].empty() ? 1 : 2);
+            if (below) showYieldSurfPointUpCursor();
+            else showYieldSurfPointDownCursor();
             return;
         }
     }
@@ -1421,14 +1494,19 @@ void trackMohrHover(int32_t x, int32_t y) {
     else
         std::snprintf(text[2], sizeof text[2], "\xce\xb8 = %-.4g\xc2\xb0", mohrState.hoverAngle);
     const char* lines[3] = {text[0], text[1], text[2]};
+    // The diagram again with the point's angle arc, the tip over it.
+    drawMohrDiagram(true);
     WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
     showPlotProbeTip(&hoverTip, canvas, PixelPoint{anchor[0], anchor[1]}, probeTipPlacementOfAngle(mohrState.hoverCircleAngle),
                      area, titles[mohrState.hoverItem], lines, 3);
 }
 
 void hideMohrHoverTip() {
+    // The pointer took the tip's shape; it goes with the tip.
+    if (hoverTip.window) showArrowCursor();
     hidePlotProbeTip(&hoverTip);
     mohrState.hoverItem = -1;
+    if (mohrState.hoverArcShown && mohrCircleWindow) drawMohrDiagram(false);
 }
 
 const PlotProbeTip& mohrHoverTip() { return hoverTip; }

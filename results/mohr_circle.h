@@ -37,6 +37,7 @@ struct MohrCircleState {
     double allMaxPrincipal, allMinPrincipal, allMaxShear;
     int16_t hoverItem;                   // -1 none, 0 the circle, 1 to 8 a marked point
     double hoverAngle, hoverNormal, hoverShear, hoverCircleAngle;
+    uint8_t hoverArcShown;               // the diagram shows the hovered point's angle arc
     uint8_t showFailureEnvelope, showComplementary;
     int16_t cubeSize;
     int16_t savedTool;

@@ -741,7 +741,11 @@ void closeStepBrowser(int16_t newCode) {
         for (int16_t kept : keptForCommands)
             if (newCode == kept) return;
     if (multiStepViewWindow) {
-        if (DisplayMode == displayDeformedShape && activeAttributeWindow == multiStepViewWindow) restoreUndeformedShape();
+        // The shape shown for the steps goes with them, and the view shows what it showed before.
+        if (DisplayMode == displayDeformedShape && activeAttributeWindow == multiStepViewWindow) {
+            returnToModeBeforeDeformedShape();
+            restoreUndeformedShape();
+        }
         detachScalePanel(multiStepViewWindow);
         closeWindowQuietly(multiStepViewWindow);
         deleteOffscreenImage(&graphImage);

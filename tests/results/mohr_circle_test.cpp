@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -22,6 +23,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
 #include "results/contours_animation.h"
@@ -698,6 +700,169 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     EXPECT_TRUE(canvasSurface() == before);
 }
 
+// The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
+// (C 20, R 50) at four angles the box goes right or left of the point, above or below it,
+// by the angle's quadrant, and the pointer shows that corner; a formula label's tip stands
+// below the pointer on the label's upper half (the pointer pointing up), above it on the
+// lower half; off every item the pointer is the arrow again.
+TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    auto shownCursor = [] { return std::string(cursorName(getShownCursor())); };
+    auto moveOff = [&] {
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]) << shownCursor();
+    };
+    struct Case {
+        double angle;   // on the circle, radians from the σ axis
+        bool left, above;
+        const char* cursor;
+    } const cases[] = {
+        {0.5, false, true, "YieldSurfRightDown"},
+        {2.5, true, true, "YieldSurfLeftDown"},
+        {-0.5, false, false, "YieldSurfRight"},
+        {-2.7, true, false, "YieldSurfLeft"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        int32_t x, y;
+        mohrPixelOf(20 + 50 * std::cos(c.angle), 50 * std::sin(c.angle), &x, &y);
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 0 && mohrHoverTip().window; }, 3000));
+        EXPECT_NEAR(mohrCircleState().hoverCircleAngle, c.angle, 0.05);
+        EXPECT_EQ(shownCursor(), c.cursor);
+        const PixelRect& box = mohrHoverTip().box;
+        const PixelPoint anchor = mohrHoverTip().anchor;
+        // A box that would leave the canvas on its side starts at the canvas's edge instead.
+        const int32_t contentLeft = mohrHoverTip().content.left;
+        if (c.left) { EXPECT_TRUE(box.right == anchor.x - 12 || box.left == contentLeft + 1) << box.left << ", " << box.right; }
+        else { EXPECT_EQ(box.left, anchor.x + 12); }
+        if (c.above) { EXPECT_EQ(box.bottom, anchor.y - 10); }
+        else { EXPECT_EQ(box.top, anchor.y + 10); }
+        saveScreenshot(mohrCircleWindow, (std::string("mohr-tip-cursor-") + c.cursor).c_str());
+        ASSERT_NO_FATAL_FAILURE(moveOff());
+    }
+
+    // The formula labels of the plane normal to X; the first, σn = σx.
+    ASSERT_GE(mohrCircleState().formulaLabelCount, 1);
+    const MohrCircleState::FormulaLabel label = mohrCircleState().formulaLabels[0];
+    const int32_t middle = (label.top + label.bottom) / 2, x = (label.left + label.right) / 2;
+    struct Half {
+        int32_t y;
+        bool below;
+        const char* cursor;
+    } const halves[] = {{label.top + 1, true, "YieldSurfPointUp"}, {label.bottom - 1, false, "YieldSurfPointDown"}};
+    ASSERT_LT(halves[0].y, middle);
+    ASSERT_GE(halves[1].y, middle);
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.cursor);
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + h.y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 10 && mohrHoverTip().window; }, 3000));
+        EXPECT_EQ(shownCursor(), h.cursor);
+        const PixelRect& box = mohrHoverTip().box;
+        EXPECT_EQ(box.left, x + 5);
+        if (h.below) { EXPECT_EQ(box.top, h.y + 10); }
+        else { EXPECT_EQ(box.bottom, h.y - 10); }
+        EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = \xcf\x83x");
+        saveScreenshot(mohrCircleWindow, (std::string("mohr-formula-tip-cursor-") + h.cursor).c_str());
+        ASSERT_NO_FATAL_FAILURE(moveOff());
+    }
+}
+
+// The angles on the circle of 50, −10, 40 (θ1 = −26.57°): the plane at 30° draws the arc
+// of 2θ, radius 15 around the centre, from the major principal point (−2θ1 = 53.13°) to the
+// plane's point (2(θ − θ1) = 113.13°), with "2θ" at 25 pixels on its middle; the plane
+// normal to X, at 2θ1 from the principal point, draws none. The pointer on the circle at
+// 2.5 rad adds in white the arc of radius 25 from there to the principal point, the radius
+// to the point and its angle 2·θ, θ = 2.5/2 rad + θ1; off the circle they go.
+TEST_F(MohrPatchInFrame, TheDoubleAngleAndTheHoveredPointsAngleStandOnTheCircle) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const MohrCircleState& m = mohrCircleState();
+    int32_t cx, cy;
+    mohrPixelOf(20, 0, &cx, &cy);
+    const double from = 2 * 26.565051177 * pi / 180, to = 2 * (30 + 26.565051177) * pi / 180, middle = (from + to) / 2;
+    auto darkAround = [&](const std::vector<uint32_t>& pixels, int32_t width, double x, double y, int32_t half) {
+        int32_t count = 0;
+        for (int32_t dy = -half; dy <= half; ++dy)
+            for (int32_t dx = -half; dx <= half; ++dx) {
+                const size_t i = (size_t)((int32_t)std::lround(y) + dy) * width + (int32_t)std::lround(x) + dx;
+                if (i < pixels.size()) count += isDark(pixels[i]);
+            }
+        return count;
+    };
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = canvasPixels("mohr-double-angle-none", &width);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(darkAround(pixels, width, cx + 15 * std::cos(middle), cy - 15 * std::sin(middle), 1), 0) << "no arc at 2θ1";
+    EXPECT_EQ(darkAround(pixels, width, cx + 25 * std::cos(middle), cy - 25 * std::sin(middle) - 2, 5), 0);
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    pumpFor(60);
+    pixels = canvasPixels("mohr-double-angle-30", &width);
+    for (double a = from + 0.1; a < to - 0.05; a += 0.2)
+        EXPECT_GT(darkAround(pixels, width, cx + 15 * std::cos(a), cy - 15 * std::sin(a), 1), 0) << "arc at " << a;
+    EXPECT_EQ(darkAround(pixels, width, cx + 15 * std::cos(from - 0.3), cy - 15 * std::sin(from - 0.3), 1), 0)
+        << "the arc starts at the principal point";
+    EXPECT_GT(darkAround(pixels, width, cx + 25 * std::cos(middle), cy - 25 * std::sin(middle) - 2, 5), 3) << "2θ";
+
+    // The hover: "Data probe" on, the pointer on the circle at 2.5 rad.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    int32_t x, y;
+    mohrPixelOf(20 + 50 * std::cos(2.5), 50 * std::sin(2.5), &x, &y);
+    const double s = m.diagramScale * m.imageScale;
+    ASSERT_GE(50 * s, 41);
+    const std::vector<uint32_t> still = canvasPixels("mohr-hover-arc-before", &width);
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 0 && mohrCircleState().hoverArcShown; }, 3000));
+    pumpFor(60);
+    const double a = m.hoverCircleAngle, b = 2 * 26.565051177 * pi / 180;
+    EXPECT_NEAR(a, 2.5, 0.03);
+    EXPECT_NEAR(m.hoverAngle, a / 2 * 180 / pi - 26.565051177, 1e-6);
+    pixels = canvasPixels("mohr-hover-arc", &width);
+    saveScreenshot(mohrCircleWindow, "mohr-hover-angle-arc");
+    const int32_t ax = cx - 1;
+    auto at = [&](const std::vector<uint32_t>& shown, double px, double py) {
+        return shown[(size_t)std::lround(py) * width + std::lround(px)] & 0xFFFFFF;
+    };
+    auto whiteNear = [&](const std::vector<uint32_t>& shown, double px, double py) {
+        for (int ddy = -1; ddy <= 1; ++ddy)
+            for (int ddx = -1; ddx <= 1; ++ddx)
+                if (at(shown, px + ddx, py + ddy) == 0xFFFFFFu) return true;
+        return false;
+    };
+    for (double t = b + 0.15; t < a - 0.1; t += 0.25) {
+        EXPECT_TRUE(whiteNear(pixels, ax + 25 * std::cos(t), cy - 25 * std::sin(t))) << "hover arc at " << t;
+        EXPECT_FALSE(whiteNear(still, ax + 25 * std::cos(t), cy - 25 * std::sin(t))) << "grey before, at " << t;
+    }
+    for (double f : {0.3, 0.6, 0.9}) {
+        const double r = 50 * s * f;
+        EXPECT_TRUE(whiteNear(pixels, ax + r * std::cos(a), cy - r * std::sin(a))) << "radius at " << f;
+    }
+    // The angle's number in white on the grey at 30 pixels on the arc's middle.
+    const double h = (a + b) / 2;
+    int32_t whites = 0;
+    for (int32_t py = (int32_t)(cy - 30 * std::sin(h)) - 2; py <= (int32_t)(cy - 30 * std::sin(h)) + 12; ++py)
+        for (int32_t px = (int32_t)(ax + 30 * std::cos(h)) - 2; px <= (int32_t)(ax + 30 * std::cos(h)) + 30; ++px)
+            whites += at(pixels, px, py) == 0xFFFFFFu && at(still, px, py) != 0xFFFFFFu;
+    EXPECT_GT(whites, 10);
+    // Off the circle: the diagram as it was.
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1 && !mohrCircleState().hoverArcShown; }, 3000));
+    pumpFor(60);
+    EXPECT_TRUE(canvasPixels("mohr-hover-arc-after", &width) == still);
+}
+
 // The elasto-plastic run's switch and a material of the yield family set on the solved
 // patch: the envelope check is offered, and the lines stand at their strengths.
 TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
@@ -954,6 +1119,66 @@ TEST_F(MohrPatchInFrame, TheCaptionsAndFormulaLabelsStandAtThePlanePointsAndFoll
     EXPECT_EQ(darkIn(pixels, sigmaX - 8, axisY + 2, sigmaX + 8, axisY + 12), 0);
     EXPECT_GT(redNear(pixels, sigmaOneX, sigmaOneY), 5);
     saveScreenshot(mohrCircleWindow, "mohr-captions-switched");
+}
+
+// Six unit bricks along x held on x = 0 and pulled by P on x = 6, solved and opened in the
+// running program: a solid's stress has three principal values.
+class MohrSolidInFrame : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementSolid);
+        const double origin[3] = {0, 0, 0};
+        VolumeMesh* bar = brickBlock(origin, 6, material(elementSolid, 1000.0, 0.25), nullptr);
+        holdAndPullBrickBar(bar, 6.0, 12.0);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (mohrCircleWindow) closeMohrCircleWindow(0);
+        InRunningFrame<SolvedModel>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// Postpro > "Mohr Circle" over the solved bar: the captions row offers the principal
+// stresses only: "σ1, σ2, σ3" on, the components, angles, point coordinates and axes
+// cleared, the last three greyed; "Update contour by rotation" greyed and "Complementary
+// stress" cleared.
+TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(60);
+    saveScreenshot(mohrCircleWindow, "mohr-solid-captions-row");
+    EXPECT_EQ(mohrCircleState().componentCount, 6);
+    struct Check {
+        int16_t item;
+        bool checked, enabled;
+    } const checks[] = {
+        {mohrComponentCaptionsCheck, false, true}, {mohrPrincipalCaptionsCheck, true, true},
+        {mohrAngleCaptionsCheck, false, false},    {mohrPointCoordinatesCheck, false, false},
+        {mohrAxisDirectionsCheck, false, false},   {mohrContourCheck, false, false},
+        {mohrComplementaryCheck, false, true},
+    };
+    for (const Check& c : checks) {
+        EXPECT_EQ(isCheckBoxChecked(mohrCircleWindow, c.item), c.checked) << c.item;
+        EXPECT_EQ(isWindowEnabled(getDialogItem(mohrCircleWindow, c.item)), c.enabled) << c.item;
+    }
+    EXPECT_EQ(mohrCircleState().showComponentCaptions, 0);
+    EXPECT_EQ(mohrCircleState().showPrincipalCaptions, 1);
+    // The principal captions' check still switches them.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrPrincipalCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showPrincipalCaptions == 0; }, 3000));
+    EXPECT_FALSE(isCheckBoxChecked(mohrCircleWindow, mohrPrincipalCaptionsCheck));
 }
 
 // Opening a model while the window shows a point of the old one: the window goes with the

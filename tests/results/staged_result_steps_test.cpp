@@ -24,6 +24,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -42,6 +43,7 @@
 #include "results/surface_plot.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/stock_pens.h"
+#include "session/command_codes.h"
 #include "session/tool_state.h"
 #include "results/support_forces.h"
 #include "shell/menu_ids.h"
@@ -200,6 +202,13 @@ protected:
         flipVisibleParts = false;
         InRunningFrame<SolvedModel>::TearDown();
         openGlOn = 1;
+    }
+    // Postpro > "Contour..." with its dialog's defaults: the elements drawn in their colours.
+    static void showContours() {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(60);
+        ASSERT_EQ(DisplayMode, displayContours);
     }
     static std::string text(int16_t item) {
         char buffer[256] = {};
@@ -986,6 +995,112 @@ TEST_F(StagedResultSteps, TheMohrCircleWindowStepsThroughTheStagesStresses) {
         ASSERT_FALSE(boxes.boxes().empty());
         EXPECT_EQ(boxes.boxes()[0].text, "The stage should not exceed the total number of stages(2)!");
     }
+    closeMohrCircleWindow(0);
+}
+
+
+// Pixels of the model in a that b leaves empty (no pixel within one), below the banner,
+// whose step caption is not the model.
+int32_t modelPixelsMissingFrom(const Picture& a, const Picture& b) {
+    const ColorRef white = a.at(2, a.height() / 2);
+    int32_t missing = 0;
+    for (int32_t y = 24; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x) {
+            if (a.at(x, y) == white) continue;
+            bool close = false;
+            for (int32_t dy = -1; dy <= 1 && !close; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !close; ++dx) {
+                    const ColorRef c = b.at(x + dx, y + dy);
+                    close = c != white && c != invalidColor;
+                }
+            missing += !close;
+        }
+    return missing;
+}
+
+// The Mohr circle window takes the step browser's place: over the staged column's deformed
+// shape, with its Multi-step View open, Postpro > "Mohr Circle" closes the Multi-step View,
+// puts the display mode it found before the shape back, the nodes where they were and the
+// view without the shape, and then walks the stages itself.
+TEST_F(StagedResultSteps, TheMohrCircleWindowClosesTheStepBrowserAndTheShapeItShowed) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    const uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    std::vector<std::array<double, 3>> undeformed;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        undeformed.push_back({c[0], c[1], c[2]});
+    }
+    ASSERT_NO_FATAL_FAILURE(showContours());
+    const int16_t modeBefore = DisplayMode;
+    const Picture undeformedView = Picture::of(ViewCanvas.dc);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Display"));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    ASSERT_EQ(toolState[wordCurrentCommand], 621);
+    // The joint of the blocks as stage 1 moves it: v = -R P1 / E with R as above.
+    const double R = 0.2 * 2.0 / ((P1 + P2) / E);
+    Node* joint = at(0, 4);
+    ASSERT_NEAR(joint->coordinates[1], 1.0 - R * P1 / E, 1e-6);
+    const Picture deformed = Picture::of(ViewCanvas.dc);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(100);
+    const std::string shot = saveScreenshot(mainFrameWindow, "mohr-closed-the-step-browser");
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(DisplayMode, modeBefore);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandMohrCircleWindow);
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    // The view drawn again as it was before the shape.
+    const Picture after = Picture::of(ViewCanvas.dc);
+    const ColorRef white = after.at(2, after.height() / 2);
+    EXPECT_EQ(modelPixelsMissingFrom(after, undeformedView), 0) << shot;
+    EXPECT_EQ(modelPixelsMissingFrom(undeformedView, after), 0) << shot;
+    EXPECT_GT(modelPixelsMissingFrom(deformed, after) + modelPixelsMissingFrom(after, deformed), 100) << "the shape showed apart from the model";
+    EXPECT_GT(after.width() * after.height() - after.countOf(white), 5000) << "the model drawn";
+    // The window steps through the stages without the browser.
+    ASSERT_EQ(mohrCircleState().stepCount, 2);
+    const double point[3] = {0.5, 0.4, 0.0};
+    int32_t w[2];
+    projectPointToWindow(point, w);
+    clickInView(w[0], w[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(mohrCircleWindow, mohrStepCombo, "  2 : Upper block add"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 1; }, 3000));
+    EXPECT_NEAR(mohrCircleState().pointStress[1], -(P1 + P2), 1e-6);
+    closeMohrCircleWindow(0);
+    screenPreferences.windowBackground = keptBackground;
+}
+
+// And the Sequential Stage window opened over the solved column's contour: Postpro >
+// "Mohr Circle" closes it, and the view keeps the model's contour.
+TEST_F(StagedResultSteps, TheMohrCircleWindowClosesTheStageWindow) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(showContours());
+    const Picture whole = Picture::of(ViewCanvas.dc);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Sequential Stage"));
+    ASSERT_TRUE(pumpProgramUntil([] { return stageWindow != nullptr; }, 5000));
+    pumpFor(100);
+    ASSERT_NE(stageTables.currentStage, nullptr);
+    saveScreenshot(mainFrameWindow, "mohr-over-stage-window-before");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(100);
+    const std::string shot = saveScreenshot(mainFrameWindow, "mohr-closed-the-stage-window");
+    EXPECT_EQ(stageWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandMohrCircleWindow);
+    const Picture after = Picture::of(ViewCanvas.dc);
+    const ColorRef white = after.at(2, after.height() / 2);
+    EXPECT_EQ(modelPixelsMissingFrom(after, whole), 0) << shot;
+    EXPECT_EQ(modelPixelsMissingFrom(whole, after), 0) << shot;
+    EXPECT_GT(whole.width() * whole.height() - whole.countOf(white), 5000) << "the model drawn";
+    EXPECT_EQ(mohrCircleState().stepCount, 2);
     closeMohrCircleWindow(0);
 }
 
