@@ -7642,6 +7642,9 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
 // every point's value; with it and a crease angle of 120 degrees each bar's cut (the same
 // value all round) is one closed chain with its one or two extremes labelled; at the
 // default 30 degrees the square corners open the chains, whose ends are all labelled.
+// The segments link in chain order: at 30 degrees every chain runs to an open end and none
+// is marked closed; at 120 degrees every segment is marked closed and the links make two
+// loops, one round each bar.
 TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChains) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-turns-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
@@ -7714,6 +7717,38 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
     pumpFor(30);
     EXPECT_GE(openEnds(), 16) << "two sides open at each of the 8 corners";
+    // Each chain's links, walked from every segment: an open chain ends at -1 on a segment
+    // with an open end, a closed one comes back to where the walk began.
+    auto walkChains = [](bool closed) -> int32_t {
+        const int32_t n = sectionDiagramSegmentCount();
+        const SectionDiagramSegment* segments = sectionDiagramSegments();
+        std::vector<int32_t> looped(n, 0);
+        int32_t loops = 0;
+        for (int32_t s = 0; s < n; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(segments[s].closedChain, closed ? 1 : 0);
+            int32_t at = s, steps = 0;
+            while (segments[at].next >= 0 && segments[at].next != s && steps <= n) at = segments[at].next, ++steps;
+            if (steps > n) {
+                ADD_FAILURE() << "a link loops without passing its start";
+                return -1;
+            }
+            if (closed) {
+                EXPECT_EQ(segments[at].next, s);
+                if (segments[at].next != s) return -1;
+                if (!looped[s]) {
+                    ++loops;
+                    for (int32_t k = s, m = 0; m <= steps; k = segments[k].next, ++m) looped[k] = 1;
+                }
+            } else {
+                EXPECT_EQ(segments[at].next, -1);
+                const SectionDiagramPoint* points = sectionDiagramPoints();
+                EXPECT_TRUE(points[segments[at].ends[0]].useCount == 1 || points[segments[at].ends[1]].useCount == 1);
+            }
+        }
+        return loops;
+    };
+    walkChains(false);
     for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
         if (sectionDiagramPoints()[i].useCount == 1) EXPECT_EQ(sectionDiagramPoints()[i].labelShown, 1) << i;
     ASSERT_TRUE(typeIntoDialogItem(window, 15, "120"));
@@ -7721,6 +7756,7 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     pumpFor(30);
     saveScreenshot(window, "section-turns-chains");
     EXPECT_EQ(openEnds(), 0) << "each bar's cut one closed chain";
+    EXPECT_EQ(walkChains(true), 2) << "one loop round each bar";
     EXPECT_GE(labelled(), 2);
     EXPECT_LE(labelled(), 4);
     // The black of the labels: the picture with "Display value" on less the one without.
