@@ -7635,6 +7635,73 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     initSectionDiagramSettings();
 }
 
+// Postpro > "Surface Plot..." of the bars, Displacement X, with the clipping plane normal
+// to X: the plot rises from the cut of both bars, whose points carry u = delta (c - x0) / 6
+// of their bar (1e-9 delta), and the bars' outer edges are drawn in the foreground pen on
+// the kept side of the plane only, ending at the plane: a long edge shows on the kept
+// side up to 0.2 from the plane and nowhere on the removed side.
+void answerDisplacementSurfacePlot(WindowRef dialog, uint16_t number) {
+    if (number != 654) {
+        answerDialog(dialog, number);
+        return;
+    }
+    WindowRef items = getDialogItem(dialog, 4);
+    char text[128];
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        getControlString(items, i, text, sizeof text);
+        if (std::strcmp(text, "Displacement X") != 0) continue;
+        setControlSelection(items, i);
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKeptSide) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-surface-plot-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    setModalDialogObserver(answerDisplacementSurfacePlot);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 4));   // Surface Plot...
+        pumpFor(60);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    setModalDialogObserver(answerDialog);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    saveScreenshot(mainFrameWindow, "section-surface-plot");
+    ASSERT_GT(surfacePlotFaceList.faceCount, 0);
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    for (int32_t f = 0; f < surfacePlotFaceList.faceCount; ++f)
+        for (double v : surfacePlotFaceList.faces[f]->vertexValues)
+            EXPECT_TRUE(std::fabs(v - nearU) < 1e-9 * delta || std::fabs(v - farU) < 1e-9 * delta) << f << ": " << v;
+
+    // The side removed: a point whose frame distance times the side word is positive.
+    setClipPlaneFrame();
+    const double beyond[3] = {c + 1.0, 0, 0};
+    double q[3];
+    transformPointToClipPlaneFrame(beyond, q);
+    const double removedStep = (toolState[wordClipSide] < 0 ? -1.0 : 1.0) * q[2] > 0 ? 1.0 : -1.0;
+    const ColorRef pen = isLightBackground() ? rgbColor(0, 0, 0) : rgbColor(255, 255, 255);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto penNear = [&](const double p[3]) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(w[0] + dx, w[1] + dy) == pen) return true;
+        return false;
+    };
+    // The near bar's long edge at y = 0, z = 1, seen clear of the other edges.
+    for (double d : {0.2, 0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(d);
+        const double kept[3] = {c - removedStep * d, origins[0][1], origins[0][2] + 1.0};
+        const double removed[3] = {c + removedStep * d, origins[0][1], origins[0][2] + 1.0};
+        EXPECT_TRUE(penNear(kept)) << "kept side";
+        EXPECT_FALSE(penNear(removed)) << "removed side";
+    }
+}
+
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
 // its buttons: a quarter turn right takes every point's place from the first one (x, y)
 // to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
