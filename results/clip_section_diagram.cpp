@@ -411,6 +411,27 @@ void averageAndSplitJumps() {
     countPointUses();
 }
 
+// The chain's segments linked in its order. It is closed when the point its first segment
+// leaves free is the one its last leaves free: the segments' own directions vary with the
+// slicing, so their first and second points alone cannot tell.
+void linkDiagramChain(const std::vector<size_t>& chain) {
+    auto freeEnd = [](const SectionDiagramSegment& end, const SectionDiagramSegment& beside) {
+        const bool firstShared = end.ends[0] == beside.ends[0] || end.ends[0] == beside.ends[1];
+        return firstShared ? end.ends[1] : end.ends[0];
+    };
+    const size_t n = chain.size();
+    bool closed = false;
+    if (n >= 3) {
+        closed = freeEnd(segments[chain.front()], segments[chain[1]]) ==
+                 freeEnd(segments[chain.back()], segments[chain[n - 2]]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        SectionDiagramSegment& segment = segments[chain[i]];
+        segment.next = i + 1 < n ? (int32_t)chain[i + 1] : closed ? (int32_t)chain.front() : -1;
+        segment.closedChain = closed;
+    }
+}
+
 // The points whose values "Display value" writes: every one without "Curve normal";
 // with it each chain's largest and smallest value (the first found of equal ones) and the
 // ends of open chains. A chain grows from each segment not yet taken, in list order, by
@@ -440,6 +461,7 @@ void markDiagramExtremes() {
                 joined = true;
             }
         }
+        linkDiagramChain(chain);
         int32_t largest = -1, smallest = -1;
         double high = -1e29, low = 1e29;
         for (size_t s : chain)

@@ -36,6 +36,8 @@ struct SectionDiagramSegment {
     int32_t ends[2];           // points
     double values[2];
     double normal[2];          // outward, unit, in the plane's frame
+    int32_t next;              // the next segment of its chain; -1 at an open chain's end
+    uint8_t closedChain;       // its chain runs round to where it began
 };
 
 // Null while the window is closed.

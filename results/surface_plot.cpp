@@ -5,12 +5,15 @@
 // the chosen component instead, unlifted.
 // The lit renderings shade smoothly: each vertex takes the normals of its surface's faces
 // around it, and those of the surfaces beside it as the shading options say.
-// LEAST: plane models only (a volume model's section plot says it is not there).
+// A volume model's plot rises from the cut of its shown volumes by the clipping plane,
+// framed by the edges of their outer surfaces on the kept side of the plane.
+// LEAST: the outer surfaces of a volume model are not shaded around its section plot.
 #include "results/surface_plot.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "attributes/windows/multi_load_view.h"
 #include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/element_picking.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/gl_lights.h"
@@ -21,6 +24,7 @@
 #include "graphics/rendering/shading_options.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/views/view_projection.h"
+#include "geometry/frames_and_projections.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -32,6 +36,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
+#include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
@@ -41,6 +46,7 @@
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "results/section_mesh.h"
 #include "session/running_command.h"
 #include "session/view_requests.h"
 
@@ -427,6 +433,106 @@ void drawPlanePlot() {
     ContourLevels = keptLevels;
 }
 
+// The edges of the shown volumes' outer surfaces (those of one shown volume only), cut at
+// the clipping plane, on its kept side. The surfaces' use counts are borrowed for it.
+void drawKeptOuterSurfaceEdges() {
+    std::map<SurfaceMesh*, int16_t> kept;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume) continue;
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (SurfaceMesh* surface = volume->surfaces[k]) kept.emplace(surface, surface->useCount);
+    }
+    for (auto& [surface, count] : kept) surface->useCount = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || !isVolumeMeshDisplayed(volume)) continue;
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (SurfaceMesh* surface = volume->surfaces[k]) ++surface->useCount;
+    }
+    // Between two shown volumes a surface is inside the model.
+    for (auto& [surface, count] : kept)
+        if (surface->useCount != 1) surface->useCount = 0;
+    beginViewDrawing(&ViewCanvas, false);
+    drawClippedSurfaceEdges();
+    endViewDrawing(&ViewCanvas);
+    for (auto& [surface, count] : kept) surface->useCount = count;
+}
+
+// The section plot of a volume model: the cut of the shown volumes by the clipping plane,
+// built in the plane's frame, is the source plane; its lifted copy rises along the plane's
+// normal toward the viewer.
+void drawSectionPlot() {
+    ContourSettingsRecord& s = ContourSettings;
+    const int16_t keptBands = s.bandCount;
+    const ContourLevelsRecord keptLevels = ContourLevels;
+    s.bandCount = plotBandCount;
+    computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels, plotBandCount);
+    releasePlotFaces();
+    setClipPlaneFrame();
+    double towardViewer = 0.0;
+    for (int j = 0; j < 3; ++j) towardViewer += ViewState.orientation[2][j] * PlaneFrame[2][j];
+    plotLiftSign = towardViewer > 0 ? 1 : -1;
+    // The cut reads each node's place in the plane's frame from its screen coordinates and
+    // its side from the level value: the frame's third coordinate.
+    const std::vector<double> values = loadSectionNodeValues();
+    beginSectionMesh();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (!node) continue;
+        transformPointToClipPlaneFrame(node->coordinates, node->screenCoordinates);
+        setSectionNodeValues(node, node->screenCoordinates[2], (size_t)i < values.size() ? values[(size_t)i] : 0.0);
+    }
+    cutVolumeElementsByClipPlane(nullptr, nullptr, nullptr);
+    const SectionMeshTables& t = sectionMeshTables;
+    std::map<const Node*, size_t> vertexAt;
+    for (int32_t f = 0; f < t.faceCount; ++f)
+        for (const Node* v : static_cast<const RenderFace*>(t.faces[f])->vertices) vertexAt.emplace(v, vertexAt.size());
+    const size_t sourceVertices = vertexAt.size(), sourceFaces = (size_t)t.faceCount;
+    plot.vertices.assign(sourceVertices * 2, Node{});
+    plot.faces.assign(sourceFaces * 2, RenderFace{});
+    for (const auto& [v, k] : vertexAt) {
+        Node& n = plot.vertices[k];
+        std::copy(v->screenCoordinates, v->screenCoordinates + 3, n.coordinates);
+        n.coordinates[2] = 0.0;
+        n.workValue = sectionNodeData(v).resultValue;
+        n.index = -1;
+    }
+    for (size_t f = 0; f < sourceFaces; ++f) {
+        const RenderFace* cut = static_cast<const RenderFace*>(t.faces[f]);
+        RenderFace& face = plot.faces[f];
+        face.element = cut->element;
+        for (int j = 0; j < 3; ++j) face.vertices[j] = &plot.vertices[vertexAt[cut->vertices[j]]];
+    }
+    beginSectionMesh();
+    projectAllNodesToScreen();
+    std::vector<RenderFace> planeFaces(plot.faces.begin(), plot.faces.begin() + (long)sourceFaces);
+    orientSourceFacesUpward(planeFaces);
+    std::copy(planeFaces.begin(), planeFaces.end(), plot.faces.begin());
+    std::vector<RenderFace*> sourceList(sourceFaces);
+    std::vector<Node*> sourceVertexList(sourceVertices);
+    for (size_t f = 0; f < sourceFaces; ++f) sourceList[f] = &plot.faces[f];
+    for (size_t v = 0; v < sourceVertices; ++v) sourceVertexList[v] = &plot.vertices[v];
+    buildPlottedSurfaceFaces(sourceList.data(), sourceVertexList.data(), (int32_t)sourceFaces, (int32_t)sourceVertices,
+                             plot.faces.data() + sourceFaces, plot.vertices.data() + sourceVertices);
+    for (Node& n : plot.vertices) {
+        double p[3];
+        transformPointFromClipPlaneFrame(n.coordinates, p);
+        std::copy(p, p + 3, n.coordinates);
+        projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+    }
+    plot.list.resize(plot.faces.size());
+    for (size_t f = 0; f < plot.faces.size(); ++f) {
+        RenderFace& face = plot.faces[f];
+        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
+        plot.list[f] = &face;
+    }
+    showPlotFaces(sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering);
+    drawKeptOuterSurfaceEdges();
+    s.bandCount = keptBands;
+    ContourLevels = keptLevels;
+}
+
 }  // namespace
 
 double surfacePlotLightFactor(double intensity) {
@@ -577,10 +683,6 @@ void runSurfacePlotCommand() {
         showSurfacePlot();
         return;
     }
-    if (analysisSettings.modelClass == modelVolume) {
-        reportCommandNotAvailable("The surface plot of a volume model");
-        return;
-    }
     ContourSettings.currentItem = ContourSettings.surfacePlotItem;
     valuesPrepared = 0;
     if (!prepareContourValues()) return;
@@ -624,7 +726,8 @@ void drawSurfacePlotView() {
         drawMemberSectionPlot();
     } else {
         if (contourValueCount <= 0) return;
-        drawPlanePlot();
+        if (analysisSettings.modelClass == modelVolume) drawSectionPlot();
+        else drawPlanePlot();
     }
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     // What the current tool draws over the view (selection marks, probe, view box).

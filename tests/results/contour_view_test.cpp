@@ -7635,6 +7635,73 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     initSectionDiagramSettings();
 }
 
+// Postpro > "Surface Plot..." of the bars, Displacement X, with the clipping plane normal
+// to X: the plot rises from the cut of both bars, whose points carry u = delta (c - x0) / 6
+// of their bar (1e-9 delta), and the bars' outer edges are drawn in the foreground pen on
+// the kept side of the plane only, ending at the plane: a long edge shows on the kept
+// side up to 0.2 from the plane and nowhere on the removed side.
+void answerDisplacementSurfacePlot(WindowRef dialog, uint16_t number) {
+    if (number != 654) {
+        answerDialog(dialog, number);
+        return;
+    }
+    WindowRef items = getDialogItem(dialog, 4);
+    char text[128];
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        getControlString(items, i, text, sizeof text);
+        if (std::strcmp(text, "Displacement X") != 0) continue;
+        setControlSelection(items, i);
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKeptSide) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-surface-plot-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    setModalDialogObserver(answerDisplacementSurfacePlot);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 4));   // Surface Plot...
+        pumpFor(60);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    setModalDialogObserver(answerDialog);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    saveScreenshot(mainFrameWindow, "section-surface-plot");
+    ASSERT_GT(surfacePlotFaceList.faceCount, 0);
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    for (int32_t f = 0; f < surfacePlotFaceList.faceCount; ++f)
+        for (double v : surfacePlotFaceList.faces[f]->vertexValues)
+            EXPECT_TRUE(std::fabs(v - nearU) < 1e-9 * delta || std::fabs(v - farU) < 1e-9 * delta) << f << ": " << v;
+
+    // The side removed: a point whose frame distance times the side word is positive.
+    setClipPlaneFrame();
+    const double beyond[3] = {c + 1.0, 0, 0};
+    double q[3];
+    transformPointToClipPlaneFrame(beyond, q);
+    const double removedStep = (toolState[wordClipSide] < 0 ? -1.0 : 1.0) * q[2] > 0 ? 1.0 : -1.0;
+    const ColorRef pen = isLightBackground() ? rgbColor(0, 0, 0) : rgbColor(255, 255, 255);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto penNear = [&](const double p[3]) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(w[0] + dx, w[1] + dy) == pen) return true;
+        return false;
+    };
+    // The near bar's long edge at y = 0, z = 1, seen clear of the other edges.
+    for (double d : {0.2, 0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(d);
+        const double kept[3] = {c - removedStep * d, origins[0][1], origins[0][2] + 1.0};
+        const double removed[3] = {c + removedStep * d, origins[0][1], origins[0][2] + 1.0};
+        EXPECT_TRUE(penNear(kept)) << "kept side";
+        EXPECT_FALSE(penNear(removed)) << "removed side";
+    }
+}
+
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
 // its buttons: a quarter turn right takes every point's place from the first one (x, y)
 // to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
@@ -7642,6 +7709,9 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
 // every point's value; with it and a crease angle of 120 degrees each bar's cut (the same
 // value all round) is one closed chain with its one or two extremes labelled; at the
 // default 30 degrees the square corners open the chains, whose ends are all labelled.
+// The segments link in chain order: at 30 degrees every chain runs to an open end and none
+// is marked closed; at 120 degrees every segment is marked closed and the links make two
+// loops, one round each bar.
 TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChains) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-turns-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
@@ -7714,6 +7784,38 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
     pumpFor(30);
     EXPECT_GE(openEnds(), 16) << "two sides open at each of the 8 corners";
+    // Each chain's links, walked from every segment: an open chain ends at -1 on a segment
+    // with an open end, a closed one comes back to where the walk began.
+    auto walkChains = [](bool closed) -> int32_t {
+        const int32_t n = sectionDiagramSegmentCount();
+        const SectionDiagramSegment* segments = sectionDiagramSegments();
+        std::vector<int32_t> looped(n, 0);
+        int32_t loops = 0;
+        for (int32_t s = 0; s < n; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(segments[s].closedChain, closed ? 1 : 0);
+            int32_t at = s, steps = 0;
+            while (segments[at].next >= 0 && segments[at].next != s && steps <= n) at = segments[at].next, ++steps;
+            if (steps > n) {
+                ADD_FAILURE() << "a link loops without passing its start";
+                return -1;
+            }
+            if (closed) {
+                EXPECT_EQ(segments[at].next, s);
+                if (segments[at].next != s) return -1;
+                if (!looped[s]) {
+                    ++loops;
+                    for (int32_t k = s, m = 0; m <= steps; k = segments[k].next, ++m) looped[k] = 1;
+                }
+            } else {
+                EXPECT_EQ(segments[at].next, -1);
+                const SectionDiagramPoint* points = sectionDiagramPoints();
+                EXPECT_TRUE(points[segments[at].ends[0]].useCount == 1 || points[segments[at].ends[1]].useCount == 1);
+            }
+        }
+        return loops;
+    };
+    walkChains(false);
     for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
         if (sectionDiagramPoints()[i].useCount == 1) EXPECT_EQ(sectionDiagramPoints()[i].labelShown, 1) << i;
     ASSERT_TRUE(typeIntoDialogItem(window, 15, "120"));
@@ -7721,6 +7823,7 @@ TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChai
     pumpFor(30);
     saveScreenshot(window, "section-turns-chains");
     EXPECT_EQ(openEnds(), 0) << "each bar's cut one closed chain";
+    EXPECT_EQ(walkChains(true), 2) << "one loop round each bar";
     EXPECT_GE(labelled(), 2);
     EXPECT_LE(labelled(), 4);
     // The black of the labels: the picture with "Display value" on less the one without.
