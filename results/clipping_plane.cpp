@@ -9,6 +9,7 @@
 #include "graphics/rendering/gl_pen_colours.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/view_box.h"
 #include "graphics/views/view_projection.h"
 #include "geometry/dense_linear_algebra.h"
@@ -607,6 +608,7 @@ void exitClipPlaneTool() {
     const bool scopeLeft = leaveClipState();
     removeMenuFromMenuBar(menuClipping);
     redrawMenuBar();
+    syncSurfaceVisibilityWithVolumes();
     if (scopeLeft) redrawOrPresent();
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
@@ -151,6 +152,7 @@ void exitCrossPlaneTool() {
     saveExtents();
     removeMenuFromMenuBar(menuCrossPlane);
     redrawMenuBar();
+    syncSurfaceVisibilityWithVolumes();
     if (displayedObjectScope != 3) return;
     displayedObjectScope = scopeBeforeTool;
     redrawCut();

@@ -11,6 +11,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/views/hover_feedback.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/picking.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
@@ -734,6 +735,7 @@ void leaveCurvePlot(int16_t code) {
     if (isImageAllocated(&plotImage)) deleteOffscreenImage(&plotImage);
     s.samples.clear();
     s.showProbe = 0;
+    syncSurfaceVisibilityWithVolumes();
     presentMainViewImage();
     if (toolState[wordCurrentTool] == toolMarkContour && s.savedTool != toolMarkContour)
         selectTool(isGeometryTool(s.savedTool) ? toolSelectCurve : s.savedTool);

@@ -5,6 +5,7 @@
 #include "geometry/point_in_shape.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/parallel_plane_set.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -161,6 +162,7 @@ void exitParallelPlaneTool() {
     removeMenuFromMenuBar(menuParallelPlane);
     redrawMenuBar();
     if (displayedObjectScope == 4) displayedObjectScope = scopeBeforeTool;
+    syncSurfaceVisibilityWithVolumes();
     redrawGraphicView(-1, false, true);
 }
 

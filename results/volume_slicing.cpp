@@ -6,6 +6,7 @@
 #include "geometry/key_sorts.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
@@ -836,5 +837,6 @@ void sliceVolumesByClipPlane() {
     work = SliceWork();
     nodeParity.clear();
     projectAllNodesToScreen();
+    syncSurfaceVisibilityWithVolumes();
     redrawGraphicView(10, false, true);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/options/results_discard.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/views/object_hiding.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/view_box.h"
 #include "graphics/views/view_projection.h"
@@ -475,13 +476,3 @@ void leaveMeshTransformTool(int16_t tool) {
     toolState[wordCurrentTool] = toolNone;
 }
 
-void syncSurfaceVisibilityWithVolumes() {
-    if (analysisSettings.modelClass != modelVolume) return;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->visible = 0;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volume->visible) continue;
-        for (int32_t k = 0; k < volume->surfaceCount; ++k)
-            if (volume->surfaces[k]) volume->surfaces[k]->visible = 1;
-    }
-}

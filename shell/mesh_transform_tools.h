@@ -28,8 +28,6 @@ void pressMeshTransformTool(int16_t tool);
 // The coordinate bar's values of the tool applied to the saved coordinates.
 void applyTypedMeshTransform(int16_t tool);
 void leaveMeshTransformTool(int16_t tool);
-// Solid models: exactly the faces of the visible volumes are visible.
-void syncSurfaceVisibilityWithVolumes();
 
 // Nodes the selected objects share with unselected ones are copied; the selected objects
 // take the copies and the others keep the old nodes with their links. The moving nodes

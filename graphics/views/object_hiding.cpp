@@ -10,6 +10,7 @@
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/views.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "session/command_codes.h"
@@ -264,5 +265,16 @@ void setHideableOfSelection(bool on) {
             if (modelTables.surfacePrimitiveTable[p]->selected) modelTables.surfacePrimitiveTable[p]->hideable = mark;
         break;
     default: break;
+    }
+}
+
+void syncSurfaceVisibilityWithVolumes() {
+    if (analysisSettings.modelClass != modelVolume) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->visible = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume->visible) continue;
+        for (int32_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k]) volume->surfaces[k]->visible = 1;
     }
 }

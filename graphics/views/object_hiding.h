@@ -20,3 +20,6 @@ void hideFreeSurfaceMeshes();
 // "Enable Hiding" (on) and "Disable Hiding" (off): the hideable mark of the selected
 // objects of the highlighted kind (curves, surface meshes, volume meshes, primitives).
 void setHideableOfSelection(bool on);
+// Solid models: exactly the faces of the visible volumes are visible. The tools that
+// show faces for their own pictures call it when they end.
+void syncSurfaceVisibilityWithVolumes();

@@ -141,4 +141,37 @@ TEST_F(ElementNumbersInTheBar, OnePickedElementShowsItsPositionAndNumberTwoOrNon
     EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
 }
 
+// In the running program: on the bottom edge of two 8-node squares, a click on the third
+// line element picks it and the fourth, its partner; the bar shows 0 and -1 for the two.
+class PartnerPickInFrame : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementPlaneStress);
+        QuadraticMesh mesh = quadraticMesh(material(elementPlaneStress, 1000.0, 0.25), 0.0, 2.0, 0.0, 1.0, 2, 1);
+        edgeCurve(mesh.row(0));
+        openSavedModelInView();
+    }
+};
+
+TEST_F(PartnerPickInFrame, AClickedHalfOfAQuadraticEdgeBringsItsPartner) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* bottom = modelTables.curveTable[0];
+    ASSERT_EQ(bottom->lineElementCount, 4);
+    ASSERT_TRUE(chooseToolByClick(toolSelectLineElement));
+    static Element* picked;
+    picked = bottom->lineElements[2];
+    PixelPoint p = pixelOfModelPoint(1.25, 0);
+    clickInView(p.x, p.y);
+    ASSERT_TRUE(pumpUntil([] { return picked->selected == 1; }, 3000));
+    pumpFor(50);
+    const uint8_t expected[4] = {0, 0, 1, 1};
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(bottom->lineElements[e]->selected, expected[e]) << e;
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 0);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
+    saveScreenshot(mainFrameWindow, "quadratic-edge-partner-pick");
+}
+
 }  // namespace

@@ -1118,6 +1118,39 @@ TEST_F(TeachingWindows, SystemEquationsTextScrollsWithItsScrollBars) {
         EXPECT_GT(*offset, 0);
         EXPECT_EQ(*offset, getTrackbarPosition(bar));
     };
+    // One click on the right arrow moves the picture by the line step across, 12 pixels: a
+    // row of pixels through the matrix reads after the click as it read 12 pixels further
+    // right before it.
+    {
+        PixelRect r;
+        getClientRect(across, &r);
+        const int32_t width = r.right - r.left;
+        int32_t y = 0;
+        auto row = [&] {
+            std::vector<ColorRef> pixels;
+            DcRef dc = getWindowDc(systemEquationsView);
+            for (int32_t x = 0; x < width; ++x) pixels.push_back(getPixelColor(dc, x, y));
+            releaseDc(dc);
+            return pixels;
+        };
+        // The first row below the matrix's top with more than ten dark pixels: text runs there.
+        std::vector<ColorRef> before;
+        auto dark = [](ColorRef c) { return (c & 255) + ((c >> 8) & 255) + ((c >> 16) & 255) < 384; };
+        for (y = systemEquations.matrixPanel.top + 2; y < client.bottom - 40; ++y) {
+            before = row();
+            if (std::count_if(before.begin(), before.end(), dark) > 10) break;
+        }
+        ASSERT_LT(y, client.bottom - 40);
+        ASSERT_TRUE(simulateClick(across, r.right - 4, r.bottom / 2));
+        ASSERT_TRUE(pumpUntil([] { return systemEquations.pictureScroll.x != 0; }, 3000));
+        pumpFor(50);
+        EXPECT_EQ(systemEquations.pictureScroll.x, 12);
+        EXPECT_EQ(getTrackbarPosition(across), 12);
+        const std::vector<ColorRef> after = row();
+        int32_t moved = 0;
+        for (int32_t x = 0; x + 12 < width; ++x) moved += after[x] == before[x + 12];
+        EXPECT_EQ(moved, width - 12);
+    }
     scrollToEnd(across, &systemEquations.pictureScroll.x);
     scrollToEnd(down, &systemEquations.pictureScroll.y);
     PixelRect shown;

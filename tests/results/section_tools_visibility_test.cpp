@@ -1,0 +1,70 @@
+// Faces follow their volumes again when a section tool ends: a hidden brick's face that a
+// property set claims stays in the picture after View > Hide Objects > Selected Objects,
+// and leaving "Parallel planes", "Orthogonal planes" or "Clipping plane" takes it out
+// with the rest of that brick's faces.
+#include <gtest/gtest.h>
+
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "session/tool_state.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "tests/shell/two_bricks_in_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <string>
+
+namespace {
+
+class SectionToolsOnTwoBricks : public TwoBricksInFrame {
+protected:
+    static bool ofVolume(const VolumeMesh* volume, const SurfaceMesh* surface) {
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k] == surface) return true;
+        return false;
+    }
+};
+
+TEST_F(SectionToolsOnTwoBricks, LeavingTheToolHidesTheFacesOfAHiddenBrick) {
+    static VolumeMesh* first;
+    first = modelTables.volumeMeshTable[0];
+    VolumeMesh* second = modelTables.volumeMeshTable[1];
+    // Surface 1 bounds the first brick alone (x = 0); a property set claims it.
+    static SurfaceMesh* claimed;
+    claimed = modelTables.surfaceMeshTable[1];
+    ASSERT_TRUE(ofVolume(first, claimed) && !ofVolume(second, claimed));
+    claimed->elements[0]->propertySet = material(elementSolid, 1000.0, 0.0);
+
+    const struct {
+        int16_t tool;
+        const char* shot;
+    } cases[] = {{toolParallelPlanes, "parallel-planes-left-with-a-hidden-brick"},
+                 {toolOrthogonalPlanes, "orthogonal-planes-left-with-a-hidden-brick"},
+                 {toolClippingPlane, "clipping-plane-left-with-a-hidden-brick"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        // The first brick and its faces picked for hiding, as the volume tool and Enable Hiding leave them.
+        first->visible = 1, first->hideable = 1, first->selected = 1;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            modelTables.surfaceMeshTable[s]->visible = 1;
+            modelTables.surfaceMeshTable[s]->hideable = 1;
+        }
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects",
+                                              getBoundSubmenu(menuHideObjects), "Selected Objects"));
+        ASSERT_TRUE(pumpUntil([] { return first->visible == 0; }, 3000));
+        ASSERT_EQ(claimed->visible, 1) << "the hiding keeps a claimed face";
+
+        clickToolBarButton(c.tool);
+        ASSERT_EQ(toolState[wordCurrentTool], c.tool);
+        clickToolBarButton(toolSelectVolumeMesh);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+        // Exactly the second brick's faces, the shared one among them, stay.
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, ofVolume(second, modelTables.surfaceMeshTable[s]) ? 1 : 0)
+                << "surface " << s;
+        saveScreenshot(mainFrameWindow, c.shot);
+    }
+}
+
+}  // namespace
