@@ -8,6 +8,7 @@
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/mesh_operation.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -360,22 +361,7 @@ void stickSurfaceMeshToPrimitive(SurfaceMesh* surface, const SurfacePrimitive* p
 namespace {
 
 intptr_t reshapingPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
-    if (message == msgDestroy && window == editingState.reshapingPanel) editingState.reshapingPanel = nullptr;
-    if (messageSuppressionFlag) return 0;
-    switch (message) {
-    case msgCommand: {
-        const int16_t item = (int16_t)(word & 0xffff);
-        // Escape and the close box come without a control; button 2 is a pick button.
-        if (item == itemCancel && lng == 0) {
-            leaveCurrentCommand(commandNone);
-            return 1;
-        }
-        handleMeshReshapingCommand(item);
-        return 1;
-    }
-    case msgClose: leaveCurrentCommand(commandNone); return 1;
-    default: return 0;
-    }
+    return handleMeshToolPanelMessage(window, message, word, lng, &editingState.reshapingPanel, handleMeshReshapingCommand);
 }
 
 bool anySurfaceMeshSelected() {

@@ -531,6 +531,26 @@ void openMappedCommand(int16_t code) {
 
 }  // namespace
 
+intptr_t handleMeshToolPanelMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng,
+                                    WindowRef* slot, void (*control)(int16_t item)) {
+    if (message == msgDestroy && window == *slot) *slot = nullptr;
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand: {
+        const int16_t item = (int16_t)(word & 0xffff);
+        // Escape and the close box come without a control; button 2 is a pick button.
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(commandNone);
+            return 1;
+        }
+        control(item);
+        return 1;
+    }
+    case msgClose: leaveCurrentCommand(commandNone); return 1;
+    default: return 0;
+    }
+}
+
 // ---- Registry, opening and routing -----------------------------------------------------
 
 void registerMeshCommandPanel(MeshCommandPanel* panel) {

@@ -26,6 +26,12 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode);
 void leaveMeshDeformation(int16_t newCode);
 void closeMeshCarvingPanel(int16_t newCode);
 
+// The messages of a mesh tool panel of its own window (not one of the command panels
+// above): Escape, the close box and Close end the command, every other control goes to
+// the handler; the panel's slot is cleared when its window goes.
+intptr_t handleMeshToolPanelMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng,
+                                    WindowRef* slot, void (*control)(int16_t item));
+
 // Settings the panels keep between openings.
 struct MeshPanelSettings {
     int16_t twoEdgeShape, fourEdgeShape, threeEdgeShape;   // surface shape codes 3-6

@@ -545,22 +545,7 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
 }
 
 intptr_t operationPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
-    if (message == msgDestroy && window == operation.panel) operation.panel = nullptr;
-    if (messageSuppressionFlag) return 0;
-    switch (message) {
-    case msgCommand: {
-        const int16_t item = (int16_t)(word & 0xffff);
-        // Escape and the close box come without a control; button 2 is a pick button.
-        if (item == itemCancel && lng == 0) {
-            leaveCurrentCommand(commandNone);
-            return 1;
-        }
-        handleMeshOperationCommand(item);
-        return 1;
-    }
-    case msgClose: leaveCurrentCommand(commandNone); return 1;
-    default: return 0;
-    }
+    return handleMeshToolPanelMessage(window, message, word, lng, &operation.panel, handleMeshOperationCommand);
 }
 
 VolumeMesh* theSelectedVolume() {

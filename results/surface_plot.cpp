@@ -112,6 +112,16 @@ struct PlotFaces {
     std::vector<AuxiliaryVertex> shading;       // one a vertex, for the lit renderings
 } plot;
 
+// Every face of the plot listed for drawing, each corner carrying its vertex's value.
+void listPlotFacesWithTheirValues() {
+    plot.list.resize(plot.faces.size());
+    for (size_t f = 0; f < plot.faces.size(); ++f) {
+        RenderFace& face = plot.faces[f];
+        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
+        plot.list[f] = &face;
+    }
+}
+
 void releasePlotFaces() {
     surfacePlotFaceList = {nullptr, 0};
     plot = PlotFaces{};
@@ -422,12 +432,7 @@ void drawPlanePlot() {
         Node& n = plot.vertices[v];
         projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     }
-    plot.list.resize(plot.faces.size());
-    for (size_t f = 0; f < plot.faces.size(); ++f) {
-        RenderFace& face = plot.faces[f];
-        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
-        plot.list[f] = &face;
-    }
+    listPlotFacesWithTheirValues();
     showPlotFaces((size_t)sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering);
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
@@ -521,12 +526,7 @@ void drawSectionPlot() {
         std::copy(p, p + 3, n.coordinates);
         projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     }
-    plot.list.resize(plot.faces.size());
-    for (size_t f = 0; f < plot.faces.size(); ++f) {
-        RenderFace& face = plot.faces[f];
-        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
-        plot.list[f] = &face;
-    }
+    listPlotFacesWithTheirValues();
     showPlotFaces(sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering);
     drawKeptOuterSurfaceEdges();
     s.bandCount = keptBands;

@@ -44,13 +44,15 @@ protected:
         RegionTool::TearDown();
     }
     // The plate's region clicked and Generate pressed with the shape item given.
-    static void paveThePlate(int16_t shapeItem) {
+    static void paveThePlate(int16_t shapeItem) { paveTheRegionAt(shapeItem, 2, 1.5); }
+    // The region holding the point clicked and paved with the shape item given.
+    static void paveTheRegionAt(int16_t shapeItem, double x, double y) {
         WindowRef panel = activeMeshPanel;
         ASSERT_TRUE(clickDialogItem(panel, itemPaving));
         ASSERT_TRUE(clickDialogItem(panel, shapeItem));
         EXPECT_EQ(autoMeshChoice().algorithm, autoMeshByPaving);
-        PixelPoint plate = pixelOf(2, 1.5);
-        clickInView(plate.x, plate.y);
+        PixelPoint inside = pixelOf(x, y);
+        clickInView(inside.x, inside.y);
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
         bool meshed = pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000);
@@ -61,6 +63,10 @@ protected:
     // (the corners and mid-side nodes in order for Quad 8), no corner further off square
     // than the degrees given.
     static void expectPavedPlate(const SurfaceMesh* surface, int32_t nodes, double offSquare) {
+        expectConvexQuadrilateralsOver(surface, nodes, plateArea, offSquare);
+    }
+    static void expectConvexQuadrilateralsOver(const SurfaceMesh* surface, int32_t nodes, double wantedArea,
+                                               double offSquare = 90) {
         double area = 0, worst = 0;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             const Element* element = surface->elements[e];
@@ -81,7 +87,7 @@ protected:
                 area += (a[0] * b[1] - b[0] * a[1]) / 2;
             }
         }
-        EXPECT_NEAR(area, plateArea, 1e-9 * plateArea);
+        EXPECT_NEAR(area, wantedArea, 1e-9 * wantedArea);
         EXPECT_LE(worst, offSquare + 1e-9);
     }
 };
@@ -177,31 +183,10 @@ TEST_F(QuadPavingWindow, TheSharpCornerOfAWideningRowIsClosed) {
         line(0, -1, 6, -1 - h, 6), line(6, -1 - h, 6, 1 + h, 4), line(6, 1 + h, 0, 1, 6), line(0, 1, 0, -1, 2);
     }, 1);
     if (HasFatalFailure()) return;
-    WindowRef panel = activeMeshPanel;
-    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
-    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
-    PixelPoint inside = pixelOf(3, 0.2);
-    clickInView(inside.x, inside.y);
-    AnsweredMessageBoxes boxes;
-    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
-    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    paveTheRegionAt(itemQuad4, 3, 0.2);
+    if (HasFatalFailure()) return;
     EXPECT_GT(pavingRun().sharpCornersClosed, 0);
-    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-    double area = 0;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        const Element* element = surface->elements[e];
-        ASSERT_EQ(element->nodeCount, 4);
-        for (int k = 0; k < 4; ++k) {
-            const double* p = element->nodes[(k + 3) % 4]->coordinates;
-            const double* o = element->nodes[k]->coordinates;
-            const double* q = element->nodes[(k + 1) % 4]->coordinates;
-            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
-            area += (o[0] * q[1] - q[0] * o[1]) / 2;
-        }
-    }
-    const double expected = 6 * (2 + 6 * std::tan(10 * pi / 180));
-    EXPECT_NEAR(area, expected, 1e-9 * expected);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 6 * (2 + 6 * std::tan(10 * pi / 180)));
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-trapezoid-sharp-corner.png");
@@ -219,30 +204,10 @@ TEST_F(QuadPavingWindow, TheSharpBoundaryCornersPatchIsFilledAgain) {
         line(0, 0, 6, 0, 6), line(6, 0, 6 * std::cos(t), 6 * std::sin(t), 2), line(6 * std::cos(t), 6 * std::sin(t), 0, 0, 6);
     }, 1);
     if (HasFatalFailure()) return;
-    WindowRef panel = activeMeshPanel;
-    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
-    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
-    PixelPoint inside = pixelOf(4, 0.5);
-    clickInView(inside.x, inside.y);
-    AnsweredMessageBoxes boxes;
-    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
-    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    paveTheRegionAt(itemQuad4, 4, 0.5);
+    if (HasFatalFailure()) return;
     EXPECT_GT(pavingRun().cornerPatchesRemeshed, 0);
-    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-    double area = 0;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        const Element* element = surface->elements[e];
-        ASSERT_EQ(element->nodeCount, 4);
-        for (int k = 0; k < 4; ++k) {
-            const double* p = element->nodes[(k + 3) % 4]->coordinates;
-            const double* o = element->nodes[k]->coordinates;
-            const double* q = element->nodes[(k + 1) % 4]->coordinates;
-            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
-            area += (o[0] * q[1] - q[0] * o[1]) / 2;
-        }
-    }
-    EXPECT_NEAR(area, 18 * std::sin(t), 1e-9 * 18);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 18 * std::sin(t));
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-wedge-corner-patch.png");
@@ -258,30 +223,10 @@ TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
         line(0, 0, 6, 0, 24), line(6, 0, 6, 2, 8), line(6, 2, 2, 2, 16), line(2, 2, 2, 6, 16), line(2, 6, 0, 6, 8), line(0, 6, 0, 0, 24);
     }, 1);
     if (HasFatalFailure()) return;
-    WindowRef panel = activeMeshPanel;
-    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
-    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
-    PixelPoint inside = pixelOf(1, 1);
-    clickInView(inside.x, inside.y);
-    AnsweredMessageBoxes boxes;
-    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
-    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    paveTheRegionAt(itemQuad4, 1, 1);
+    if (HasFatalFailure()) return;
     EXPECT_GT(pavingRun().localQuadCount, 0);
-    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-    double area = 0;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        const Element* element = surface->elements[e];
-        ASSERT_EQ(element->nodeCount, 4);
-        for (int k = 0; k < 4; ++k) {
-            const double* p = element->nodes[(k + 3) % 4]->coordinates;
-            const double* o = element->nodes[k]->coordinates;
-            const double* q = element->nodes[(k + 1) % 4]->coordinates;
-            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
-            area += (o[0] * q[1] - q[0] * o[1]) / 2;
-        }
-    }
-    EXPECT_NEAR(area, 20, 1e-9 * 20);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 20);
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-l-shape-notches.png");
