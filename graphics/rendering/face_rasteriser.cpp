@@ -274,6 +274,12 @@ int16_t translucentLayerColour(const RenderFace* face, int16_t mode) {
 
 void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
     int32_t n = collectFacesAtPixel(x, y, faces, count, mode);
+    // A member's section face drawn here hides the layers behind it, and the light the
+    // layers in front let through falls on its pixel instead of on white.
+    int32_t front = 0;
+    while (front < n && !isPixelBehindMemberSection(x, y, faces[front]->pixelDepth)) ++front;
+    const bool overSectionFace = isMemberSectionPixel(x, y);
+    n = front;
     if (n == 0) return;
     if (n > translucentLevelLimit - 1) {
         if (!levelLimitTold) showNotice("Number of surface levels exceeds the allowable limit");
@@ -298,7 +304,11 @@ void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t cou
         shadeColorIndex(translucentLayerColour(faces[i], mode), factor[i], 0.0, 0, 0, rgb);
         for (int c = 0; c < 3; ++c) sum[c] += (int32_t)std::trunc(rgb[c] * weight[i]);
     }
-    for (int32_t& s : sum) s = std::clamp(s + (int32_t)std::trunc(rest * 255.0), 0, 255);
+    int32_t behind[3] = {255, 255, 255};
+    const ColorRef face = overSectionFace ? getPixelColor(currentDrawingDc.dc, x, y) : invalidColor;
+    if (face != invalidColor)
+        for (int c = 0; c < 3; ++c) behind[c] = (int32_t)(face >> (8 * c) & 255);
+    for (int c = 0; c < 3; ++c) sum[c] = std::clamp(sum[c] + (int32_t)std::trunc(rest * behind[c]), 0, 255);
     setPixelRgb(x, y, (uint8_t)sum[0], (uint8_t)sum[1], (uint8_t)sum[2]);
 }
 

@@ -70,6 +70,11 @@ bool isPixelBehindMemberSection(int32_t x, int32_t y, double depth) {
     return at >= 0 && state.buffer.depths[(size_t)at] > depth;
 }
 
+bool isMemberSectionPixel(int32_t x, int32_t y) {
+    const int32_t at = cellOf(x, y);
+    return at >= 0 && state.buffer.depths[(size_t)at] > noDepth;
+}
+
 bool depositMemberSectionDepth(int32_t x, int32_t y, double depth) {
     const int32_t at = cellOf(x, y);
     if (at < 0) return false;

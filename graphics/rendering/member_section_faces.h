@@ -25,6 +25,8 @@ void freeMemberSectionDepthBuffer();
 // False while the buffer is not active or the pixel lies outside it; true when a section
 // face drawn there is nearer than depth.
 bool isPixelBehindMemberSection(int32_t x, int32_t y, double depth);
+// True where a section face was drawn.
+bool isMemberSectionPixel(int32_t x, int32_t y);
 // A sample of a section face: true, and the depth kept, when the pixel is in the buffer and
 // nothing nearer was drawn there.
 bool depositMemberSectionDepth(int32_t x, int32_t y, double depth);

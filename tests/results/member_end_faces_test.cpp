@@ -15,6 +15,8 @@
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/member_section_faces.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
@@ -193,7 +195,8 @@ TEST_F(FreeformMemberEnds, ThePaintedFaceTakesTheColourOfTheTrianglesItStandsFor
 
 // Seen askew from (1, 1, 1), the hole's inner walls run on behind the tip's face: every
 // pixel of the face's ring (a pixel and a half off its edges) keeps the face's one colour,
-// none the colour of a wall behind it.
+// none the colour of a wall behind it; in the translucent picture too, which would
+// otherwise let the walls behind through.
 TEST_F(FreeformMemberEnds, AWallBehindTheFaceLeavesTheFacesPixels) {
     openBoxMember();
     openGlOn = 0;
@@ -201,12 +204,18 @@ TEST_F(FreeformMemberEnds, AWallBehindTheFaceLeavesTheFacesPixels) {
     pumpFor(100);
     const int16_t keptOverlay = toolState[wordRenderKind];
     toolState[wordRenderKind] = 0;   // no mesh lines over the faces
-    for (int16_t algorithm : {0, 2}) {
-        SCOPED_TRACE(algorithm == 0 ? "quad tree" : "z-buffer");
-        toolState[wordPreviewOption] = algorithm;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    const struct {
+        const char *name, *item;
+        int16_t algorithm;
+    } passes[] = {{"freeform-end-face-askew.png", "Shaded Image", 0},
+                  {"freeform-end-face-askew-z-buffer.png", "Shaded Image", 2},
+                  {"freeform-end-face-askew-transparency.png", "Transparency", 0}};
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        toolState[wordPreviewOption] = pass.algorithm;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", pass.item));
         pumpFor(300);
-        Picture picture = capture(algorithm == 0 ? "freeform-end-face-askew.png" : "freeform-end-face-askew-z-buffer.png");
+        Picture picture = capture(pass.name);
         ASSERT_EQ(drawnMemberEndFaces().size(), 1u);
         EXPECT_EQ(drawnMemberEndFaces()[0].end, 1);
         // The projected square of half side a at the tip, corners in turn.
@@ -384,6 +393,66 @@ TEST_F(FreeformMemberEnds, TheDepthTestKeepsTheNearerFaceInEitherOrder) {
         freeMemberSectionDepthBuffer();
         if (order) std::swap(modelTables.curveTable[0], modelTables.curveTable[1]);
     }
+}
+
+// A translucent layer in front of a section face lets its light through onto the face, not
+// onto white: at a transparency of one half, the pixel over the face differs from the one
+// over the background by floor(F / 2) - floor(255 / 2) in each channel (F the face's).
+// Behind the face the layer leaves the face's pixel as it was.
+TEST_F(FreeformMemberEnds, ATranslucentLayerInFrontOfTheFaceLetsTheFaceThrough) {
+    openBoxMember();
+    openGlOn = 0;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
+                                          "Right"));
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(300);
+    drawSectionFacesAlone(1);
+    const EndOnView view;
+    const double ring = (outer + hole) / 4;
+    const int32_t fx = (int32_t)std::lround(view.at(L, ring, ring, 0)), fy = (int32_t)std::lround(view.at(L, ring, ring, 1));
+    const int32_t bx = (int32_t)std::lround(view.at(L, 0.35, 0.35, 0)), by = (int32_t)std::lround(view.at(L, 0.35, 0.35, 1));
+    const float planeDepth = depthAt(fx, fy);
+    ASSERT_GT(planeDepth, -1e28f) << "the ring's pixel holds the face";
+    ASSERT_LT(depthAt(bx, by), -1e28f) << "beyond the outer square no face";
+    const ColorRef face = getPixelColor(ViewCanvas.dc, fx, fy);
+    // One flat layer over both pixels, of a fixed transparency.
+    Node corners[3] = {};
+    const double spread = 4.0 * std::hypot(bx - fx, by - fy);
+    const double at[3][2] = {{fx - spread, fy - spread}, {fx + 2 * spread, fy - spread}, {fx - spread, fy + 2 * spread}};
+    SurfaceMesh surface = {};
+    surface.shadingCode = 32761;
+    RenderFace layer = {};
+    for (int j = 0; j < 3; ++j) {
+        corners[j].screenCoordinates[0] = at[j][0], corners[j].screenCoordinates[1] = at[j][1];
+        layer.vertices[j] = &corners[j];
+    }
+    layer.surface = &surface;
+    surface.styleWord = 1;   // the object colours' second entry, not the face's white
+    layer.viewNormal[2] = layer.shadingNormal[2] = 1.0;
+    layer.intensity = 1.0;
+    const int16_t keptRange[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = transparencyRange[1] = 50;
+    translucentOn = 1;
+    auto shadeAt = [&](double depth, int32_t x, int32_t y) {
+        for (Node& c : corners) c.screenCoordinates[2] = depth;
+        RenderFace* faces[1] = {&layer};
+        beginViewDrawing(&ViewCanvas, false);
+        shadeTransparentPixel((int16_t)x, (int16_t)y, faces, 1, 0);
+        endViewDrawing(&ViewCanvas);
+        return getPixelColor(ViewCanvas.dc, x, y);
+    };
+    EXPECT_EQ(shadeAt(planeDepth - 1.0, fx, fy), face) << "a layer behind the face";
+    const ColorRef overFace = shadeAt(planeDepth + 1.0, fx, fy), overWhite = shadeAt(planeDepth + 1.0, bx, by);
+    for (int shift : {0, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << "channel at " << shift);
+        const int32_t f = (int32_t)(face >> shift & 255);
+        EXPECT_EQ((int32_t)(overFace >> shift & 255) - (int32_t)(overWhite >> shift & 255), f / 2 - 127);
+    }
+    EXPECT_NE(overFace, face) << "the layer is seen";
+    translucentOn = 0;
+    transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+    freeMemberSectionDepthBuffer();
 }
 
 // Anti-aliased, the face is sampled four times finer along each axis and drawn on the raster
