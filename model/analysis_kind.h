@@ -53,6 +53,9 @@ struct AnalysisSettings {
     double maximumFactor{};          // -1: no limit
     double factorPrecision{};
     int16_t factorIterationLimit{};
+    // The most load steps, the increments counted, of a run whose load is raised until it
+    // fails; 0 for no limit of its own.
+    int16_t loadStepLimit{};
     uint8_t adaptiveByCycles{}, adaptiveByError{};
     int16_t adaptiveCycles{};        // 1 to 10
     double adaptiveErrorPercent{};
