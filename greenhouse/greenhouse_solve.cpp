@@ -7,6 +7,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/options/analysis_options.h"
+#include "analysis/options/solution_status_window.h"
 #include "analysis/options/buckling_analysis_options.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/drivers/dynamic_settings.h"
@@ -268,8 +269,11 @@ void runPerformanceAnalysis() {
         }
         modelFileState.modelModifiedFlag = 0;
     }
+    // The sweep writes its points into the status window and moves its bar.
+    openSolutionStatusWindow();
     showWaitCursor();
     const bool swept = runPerformanceSweeps();
+    closeSolutionStatusWindow();
     showArrowCursor();
     if (!swept) return;
     performanceResultsPresent = 1;

@@ -8,6 +8,7 @@
 #include "analysis/drivers/solve_command.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/options/analysis_options.h"
+#include "analysis/options/solution_status_window.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/property_set_records.h"
@@ -22,9 +23,12 @@
 #include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/interface_language.h"
+#include "platform/progress_panel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -82,6 +86,7 @@ double solveUltimateStrengthPoint() {
     s.maximumFactor = -1.0;
     if (!(s.factorPrecision > 0)) s.factorPrecision = 0.001;
     s.loadIncrementCount = ultimateStrengthIncrements;
+    s.loadStepLimit = ultimateStrengthStepLimit;
     setUniformLoadSteps(ultimateStrengthIncrements);
     reachedLoadFactor = 0.0;
     const bool solved = solvePointQuietly();
@@ -118,33 +123,71 @@ void setPipe(SectionSpec& section, double size, double wall) {
     section.dimensions[2] = wall;
 }
 
+const char* methodLabel(int16_t method) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    switch (method) {
+    case allowableStressMethod:
+        return korean ? "허용응력 설계 성능 해석: " : "Performance analysis for allowable stress design: ";
+    case ultimateStrengthMethod:
+        return korean ? "극한강도 설계 성능 해석: " : "Performance analysis for ultimate strength design: ";
+    default: return korean ? "LRFD 성능 해석: " : "Performance analysis for LRFD: ";
+    }
+}
+
+// The point's own run has no window: the status window is taken out of the slot while it
+// solves, so that only the sweep writes its lines and moves its bar, and put back after.
+double solveWithStatusWindowAside(double (*solvePoint)()) {
+    const ProgressPanel kept = progressPanel;
+    const int32_t keptTotal = progressTotal;
+    progressPanel.window = nullptr, progressPanel.bar = nullptr;
+    const double index = solvePoint();
+    progressPanel = kept;
+    progressTotal = keptTotal;
+    return index;
+}
+
 // One method's table over the axes; the sections and counts are left at the last point.
-std::vector<std::vector<double>> sweepMethod(double (*solvePoint)()) {
+// False when the status window's Stop ended it.
+bool sweepMethod(int16_t method, double (*solvePoint)(), std::vector<std::vector<double>>* into) {
     const PerformanceCurveTable& t = performanceCurveTable();
     GreenhouseDefinition& d = greenhouseDefinition;
-    std::vector<std::vector<double>> values((size_t)t.rafterCountAxisLength,
-                                            std::vector<double>((size_t)t.sectionAxisLength, 0.0));
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::vector<double>>& values = *into;
+    values.assign((size_t)t.rafterCountAxisLength, std::vector<double>((size_t)t.sectionAxisLength, none));
+    const char* label = methodLabel(method);
+    if (method == allowableStressMethod)
+        showSolutionProgress(greenhouseKoreanTexts ? "허용응력 해석" : "Allowable Stress Analysis", -1, -1);
+    const int32_t total = (int32_t)t.rafterCountAxisLength * t.sectionAxisLength;
+    setProgressRange(total);
+    setProgressPosition(0);
+    if (method == ultimateStrengthMethod) showSweepProgress(label, -1, -1);
+    const int32_t step = sweepProgressStep(t.rafterCountAxisLength, t.sectionAxisLength);
+    int32_t point = 0;
     for (int16_t j = 0; j < t.rafterCountAxisLength; ++j) {
         const int16_t count = t.rafterCountAxis[j];
         // One rafter spans no length: the row has no point.
         if (count < 2) {
-            std::fill(values[(size_t)j].begin(), values[(size_t)j].end(), std::numeric_limits<double>::quiet_NaN());
+            point += t.sectionAxisLength;
             continue;
         }
         d.rafterCount = count;
         d.rafterInterval = d.inputRafterInterval = t.tableHouseLength / (count - 1);
         d.rafterIntervals.assign((size_t)count, d.rafterInterval);
         regenerateGreenhouseModel(4);
-        for (int16_t k = 0; k < t.sectionAxisLength; ++k) {
+        for (int16_t k = 0; k < t.sectionAxisLength; ++k, ++point) {
+            if (pollSolutionPauseStop()) return false;
             setPipe(d.rafterSection, t.rafterSectionSizes[k], t.rafterSectionWalls[k]);
             setPipe(d.purlinSection, t.purlinSectionSizes[k], t.purlinSectionWalls[k]);
             copyDefinitionSectionsToMemberKindSets();
             // A point without an index of its own is no value, drawn as a gap.
-            const double index = solvePoint();
-            values[(size_t)j][(size_t)k] = index > 0 && std::isfinite(index) ? index : std::numeric_limits<double>::quiet_NaN();
+            const double index = solveWithStatusWindowAside(solvePoint);
+            values[(size_t)j][(size_t)k] = index > 0 && std::isfinite(index) ? index : none;
+            showSweepProgress(label, j, k);
+            if (point % step == 0) setProgressPosition(point);
         }
     }
-    return values;
+    setProgressPosition(total);
+    return true;
 }
 
 }  // namespace
@@ -188,6 +231,13 @@ double performanceIndexOfRatio(double ratio) {
 
 int32_t sweepProgressStep(int32_t rows, int32_t columns) { return std::max(rows * columns / 20, 1); }
 
+void showSweepProgress(const char* label, int32_t row, int32_t column) {
+    char line[256];
+    if (row < 0) std::snprintf(line, sizeof line, "%s%s", label, greenhouseKoreanTexts ? " 진행 중" : " in progress");
+    else std::snprintf(line, sizeof line, "%s M=%d, N=%d", label, (int)row + 1, (int)column + 1);
+    showSolutionProgress(line, -1, -1);
+}
+
 bool runPerformanceSweeps(double (*solvePoint)()) {
     PerformanceCurveTable& t = performanceCurveTable();
     if (t.rafterCountAxisLength <= 0 || t.sectionAxisLength <= 0) return false;
@@ -195,18 +245,22 @@ bool runPerformanceSweeps(double (*solvePoint)()) {
     t.tableHouseLength = (kept.rafterCount - 1) * kept.rafterInterval;
     const uint8_t keptNonlinear = analysisSettings.materialNonlinear;
     const int32_t keptSolver = analysisSetup.solverKind;
+    std::vector<std::vector<double>> keptTables[performanceMethodCount];
+    std::copy(t.methodValues, t.methodValues + performanceMethodCount, keptTables);
     for (auto& table : t.methodValues) table.clear();
     // The two linear methods share the in-memory solve and differ only in their tables;
     // the limit state design takes the collapse factor of the elasto-plastic run.
+    bool stopped = false;
     for (int16_t m : {allowableStressMethod, ultimateStrengthMethod, loadResistanceFactorMethod}) {
-        if (!methodSwitches[m]) continue;
+        if (!methodSwitches[m] || stopped) continue;
         const bool ultimate = m == ultimateStrengthMethod;
         analysisSettings.materialNonlinear = ultimate ? 1 : 0;
         analysisSetup.solverKind = solverSkyline;
         double (*point)() = solvePoint ? solvePoint : ultimate ? solveUltimateStrengthPoint : solveAllowableStressPoint;
-        t.methodValues[m] = sweepMethod(point);
+        stopped = !sweepMethod(m, point, &t.methodValues[m]);
         putHouseBack(kept);
     }
+    if (stopped) std::copy(keptTables, keptTables + performanceMethodCount, t.methodValues);
     analysisSettings.materialNonlinear = keptNonlinear;
     analysisSetup.solverKind = keptSolver;
     putHouseBack(kept);
@@ -215,7 +269,7 @@ bool runPerformanceSweeps(double (*solvePoint)()) {
     copyDefinitionSectionsToMemberKindSets();
     collectAnalysisElements();
     t.performanceValues = t.methodValues[allowableStressMethod];
-    return true;
+    return !stopped;
 }
 
 bool greenhousePerformanceStored() {

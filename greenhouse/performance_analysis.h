@@ -27,17 +27,25 @@ int32_t sweepProgressStep(int32_t rows, int32_t columns);
 // interval and sections are kept and put back, its members rebuilt and the restored
 // sections given to the member sets. False when the table has an empty axis. Each point
 // is solved by solvePoint (the model built, the point's sections in its member sets),
-// which gives its index; by default each method's own point solve.
+// which gives its index; by default each method's own point solve. With the "Solution
+// Status" window open, each point's line is shown in it and its bar moves with the points;
+// its Stop ends the sweep, false, with the tables as they were before it.
 bool runPerformanceSweeps(double (*solvePoint)() = nullptr);
 // The allowable stress and LRFD point: the linear solve in memory, the index of its
 // largest ratio; NaN when the solve failed.
 double solveAllowableStressPoint();
-// The increments of the limit state point's elasto-plastic run.
+// The increments of the limit state point's elasto-plastic run, and its most load steps.
 constexpr int16_t ultimateStrengthIncrements = 20;
+constexpr int16_t ultimateStrengthStepLimit = 200;
 // The limit state point: the elasto-plastic run in twenty equal increments, the load then
-// raised until an increment fails; the last load factor carried is its index (NaN when
-// none was carried or the solve failed). The analysis switches and load steps are put back.
+// raised until an increment fails or the run has taken 200 steps; the last load factor
+// carried is its index (NaN when none was carried or the solve failed), so a house still
+// standing at the limit gets 200/20 = 10. The analysis switches and load steps are put back.
 double solveUltimateStrengthPoint();
+// The sweep's line in item 3 of the "Solution Status" window: the label with " M=%d, N=%d"
+// for the point of row and column (from 1), or with " in progress" for a row below 0.
+// Nothing without the window.
+void showSweepProgress(const char* label, int32_t row, int32_t column);
 // Which methods the sweep runs; the allowable stress design alone at first.
 uint8_t* performanceMethodSwitches();
 // True keeps the method switches aside, false puts the kept ones back.

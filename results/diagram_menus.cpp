@@ -33,6 +33,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/buckling_panel.h"
@@ -50,6 +51,7 @@
 #include "results/result_steps.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
@@ -222,6 +224,8 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
         return;
     }
     frameWorkMode = 3;
+    // Over the greenhouse diagrams a click picks a whole member.
+    if (isGreenhouseVariant()) selectionState.continuationSwitch = 1;
     // A run of several steps shows its step browser beside the diagrams; with load
     // combinations the user picks the case, or the weighted cases, shown. Only now: a
     // solve or a tool chosen leaves every open command, these views' too.

@@ -68,6 +68,7 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
@@ -2443,6 +2444,7 @@ void toggleSeparateDiagrams() {
 }
 
 void resetMemberDiagrams() {
+    selectionState.continuationSwitch = 0;
     clearShownDiagrams();
     diagramDisplayOrder.separateDiagramsMode = 0;
     collectDiagrams();

@@ -38,5 +38,8 @@ struct SelectionState {
     int32_t redoStepCount;             // Undo steps that Redo may take back
     // The mesh panels' option: their picked curves must be divided (and the user is told when not).
     uint8_t requireDividedCurves;
+    // A curve picked by the curve tool takes the curves continuing it along: on while the
+    // greenhouse member diagrams are shown, so that a click picks a whole member.
+    uint8_t continuationSwitch;
 };
 extern SelectionState selectionState;

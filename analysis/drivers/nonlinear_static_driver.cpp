@@ -1179,7 +1179,12 @@ int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
 
 int16_t continueIncrementsToFailure(bool bisection) {
     int16_t status = statusSolved;
-    for (int32_t guard = 0; guard < 10000; ++guard) {
+    // The increments run count as steps; a run still standing at the limit ends there,
+    // its factor the last one carried.
+    const int32_t first = currentStepIndex + 1;
+    const int32_t limit = settings().loadStepLimit > 0 ? settings().loadStepLimit : first + 10000;
+    int32_t steps = first;
+    for (; steps < limit; ++steps) {
         loadFactor += loadFactorIncrement;
         status = solveLoadIncrement(bisection, currentStepIndex);
         totalIterations += currentIterationIndex;
@@ -1191,6 +1196,8 @@ int16_t continueIncrementsToFailure(bool bisection) {
         if (!incrementFailed) endIncrement(currentStepIndex);
         if (isFailureSearchTriggered()) break;
     }
+    if (steps >= limit && status == statusSolved && !incrementFailed)
+        reportLog("The load step limit %d was reached standing at the load factor %g.\n", (int)limit, reachedLoadFactor);
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "graphics/views/selection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -161,7 +162,7 @@ bool continues(const Curve* a, const Curve* b, bool sameProperty) {
 
 }  // namespace
 
-void extendCurveSelectionToContinuations(bool sameProperty) {
+void extendCurveSelectionToContinuations(bool sameProperty, bool byPick) {
     for (bool grew = true; grew;) {
         grew = false;
         for (int32_t i = 0; i < modelTables.curveCount; ++i) {
@@ -169,7 +170,10 @@ void extendCurveSelectionToContinuations(bool sameProperty) {
             if (c->selected) continue;
             for (int32_t j = 0; j < modelTables.curveCount && !c->selected; ++j) {
                 const Curve* s = modelTables.curveTable[j];
-                if (s->selected && continues(s, c, sameProperty)) c->selected = 1, grew = true;
+                if (!s->selected || !continues(s, c, sameProperty)) continue;
+                if (byPick) toggleCurveSelection(c);
+                else c->selected = 1;
+                grew = c->selected != 0;
             }
         }
     }

@@ -35,6 +35,7 @@
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/curve_selection.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/gl_hidden_lines.h"
@@ -66,6 +67,7 @@
 #include "results/member_diagrams.h"
 #include "platform/keys_and_time.h"
 #include "platform/print_job_state.h"
+#include "platform/product_variants.h"
 #include "platform/rubber_bands.h"
 #include "model/model_purge.h"
 #include "session/running_command.h"
@@ -811,6 +813,18 @@ void handleNodeSelectionClick() {
     afterNodeChange();
 }
 
+namespace {
+
+// In the greenhouse edition a member is the run of one property set, except over the
+// load window, whose sets lie along straight runs; an empty selection grows nothing.
+void selectContinuingCurves() {
+    updateNoMemberSelectedFlag();
+    if (isGreenhouseVariant() && noMemberSelected) return;
+    extendCurveSelectionToContinuations(isGreenhouseVariant() && !loadConditionPanel, true);
+}
+
+}  // namespace
+
 void handleCurveSelectionClick() {
     pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
     rememberPreviousTool();
@@ -830,6 +844,7 @@ void handleCurveSelectionClick() {
             toggleCurveSelection(picked);
         }
     }
+    if (selectionState.continuationSwitch) selectContinuingCurves();
     redrawAfterPick(redrawSelectedCurvesHighlight);
     afterCurveChange();
     redrawShownMemberDiagrams();

@@ -77,3 +77,18 @@ TEST_F(LimitStatePoint, TheIndexIsTheCollapseFactorOfPlasticAnalysis) {
     const double combined = 6.0 / (h + span / 2);
     EXPECT_NEAR(solveUltimateStrengthPoint(), combined, 0.02 * combined);
 }
+
+// A cantilever that would carry Mp / (P L) = 50 times its load is still standing when
+// the limit state point has taken its 200 load steps, 20 increments of 1/20 and 180 more:
+// the run ends there and the point gets the factor carried, 200 / 20 = 10. The limit is
+// the point's own; the user's runs have none after it.
+TEST_F(LimitStatePoint, AFrameStillStandingAtTheStepLimitGetsTheFactorOfTwoHundredSteps) {
+    const double L = 4.0, Mp = 2.0, P = 0.01;
+    Node *a = node(0, 0), *b = node(L, 0);
+    members({a, b}, plasticFrame(Mp));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+    EXPECT_NEAR(solveUltimateStrengthPoint(), (double)ultimateStrengthStepLimit / ultimateStrengthIncrements, 1e-9);
+    EXPECT_EQ(analysisSettings.loadStepLimit, 0);
+}

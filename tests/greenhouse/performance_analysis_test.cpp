@@ -5,6 +5,7 @@
 
 #include "analysis/elements/line_elements.h"
 #include "analysis/options/analysis_options.h"
+#include "analysis/options/solution_status_window.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -20,9 +21,13 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "platform/product_variants.h"
+#include "platform/progress_panel.h"
+#include "platform/window_system.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
+#include "shell/preferences.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cmath>
 #include <string>
@@ -206,6 +211,64 @@ TEST_F(PerformanceSweep, TheLimitStateSweepStoresCollapseFactorsAboveFirstYield)
     ASSERT_EQ(twice.size(), 3u);
     for (size_t j = 0; j < once.size(); ++j)
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 0.05 + 1e-9) << j << k;
+}
+
+namespace {
+
+struct HeardSweep {
+    static std::vector<std::string> lines;
+    static std::string stopAt;
+    static void listen(WindowRef window, const char* line) {
+        lines.push_back(line);
+        if (!stopAt.empty() && stopAt == line) sendMessage(window, msgCommand, 2, 0);
+    }
+};
+std::vector<std::string> HeardSweep::lines;
+std::string HeardSweep::stopAt;
+
+}  // namespace
+
+// With the "Solution Status" window open the sweep writes its points into it, method by
+// method: the allowable stress line first, then each point "M=row, N=column" (the points'
+// own quiet solves write nothing there), the limit state design "in progress" before its
+// points; its bar runs over the 3 x 2 points to its end. Stop there ends the sweep at the
+// next point: false, the tables as they were before it and the house its own again.
+TEST_F(PerformanceSweep, TheStatusWindowShowsEachPointAndItsStopEndsTheSweep) {
+    REQUIRE_WINDOW_SYSTEM();
+    const int16_t keptMessages = solverPreferences.progressMessages;
+    solverPreferences.progressMessages = 1;
+    statusLineListener = HeardSweep::listen;
+    HeardSweep::lines.clear(), HeardSweep::stopAt.clear();
+    performanceMethodSwitches()[ultimateStrengthMethod] = 1;
+    openSolutionStatusWindow();
+    ASSERT_NE(progressPanel.window, nullptr);
+    ASSERT_TRUE(runPerformanceSweeps(recordPoint));
+    EXPECT_EQ(progressPanel.maximum, 6);
+    EXPECT_EQ(progressPanel.barPosition, 6);
+    saveScreenshot(progressPanel.window, "performance-sweep-status");
+    const std::string allowable = "Performance analysis for allowable stress design: ",
+                      ultimate = "Performance analysis for ultimate strength design: ";
+    std::vector<std::string> expected{"Allowable Stress Analysis"};
+    for (const std::string& label : {allowable, ultimate}) {
+        if (label == ultimate) expected.push_back(ultimate + " in progress");
+        for (int j = 1; j <= 3; ++j)
+            for (int k = 1; k <= 2; ++k) expected.push_back(label + " M=" + std::to_string(j) + ", N=" + std::to_string(k));
+    }
+    EXPECT_EQ(HeardSweep::lines, expected);
+    const auto swept = performanceCurveTable().methodValues[allowableStressMethod];
+
+    HeardSweep::lines.clear();
+    HeardSweep::stopAt = allowable + " M=2, N=1";
+    GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_FALSE(runPerformanceSweeps(recordPoint));
+    closeSolutionStatusWindow();
+    statusLineListener = nullptr;
+    solverPreferences.progressMessages = keptMessages;
+    EXPECT_EQ(HeardSweep::lines.back(), HeardSweep::stopAt) << "no point after Stop";
+    EXPECT_EQ(performanceCurveTable().methodValues[allowableStressMethod].size(), swept.size());
+    EXPECT_EQ(performanceCurveTable().methodValues[ultimateStrengthMethod].size(), 3u) << "the tables of before";
+    EXPECT_EQ(d.rafterCount, 11);
+    EXPECT_DOUBLE_EQ(d.rafterInterval, 2.0);
 }
 
 // The sweep's tables go with the model file: saved and opened again, the axes and the

@@ -2159,6 +2159,53 @@ TEST_F(SplitBeamPortal, AMemberIsARunOfOnePropertySetExceptOverTheLoadWindow) {
     }
 }
 
+// Over the greenhouse member diagrams a click in the view picks a whole member: the run
+// of curves of one property set, except while the load window is open, where it is the
+// straight run; a click beside every member picks nothing. "Clear Diagram" ends it: a
+// click picks one curve again.
+TEST_F(SplitBeamPortal, OverTheGreenhouseDiagramsAClickPicksAWholeMember) {
+    constexpr int32_t clearDiagramItem = 13;
+    struct Restore {
+        ProductVariant variant = productVariant;
+        WindowRef panel = loadConditionPanel;
+        ~Restore() {
+            productVariant = variant;
+            if (loadConditionPanel && loadConditionPanel != panel) destroyWindow(loadConditionPanel);
+            loadConditionPanel = panel;
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    const double leftHalf[3] = {span / 4, height, 0}, rightHalf[3] = {3 * span / 4, height, 0},
+                 away[3] = {span / 2, height / 2, 0};
+    const auto clickAt = [](const double* p) {
+        const Pixel q = pixelOf(p);
+        clickInView(q.x, q.y);
+        pumpFor(80);
+    };
+    clickAt(leftHalf);
+    EXPECT_EQ(selectedCurves(), "0110") << "both halves of the beam, one set";
+    clickAt(away);
+    EXPECT_EQ(selectedCurves(), "0000");
+    // The beam's right half takes the columns' set: it meets the right column squarely.
+    Curve* half = modelTables.curveTable[2];
+    PropertySet* columns = modelTables.curveTable[3]->lineElements[0]->propertySet;
+    for (int32_t e = 0; e < half->lineElementCount; ++e) half->lineElements[e]->propertySet = columns;
+    clickAt(rightHalf);
+    EXPECT_EQ(selectedCurves(), "0011") << "the half and the right column, one set";
+    loadConditionPanel = createWindow("AuxWindow", "Load Condition", windowStyleOverlapped, 0, 0, 100, 100, nullptr, nullptr);
+    clickAt(rightHalf);
+    EXPECT_EQ(selectedCurves(), "0110") << "over the load window: the straight beam";
+    capture("greenhouse-diagrams-whole-member-picked.png");
+    destroyWindow(loadConditionPanel);
+    loadConditionPanel = restore.panel;
+    chooseDiagram(clearDiagramItem, false);
+    clickAt(rightHalf);
+    EXPECT_EQ(selectedCurves(), "0010") << "no diagrams: one curve";
+}
+
 // The window's two tool bars as the user meets them: it opens in rotate mode with the
 // rotate button down; the pan button turns a left drag into a pan and says so; the view
 // buttons take the main view's orientation and reset it; the member steps are greyed

@@ -1,6 +1,7 @@
 // The frame window in this process: start-up, commands, fitting the view, closing.
 #include <gtest/gtest.h>
 
+#include "analysis/options/solution_status_window.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -51,6 +52,8 @@
 #include "shell/main_loop.h"
 #include "shell/module_init.h"
 #include "shell/preferences.h"
+#include "platform/progress_panel.h"
+#include "tests/support/x11_windows.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/view_windows.h"
@@ -67,6 +70,7 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -1802,6 +1806,21 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     P::reset();
     P::press = itemOk, P::tickLimitState = true, P::withSolverOptions = false, P::variables = answer;
     setModalDialogObserver(P::answer);
+    // The status window's lines as the sweep writes them, the window seen on screen.
+    static std::vector<std::string> statusLines;
+    static std::string title;
+    statusLines.clear(), title.clear();
+    const int16_t keptMessages = solverPreferences.progressMessages;
+    solverPreferences.progressMessages = 1;
+    statusLineListener = [](WindowRef window, const char* line) {
+        statusLines.push_back(line);
+        if (statusLines.size() != 2) return;
+        char text[64] = "";
+        getWindowTitle(window, text, sizeof text);
+        title = text;
+        pumpFor(30);
+        saveScreenshot(window, "greenhouse-performance-status");
+    };
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
@@ -1809,7 +1828,20 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
         pumpFor(100);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
+    statusLineListener = nullptr;
+    solverPreferences.progressMessages = keptMessages;
     setModalDialogObserver(nullptr);
+    // Each point in "Solution Status", the limit state design's 200-step runs writing
+    // nothing of their own there; the window gone after the sweep.
+    std::vector<std::string> expected{"허용응력 해석"};
+    for (const std::string label : {"허용응력 설계 성능 해석: ", "극한강도 설계 성능 해석: "}) {
+        if (label.compare(0, 6, "극한") == 0) expected.push_back(label + " 진행 중");
+        for (int j = 1; j <= 3; ++j) expected.push_back(label + " M=" + std::to_string(j) + ", N=1");
+    }
+    EXPECT_EQ(statusLines, expected);
+    EXPECT_EQ(title, "Solution Status");
+    EXPECT_EQ(progressPanel.window, nullptr);
+    EXPECT_EQ(findTopWindowByTitle("Solution Status", (long)getpid()).id, 0u) << describeTopWindows();
     const PerformanceCurveTable& t = performanceCurveTable();
     const std::vector<std::vector<double>> swept = t.methodValues[allowableStressMethod];
     ASSERT_EQ(swept.size(), 3u);
