@@ -857,7 +857,10 @@ void closeDynamicMultiStepView(int16_t newCode) {
             if (newCode == kept) return;
     if (multiStepViewWindowB) {
         stopStepping();
-        if (DisplayMode == displayDeformedShape && activeAttributeWindow == multiStepViewWindowB) restoreUndeformedShape();
+        if (DisplayMode == displayDeformedShape && activeAttributeWindow == multiStepViewWindowB) {
+            returnToModeBeforeDeformedShape();
+            restoreUndeformedShape();
+        }
         detachScalePanel(multiStepViewWindowB);
         closeWindowQuietly(multiStepViewWindowB);
         deleteOffscreenImage(&graphImage);

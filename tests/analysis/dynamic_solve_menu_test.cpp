@@ -39,6 +39,10 @@
 #include "model/stage_run_table.h"
 #include "results/result_menus.h"
 #include "results/multi_step_view.h"
+#include "results/deformed_shape.h"
+#include "platform/drawing_targets.h"
+#include "graphics/rendering/render_switches.h"
+#include "tests/graphics/view_fixture.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
 #include "results/result_windows.h"
@@ -64,6 +68,7 @@
 #include "tests/support/x11_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -535,6 +540,76 @@ TEST_F(DynamicSolveMenu, ThePlayerStepsTheSwingingMassThroughItsKeptStepsAndStop
     ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindowB == nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(multiStepAnimating, 0);
+}
+
+// The deformed shape shown over a dynamic run's contours goes with the Multi-step View
+// that browses its steps: closed from its title bar, the view shows the contours again,
+// of the same step, on the nodes where they were.
+namespace {
+void answerContourAndShapeDialogs(WindowRef dialog, uint16_t number) {
+    if (number == 650 || number == 657) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+}  // namespace
+
+TEST_F(DynamicSolveMenu, ClosingTheMultiStepViewOverTheDeformedShapeBringsTheContoursBack) {
+    // The view drawn into its own image, to be read back; the dialogs answered O.K.
+    struct Kept {
+        uint8_t gl = openGlOn;
+        ~Kept() { openGlOn = gl, setModalDialogObserver(nullptr); }
+    } kept;
+    openGlOn = 0;
+    Node* tip = buildCantilever();
+    applyAtOnce(load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip}));
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = lumpedMass;
+    dynamicSettings.timeStep = 0.01;
+    dynamicSettings.lastStep = 19;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 10;
+    storeDynamicSettingsInModel();
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    chooseSolve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(resultArea.resultStepCatalogue[dynamicStepList].count, 2);
+    std::vector<std::array<double, 3>> rest;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        rest.push_back({c[0], c[1], c[2]});
+    }
+
+    setModalDialogObserver(answerContourAndShapeDialogs);
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayContours; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindowB != nullptr; }, 3000));
+    pumpFor(100);
+    const Picture contours = Picture::of(ViewCanvas.dc);
+    const ColorRef white = contours.at(2, contours.height() / 2);
+    ASSERT_GT(contours.width() * contours.height() - contours.countOf(white), 5000) << "the contours drawn";
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Display"));
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 3000));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindowB, nullptr);
+    const Picture shape = Picture::of(ViewCanvas.dc);
+    EXPECT_GT(shape.pixelsFarFrom(contours, white) + contours.pixelsFarFrom(shape, white), 100) << "the shape shown";
+    saveScreenshot(mainFrameWindow, "dynamic-multi-step-view-over-the-shape");
+
+    X11TopWindow top = findTopWindowByTitle("Multi-step View", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindowB == nullptr; }, 3000));
+    pumpFor(100);
+    const std::string shot = saveScreenshot(mainFrameWindow, "dynamic-multi-step-view-closed-over-the-shape");
+    EXPECT_EQ(DisplayMode, displayContours);
+    for (size_t k = 0; k < rest.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], rest[k][(size_t)j]) << k;
+    const Picture after = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(after.pixelsFarFrom(contours, white), 0) << shot;
+    EXPECT_EQ(contours.pixelsFarFrom(after, white), 0) << shot;
 }
 
 TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
