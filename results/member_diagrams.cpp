@@ -1801,8 +1801,6 @@ void drawMemberDiagramPass() {
             DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
             startDiagramBox(kinds[s]);
             clearDiagramTintOverlay(pass);
-            if (d.category == diagramMoment) selectRedPen();
-            else selectForegroundPen();
             const int32_t firstLabel = diagramValueLabelCount;
             // Where each member's diagrams stand: the ordinate of a value, a point at a ratio.
             struct Frame {
@@ -1853,8 +1851,6 @@ void drawMemberDiagramPass() {
             if (travelingTraceRange(&traceFirst, &traceLast)) {
                 selectLightGreyPen();
                 for (int32_t position = traceFirst; position <= traceLast; ++position) drawPositionDiagram(position);
-                if (d.category == diagramMoment) selectRedPen();
-                else selectForegroundPen();
             }
             // Of the points at one place the envelope is the most extreme: the other side of
             // a jump a position had there lies inside it.
@@ -1907,6 +1903,9 @@ void drawMemberDiagramPass() {
                     const bool upper = u == 0;
                     const std::vector<Place>& q = placesOf[u][(size_t)e];
                     const int32_t count = (int32_t)q.size();
+                    // The maximum in thin blue, the minimum in pink, whatever the component.
+                    if (upper) selectThinBluePen();
+                    else selectPinkPenAndBrush();
                     for (int32_t k = 0; k < count; ++k) {
                         double p[3];
                         pointAt(e, q[(size_t)k].ratio, q[(size_t)k].value, p);

@@ -12,7 +12,7 @@
 struct TravelingEnvelopes {
     uint8_t envelopesValid;
     uint8_t showMaxEnvelope = 1, showMinEnvelope = 1;   // "Max. value envelope", "Min. value envelope"
-    uint8_t showClickedDiagram = 0, showLoadPosition = 1, traceMode = 0;
+    uint8_t showClickedDiagram = 1, showLoadPosition = 1, traceMode = 0;
     int32_t traceRange[2] = {32767, -1};
     int32_t hoveredLabel = -1, clickedLabel = -1;
     int16_t component;                        // as computeMemberDiagramValue counts them

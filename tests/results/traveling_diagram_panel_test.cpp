@@ -67,6 +67,7 @@ protected:
         initTravelingLoads();
         initTravelingPositions();
         travelingEnvelopes.envelopesValid = 0;
+        travelingEnvelopes.showClickedDiagram = 1;
         ViewFixture::TearDown();
     }
     // One load of -P, the beam its path, through the panel, left open when asked.
@@ -179,7 +180,8 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     double tip[3] = {peak->position * L + peak->ordinate[0] * peak->scale, peak->ordinate[1] * peak->scale, 0.0};
     int32_t want[2];
     projectPointToWindow(tip, want);
-    EXPECT_TRUE(picture.near(want[0], want[1], 1, stockPenColor(penRed1))) << want[0] << ", " << want[1];
+    const ColorRef peakPen = stockPenColor(peak->value > 0 ? penBlue1 : penPink1);
+    EXPECT_TRUE(picture.near(want[0], want[1], 1, peakPen)) << want[0] << ", " << want[1];
 
     // Over the peak's label the train of the position that gave it, the load at mid-span,
     // is previewed in green; a click there makes it the current position.
@@ -522,7 +524,7 @@ TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceS
         double m = x <= a ? P * x * (L - a) / L : P * a * (L - x) / L;
         return pixelOfModelPoint(x, perValue * sign * m);
     };
-    const ColorRef lightGrey = stockPenColor(penLightGrey1);
+    const ColorRef lightGrey = stockPenColor(penLightGrey1), grey = stockPenColor(penGrey1);
     ASSERT_TRUE(clickDialogItem(travelingDiagramPanel.window, travelTraceMode));
     pumpFor(200);
     ASSERT_EQ(travelingEnvelopes.traceMode, 1);
@@ -538,7 +540,8 @@ TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceS
         const double a = travelingLoadRun.positions.value[(size_t)position];
         for (double x : {2.5, 0.5 * (a + L)}) {
             PixelPoint w = diagramPixel(x, a);
-            EXPECT_TRUE(traced.near(w.x, w.y, 1, lightGrey)) << "position " << position << " at x = " << x;
+            // The current position's own diagram stands over its trace in grey.
+            EXPECT_TRUE(traced.near(w.x, w.y, 1, position == 79 ? grey : lightGrey)) << "position " << position << " at x = " << x;
         }
     }
     PixelPoint before = diagramPixel(1.0, 2.0);
@@ -567,6 +570,78 @@ TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceS
     ASSERT_EQ(left.size(), 1u) << "the ends' labels thinned away";
     EXPECT_NEAR(std::fabs(left[0]->value), P * L / 4, 1e-9);
     EXPECT_NEAR(left[0]->position, 0.5, 1e-12);
+}
+
+// The envelopes' pens and the current position's diagram on the simple beam with one load
+// P: the maximum envelope in thin blue, the minimum in pink, the moment's maximum at
+// P x (L - x) / L and the shear's P (L - x) / L and -P x / L; "Diagram for the clicked
+// point" ticked when the panel opens, the diagram of the load at a in grey,
+// P x (L - a) / L left of it and P a (L - x) / L right of it, gone once unticked.
+TEST_F(TravelingDiagramWindow, EnvelopesTakeTheirPensAndTheCurrentPositionsDiagramStandsInGrey) {
+    makeTheTrain();
+    chooseDiagram(2);   // "Bending Moment"
+    WindowRef panel = travelingDiagramPanel.window;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    EXPECT_TRUE(isCheckBoxChecked(panel, travelClickedDiagram)) << "on when the panel opens";
+    const DiagramValueLabel* peak = extremeLabel(diagramMoment, false);
+    const DiagramValueLabel* high = extremeLabel(diagramMoment, true);
+    ASSERT_NE(peak, nullptr);
+    if (std::fabs(high->value) > std::fabs(peak->value)) peak = high;
+    ASSERT_NEAR(std::fabs(peak->value), P * L / 4, 1e-9);
+    // Window height per unit of moment, signed so that P x (L - x) / L lands on the peak.
+    const double perMoment = peak->ordinate[1] / peak->value * peak->scale, toward = peak->value > 0 ? 1.0 : -1.0;
+    const ColorRef blue = stockPenColor(penBlue1), pink = stockPenColor(penPink1), red = stockPenColor(penRed1);
+    const ColorRef grey = stockPenColor(penGrey1);
+    ASSERT_NE(blue, red);
+    Picture envelopes = capture("traveling-envelope-pens-moment.png");
+    const ColorRef extremePen = peak->value > 0 ? blue : pink;
+    for (double x : {2.5, 7.5}) {
+        PixelPoint w = pixelOfModelPoint(x, toward * perMoment * P * x * (L - x) / L);
+        EXPECT_TRUE(envelopes.near(w.x, w.y, 1, extremePen)) << "moment envelope at x = " << x;
+        EXPECT_FALSE(envelopes.near(w.x, w.y, 1, red)) << "no red pen at x = " << x;
+    }
+
+    // Position 30, the load at a = 3: its diagram in grey over the envelopes.
+    const int32_t count = (int32_t)travelingLoadRun.positions.value.size();
+    moveTrackbarTo((30 * 12000 + count - 1) / count);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 30);
+    const double a = travelingLoadRun.positions.value[30];
+    ASSERT_NEAR(a, 3.0, 1e-12);
+    auto diagramPixel = [&](double x) {
+        const double m = x <= a ? P * x * (L - a) / L : P * a * (L - x) / L;
+        return pixelOfModelPoint(x, toward * perMoment * m);
+    };
+    const double places[] = {0.8, 1.5, 2.2, 5.0, 6.5, 8.5};
+    Picture shown = capture("traveling-current-diagram.png");
+    for (double x : places) {
+        PixelPoint w = diagramPixel(x);
+        EXPECT_TRUE(shown.near(w.x, w.y, 1, grey)) << "the current position's diagram at x = " << x;
+    }
+    ASSERT_TRUE(clickDialogItem(panel, travelClickedDiagram));
+    pumpFor(200);
+    EXPECT_EQ(travelingEnvelopes.showClickedDiagram, 0);
+    Picture hidden = capture("traveling-current-diagram-off.png");
+    for (double x : places) {
+        PixelPoint w = diagramPixel(x);
+        EXPECT_FALSE(hidden.near(w.x, w.y, 1, grey)) << "unticked, nothing at x = " << x;
+    }
+
+    // The shear envelopes: P (L - x) / L above in blue, -P x / L below in pink.
+    chooseDiagram(1);   // "Shear Force"
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    const DiagramValueLabel* down = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectEndShears(&down));
+    const double perForce = down->ordinate[1] / down->value * down->scale;
+    Picture shear = capture("traveling-envelope-pens-shear.png");
+    for (double x : {2.5, 7.5}) {
+        PixelPoint up = pixelOfModelPoint(x, perForce * P * (L - x) / L);
+        PixelPoint low = pixelOfModelPoint(x, -perForce * P * x / L);
+        EXPECT_TRUE(shear.near(up.x, up.y, 1, blue)) << "maximum at x = " << x;
+        EXPECT_TRUE(shear.near(low.x, low.y, 1, pink)) << "minimum at x = " << x;
+        EXPECT_FALSE(shear.near(up.x, up.y, 1, pink)) << "maximum at x = " << x;
+        EXPECT_FALSE(shear.near(low.x, low.y, 1, blue)) << "minimum at x = " << x;
+    }
 }
 
 // A beam of two collinear curves, 0 to L/2 and L/2 to L, simply supported at its ends:
