@@ -690,6 +690,14 @@ void drawStressVoidRatioCurve(const PixelRect& area) {
     if (view.showFailureEnvelope)
         polyline(normalConsolidationMeanStress, 10, "(Normal Consolidation Line)", s > 0 ? -160 : 0, -8);
     if (view.showCriticalStateSurface) polyline(criticalStateMeanStress, 3, "(Critical State Line)", s > 0 ? 30 : -150, 0);
+    // The other steps in blue, then the shown step's point.
+    if (drawsOtherSteps())
+        for (int32_t step = 0; step < view.stepCount; ++step) {
+            double p = 0, q = 0, p0 = 0, e = 0;
+            if (step == view.stepIndex || !camClayPointOfStep(step, lines, &p, &q, &p0, &e)) continue;
+            const PixelPoint other = at(p, e);
+            drawStressBall(other.x, other.y, rgbColor(0, 0, 255));
+        }
     const PixelPoint point = at(view.pointPreconsolidation > 0 ? -s * view.pointMean : 0.0, view.pointVoidRatio);
     drawStressBall(point.x, point.y, rgbColor(255, 0, 0));
     drawPointValues((left + right) / 2, bottom - 10, view.pointMean, view.pointVoidRatio);

@@ -1645,6 +1645,68 @@ TEST_F(YieldSurfaceCamClayStepsInFrame, TheEnvelopeCurveDrawsTheEarlierStepsLoci
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
 }
 
+// The stress-void ratio curve of the four Cam-clay steps with "Multi-step images" on: every
+// other step's dot in blue at its own mean stress and void ratio, the shown step's in red;
+// off, the shown step's dot alone.
+TEST_F(YieldSurfaceCamClayStepsInFrame, TheVoidRatioCurveDrawsEveryStepsDot) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClaySteps());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Stress-Void Ratio Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStressVoidRatio; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-void-ratio-steps");
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-void-ratio-steps", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    // Compression positive: the origin at the left; across, the normal consolidation line at
+    // twice the last step's p0; up, from there to where it stands at a quarter of the first's.
+    const int32_t left = 55, right = width - 70, axisY = height - 10 - 40;
+    const double N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+    const double eMin = N - 1 - lambda * std::log(2 * stateOf(3).p0);
+    const double eMax = std::max(stateOf(0).e, N - 1 - lambda * std::log(stateOf(0).p0 / 4));
+    const double t = (right - left) / (2 * stateOf(3).p0), u = (axisY - 10) / (eMax - eMin) * 0.95;
+    const uint32_t red = 0x0000FF, blue = 0xFF0000;
+    // The centre and size of the dot of one colour within reach of a step's point.
+    auto dotAt = [&](int32_t step, uint32_t colour, double* cx, double* cy) {
+        const StepState st = stateOf(step);
+        const int32_t x = (int32_t)(left + st.p * t), y = (int32_t)(axisY - (st.e - eMin) * u);
+        long n = 0, sx = 0, sy = 0;
+        for (int32_t py = y - 8; py <= y + 8; ++py)
+            for (int32_t px = x - 8; px <= x + 8; ++px)
+                if (px >= 0 && px < width && py >= 0 && py < height && (pixels[(size_t)py * width + px] & 0xFFFFFF) == colour)
+                    ++n, sx += px, sy += py;
+        *cx = n ? (double)sx / n - x : 99, *cy = n ? (double)sy / n - y : 99;
+        return n;
+    };
+    auto expectDots = [&](int32_t shown, bool others) {
+        for (int32_t step = 0; step < 4; ++step) {
+            double dx = 0, dy = 0;
+            const uint32_t colour = step == shown ? red : blue;
+            const long n = dotAt(step, colour, &dx, &dy);
+            if (step != shown && !others) {
+                EXPECT_EQ(n, 0) << "step " << step + 1 << " drawn";
+                continue;
+            }
+            EXPECT_GT(n, 20) << "step " << step + 1;
+            EXPECT_LE(std::fabs(dx), 1.0) << "step " << step + 1;
+            EXPECT_LE(std::fabs(dy), 1.0) << "step " << step + 1;
+        }
+    };
+    expectDots(3, true);
+    // The second step shown: its dot turns red, the last step's blue.
+    ASSERT_NO_FATAL_FAILURE(chooseStep(1));
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-void-ratio-second", &width);
+    expectDots(1, true);
+    // "Multi-step images" off: the shown step's dot alone.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-void-ratio-one-step");
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-void-ratio-one", &width);
+    expectDots(1, false);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+}
+
 // The run kept its integration-point stresses: every step's principal stresses at the
 // element nodes and stresses at the integration points, and a step's principal directions.
 // The patch's (50, -10, 40) has principal stresses 20 +- 50 and sigma 1 at half of atan(4/3)
