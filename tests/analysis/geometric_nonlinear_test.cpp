@@ -266,6 +266,130 @@ TEST_F(GeometricFrame, AHingeAtTheTipLeavesTheElasticaAsItIs) {
     EXPECT_NEAR(memberEndForcesOf(last->lineElementNumber)[8], 0.0, 1e-6 * P * L);
 }
 
+// A propped cantilever of two members, L = 10, EI = 1000, the prop a released member end
+// (at either end of the span), under a small load P at mid-span: it deflects 7 P L^3 /
+// (768 EI) there, the prop takes 5 P / 16 and the fixed end the moment 3 P L / 16.
+TEST_F(GeometricFrame, AProppedCantileverUnderAMidSpanLoadTakesItsTextbookForces) {
+    for (bool propAtStart : {false, true}) {
+        SCOPED_TRACE(propAtStart ? "prop at x = 0" : "prop at x = L");
+        TearDown();
+        SetUp();
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, 1.0e7, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = EI / 1.0e7;
+        Node *a = node(0, 0), *middle = node(L / 2, 0), *b = node(L, 0);
+        Curve* span = edge({a, middle, b});
+        for (int16_t k = 0; k < 2; ++k) span->lineElements[k]->propertySet = set;
+        ConnectivitySet* pin = appendConnectivitySet();
+        pin->endRelease[propAtStart ? startReleased : endReleased] = 1;
+        span->lineElements[propAtStart ? 0 : 1]->connectivitySet = pin;
+        Node *fixed = propAtStart ? b : a, *prop = propAtStart ? a : b;
+        fixed->boundarySet = support(7);
+        prop->boundarySet = support(6);   // held across, and its turn, which no member holds
+        const double P = 1e-3 * EI / (L * L);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {middle});
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        const double deflection = 7 * P * L * L * L / (768 * EI);
+        EXPECT_NEAR(nodeValues(resultNodalValues, middle, 2)[1], -deflection, 1e-5 * deflection);
+        EXPECT_NEAR(nodalReactionsOf(prop->numberedNodeIndex)[1], 5 * P / 16, 1e-5 * P);
+        EXPECT_NEAR(nodalReactionsOf(prop->numberedNodeIndex)[2], 0.0, 1e-9 * P * L);
+        EXPECT_NEAR(nodalReactionsOf(fixed->numberedNodeIndex)[2], (propAtStart ? -3 : 3) * P * L / 16, 1e-5 * P * L);
+    }
+}
+
+// A column of 40 members, L = 10, EI = 1000, along y with the small crookedness of its
+// buckling mode, pinned at its top by the top member's released end and either fixed or
+// (the foot member's start released) pinned at its foot. Under an axial load P its
+// crookedness grows by P/Pcr / (1 - P/Pcr) (Timoshenko and Gere, "Theory of elastic
+// stability", 1961), Pcr = pi^2 EI / L^2 pinned-pinned, 2.0457 pi^2 EI / L^2 fixed-pinned
+// (kL = 4.4934, tan kL = kL).
+class CrookedColumn : public GeometricFrame {
+protected:
+    static constexpr int members = 40;
+    static constexpr double crook = L / 2000;
+    std::vector<Node*> nodes;
+    std::vector<double> crookedness;   // the initial lateral offset of each node
+
+    // The buckling mode, largest offset 1.
+    static double mode(bool fixedFoot, double y) {
+        if (!fixedFoot) return std::sin(M_PI * y / L);
+        const double k = 4.493409457909064 / L;
+        auto w = [&](double t) { return std::sin(k * t) - k * t + k * L * (1 - std::cos(k * t)); };
+        double peak = 0.0;
+        for (int i = 0; i <= 10000; ++i) peak = std::max(peak, std::fabs(w(L * i / 10000)));
+        return w(y) / peak;
+    }
+    static double bucklingLoad(bool fixedFoot) { return (fixedFoot ? 2.0457 : 1.0) * M_PI * M_PI * EI / (L * L); }
+
+    void buildColumn(bool fixedFoot, double P) {
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, 1.0e7, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = EI / 1.0e7;
+        nodes.clear(), crookedness.clear();
+        for (int k = 0; k <= members; ++k) {
+            double y = L * k / members;
+            crookedness.push_back(crook * mode(fixedFoot, y));
+            nodes.push_back(node(crookedness.back(), y));
+        }
+        Curve* column = edge(nodes);
+        for (int16_t k = 0; k < column->lineElementCount; ++k) column->lineElements[k]->propertySet = set;
+        ConnectivitySet* top = appendConnectivitySet();
+        top->endRelease[endReleased] = 1;
+        column->lineElements[members - 1]->connectivitySet = top;
+        if (!fixedFoot) {
+            ConnectivitySet* foot = appendConnectivitySet();
+            foot->endRelease[startReleased] = 1;
+            column->lineElements[0]->connectivitySet = foot;
+        }
+        // The released ends' nodes turn with no member: held there, they take nothing.
+        nodes.front()->boundarySet = support(7);
+        nodes.back()->boundarySet = support(5);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes.back()});
+    }
+    std::vector<double> lateralMoves() const {
+        std::vector<double> moves;
+        for (const Node* n : nodes) moves.push_back(nodeValues(resultNodalValues, n, 1)[0]);
+        return moves;
+    }
+    // Each node's lateral move against the amplified crookedness.
+    void expectAmplifiedCrookedness(double ratio, const std::vector<double>& moves) {
+        const double grown = crook * ratio / (1 - ratio);
+        ASSERT_EQ(moves.size(), nodes.size());
+        for (size_t k = 0; k < nodes.size(); ++k) EXPECT_NEAR(moves[k], crookedness[k] / crook * grown, 0.02 * grown) << k;
+    }
+};
+
+TEST_F(CrookedColumn, ItsCrookednessGrowsByTheAmplificationFactor) {
+    struct Case {
+        bool fixedFoot;
+        double ratio;
+    } cases[] = {{false, 0.5}, {false, 0.9}, {true, 0.5}, {true, 0.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fixedFoot ? "fixed" : "pinned") << " foot, P/Pcr " << c.ratio);
+        TearDown();
+        SetUp();
+        increments(10);
+        analysisSettings.iterationsPerStep = 1000;
+        analysisSettings.convergenceTolerance = 1e-6;
+        buildColumn(c.fixedFoot, c.ratio * bucklingLoad(c.fixedFoot));
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        expectAmplifiedCrookedness(c.ratio, lateralMoves());
+        // The top member's released end carries no moment.
+        for (int32_t k = 0; k < lineElementCount; ++k)
+            if (numberedLineElements[k]->nodes[1] == nodes.back())
+                EXPECT_NEAR(memberEndForcesOf(k)[8], 0.0, 1e-6 * EI / L);
+        EXPECT_NEAR(nodalReactionsOf(nodes.back()->numberedNodeIndex)[2], 0.0, 1e-6 * EI / L);
+        EXPECT_NEAR(nodalReactionsOf(nodes.front()->numberedNodeIndex)[1], c.ratio * bucklingLoad(c.fixedFoot),
+                    1e-6 * bucklingLoad(c.fixedFoot));
+    }
+}
+
 // A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
 // lengthens alpha dT L, in a geometric run as in a linear one.
 TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
@@ -391,6 +515,43 @@ TEST_F(GeometricFrameSolveMenu, TheStoredMemberForcesOfTheCircleAreTheEndMomentA
         EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
     }
     saveScreenshot(mainFrameWindow, "geometric-frame-circle-solved-from-menu");
+}
+
+// The fixed-pinned column loaded to 0.9 Pcr in ten increments, solved from the menu with
+// every increment kept: at each increment's load the column has grown as the factor says.
+using CrookedColumnSolveMenu = InRunningFrame<CrookedColumn>;
+
+TEST_F(CrookedColumnSolveMenu, AFixedPinnedColumnSolvedFromTheMenuGrowsItsCrookednessByTheAmplificationFactor) {
+    increments(10);
+    analysisSettings.iterationsPerStep = 1000;
+    analysisSettings.convergenceTolerance = 1e-6;
+    buildColumn(true, 0.9 * bucklingLoad(true));
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(keepStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    EXPECT_EQ(analysisSettings.convergenceTolerance, 1e-6) << "the options dialog kept the tolerance";
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 10);
+    // Each kept step holds its increment's moves: summed, they are the column's moves
+    // at that step's load.
+    std::vector<double> moves(nodes.size(), 0.0);
+    for (int k = 0; k < steps.count; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        std::vector<double> step = lateralMoves();
+        for (size_t n = 0; n < nodes.size(); ++n) moves[n] += step[n];
+        expectAmplifiedCrookedness(0.9 * steps.stepValues[k], moves);
+    }
+    saveScreenshot(mainFrameWindow, "crooked-column-solved-from-menu");
 }
 
 }  // namespace

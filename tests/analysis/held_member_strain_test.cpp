@@ -18,10 +18,12 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/load_window.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "model/result_groups.h"
+#include "model/work_lists.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -44,6 +46,8 @@ class HeldMemberStrain : public SolvedModel {
 protected:
     void TearDown() override {
         analysisSettings.materialNonlinear = 0;
+        attributeSetTables.loadCombinationsOn = 0;
+        clearLoadCombinations();
         SolvedModel::TearDown();
     }
     static void iterated(bool on) {
@@ -192,6 +196,34 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
     ASSERT_EQ(reports.notices().size(), 1u);
     EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
               std::string::npos);
+}
+
+// Runs of several load cases would keep one case's held force for all: the strain on an
+// anchor or an embedded member is refused there, with the notice, and nothing is solved.
+TEST_F(HeldMemberStrain, ARunOfSeveralLoadCasesRefusesTheStrain) {
+    for (bool anchor : {true, false}) {
+        SCOPED_TRACE(anchor ? "anchor" : "embedded bar");
+        clearModelTables();
+        Curve* member;
+        if (anchor) buildHostedAnchor(linearAnchor, 1e6, true, &member);
+        else buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        strainOn(member);
+        clearLoadCombinations();
+        for (double f : {1.0, 2.0}) {
+            LoadCombination* c = addLoadCombination();
+            c->loadSetUsed[0] = 1, c->loadSetFactors[0] = f;
+        }
+        attributeSetTables.loadCombinationsOn = 1;
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 0);
+        ASSERT_EQ(reports.notices().size(), 1u);
+        EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
+                  std::string::npos);
+    }
 }
 
 using HeldMemberStrainMenu = InRunningFrame<HeldMemberStrain>;
