@@ -13,6 +13,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "tests/support/test_support.h"
+#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,14 +28,7 @@ protected:
     void SetUp() override {
         keptView = ViewState, keptCount = analysisSetup.CoordinateCount, keptDefinition = greenhouseDefinition;
         analysisSetup.CoordinateCount = 3;
-        const double angles[3] = {0, 0, 0};
-        makeRotationFromAngles(angles, ViewState.orientation);
-        ViewState.mainScale = 10;
-        ViewState.perspectiveOn = 0;
-        for (int k = 0; k < 3; ++k) ViewState.viewOrigin[k] = 0, ViewState.panOffset[k] = 0;
-        ViewState.panOffset[0] = ViewState.panOffset[1] = 100;
-        ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
-        updateScaledViewMatrix();
+        lookStraightDown(10, 100);
     }
     void TearDown() override {
         ViewState = keptView;

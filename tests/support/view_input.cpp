@@ -316,6 +316,17 @@ void dragTrackbarThumbPastItsEnd(WindowRef trackbar, int32_t past, int32_t maxim
     pumpFor(30);
 }
 
+void lookStraightDown(double scale, double origin) {
+    const double angles[3] = {0, 0, 0};
+    makeRotationFromAngles(angles, ViewState.orientation);
+    ViewState.mainScale = scale;
+    ViewState.perspectiveOn = 0;
+    for (int k = 0; k < 3; ++k) ViewState.viewOrigin[k] = 0, ViewState.panOffset[k] = 0;
+    ViewState.panOffset[0] = ViewState.panOffset[1] = origin;
+    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+    updateScaledViewMatrix();
+}
+
 bool lookAlongFitted(const double p[3], const double q[3], std::initializer_list<double> choices) {
     for (double a : choices) {
         const double angles[3] = {a, 0, 0};

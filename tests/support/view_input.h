@@ -37,6 +37,10 @@ double zoomOutOneNotchAtViewCentre();
 // when none does.
 bool lookAlongFitted(const double p[3], const double q[3], std::initializer_list<double> choices);
 
+// The view straight down the z axis at `scale` pixels a unit, the model origin at pixel
+// (origin, origin), no perspective: points project by hand as (origin + scale x, ...).
+void lookStraightDown(double scale, double origin);
+
 // The user acting while the program is busy in a loop of its own (a run, a play, a drag)
 // that serves the window system's events: the condition is looked at every 20 ms while
 // events are handled, and the action runs once when it holds; after the time given it
