@@ -861,6 +861,42 @@ void halveElementOrder() {
     if (ElementOrder > 1) ElementOrder = (int16_t)(ElementOrder / 2);
 }
 
+using SurfaceStep = void (*)(RefinementRun&, Element*, std::vector<Element*>&, RefinedEdges&);
+using VolumeStep = void (*)(RefinementRun&, Element*, std::vector<Element*>&);
+
+// What a whole-model refinement command does to each mesh; the walk is the same for all.
+struct RefinementCommand {
+    SurfaceStep surfaceStep;
+    bool keepSurfaceEdges;
+    VolumeStep volumeStep;
+    bool volumeNodesFromScratch;
+    bool smoothVolumes;
+    bool refinesCurves;
+    bool halvesOrder;
+};
+
+void runRefinementCommand(const RefinementCommand& command) {
+    forgetUndoSteps();
+    RefinementRun run;
+    run.firstNewNodeIndex = modelTables.nodeCount;
+    if (command.refinesCurves) refineEveryCurve(run);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        rebuildSurfaceMesh(
+            modelTables.surfaceMeshTable[m],
+            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { command.surfaceStep(run, e, pieces, edges); },
+            command.keepSurfaceEdges);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        rebuildVolumeMesh(
+            modelTables.volumeMeshTable[v],
+            [&](Element* e, std::vector<Element*>& pieces) { command.volumeStep(run, e, pieces); },
+            command.volumeNodesFromScratch);
+        if (command.smoothVolumes) smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+    }
+    const int16_t orderBefore = ElementOrder;
+    if (command.halvesOrder) halveElementOrder();
+    refreshSubTriangulations(orderBefore);
+}
+
 }  // namespace
 
 bool subdivideAllElements() {
@@ -880,73 +916,19 @@ bool subdivideAllElements() {
                 return false;
             }
     }
-    forgetUndoSteps();
-    RefinementRun run;
-    run.firstNewNodeIndex = modelTables.nodeCount;
-    refineEveryCurve(run);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) subdivideSurfaceMeshElements(run, modelTables.surfaceMeshTable[m]);
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        subdivideVolumeMeshElements(run, modelTables.volumeMeshTable[v]);
-        smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
-    }
-    const int16_t orderBefore = ElementOrder;
-    halveElementOrder();
-    refreshSubTriangulations(orderBefore);
+    runRefinementCommand({subdivideSurfaceElement, false, subdivideVolumeElement, false, true, true, true});
     return true;
 }
 
 void makeAllElementsQuadratic() {
-    forgetUndoSteps();
-    RefinementRun run;
-    run.firstNewNodeIndex = modelTables.nodeCount;
-    refineEveryCurve(run);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
-        rebuildSurfaceMesh(
-            modelTables.surfaceMeshTable[m],
-            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { makeSurfaceElementQuadratic(run, e, pieces, edges); },
-            false);
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        rebuildVolumeMesh(
-            modelTables.volumeMeshTable[v],
-            [&](Element* e, std::vector<Element*>& pieces) { makeVolumeElementQuadratic(run, e, pieces); }, false);
-        smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
-    }
-    const int16_t orderBefore = ElementOrder;
-    halveElementOrder();
-    refreshSubTriangulations(orderBefore);
+    runRefinementCommand({makeSurfaceElementQuadratic, false, makeVolumeElementQuadratic, false, true, true, true});
 }
 
 void splitAllElementsIntoLinear() {
-    forgetUndoSteps();
-    RefinementRun run;
-    run.firstNewNodeIndex = modelTables.nodeCount;
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
-        rebuildSurfaceMesh(
-            modelTables.surfaceMeshTable[m],
-            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { splitSurfaceElementIntoLinear(run, e, pieces, edges); },
-            true);
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        rebuildVolumeMesh(
-            modelTables.volumeMeshTable[v],
-            [&](Element* e, std::vector<Element*>& pieces) { splitVolumeElementIntoLinear(run, e, pieces); }, false);
-    refreshSubTriangulations(ElementOrder);
+    runRefinementCommand({splitSurfaceElementIntoLinear, true, splitVolumeElementIntoLinear, false, false, false, false});
 }
 
 void convertAllTetraToHexa(int16_t kind) {
-    forgetUndoSteps();
-    RefinementRun run;
-    run.firstNewNodeIndex = modelTables.nodeCount;
-    if (kind == linearTetraKind) refineEveryCurve(run);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
-        rebuildSurfaceMesh(
-            modelTables.surfaceMeshTable[m],
-            [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { convertTriangleToQuads(run, e, pieces, edges); },
-            false);
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        rebuildVolumeMesh(
-            modelTables.volumeMeshTable[v],
-            [&](Element* e, std::vector<Element*>& pieces) { convertTetrahedronToHexahedra(run, e, pieces); }, true);
-    const int16_t orderBefore = ElementOrder;
-    if (kind == linearTetraKind) halveElementOrder();
-    refreshSubTriangulations(orderBefore);
+    const bool linear = kind == linearTetraKind;
+    runRefinementCommand({convertTriangleToQuads, false, convertTetrahedronToHexahedra, true, false, linear, linear});
 }
