@@ -300,6 +300,93 @@ TEST_F(GeometricFrame, AProppedCantileverUnderAMidSpanLoadTakesItsTextbookForces
     }
 }
 
+// Through a table of tolerances and increment counts, each run that converges ends at the
+// whole load, however many increments it took: the propped cantilever above (prop at
+// x = L) under P = 0.01 deflects 7 P L^3 / (768 EI) at mid-span, the 20-member cantilever
+// under PL^2/EI = 1 follows the elastica (0.3017 L across, 0.0564 L along). A run that
+// cannot reach its tolerance marks its increment failed, stores it as failed and tells
+// the end box so, instead of passing for solved.
+class GeometricTolerance : public GeometricFrame {
+protected:
+    struct Outcome {
+        bool failed;
+        double value;   // the closed form's quantity, as its share of the closed form
+        double second;
+    };
+    Outcome solveTable(bool large, double tolerance, int16_t count, int16_t iterations = 100) {
+        TearDown();
+        SetUp();
+        increments(count);
+        analysisSettings.convergenceTolerance = tolerance;
+        analysisSettings.iterationsPerStep = iterations;
+        Outcome out{};
+        ReportRecorder recorder;
+        if (large) {
+            std::vector<Node*> nodes = frameCantilever();
+            load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+            solve();
+            std::vector<double> u = tipMove(nodes.back());
+            out.value = -u[1] / L / 0.3017, out.second = -u[0] / L / 0.0564;
+        } else {
+            const double P = 1e-3 * EI / (L * L);
+            useKind(elementFrame2d);
+            PropertySet* set = material(elementFrame2d, 1.0e7, 0.3);
+            for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = EI / 1.0e7;
+            Node *a = node(0, 0), *middle = node(L / 2, 0), *b = node(L, 0);
+            Curve* span = edge({a, middle, b});
+            for (int16_t k = 0; k < 2; ++k) span->lineElements[k]->propertySet = set;
+            ConnectivitySet* pin = appendConnectivitySet();
+            pin->endRelease[endReleased] = 1;
+            span->lineElements[1]->connectivitySet = pin;
+            a->boundarySet = support(7);
+            b->boundarySet = support(6);
+            load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {middle});
+            solve();
+            out.value = -nodeValues(resultNodalValues, middle, 2)[1] / (7 * P * L * L * L / (768 * EI));
+            out.second = nodalReactionsOf(b->numberedNodeIndex)[1] / (5 * P / 16);
+        }
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        out.failed = incrementFailed;
+        const std::string shortfall = solverRunStatus.solutionProgressContext.shortfall;
+        const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+        EXPECT_GE(list.count, 1);
+        int16_t flag = list.count > 0 ? list.stepFlags[list.count - 1] : -1;
+        if (out.failed) {
+            EXPECT_NE(recorder.convergenceText().find("Iteration Failed."), std::string::npos);
+            EXPECT_FALSE(recorder.notices().empty());
+            EXPECT_EQ(flag, 2);
+            EXPECT_EQ(shortfall.rfind("Load increment ", 0), 0u) << shortfall;
+            EXPECT_NE(shortfall.find("did not converge"), std::string::npos) << shortfall;
+        } else {
+            EXPECT_NE(flag, 2);
+            EXPECT_EQ(shortfall, "");
+        }
+        return out;
+    }
+};
+
+TEST_F(GeometricTolerance, EveryConvergedRunEndsAtTheWholeLoadAndAFailedOneSaysSo) {
+    for (bool large : {false, true})
+        for (double tolerance : {1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10})
+            for (int16_t count : {1, 2, 5, 10}) {
+                SCOPED_TRACE(testing::Message() << (large ? "elastica" : "propped cantilever") << ", tolerance "
+                                                << tolerance << ", " << count << " increments");
+                Outcome out = solveTable(large, tolerance, count);
+                if (!large) {
+                    // Small and linear: balanced to the roundoff at any tolerance.
+                    EXPECT_FALSE(out.failed);
+                    EXPECT_NEAR(out.value, 1.0, 1e-5);
+                    EXPECT_NEAR(out.second, 1.0, 1e-5);
+                } else if (!out.failed) {
+                    EXPECT_NEAR(out.value, 1.0, 0.02);
+                    EXPECT_NEAR(out.second, 1.0, 0.02);
+                }
+            }
+    // Two iterations cannot bend the cantilever to the elastica in one increment.
+    SCOPED_TRACE("two iterations");
+    EXPECT_TRUE(solveTable(true, 1e-8, 1, 2).failed);
+}
+
 // A column of 40 members, L = 10, EI = 1000, along y with the small crookedness of its
 // buckling mode, pinned at its top by the top member's released end and either fixed or
 // (the foot member's start released) pinned at its foot. Under an axial load P its
@@ -421,17 +508,91 @@ TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
     }
 }
 
-// Space frames have no displaced-geometry forces yet: their geometric run is still
-// refused as before, and nothing is solved.
-TEST_F(GeometricFrame, ASpaceFrameRunKeepsItsRefusal) {
-    useKind(elementFrame3d);
-    PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
-    for (int s = 0; s < 2; ++s)
-        set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-4;
-    Node *a = node(0, 0, 0), *b = node(L, 0, 0);
-    edge({a, b})->lineElements[0]->propertySet = set;
-    a->boundarySet = support(63);
-    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+// A cantilever of 20 space frame members, L = 10, EI = 1000 about both axes, along the
+// direction (1, 2, 2)/3 and bent in the plane it spans with the normal (2, -2, 1)/3,
+// which no global axis lies in: the same elastica values as the plane frame.
+class GeometricSpaceFrame : public GeometricFrame {
+protected:
+    static constexpr double axis[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3}, normal[3] = {2.0 / 3, -2.0 / 3, 1.0 / 3};
+    // In the bending plane, at right angles to the axis: normal x axis.
+    static constexpr double across[3] = {-2.0 / 3, -1.0 / 3, 2.0 / 3};
+    std::vector<Node*> spaceCantilever() {
+        useKind(elementFrame3d);
+        PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = 1.0;
+            set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = EI / 1.0e7;
+            set->parameters.torsionalConstant[s] = 2 * EI / 1.0e7;
+        }
+        std::vector<Node*> nodes;
+        for (int k = 0; k <= 20; ++k) {
+            double s = L * k / 20;
+            nodes.push_back(node(s * axis[0], s * axis[1], s * axis[2]));
+        }
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes.front()->boundarySet = support(63);
+        return nodes;
+    }
+    // A nodal force or moment along a direction, as its three global components.
+    void loadAlong(int16_t kind, const double direction[3], double size, Node* at) {
+        const int16_t components[3] = {loadDirectionX, loadDirectionY, loadDirectionZ};
+        for (int c = 0; c < 3; ++c)
+            if (direction[c] != 0.0) load(kind, components[c], size * direction[c], loadObjectNodes, {at});
+    }
+    static double along(const std::vector<double>& u, const double direction[3]) {
+        return u[0] * direction[0] + u[1] * direction[1] + u[2] * direction[2];
+    }
+};
+
+TEST_F(GeometricSpaceFrame, ATipLoadFollowsTheElasticaInAnInclinedPlane) {
+    increments(10);
+    analysisSettings.convergenceTolerance = 1e-6;
+    std::vector<Node*> nodes = spaceCantilever();
+    loadAlong(loadNodalForce, across, -EI / (L * L), nodes.back());
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    std::printf("space frame elastica PL^2/EI = 1: tip %.4f L across, %.4f L along\n", -along(u, across) / L,
+                -along(u, axis) / L);
+    EXPECT_NEAR(-along(u, across) / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-along(u, axis) / L, 0.0564, 0.02 * 0.0564);
+    EXPECT_NEAR(along(u, normal), 0.0, 1e-9 * L);
+}
+
+// An end moment 2 pi EI / L about the normal of the inclined plane rolls the space
+// cantilever into one whole circle: its tip back at the root.
+TEST_F(GeometricSpaceFrame, AnEndMomentRollsItIntoACircle) {
+    increments(20);
+    std::vector<Node*> nodes = spaceCantilever();
+    loadAlong(loadNodalMoment, normal, 2 * M_PI * EI / L, nodes.back());
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    double tip[3];
+    for (int c = 0; c < 3; ++c) tip[c] = L * axis[c] + u[c];
+    double distance = std::sqrt(tip[0] * tip[0] + tip[1] * tip[1] + tip[2] * tip[2]);
+    std::printf("space frame, end moment 2 pi EI / L: tip %.5f L from the root\n", distance / L);
+    EXPECT_LT(distance, 0.01 * L);
+    // The circle's top, half way along, lies L / pi across the root.
+    std::vector<double> half = nodeValues(resultNodalValues, nodes[10], 3);
+    double top[3];
+    for (int c = 0; c < 3; ++c) top[c] = L / 2 * axis[c] + half[c];
+    EXPECT_NEAR(along(std::vector<double>(top, top + 3), across), L / M_PI, 0.01 * L);
+}
+
+// Plates have no displaced-geometry forces yet: their geometric run is still refused
+// as before, and nothing is solved.
+TEST_F(GeometricFrame, APlateRunKeepsItsRefusal) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1.0e7, 0.3, 0.1);
+    QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
+    for (Node* n : mesh.column(0)) n->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
     saveModel();
     AnsweredMessageBoxes boxes;
     runSolveCommand();
