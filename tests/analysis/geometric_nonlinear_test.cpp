@@ -678,6 +678,83 @@ TEST_F(GeometricFrameSolveMenu, TheStoredMemberForcesOfTheCircleAreTheEndMomentA
     saveScreenshot(mainFrameWindow, "geometric-frame-circle-solved-from-menu");
 }
 
+// The options dialog answered as it stands.
+void acceptOptions(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The circle of the space cantilever solved from the menu: the tip back at the root, and
+// every member's stored end moments M about the plane's normal in its own axes, with no
+// axial force and no twist.
+using GeometricSpaceFrameSolveMenu = InRunningFrame<GeometricSpaceFrame>;
+
+TEST_F(GeometricSpaceFrameSolveMenu, TheCircleInAnInclinedPlaneSolvedFromTheMenuKeepsItsEndMoments) {
+    increments(20);
+    std::vector<Node*> nodes = spaceCantilever();
+    const double M = 2 * M_PI * EI / L, piece = L / 20;
+    loadAlong(loadNodalMoment, normal, M, nodes.back());
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    double tip[3];
+    for (int c = 0; c < 3; ++c) tip[c] = L * axis[c] + u[c];
+    EXPECT_LT(std::sqrt(tip[0] * tip[0] + tip[1] * tip[1] + tip[2] * tip[2]), 0.01 * L);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_GE(steps.count, 1);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[steps.count - 1]));
+    fclose(file);
+    ASSERT_TRUE(readLineElementResults());
+    ASSERT_EQ(lineElementCount, 20);
+    for (int32_t k = 0; k < lineElementCount; ++k) {
+        SCOPED_TRACE(k);
+        const double* f = memberEndForcesOf(k);
+        EXPECT_NEAR(std::hypot(f[10], f[11]), M, 0.01 * M);
+        EXPECT_NEAR(std::hypot(f[4], f[5]), M, 0.01 * M);
+        EXPECT_NEAR(f[9], 0.0, 0.01 * M);
+        EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
+    }
+    saveScreenshot(mainFrameWindow, "geometric-space-frame-circle-solved-from-menu");
+}
+
+// A geometric run that cannot converge (two iterations for the elastica in one
+// increment), solved from the menu: the end box says which increment fell short instead
+// of a plain success.
+using GeometricToleranceSolveMenu = InRunningFrame<GeometricFrame>;
+
+TEST_F(GeometricToleranceSolveMenu, AnUnconvergedRunSaysSoInItsEndBox) {
+    solverPreferences.noticeOfCompletion = 1;
+    increments(1);
+    analysisSettings.iterationsPerStep = 2;
+    analysisSettings.convergenceTolerance = 1e-8;
+    std::vector<Node*> nodes = frameCantilever();
+    load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    EXPECT_TRUE(incrementFailed);
+    ASSERT_FALSE(boxes.boxes().empty());
+    const std::string& end = boxes.boxes().back().text;
+    EXPECT_EQ(end.rfind("Processing completed, but not as asked.\nLoad increment 1 did not converge within 2 iterations", 0),
+              0u)
+        << end;
+    saveScreenshot(mainFrameWindow, "geometric-unconverged-run-end-box");
+}
+
 // The fixed-pinned column loaded to 0.9 Pcr in ten increments, solved from the menu with
 // every increment kept: at each increment's load the column has grown as the factor says.
 using CrookedColumnSolveMenu = InRunningFrame<CrookedColumn>;
