@@ -6,8 +6,7 @@
 // with; the other elements answer with their elastic stiffness times their displacement.
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
-// LEAST: thermal strains in geometric-nonlinear runs, prescribed
-// displacements other than zero, elastic node supports and skew supports are not part
+// LEAST: prescribed displacements other than zero, elastic node supports and skew supports are not part
 // of these runs; in a staged run's stages plates, shells, trusses and frames stay
 // elastic, and no strength-reduction search runs; the in-situ stresses are the gravity
 // ones only (in a staged run at its first stage), and geometric-nonlinear runs take
@@ -58,6 +57,8 @@
 #include "analysis/constitutive/yield_functions.h"
 #include "attributes/records/element_pore_pressures.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/thermal_loads.h"
 #include "geometry/dense_linear_algebra.h"
 #include "geometry/vector_math.h"
 #include "attributes/records/property_set_records.h"
@@ -110,7 +111,7 @@ struct ViscoplasticPoint {
 };
 
 struct ConvergedCopy {
-    std::vector<double> total, external, residual, viscoplasticLoad;
+    std::vector<double> total, external, residual, viscoplasticLoad, heatedExternal;
     std::vector<PlasticPointState> points;
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
@@ -150,6 +151,11 @@ struct NonlinearRun {
     // the continua answer with their total-Lagrangian forces.
     bool geometric = false;
     double firstError = 0.0;
+    // Heated continua of a geometric run take their free expansion at their points: the
+    // thermal share of the applied load at factor 1 (on the displaced geometry), and the
+    // share of it the external load reached, which the points' forces then balance.
+    bool heatedContinua = false;
+    std::vector<double> heatedLoads, heatedExternal;
     std::vector<int16_t> movedCoordinates;   // per node: coordinates that follow the displacement
     std::vector<double> coordinateBackup;    // 3 per node while the nodes are displaced
     // Visco-plastic method: the points creep over pseudo-time steps of length dt.
@@ -285,6 +291,7 @@ void updateCamClayPoints() {
 void saveStates(ConvergedCopy* copy) {
     copy->total = run.total;
     copy->external = run.external;
+    copy->heatedExternal = run.heatedExternal;
     copy->residual = run.residual;
     copy->points = run.points;
     copy->viscoplasticLoad = run.viscoplasticLoad;
@@ -299,6 +306,7 @@ void saveStates(ConvergedCopy* copy) {
 void restoreStates(const ConvergedCopy& copy) {
     run.total = copy.total;
     run.external = copy.external;
+    run.heatedExternal = copy.heatedExternal;
     run.residual = copy.residual;
     run.points = copy.points;
     run.viscoplasticLoad = copy.viscoplasticLoad;
@@ -596,6 +604,22 @@ void convertLoadsOnDisplacedGeometry() {
     std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
     buildLoadVector(loadModeStatic, 0.0);
     run.applied.assign(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+    run.heatedContinua = false;
+    for (int32_t i = 0; i < modelTables.nodeCount && !run.heatedContinua; ++i)
+        run.heatedContinua = modelTables.nodeTable[i]->fieldValueSum != 0.0;
+    run.heatedLoads.assign(run.applied.size(), 0.0);
+    if (run.heatedContinua) {
+        // The continua's thermal loads alone, from the temperatures just converted; the
+        // whole conversion again then leaves the nodes' load slots as the results read them.
+        clearNodeLoadSlots();
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            Element* element = modelTables.elementTable[e];
+            if (isRunContinuum(getPropertySetInCurrentStage(element))) computeElementThermalLoads(element);
+        }
+        assembleNodalLoadVector();
+        run.heatedLoads.assign(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+        buildLoadVector(loadModeStatic, 0.0);
+    }
     displaceNodes(false);
 }
 
@@ -839,11 +863,25 @@ bool largeDisplacementContinuumForces(int32_t e, LibraryElement* view, std::vect
     if (joined) offsetSolveViewElementCoordinates(e, joined, 1.0);
     for (int16_t p = 0; p < points; ++p) {
         PlasticPointState& point = run.points[run.firstPoint[e] + p];
+        // The free thermal expansion at the load factor reached, as the Green strain of
+        // its stretch, so that a free body expands by exactly that stretch.
+        double free[pointStrainRows + 1] = {};
+        bool heated = false;
+        if (run.heatedContinua) {
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            for (int16_t r = 0; r < n && r <= pointStrainRows; ++r) {
+                double e0 = loadFactor * thermal[r];
+                free[r] = e0 + 0.5 * e0 * e0;
+                heated = heated || e0 != 0.0;
+            }
+        }
         computePointMatricesFromGeometry(view, p);
         int16_t column = pointValueSet(view);
         const double* D = getElementElasticMatrix(view, column);
         if (!D) continue;
-        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
+        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n,
+                                  heated ? free : nullptr};
         double stress[6] = {};
         computeLargeDisplacementPointForces(at, u, forces, update ? point.stress : stress);
         if (update) std::memcpy(point.accumulated, point.stress, sizeof point.stress);
@@ -883,6 +921,10 @@ bool recoverLargeDisplacementForces() {
         std::vector<double> forces;
         largeDisplacementContinuumForces(e, view, &forces, true);
     }
+    // The thermal load reached stands among the external forces: the free expansion the
+    // points take off their strain leaves it to be balanced here.
+    if (run.heatedContinua && run.heatedExternal.size() == run.internal.size())
+        for (size_t k = 0; k < run.internal.size(); ++k) run.internal[k] += run.heatedExternal[k];
     addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
 }
@@ -1058,6 +1100,8 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         run.external[k] += v;
         rhs[k] += v;
     });
+    if (run.geometric && run.heatedExternal.size() == run.heatedLoads.size())
+        forEachActivePosition([&](int32_t k) { run.heatedExternal[k] += loadFactorIncrement * run.heatedLoads[k]; });
     double appliedNorm = 0.0;
     forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
     if (run.viscoplastic) {
@@ -1416,6 +1460,8 @@ void fillNodeArrays() {
     run.incrementStart.assign(n, 0.0);
     run.runStart.assign(n, 0.0);
     run.viscoplasticLoad.assign(n, 0.0);
+    run.heatedExternal.assign(n, 0.0);
+    run.heatedLoads.assign(n, 0.0);
     resetSlipBarRunStates();
     resetInterfaceRunStates();
 }

@@ -477,35 +477,94 @@ TEST_F(CrookedColumn, ItsCrookednessGrowsByTheAmplificationFactor) {
     }
 }
 
-// A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
-// lengthens alpha dT L, in a geometric run as in a linear one.
-TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
-    const double alpha = 1.2e-5, rise = 40.0;
-    for (int16_t type : {elementTruss2d, elementFrame2d}) {
-        SCOPED_TRACE(type);
+// A heated plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3,
+// alpha dT = 4.8e-4) in a geometric run: free, it expands by its thermal stretch without
+// stress (1e-9); held at both ends along x, it carries -E alpha dT along x and nothing
+// across.
+TEST_F(GeometricNonlinear, AHeatedRectangleExpandsFreelyOrCarriesMinusEAlphaDeltaTHeld) {
+    const double E = 2.0e5, alpha = 1.2e-5, rise = 40.0;
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free");
         TearDown();
         SetUp();
         increments(2);
-        // Balanced to the roundoff: the stiffness of the lengthened bar is not its initial one.
-        analysisSettings.convergenceTolerance = 1e-10;
-        useKind(type);
-        PropertySet* set = material(type, 2.0e5, 0.3);
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.sectionArea[s] = 0.01, set->parameters.inertiaZ[s] = 1e-5;
-            set->parameters.thermalExpansion[s] = alpha;
+        analysisSettings.convergenceTolerance = 1e-8;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, 0.3, 0.5);
+        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = alpha;
+        std::vector<Node*> nodes;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, 0.5 * j));
+        std::vector<Element*> quads;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                quads.push_back(elementOf({nodes[j * 3 + i], nodes[j * 3 + i + 1], nodes[j * 3 + i + 4], nodes[j * 3 + i + 3]},
+                                          set, 2));
+        load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {surfaceOf(quads)});
+        if (held) {
+            BoundarySet* ends = support(1);
+            for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
+        } else {
+            nodes[2]->boundarySet = support(2);
         }
-        Node *a = node(0, 0), *b = node(L, 0);
-        Curve* bar = edge({a, b});
-        bar->lineElements[0]->propertySet = set;
-        a->boundarySet = support(type == elementTruss2d ? 3 : 7);
-        b->boundarySet = support(2);
-        load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+        nodes[0]->boundarySet = support(3);
         ReportRecorder recorder;
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
-        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[0], alpha * rise * L, 1e-9 * alpha * rise * L);
-        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[1], 0.0, 1e-12);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        const double strain = alpha * rise, scale = E * strain;
+        for (Node* n : nodes) {
+            std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+            EXPECT_NEAR(u[0], held ? 0.0 : strain * n->coordinates[0], 1e-9 * strain);
+            EXPECT_NEAR(u[1], strain * n->coordinates[1] * (held ? 1.3 : 1.0), (held ? 1e-3 : 1e-9) * strain);
+        }
+        // Held, the Cauchy stress of the finite strain differs from -E alpha dT by the order
+        // of alpha dT itself.
+        for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, held ? -scale : 0.0, (held ? 2 * strain : 1e-6) * scale);
+        for (double s : component(resultStresses, 1)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
+        for (double s : component(resultStresses, 2)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
     }
+}
+
+// A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
+// lengthens alpha dT L, in a geometric run as in a linear one; held at both ends it
+// carries N = -E A alpha dT and does not move. Plane trusses, plane and space frames.
+TEST_F(GeometricFrame, AHeatedBarLengthensByAlphaDeltaTLOrHeldCarriesMinusEAAlphaDeltaT) {
+    const double alpha = 1.2e-5, rise = 40.0, E = 2.0e5, A = 0.01;
+    for (int16_t type : {elementTruss2d, elementFrame2d, elementFrame3d})
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (held ? ", held" : ", free"));
+            TearDown();
+            SetUp();
+            increments(2);
+            // Balanced to the roundoff: the stiffness of the lengthened bar is not its initial one.
+            analysisSettings.convergenceTolerance = 1e-10;
+            useKind(type);
+            PropertySet* set = material(type, E, 0.3);
+            for (int s = 0; s < 2; ++s) {
+                set->parameters.sectionArea[s] = A, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-5;
+                set->parameters.torsionalConstant[s] = 2e-5;
+                set->parameters.thermalExpansion[s] = alpha;
+            }
+            Node *a = node(0, 0), *b = node(L, 0);
+            Curve* bar = edge({a, b});
+            bar->lineElements[0]->propertySet = set;
+            const bool space = type == elementFrame3d;
+            const int all = space ? 63 : type == elementTruss2d ? 3 : 7;
+            a->boundarySet = support(all);
+            b->boundarySet = support(held ? all : all & ~1);
+            load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+            ReportRecorder recorder;
+            solve();
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+            EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+            const double stretch = alpha * rise * L, N = -E * A * alpha * rise;
+            std::vector<double> u = nodeValues(resultNodalValues, b, space ? 3 : 2);
+            EXPECT_NEAR(u[0], held ? 0.0 : stretch, 1e-9 * stretch);
+            for (size_t c = 1; c < u.size(); ++c) EXPECT_NEAR(u[c], 0.0, 1e-12);
+            ASSERT_EQ(lineElementCount, 1);
+            EXPECT_NEAR(memberEndForcesOf(0)[6], held ? N : 0.0, 1e-9 * std::fabs(N));
+        }
 }
 
 // A cantilever of 20 space frame members, L = 10, EI = 1000 about both axes, along the
