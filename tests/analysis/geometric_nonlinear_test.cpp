@@ -132,6 +132,34 @@ protected:
         return beam;
     }
     static Node* tip(const QuadraticMesh& beam) { return beam.at(2 * beam.nx, 1); }
+
+    // A plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3, alpha dT =
+    // 4.8e-4) heated in two increments, free to expand or held at both ends along x.
+    static constexpr double heatModulus = 2.0e5, heatAlpha = 1.2e-5, heatRise = 40.0;
+    std::vector<Node*> heatedRectangle(bool held) {
+        increments(2);
+        analysisSettings.convergenceTolerance = 1e-8;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, heatModulus, 0.3, 0.5);
+        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = heatAlpha;
+        std::vector<Node*> nodes;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, 0.5 * j));
+        std::vector<Element*> quads;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                quads.push_back(elementOf({nodes[j * 3 + i], nodes[j * 3 + i + 1], nodes[j * 3 + i + 4], nodes[j * 3 + i + 3]},
+                                          set, 2));
+        load(loadThermal, loadNoDirection, heatRise, loadObjectSurfaces, {surfaceOf(quads)});
+        if (held) {
+            BoundarySet* ends = support(1);
+            for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
+        } else {
+            nodes[2]->boundarySet = support(2);
+        }
+        nodes[0]->boundarySet = support(3);
+        return nodes;
+    }
 };
 
 // The elastica of a cantilever under a vertical tip load (Bisshopp and Drucker, "Large
@@ -482,37 +510,16 @@ TEST_F(CrookedColumn, ItsCrookednessGrowsByTheAmplificationFactor) {
 // stress (1e-9); held at both ends along x, it carries -E alpha dT along x and nothing
 // across.
 TEST_F(GeometricNonlinear, AHeatedRectangleExpandsFreelyOrCarriesMinusEAlphaDeltaTHeld) {
-    const double E = 2.0e5, alpha = 1.2e-5, rise = 40.0;
     for (bool held : {false, true}) {
         SCOPED_TRACE(held ? "held" : "free");
         TearDown();
         SetUp();
-        increments(2);
-        analysisSettings.convergenceTolerance = 1e-8;
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, E, 0.3, 0.5);
-        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = alpha;
-        std::vector<Node*> nodes;
-        for (int j = 0; j <= 2; ++j)
-            for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, 0.5 * j));
-        std::vector<Element*> quads;
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i)
-                quads.push_back(elementOf({nodes[j * 3 + i], nodes[j * 3 + i + 1], nodes[j * 3 + i + 4], nodes[j * 3 + i + 3]},
-                                          set, 2));
-        load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {surfaceOf(quads)});
-        if (held) {
-            BoundarySet* ends = support(1);
-            for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
-        } else {
-            nodes[2]->boundarySet = support(2);
-        }
-        nodes[0]->boundarySet = support(3);
+        std::vector<Node*> nodes = heatedRectangle(held);
         ReportRecorder recorder;
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
         EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
-        const double strain = alpha * rise, scale = E * strain;
+        const double strain = heatAlpha * heatRise, scale = heatModulus * strain;
         for (Node* n : nodes) {
             std::vector<double> u = nodeValues(resultNodalValues, n, 2);
             EXPECT_NEAR(u[0], held ? 0.0 : strain * n->coordinates[0], 1e-9 * strain);
@@ -742,6 +749,30 @@ void acceptOptions(WindowRef dialog, uint16_t number) {
     if (number != elastoPlasticOptions) return;
     optionsSeen = number;
     clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The free heated rectangle solved from the menu: it expands by its thermal stretch and
+// stores no stress.
+TEST_F(GeometricNonlinearSolveMenu, AHeatedRectangleSolvedFromTheMenuExpandsWithoutStress) {
+    std::vector<Node*> nodes = heatedRectangle(false);
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    const double strain = heatAlpha * heatRise, scale = heatModulus * strain;
+    for (Node* n : nodes) {
+        std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+        for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], strain * n->coordinates[d], 1e-9 * strain);
+    }
+    for (int c = 0; c < 3; ++c)
+        for (double s : component(resultStresses, c)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
+    saveScreenshot(mainFrameWindow, "geometric-heated-rectangle-solved-from-menu");
 }
 
 // The circle of the space cantilever solved from the menu: the tip back at the root, and
