@@ -41,6 +41,7 @@ void computeLargeDisplacementPointForces(const LargeDisplacementPoint& point, co
         double c2 = 0.0;
         for (int16_t k = 0; k < 3; ++k) c2 += F[k][c.i] * F[k][c.j];
         strain[r] = c.i == c.j ? 0.5 * (c2 - 1.0) : c2;
+        if (point.freeStrain) strain[r] -= point.freeStrain[r];
     }
     double S[3][3] = {};
     for (int16_t r = 0; r < point.n; ++r) {

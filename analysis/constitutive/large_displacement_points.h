@@ -21,6 +21,9 @@ struct LargeDisplacementPoint {
     int32_t columnStride;
     const double* D;
     int16_t n;
+    // The free strain (a thermal expansion) as Green strain in the stress order, taken
+    // off the point's strain before its stress; null for none.
+    const double* freeStrain = nullptr;
 };
 void computeLargeDisplacementPointForces(const LargeDisplacementPoint& point, const double* u, double* forces,
                                          double* cauchy);

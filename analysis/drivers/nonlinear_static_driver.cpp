@@ -6,8 +6,7 @@
 // with; the other elements answer with their elastic stiffness times their displacement.
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
-// LEAST: thermal strains in geometric-nonlinear runs, prescribed
-// displacements other than zero, elastic node supports and skew supports are not part
+// LEAST: prescribed displacements other than zero, elastic node supports and skew supports are not part
 // of these runs; in a staged run's stages plates, shells, trusses and frames stay
 // elastic, and no strength-reduction search runs; the in-situ stresses are the gravity
 // ones only (in a staged run at its first stage), and geometric-nonlinear runs take
@@ -27,6 +26,7 @@
 #include "analysis/constitutive/constitutive_elastic.h"
 #include "analysis/constitutive/depth_variation.h"
 #include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/element_axes.h"
 #include "analysis/elements/element_matrices.h"
 #include "analysis/elements/element_preparation.h"
 #include "analysis/elements/embedded_members.h"
@@ -57,6 +57,8 @@
 #include "analysis/constitutive/yield_functions.h"
 #include "attributes/records/element_pore_pressures.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/thermal_loads.h"
 #include "geometry/dense_linear_algebra.h"
 #include "geometry/vector_math.h"
 #include "attributes/records/property_set_records.h"
@@ -109,7 +111,7 @@ struct ViscoplasticPoint {
 };
 
 struct ConvergedCopy {
-    std::vector<double> total, external, residual, viscoplasticLoad;
+    std::vector<double> total, external, residual, viscoplasticLoad, heatedExternal;
     std::vector<PlasticPointState> points;
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
@@ -149,6 +151,11 @@ struct NonlinearRun {
     // the continua answer with their total-Lagrangian forces.
     bool geometric = false;
     double firstError = 0.0;
+    // Heated continua of a geometric run take their free expansion at their points: the
+    // thermal share of the applied load at factor 1 (on the displaced geometry), and the
+    // share of it the external load reached, which the points' forces then balance.
+    bool heatedContinua = false;
+    std::vector<double> heatedLoads, heatedExternal;
     std::vector<int16_t> movedCoordinates;   // per node: coordinates that follow the displacement
     std::vector<double> coordinateBackup;    // 3 per node while the nodes are displaced
     // Visco-plastic method: the points creep over pseudo-time steps of length dt.
@@ -284,6 +291,7 @@ void updateCamClayPoints() {
 void saveStates(ConvergedCopy* copy) {
     copy->total = run.total;
     copy->external = run.external;
+    copy->heatedExternal = run.heatedExternal;
     copy->residual = run.residual;
     copy->points = run.points;
     copy->viscoplasticLoad = run.viscoplasticLoad;
@@ -298,6 +306,7 @@ void saveStates(ConvergedCopy* copy) {
 void restoreStates(const ConvergedCopy& copy) {
     run.total = copy.total;
     run.external = copy.external;
+    run.heatedExternal = copy.heatedExternal;
     run.residual = copy.residual;
     run.points = copy.points;
     run.viscoplasticLoad = copy.viscoplasticLoad;
@@ -555,9 +564,9 @@ void markMovedCoordinates() {
         int16_t type = view->propertySet->elementType;
         // Trusses and plane frames move by their translations too: their stiffness turns
         // with their chords.
-        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d;
+        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d || type == elementFrame3d;
         if (!isRunContinuum(view->propertySet) && !member) continue;
-        int16_t dimension = type == elementSolid || type == elementTruss3d ? 3 : 2;
+        int16_t dimension = type == elementSolid || type == elementTruss3d || type == elementFrame3d ? 3 : 2;
         for (int16_t a = 0; a < view->nodeCount; ++a) {
             int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
             moved = std::max(moved, dimension);
@@ -595,8 +604,29 @@ void convertLoadsOnDisplacedGeometry() {
     std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
     buildLoadVector(loadModeStatic, 0.0);
     run.applied.assign(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+    run.heatedContinua = false;
+    for (int32_t i = 0; i < modelTables.nodeCount && !run.heatedContinua; ++i)
+        run.heatedContinua = modelTables.nodeTable[i]->fieldValueSum != 0.0;
+    run.heatedLoads.assign(run.applied.size(), 0.0);
+    if (run.heatedContinua) {
+        // The continua's thermal loads alone, from the temperatures just converted; the
+        // whole conversion again then leaves the nodes' load slots as the results read them.
+        clearNodeLoadSlots();
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            Element* element = modelTables.elementTable[e];
+            if (isRunContinuum(getPropertySetInCurrentStage(element))) computeElementThermalLoads(element);
+        }
+        assembleNodalLoadVector();
+        run.heatedLoads.assign(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+        buildLoadVector(loadModeStatic, 0.0);
+    }
     displaceNodes(false);
 }
+
+// The lengthening of a chord from L0 to L, sumOfSquares being L^2 - L0^2 summed from the
+// end displacements: L - L0 taken directly loses the stretch of a stiff member in the
+// roundoff of its length, which no iteration can then balance below that roundoff.
+double chordStretch(double sumOfSquares, double L0, double L) { return sumOfSquares / (L0 + L); }
 
 // A truss bar in a geometric-nonlinear run: its axial force from the stretch of the
 // chord between its displaced ends, acting along that chord, so that a bar turned as a
@@ -615,20 +645,22 @@ bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
     auto moved = [&](int32_t a) {
         return (positions[a] >= 0 ? run.total[positions[a]] : 0.0) - (joined ? joined[(a / d) * 3 + a % d] : 0.0);
     };
-    double chord[3] = {}, now[3] = {}, initial = 0.0, current = 0.0;
+    double chord[3] = {}, now[3] = {}, initial = 0.0, current = 0.0, squares = 0.0;
     for (int32_t c = 0; c < d; ++c) {
         chord[c] = view->links->nodes[1]->coordinates[c] - view->links->nodes[0]->coordinates[c] +
                    (joined ? joined[3 + c] - joined[c] : 0.0);
-        now[c] = chord[c] + moved(d + c) - moved(c);
+        double relative = moved(d + c) - moved(c);
+        now[c] = chord[c] + relative;
         initial += chord[c] * chord[c];
         current += now[c] * now[c];
+        squares += (2 * chord[c] + relative) * relative;
     }
     initial = std::sqrt(initial), current = std::sqrt(current);
     if (initial <= 0.0 || current <= 0.0) return false;
     double k = 0.0;
     for (int32_t i = 0; i < d; ++i)
         for (int32_t j = 0; j < d; ++j) k += chord[i] * chord[j] * packedElementMatrix[packedSymmetricIndex(i, j)];
-    double force = k / (initial * initial) * (current - initial);
+    double force = k / (initial * initial) * chordStretch(squares, initial, current);
     for (int32_t c = 0; c < d; ++c) {
         double f = force * now[c] / current;
         if (positions[c] >= 0) run.internal[positions[c]] -= f;
@@ -655,15 +687,17 @@ bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
     auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
     const double* a = view->links->nodes[0]->coordinates;
     const double* b = view->links->nodes[1]->coordinates;
-    double x0 = b[0] - a[0], y0 = b[1] - a[1], x = x0 + u(3) - u(0), y = y0 + u(4) - u(1);
+    double dx = u(3) - u(0), dy = u(4) - u(1);
+    double x0 = b[0] - a[0], y0 = b[1] - a[1], x = x0 + dx, y = y0 + dy;
     double L0 = std::hypot(x0, y0), L = std::hypot(x, y);
     if (L0 <= 0.0 || L <= 0.0) return false;
+    double stretch = chordStretch((2 * x0 + dx) * dx + (2 * y0 + dy) * dy, L0, L);
     double turn = std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
     auto own = [&](double theta) { return std::remainder(theta - turn, 2 * piValue); };
     double t1 = own(u(2)), t2 = own(u(5));
     const PropertyParameters& p = set->parameters;
     double EA = p.modulusX[0] * p.sectionArea[0], EI = p.modulusX[0] * p.inertiaZ[0];
-    double N = EA * (L - L0) / L0, M1 = EI / L0 * (4 * t1 + 2 * t2), M2 = EI / L0 * (2 * t1 + 4 * t2);
+    double N = EA * stretch / L0, M1 = EI / L0 * (4 * t1 + 2 * t2), M2 = EI / L0 * (2 * t1 + 4 * t2);
     // A released end carries no moment: the other end's turn alone bends the member.
     uint8_t releaseStart = 0, releaseEnd = 0;
     getMemberEndReleases(view->links, &releaseStart, &releaseEnd);
@@ -680,6 +714,126 @@ bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
     double ends[12] = {-N, V, M1, 0, 0, 0, N, -V, M2, 0, 0, 0};
     const double axes[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
     keepChordEndForces(view->links, ends, axes, loadFactor);
+    return true;
+}
+
+// The rotation matrix of a rotation vector (its axis and its angle as length).
+void rotationOfVector(const double v[3], double R[3][3]) {
+    double t2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2], t = std::sqrt(t2);
+    double a = t > 1e-8 ? std::sin(t) / t : 1.0 - t2 / 6.0;
+    double b = t > 1e-4 ? (1.0 - std::cos(t)) / t2 : 0.5 - t2 / 24.0;
+    const double K[3][3] = {{0, -v[2], v[1]}, {v[2], 0, -v[0]}, {-v[1], v[0], 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double kk = 0.0;
+            for (int m = 0; m < 3; ++m) kk += K[i][m] * K[m][j];
+            R[i][j] = (i == j ? 1.0 : 0.0) + a * K[i][j] + b * kk;
+        }
+}
+
+// The rotation vector of a rotation matrix (angle below pi).
+void vectorOfRotation(const double R[3][3], double v[3]) {
+    double w[3] = {0.5 * (R[2][1] - R[1][2]), 0.5 * (R[0][2] - R[2][0]), 0.5 * (R[1][0] - R[0][1])};
+    double s = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    double c = 0.5 * (R[0][0] + R[1][1] + R[2][2] - 1.0);
+    double f = s > 1e-12 ? std::atan2(s, c) / s : 1.0;
+    for (int i = 0; i < 3; ++i) v[i] = f * w[i];
+}
+
+// The end forces of a space frame member (corotational): the chord and the mean rotation
+// of its end nodes give the member's own axes; each end's rotation
+// against them, and the stretch of the chord, bend, twist and stretch the member by its
+// own stiffness. The nodes' rotations are total rotation vectors: the iteration balances
+// the forces of the configuration they describe, whatever path the updates took.
+bool addLargeDisplacementSpaceFrameForces(int32_t e, LibraryElement* view) {
+    const PropertySet* set = view->propertySet;
+    if (set->elementType != elementFrame3d || view->nodeCount != 2) return false;
+    int32_t local = getElementLocalDofCount(e);
+    if (local != 12) return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
+    const double* a = view->links->nodes[0]->coordinates;
+    const double* b = view->links->nodes[1]->coordinates;
+    double initial[3][3];
+    computeLineTriad(a, b, initial);
+    double chord[3], L0 = 0.0, L = 0.0, squares = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        double c0 = b[c] - a[c], relative = u(6 + c) - u(c);
+        chord[c] = c0 + relative;
+        L0 += c0 * c0, L += chord[c] * chord[c];
+        squares += (2 * c0 + relative) * relative;
+    }
+    L0 = std::sqrt(L0), L = std::sqrt(L);
+    if (L0 <= 0.0 || L <= 0.0) return false;
+    // Each end's section axes turned by its rotation; the mean rotation of the two ends,
+    // followed by the shortest turn of its axis onto the chord, gives the member's axes,
+    // so that bending alone twists nothing.
+    double R[2][3][3], turned[2][3][3];
+    for (int q = 0; q < 2; ++q) {
+        double v[3] = {u(6 * q + 3), u(6 * q + 4), u(6 * q + 5)};
+        rotationOfVector(v, R[q]);
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i)
+                turned[q][k][i] = R[q][i][0] * initial[k][0] + R[q][i][1] * initial[k][1] + R[q][i][2] * initial[k][2];
+    }
+    double relative[3][3], half[3], halfTurn[3][3], mean[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            relative[i][j] = R[0][0][i] * R[1][0][j] + R[0][1][i] * R[1][1][j] + R[0][2][i] * R[1][2][j];
+    vectorOfRotation(relative, half);
+    for (double& h : half) h *= 0.5;
+    rotationOfVector(half, halfTurn);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            mean[i][j] = R[0][i][0] * halfTurn[0][j] + R[0][i][1] * halfTurn[1][j] + R[0][i][2] * halfTurn[2][j];
+    double e1[3] = {chord[0] / L, chord[1] / L, chord[2] / L}, meanAxes[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i)
+            meanAxes[k][i] = mean[i][0] * initial[k][0] + mean[i][1] * initial[k][1] + mean[i][2] * initial[k][2];
+    double w[3], cosine = computeDotProduct3(meanAxes[0], e1);
+    computeCrossProduct(meanAxes[0], e1, w);
+    if (cosine <= -1.0 + 1e-12) return false;
+    const double W[3][3] = {{0, -w[2], w[1]}, {w[2], 0, -w[0]}, {-w[1], w[0], 0}};
+    double axes[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) {
+            double v = meanAxes[k][i];
+            for (int m = 0; m < 3; ++m) {
+                double ww = 0.0;
+                for (int n = 0; n < 3; ++n) ww += W[i][n] * W[n][m];
+                v += (W[i][m] + ww / (1.0 + cosine)) * meanAxes[k][m];
+            }
+            axes[k][i] = v;
+        }
+    double d[12] = {};
+    d[6] = chordStretch(squares, L0, L);
+    for (int q = 0; q < 2; ++q) {
+        double Q[3][3];   // the end's section axes in the member's own axes
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) Q[i][k] = computeDotProduct3(axes[i], turned[q][k]);
+        vectorOfRotation(Q, d + 6 * q + 3);
+    }
+    MemberSection section;
+    int16_t type = 0;
+    if (!getMemberSection(view->links, &section, &type)) return false;
+    uint8_t releaseStart = 0, releaseEnd = 0;
+    getMemberEndReleases(view->links, &releaseStart, &releaseEnd);
+    double K[144], f[12] = {};
+    computePrismaticBeamStiffness(elementFrame3d, section, L0, releaseStart, releaseEnd, K);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) f[i] += K[i * 12 + j] * d[j];
+    // The shears balance the end moments over the displaced length.
+    f[1] = (f[5] + f[11]) / L, f[7] = -f[1];
+    f[2] = -(f[4] + f[10]) / L, f[8] = -f[2];
+    for (int k = 0; k < 12; ++k) {
+        if (positions[k] < 0) continue;
+        int block = k / 3, c = k % 3;
+        double g = 0.0;
+        for (int i = 0; i < 3; ++i) g += axes[i][c] * f[block * 3 + i];
+        run.internal[positions[k]] += g;
+    }
+    keepChordEndForces(view->links, f, axes, loadFactor);
     return true;
 }
 
@@ -709,11 +863,25 @@ bool largeDisplacementContinuumForces(int32_t e, LibraryElement* view, std::vect
     if (joined) offsetSolveViewElementCoordinates(e, joined, 1.0);
     for (int16_t p = 0; p < points; ++p) {
         PlasticPointState& point = run.points[run.firstPoint[e] + p];
+        // The free thermal expansion at the load factor reached, as the Green strain of
+        // its stretch, so that a free body expands by exactly that stretch.
+        double free[pointStrainRows + 1] = {};
+        bool heated = false;
+        if (run.heatedContinua) {
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            for (int16_t r = 0; r < n && r <= pointStrainRows; ++r) {
+                double e0 = loadFactor * thermal[r];
+                free[r] = e0 + 0.5 * e0 * e0;
+                heated = heated || e0 != 0.0;
+            }
+        }
         computePointMatricesFromGeometry(view, p);
         int16_t column = pointValueSet(view);
         const double* D = getElementElasticMatrix(view, column);
         if (!D) continue;
-        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
+        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n,
+                                  heated ? free : nullptr};
         double stress[6] = {};
         computeLargeDisplacementPointForces(at, u, forces, update ? point.stress : stress);
         if (update) std::memcpy(point.accumulated, point.stress, sizeof point.stress);
@@ -745,13 +913,18 @@ bool recoverLargeDisplacementForces() {
             continue;
         }
         if (!isRunContinuum(set)) {
-            if (!addLargeDisplacementTrussForces(e, view) && !addLargeDisplacementFrameForces(e, view))
+            if (!addLargeDisplacementTrussForces(e, view) && !addLargeDisplacementFrameForces(e, view) &&
+                !addLargeDisplacementSpaceFrameForces(e, view))
                 addElasticElementForces(e, view);
             continue;
         }
         std::vector<double> forces;
         largeDisplacementContinuumForces(e, view, &forces, true);
     }
+    // The thermal load reached stands among the external forces: the free expansion the
+    // points take off their strain leaves it to be balanced here.
+    if (run.heatedContinua && run.heatedExternal.size() == run.internal.size())
+        for (size_t k = 0; k < run.internal.size(); ++k) run.internal[k] += run.heatedExternal[k];
     addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
 }
@@ -927,6 +1100,8 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         run.external[k] += v;
         rhs[k] += v;
     });
+    if (run.geometric && run.heatedExternal.size() == run.heatedLoads.size())
+        forEachActivePosition([&](int32_t k) { run.heatedExternal[k] += loadFactorIncrement * run.heatedLoads[k]; });
     double appliedNorm = 0.0;
     forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
     if (run.viscoplastic) {
@@ -1285,6 +1460,8 @@ void fillNodeArrays() {
     run.incrementStart.assign(n, 0.0);
     run.runStart.assign(n, 0.0);
     run.viscoplasticLoad.assign(n, 0.0);
+    run.heatedExternal.assign(n, 0.0);
+    run.heatedLoads.assign(n, 0.0);
     resetSlipBarRunStates();
     resetInterfaceRunStates();
 }
@@ -1854,6 +2031,17 @@ static void runNonlinearStaticIncrements(bool geometric) {
                            "\"Safety factor\" searches further.";
         reportLog("%s\n", text);
         reportProgressText(text, currentStepIndex, currentIterationIndex);
+        noteRunShortfall("%s", text);
+    }
+    // No plastic failure explains an unconverged geometric increment: the end box must
+    // not call the run a success.
+    if (geometric && status == statusSolved && incrementFailed) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Load increment %d did not converge within %d iterations: the results from it on are not in "
+                      "balance.",
+                      lastConvergedIncrement + 2, (int)s.iterationsPerStep);
+        reportLog("%s\n", text);
         noteRunShortfall("%s", text);
     }
     uint32_t t3 = getTicks();

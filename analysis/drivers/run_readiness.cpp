@@ -69,16 +69,19 @@ bool isServedMemberLoad(const LoadSet* set, const void* object) {
            !isMultiLoadMode() && !(analysisSettings.staged && analysisSettings.materialNonlinear);
 }
 
-// An embedded member holds its prescribed strain in linear static runs of one load case;
-// the iterations of the others do not carry it in the member's pieces yet, and the held
-// force is kept for one case only.
+// An embedded member holds its prescribed strain or its temperature's expansion in
+// linear static runs of one load case; the iterations of the others do not carry it in
+// the member's pieces yet, and the held force is kept for one case only. A temperature
+// gradient would bend an embedded frame, which nothing holds yet.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
-    if (set->loadKind != loadSelfStraining ||
+    bool thermal = set->loadKind == loadThermal;
+    if ((set->loadKind != loadSelfStraining && !thermal) ||
         (set->objectKind != loadObjectLineElements && set->objectKind != loadObjectCurves))
         return false;
     const PropertySet* owner = memberLoadOwner(set, object);
-    return owner && isEmbeddedType(owner->elementType) &&
-           (isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural() || isMultiLoadMode());
+    if (!owner || !isEmbeddedType(owner->elementType)) return false;
+    if (thermal && (set->values[1] != 0.0 || set->values[2] != 0.0)) return true;
+    return isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural() || isMultiLoadMode();
 }
 
 bool refuseMemberLoads() {

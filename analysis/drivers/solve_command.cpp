@@ -158,8 +158,8 @@ bool isPlasticConsolidationBuilt() {
     return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
 }
 
-// Geometric-nonlinear runs follow the continua, trusses, plane frames (their end
-// releases too), and slip bars with the truss bars they bond to the continua; other line
+// Geometric-nonlinear runs follow the continua, trusses, plane and space frames (their
+// end releases too), and slip bars with the truss bars they bond to the continua; other line
 // elements have no displaced-geometry forces here.
 bool followsDisplacedGeometry() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -167,7 +167,7 @@ bool followsDisplacedGeometry() {
         const PropertySet* set = element->propertySet;
         if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
         if (isTrussType((ElementTypeCode)set->elementType) && !set->annexedSet) continue;
-        if (set->elementType == elementFrame2d) continue;
+        if (set->elementType == elementFrame2d || set->elementType == elementFrame3d) continue;
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;

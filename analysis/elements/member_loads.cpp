@@ -353,6 +353,14 @@ void addMemberThermalLoad(const LoadSet* set, Element* member) {
     if (!set || !takesMemberLoad(member)) return;
     const PropertySet* property = getPropertySetInCurrentStage(member);
     int16_t type = property->elementType;
+    // An embedded member has no fixed-end forces: it keeps the force that holds its
+    // expansion apart, as it keeps a prescribed strain's.
+    if (isEmbeddedType((ElementTypeCode)type)) {
+        const PropertyParameters& q = property->parameters;
+        double held = -q.modulusX[0] * q.sectionArea[0] * q.thermalExpansion[0] * set->values[0];
+        if (held != 0.0) addEmbeddedMemberPrescribedForce(member, currentLoadFactor * held);
+        return;
+    }
     bool plane = type == elementFrame2d || type == elementAxisymmetricShell;
     if (!isTrussOrFrameType((ElementTypeCode)type) && type != elementAxisymmetricShell) return;
     const PropertyParameters& p = property->parameters;

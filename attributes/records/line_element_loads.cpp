@@ -78,13 +78,18 @@ void forEachSegment(Curve* chain, Visit visit) {
 }  // namespace
 
 bool distributeHeldMemberStrain(LoadSet* set, Curve* chain) {
-    if (set->loadKind != loadSelfStraining || !chain || chain->lineElementCount <= 0 ||
-        (!testAnchorProperty(chain->lineElements[0], 1) && !isEmbeddedProperty(chain->lineElements[0], 1)))
-        return false;
+    if (!chain || chain->lineElementCount <= 0) return false;
+    bool embedded = isEmbeddedProperty(chain->lineElements[0], 1);
+    bool strain = set->loadKind == loadSelfStraining && (embedded || testAnchorProperty(chain->lineElements[0], 1));
+    bool thermal = set->loadKind == loadThermal && embedded;
+    if (!strain && !thermal) return false;
     if (isLoadConditionZero(set)) return true;
     forEachSegment(chain, [&](Curve* curve) {
-        for (int16_t k = 0; k < curve->lineElementCount; ++k)
-            if (curve->lineElements[k]) addMemberSelfStrainingLoad(set, curve->lineElements[k]);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) {
+            if (!curve->lineElements[k]) continue;
+            if (thermal) addMemberThermalLoad(set, curve->lineElements[k]);
+            else addMemberSelfStrainingLoad(set, curve->lineElements[k]);
+        }
     });
     return true;
 }

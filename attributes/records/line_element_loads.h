@@ -16,6 +16,7 @@ void distributeLineElementLoad(LoadSet* set, Element* element);
 void distributeCurveMemberLoads(LoadSet* set, Curve* chain);
 // The load acts on trusses or frames: the curve's first line element is one.
 bool carriesMemberLoads(const Curve* curve);
-// A prescribed strain on a chain of anchors or embedded members reaches each of its
-// elements; false (nothing done) for other loads and chains.
+// A prescribed strain on a chain of anchors or embedded members, or a temperature on a
+// chain of embedded members, reaches each of its elements; false (nothing done) for
+// other loads and chains.
 bool distributeHeldMemberStrain(LoadSet* set, Curve* chain);

@@ -132,6 +132,34 @@ protected:
         return beam;
     }
     static Node* tip(const QuadraticMesh& beam) { return beam.at(2 * beam.nx, 1); }
+
+    // A plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3, alpha dT =
+    // 4.8e-4) heated in two increments, free to expand or held at both ends along x.
+    static constexpr double heatModulus = 2.0e5, heatAlpha = 1.2e-5, heatRise = 40.0;
+    std::vector<Node*> heatedRectangle(bool held) {
+        increments(2);
+        analysisSettings.convergenceTolerance = 1e-8;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, heatModulus, 0.3, 0.5);
+        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = heatAlpha;
+        std::vector<Node*> nodes;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, 0.5 * j));
+        std::vector<Element*> quads;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                quads.push_back(elementOf({nodes[j * 3 + i], nodes[j * 3 + i + 1], nodes[j * 3 + i + 4], nodes[j * 3 + i + 3]},
+                                          set, 2));
+        load(loadThermal, loadNoDirection, heatRise, loadObjectSurfaces, {surfaceOf(quads)});
+        if (held) {
+            BoundarySet* ends = support(1);
+            for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
+        } else {
+            nodes[2]->boundarySet = support(2);
+        }
+        nodes[0]->boundarySet = support(3);
+        return nodes;
+    }
 };
 
 // The elastica of a cantilever under a vertical tip load (Bisshopp and Drucker, "Large
@@ -300,6 +328,93 @@ TEST_F(GeometricFrame, AProppedCantileverUnderAMidSpanLoadTakesItsTextbookForces
     }
 }
 
+// Through a table of tolerances and increment counts, each run that converges ends at the
+// whole load, however many increments it took: the propped cantilever above (prop at
+// x = L) under P = 0.01 deflects 7 P L^3 / (768 EI) at mid-span, the 20-member cantilever
+// under PL^2/EI = 1 follows the elastica (0.3017 L across, 0.0564 L along). A run that
+// cannot reach its tolerance marks its increment failed, stores it as failed and tells
+// the end box so, instead of passing for solved.
+class GeometricTolerance : public GeometricFrame {
+protected:
+    struct Outcome {
+        bool failed;
+        double value;   // the closed form's quantity, as its share of the closed form
+        double second;
+    };
+    Outcome solveTable(bool large, double tolerance, int16_t count, int16_t iterations = 100) {
+        TearDown();
+        SetUp();
+        increments(count);
+        analysisSettings.convergenceTolerance = tolerance;
+        analysisSettings.iterationsPerStep = iterations;
+        Outcome out{};
+        ReportRecorder recorder;
+        if (large) {
+            std::vector<Node*> nodes = frameCantilever();
+            load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+            solve();
+            std::vector<double> u = tipMove(nodes.back());
+            out.value = -u[1] / L / 0.3017, out.second = -u[0] / L / 0.0564;
+        } else {
+            const double P = 1e-3 * EI / (L * L);
+            useKind(elementFrame2d);
+            PropertySet* set = material(elementFrame2d, 1.0e7, 0.3);
+            for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = EI / 1.0e7;
+            Node *a = node(0, 0), *middle = node(L / 2, 0), *b = node(L, 0);
+            Curve* span = edge({a, middle, b});
+            for (int16_t k = 0; k < 2; ++k) span->lineElements[k]->propertySet = set;
+            ConnectivitySet* pin = appendConnectivitySet();
+            pin->endRelease[endReleased] = 1;
+            span->lineElements[1]->connectivitySet = pin;
+            a->boundarySet = support(7);
+            b->boundarySet = support(6);
+            load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {middle});
+            solve();
+            out.value = -nodeValues(resultNodalValues, middle, 2)[1] / (7 * P * L * L * L / (768 * EI));
+            out.second = nodalReactionsOf(b->numberedNodeIndex)[1] / (5 * P / 16);
+        }
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        out.failed = incrementFailed;
+        const std::string shortfall = solverRunStatus.solutionProgressContext.shortfall;
+        const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+        EXPECT_GE(list.count, 1);
+        int16_t flag = list.count > 0 ? list.stepFlags[list.count - 1] : -1;
+        if (out.failed) {
+            EXPECT_NE(recorder.convergenceText().find("Iteration Failed."), std::string::npos);
+            EXPECT_FALSE(recorder.notices().empty());
+            EXPECT_EQ(flag, 2);
+            EXPECT_EQ(shortfall.rfind("Load increment ", 0), 0u) << shortfall;
+            EXPECT_NE(shortfall.find("did not converge"), std::string::npos) << shortfall;
+        } else {
+            EXPECT_NE(flag, 2);
+            EXPECT_EQ(shortfall, "");
+        }
+        return out;
+    }
+};
+
+TEST_F(GeometricTolerance, EveryConvergedRunEndsAtTheWholeLoadAndAFailedOneSaysSo) {
+    for (bool large : {false, true})
+        for (double tolerance : {1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10})
+            for (int16_t count : {1, 2, 5, 10}) {
+                SCOPED_TRACE(testing::Message() << (large ? "elastica" : "propped cantilever") << ", tolerance "
+                                                << tolerance << ", " << count << " increments");
+                Outcome out = solveTable(large, tolerance, count);
+                if (!large) {
+                    // Small and linear: balanced to the roundoff at any tolerance.
+                    EXPECT_FALSE(out.failed);
+                    EXPECT_NEAR(out.value, 1.0, 1e-5);
+                    EXPECT_NEAR(out.second, 1.0, 1e-5);
+                } else if (!out.failed) {
+                    EXPECT_NEAR(out.value, 1.0, 0.02);
+                    EXPECT_NEAR(out.second, 1.0, 0.02);
+                }
+            }
+    // Two iterations cannot bend the cantilever to the elastica in one increment.
+    SCOPED_TRACE("two iterations");
+    EXPECT_TRUE(solveTable(true, 1e-8, 1, 2).failed);
+}
+
 // A column of 40 members, L = 10, EI = 1000, along y with the small crookedness of its
 // buckling mode, pinned at its top by the top member's released end and either fixed or
 // (the foot member's start released) pinned at its foot. Under an axial load P its
@@ -390,48 +505,160 @@ TEST_F(CrookedColumn, ItsCrookednessGrowsByTheAmplificationFactor) {
     }
 }
 
-// A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
-// lengthens alpha dT L, in a geometric run as in a linear one.
-TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
-    const double alpha = 1.2e-5, rise = 40.0;
-    for (int16_t type : {elementTruss2d, elementFrame2d}) {
-        SCOPED_TRACE(type);
+// A heated plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3,
+// alpha dT = 4.8e-4) in a geometric run: free, it expands by its thermal stretch without
+// stress (1e-9); held at both ends along x, it carries -E alpha dT along x and nothing
+// across.
+TEST_F(GeometricNonlinear, AHeatedRectangleExpandsFreelyOrCarriesMinusEAlphaDeltaTHeld) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free");
         TearDown();
         SetUp();
-        increments(2);
-        // Balanced to the roundoff: the stiffness of the lengthened bar is not its initial one.
-        analysisSettings.convergenceTolerance = 1e-10;
-        useKind(type);
-        PropertySet* set = material(type, 2.0e5, 0.3);
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.sectionArea[s] = 0.01, set->parameters.inertiaZ[s] = 1e-5;
-            set->parameters.thermalExpansion[s] = alpha;
-        }
-        Node *a = node(0, 0), *b = node(L, 0);
-        Curve* bar = edge({a, b});
-        bar->lineElements[0]->propertySet = set;
-        a->boundarySet = support(type == elementTruss2d ? 3 : 7);
-        b->boundarySet = support(2);
-        load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+        std::vector<Node*> nodes = heatedRectangle(held);
         ReportRecorder recorder;
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
-        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[0], alpha * rise * L, 1e-9 * alpha * rise * L);
-        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[1], 0.0, 1e-12);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        const double strain = heatAlpha * heatRise, scale = heatModulus * strain;
+        for (Node* n : nodes) {
+            std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+            EXPECT_NEAR(u[0], held ? 0.0 : strain * n->coordinates[0], 1e-9 * strain);
+            EXPECT_NEAR(u[1], strain * n->coordinates[1] * (held ? 1.3 : 1.0), (held ? 1e-3 : 1e-9) * strain);
+        }
+        // Held, the Cauchy stress of the finite strain differs from -E alpha dT by the order
+        // of alpha dT itself.
+        for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, held ? -scale : 0.0, (held ? 2 * strain : 1e-6) * scale);
+        for (double s : component(resultStresses, 1)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
+        for (double s : component(resultStresses, 2)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
     }
 }
 
-// Space frames have no displaced-geometry forces yet: their geometric run is still
-// refused as before, and nothing is solved.
-TEST_F(GeometricFrame, ASpaceFrameRunKeepsItsRefusal) {
-    useKind(elementFrame3d);
-    PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
-    for (int s = 0; s < 2; ++s)
-        set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-4;
-    Node *a = node(0, 0, 0), *b = node(L, 0, 0);
-    edge({a, b})->lineElements[0]->propertySet = set;
-    a->boundarySet = support(63);
-    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+// A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
+// lengthens alpha dT L, in a geometric run as in a linear one; held at both ends it
+// carries N = -E A alpha dT and does not move. Plane trusses, plane and space frames.
+TEST_F(GeometricFrame, AHeatedBarLengthensByAlphaDeltaTLOrHeldCarriesMinusEAAlphaDeltaT) {
+    const double alpha = 1.2e-5, rise = 40.0, E = 2.0e5, A = 0.01;
+    for (int16_t type : {elementTruss2d, elementFrame2d, elementFrame3d})
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (held ? ", held" : ", free"));
+            TearDown();
+            SetUp();
+            increments(2);
+            // Balanced to the roundoff: the stiffness of the lengthened bar is not its initial one.
+            analysisSettings.convergenceTolerance = 1e-10;
+            useKind(type);
+            PropertySet* set = material(type, E, 0.3);
+            for (int s = 0; s < 2; ++s) {
+                set->parameters.sectionArea[s] = A, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-5;
+                set->parameters.torsionalConstant[s] = 2e-5;
+                set->parameters.thermalExpansion[s] = alpha;
+            }
+            Node *a = node(0, 0), *b = node(L, 0);
+            Curve* bar = edge({a, b});
+            bar->lineElements[0]->propertySet = set;
+            const bool space = type == elementFrame3d;
+            const int all = space ? 63 : type == elementTruss2d ? 3 : 7;
+            a->boundarySet = support(all);
+            b->boundarySet = support(held ? all : all & ~1);
+            load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+            ReportRecorder recorder;
+            solve();
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+            EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+            const double stretch = alpha * rise * L, N = -E * A * alpha * rise;
+            std::vector<double> u = nodeValues(resultNodalValues, b, space ? 3 : 2);
+            EXPECT_NEAR(u[0], held ? 0.0 : stretch, 1e-9 * stretch);
+            for (size_t c = 1; c < u.size(); ++c) EXPECT_NEAR(u[c], 0.0, 1e-12);
+            ASSERT_EQ(lineElementCount, 1);
+            EXPECT_NEAR(memberEndForcesOf(0)[6], held ? N : 0.0, 1e-9 * std::fabs(N));
+        }
+}
+
+// A cantilever of 20 space frame members, L = 10, EI = 1000 about both axes, along the
+// direction (1, 2, 2)/3 and bent in the plane it spans with the normal (2, -2, 1)/3,
+// which no global axis lies in: the same elastica values as the plane frame.
+class GeometricSpaceFrame : public GeometricFrame {
+protected:
+    static constexpr double axis[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3}, normal[3] = {2.0 / 3, -2.0 / 3, 1.0 / 3};
+    // In the bending plane, at right angles to the axis: normal x axis.
+    static constexpr double across[3] = {-2.0 / 3, -1.0 / 3, 2.0 / 3};
+    std::vector<Node*> spaceCantilever() {
+        useKind(elementFrame3d);
+        PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = 1.0;
+            set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = EI / 1.0e7;
+            set->parameters.torsionalConstant[s] = 2 * EI / 1.0e7;
+        }
+        std::vector<Node*> nodes;
+        for (int k = 0; k <= 20; ++k) {
+            double s = L * k / 20;
+            nodes.push_back(node(s * axis[0], s * axis[1], s * axis[2]));
+        }
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes.front()->boundarySet = support(63);
+        return nodes;
+    }
+    // A nodal force or moment along a direction, as its three global components.
+    void loadAlong(int16_t kind, const double direction[3], double size, Node* at) {
+        const int16_t components[3] = {loadDirectionX, loadDirectionY, loadDirectionZ};
+        for (int c = 0; c < 3; ++c)
+            if (direction[c] != 0.0) load(kind, components[c], size * direction[c], loadObjectNodes, {at});
+    }
+    static double along(const std::vector<double>& u, const double direction[3]) {
+        return u[0] * direction[0] + u[1] * direction[1] + u[2] * direction[2];
+    }
+};
+
+TEST_F(GeometricSpaceFrame, ATipLoadFollowsTheElasticaInAnInclinedPlane) {
+    increments(10);
+    analysisSettings.convergenceTolerance = 1e-6;
+    std::vector<Node*> nodes = spaceCantilever();
+    loadAlong(loadNodalForce, across, -EI / (L * L), nodes.back());
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    std::printf("space frame elastica PL^2/EI = 1: tip %.4f L across, %.4f L along\n", -along(u, across) / L,
+                -along(u, axis) / L);
+    EXPECT_NEAR(-along(u, across) / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-along(u, axis) / L, 0.0564, 0.02 * 0.0564);
+    EXPECT_NEAR(along(u, normal), 0.0, 1e-9 * L);
+}
+
+// An end moment 2 pi EI / L about the normal of the inclined plane rolls the space
+// cantilever into one whole circle: its tip back at the root.
+TEST_F(GeometricSpaceFrame, AnEndMomentRollsItIntoACircle) {
+    increments(20);
+    std::vector<Node*> nodes = spaceCantilever();
+    loadAlong(loadNodalMoment, normal, 2 * M_PI * EI / L, nodes.back());
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    double tip[3];
+    for (int c = 0; c < 3; ++c) tip[c] = L * axis[c] + u[c];
+    double distance = std::sqrt(tip[0] * tip[0] + tip[1] * tip[1] + tip[2] * tip[2]);
+    std::printf("space frame, end moment 2 pi EI / L: tip %.5f L from the root\n", distance / L);
+    EXPECT_LT(distance, 0.01 * L);
+    // The circle's top, half way along, lies L / pi across the root.
+    std::vector<double> half = nodeValues(resultNodalValues, nodes[10], 3);
+    double top[3];
+    for (int c = 0; c < 3; ++c) top[c] = L / 2 * axis[c] + half[c];
+    EXPECT_NEAR(along(std::vector<double>(top, top + 3), across), L / M_PI, 0.01 * L);
+}
+
+// Plates have no displaced-geometry forces yet: their geometric run is still refused
+// as before, and nothing is solved.
+TEST_F(GeometricFrame, APlateRunKeepsItsRefusal) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1.0e7, 0.3, 0.1);
+    QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
+    for (Node* n : mesh.column(0)) n->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
     saveModel();
     AnsweredMessageBoxes boxes;
     runSolveCommand();
@@ -515,6 +742,107 @@ TEST_F(GeometricFrameSolveMenu, TheStoredMemberForcesOfTheCircleAreTheEndMomentA
         EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
     }
     saveScreenshot(mainFrameWindow, "geometric-frame-circle-solved-from-menu");
+}
+
+// The options dialog answered as it stands.
+void acceptOptions(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The free heated rectangle solved from the menu: it expands by its thermal stretch and
+// stores no stress.
+TEST_F(GeometricNonlinearSolveMenu, AHeatedRectangleSolvedFromTheMenuExpandsWithoutStress) {
+    std::vector<Node*> nodes = heatedRectangle(false);
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    const double strain = heatAlpha * heatRise, scale = heatModulus * strain;
+    for (Node* n : nodes) {
+        std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+        for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], strain * n->coordinates[d], 1e-9 * strain);
+    }
+    for (int c = 0; c < 3; ++c)
+        for (double s : component(resultStresses, c)) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
+    saveScreenshot(mainFrameWindow, "geometric-heated-rectangle-solved-from-menu");
+}
+
+// The circle of the space cantilever solved from the menu: the tip back at the root, and
+// every member's stored end moments M about the plane's normal in its own axes, with no
+// axial force and no twist.
+using GeometricSpaceFrameSolveMenu = InRunningFrame<GeometricSpaceFrame>;
+
+TEST_F(GeometricSpaceFrameSolveMenu, TheCircleInAnInclinedPlaneSolvedFromTheMenuKeepsItsEndMoments) {
+    increments(20);
+    std::vector<Node*> nodes = spaceCantilever();
+    const double M = 2 * M_PI * EI / L, piece = L / 20;
+    loadAlong(loadNodalMoment, normal, M, nodes.back());
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<double> u = nodeValues(resultNodalValues, nodes.back(), 3);
+    double tip[3];
+    for (int c = 0; c < 3; ++c) tip[c] = L * axis[c] + u[c];
+    EXPECT_LT(std::sqrt(tip[0] * tip[0] + tip[1] * tip[1] + tip[2] * tip[2]), 0.01 * L);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_GE(steps.count, 1);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[steps.count - 1]));
+    fclose(file);
+    ASSERT_TRUE(readLineElementResults());
+    ASSERT_EQ(lineElementCount, 20);
+    for (int32_t k = 0; k < lineElementCount; ++k) {
+        SCOPED_TRACE(k);
+        const double* f = memberEndForcesOf(k);
+        EXPECT_NEAR(std::hypot(f[10], f[11]), M, 0.01 * M);
+        EXPECT_NEAR(std::hypot(f[4], f[5]), M, 0.01 * M);
+        EXPECT_NEAR(f[9], 0.0, 0.01 * M);
+        EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
+    }
+    saveScreenshot(mainFrameWindow, "geometric-space-frame-circle-solved-from-menu");
+}
+
+// A geometric run that cannot converge (two iterations for the elastica in one
+// increment), solved from the menu: the end box says which increment fell short instead
+// of a plain success.
+using GeometricToleranceSolveMenu = InRunningFrame<GeometricFrame>;
+
+TEST_F(GeometricToleranceSolveMenu, AnUnconvergedRunSaysSoInItsEndBox) {
+    solverPreferences.noticeOfCompletion = 1;
+    increments(1);
+    analysisSettings.iterationsPerStep = 2;
+    analysisSettings.convergenceTolerance = 1e-8;
+    std::vector<Node*> nodes = frameCantilever();
+    load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    EXPECT_TRUE(incrementFailed);
+    ASSERT_FALSE(boxes.boxes().empty());
+    const std::string& end = boxes.boxes().back().text;
+    EXPECT_EQ(end.rfind("Processing completed, but not as asked.\nLoad increment 1 did not converge within 2 iterations", 0),
+              0u)
+        << end;
+    saveScreenshot(mainFrameWindow, "geometric-unconverged-run-end-box");
 }
 
 // The fixed-pinned column loaded to 0.9 Pcr in ten increments, solved from the menu with

@@ -198,6 +198,62 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
               std::string::npos);
 }
 
+// A temperature rise dT on the embedded member holds it as the strain -alpha dT would: in
+// the free block e = -P / (E h h t + (E b - E h) A b) with P = -E b A b alpha dT, the member
+// carrying E b A b e + P; in the held block N = P = -E b A b alpha dT and nothing moves; in
+// a block a million times softer the member is all but free and lengthens alpha dT L. A
+// gradient across an embedded frame is refused with the notice.
+TEST_F(HeldMemberStrain, AHeatedEmbeddedMemberCarriesWhatItsHeldExpansionLeaves) {
+    const double Eb = memberModulus, Ab = memberArea, L = 4.0, alpha = 1e-5, rise = 50.0;
+    const double held = -Eb * Ab * alpha * rise;
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool held;
+        double Eh;
+    } cases[] = {
+        {"bar, block free", elementEmbeddedBar, false, blockModulus},
+        {"bar, block held at both ends", elementEmbeddedBar, true, blockModulus},
+        {"frame, block free", elementEmbeddedFrame, false, blockModulus},
+        {"bar, soft block", elementEmbeddedBar, false, 1e-6 * memberModulus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(c.type, c.held, &member);
+        PropertyParameters& host = modelTables.surfaceMeshTable[0]->elements[0]->propertySet->parameters;
+        for (int v = 0; v < 2; ++v) host.modulusX[v] = host.modulusY[v] = host.modulusZ[v] = c.Eh;
+        member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+        load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+        ReportRecorder reports;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        const double e = c.held ? 0.0 : -held / (c.Eh * 1.0 * 1.0 + (Eb - c.Eh) * Ab), force = Eb * Ab * e + held;
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, 1e-9 * alpha * rise * L);
+        if (c.Eh < blockModulus) EXPECT_NEAR(e * L, alpha * rise * L, 1e-4 * alpha * rise * L);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        ASSERT_EQ(record->pieceCount, 4);
+        for (int j = 0; j <= record->pieceCount; ++j)
+            EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * std::fabs(held)) << j;
+    }
+
+    clearModelTables();
+    Curve* member;
+    buildReinforcedBlock(elementEmbeddedFrame, false, &member);
+    LoadSet* gradient = load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+    gradient->values[1] = 10.0;
+    ReportRecorder reports;
+    analysisSetup.solutionState = 0;
+    solve();
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Thermal Load\" on members and line elements"),
+              std::string::npos);
+}
+
 // Runs of several load cases would keep one case's held force for all: the strain on an
 // anchor or an embedded member is refused there, with the notice, and nothing is solved.
 TEST_F(HeldMemberStrain, ARunOfSeveralLoadCasesRefusesTheStrain) {
@@ -279,6 +335,25 @@ TEST_F(HeldMemberStrainMenu, AStrainAssignedInTheLoadWindowShortensTheAnchorSolv
     ASSERT_NEAR(outer->coordinates[0], -1.7, 1e-12);
     EXPECT_NEAR(nodeValues(resultNodalValues, outer, 2)[0], strain * 2.0, 1e-6 * strain);
     saveScreenshot(mainFrameWindow, "anchor-strain-solved-from-menu");
+}
+
+// The heated embedded bar in the held block, solved from the Solve menu: the stored
+// force along the bar is -E b A b alpha dT and the block does not move.
+TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAHeldBlockSolvedFromTheMenuCarriesMinusEAAlphaDeltaT) {
+    const double alpha = 1e-5, rise = 50.0, held = -memberModulus * memberArea * alpha * rise;
+    Curve* member;
+    Node* end = buildReinforcedBlock(elementEmbeddedBar, true, &member);
+    member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.0, 1e-12);
+    ASSERT_TRUE(readEmbeddedBarResults());
+    ASSERT_EQ(embeddedBarCount, 1);
+    const EmbeddedBarRecord* record = embeddedBars[0];
+    for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], held, 1e-9 * std::fabs(held)) << j;
+    saveScreenshot(mainFrameWindow, "embedded-bar-heated-solved-from-menu");
 }
 
 }  // namespace
