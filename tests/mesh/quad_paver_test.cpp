@@ -175,14 +175,17 @@ TEST_F(QuadPaver, TheSharpCornerARowLeavesIsClosed) {
     expectPavedMesh(outline, placed, 4, "trapezoid");
 }
 
-// The 4 x 4 square of 8 divisions a side: four rows and nothing left to close; the rows
+// The 4 x 4 square of 8 divisions a side: three rows leave the unit square of eight
+// nodes in the middle, a wedge of two corners about a mid-side node, which closes in two
+// squares round the centre, and the rectangle of six left in two more; the quadrilaterals
 // are the regular grid of 0.5 squares, which the smoothing keeps, and every node the rows
 // made was sized 0.5 by the boundary's even spacing.
 TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
     Outline outline = square();
     ASSERT_TRUE(meshRegionBySubdivision());
-    EXPECT_EQ(pavingRun().rowCount, 4);
-    EXPECT_EQ(pavingRun().closedQuadCount, 0);
+    EXPECT_EQ(pavingRun().rowCount, 3);
+    EXPECT_EQ(pavingRun().wedgesClosed, 1);
+    EXPECT_EQ(pavingRun().closedQuadCount, 2);
     ASSERT_EQ(regionMeshLists.elements.size(), 64u);
     for (const RegionElement* e : regionMeshLists.elements)
         for (int k = 0; k < 4; ++k) {
@@ -601,6 +604,161 @@ TEST_F(QuadPaver, LocalFrontOperationsCloseSeamsAndNotches) {
         }
     }
     pavingRun().loops.clear();
+}
+
+// The loop through the points, closed over the top by a circle twice as wide as the gap
+// from the last point back to the first, whose corners no local operation takes.
+std::vector<std::array<double, 2>> closedOverTheTop(std::vector<std::array<double, 2>> points, int arcNodes) {
+    const auto first = points.front(), last = points.back();
+    const double half = std::hypot(first[0] - last[0], first[1] - last[1]) / 2, r = 4 * half;
+    const double cx = (first[0] + last[0]) / 2, cy = first[1] + std::sqrt(r * r - half * half);
+    double s = std::atan2(last[1] - cy, last[0] - cx), e = std::atan2(first[1] - cy, first[0] - cx);
+    if (e < s) e += 2 * pi;
+    for (int j = 1; j <= arcNodes; ++j) {
+        double q = s + (e - s) * j / (arcNodes + 1);
+        points.push_back({cx + r * std::cos(q), cy + r * std::sin(q)});
+    }
+    return points;
+}
+
+double loopArea(const std::vector<RegionNode*>& loop) {
+    double twice = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const double* a = loop[i]->coordinates;
+        const double* b = loop[(i + 1) % loop.size()]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice / 2;
+}
+
+// Local operations past the seams and notches, each on a loop where only it applies (the
+// rest of the loop a wide arc), all nodes fixed unless named:
+// - a tab whose two corners are 105 degrees (together past a notch's 200), sides 1 and
+//   bottom 0.8: the gap 0.8 + 2 sin 15 is under 1.4 sizes, one quadrilateral over it;
+// - the same with bottom 1: the gap is 1.52 sizes, a node one size along the chord from
+//   A's start, (1 - sin 15, cos 15), and the quadrilateral at the second corner, a
+//   trapezoid of area (1 + 2 sin 15) cos 15 / 2;
+// - bottom 3: the gap 3.52 is over 2.5 sizes, two nodes on A's inward normal from its
+//   start at J and 2J, J = (d1 + d2) / 3 for the point Q on F's normal from its end
+//   (|Q - F end| = |g h| = S sin 15 / 2), and the hexagon between closed;
+// - a slot 2 wide and 1 deep whose walls go on straight (a wedge): the unit squares of its
+//   two halves round the new node (1, 1);
+// - a sector of 40 degrees and radius 3, nodes a unit apart on its sides: its apex is a
+//   sharp fixed corner; with the nodes two out fixed, the triangle to them is closed round
+//   their midpoint (2 cos 20, 0) by the centroid (4 cos 20 / 3, 0) and three quadrilaterals,
+//   area 2 sin 40; with the lower one free, a rhombus to (2 cos 20, 0), area sin 40.
+// Every quadrilateral is convex and the quadrilaterals and the loop left make up the
+// loop's area.
+TEST_F(QuadPaver, LocalFrontOperationsCloseCornerPairsWedgesAndSharpFixedCorners) {
+    const double s15 = std::sin(pi / 12), c15 = std::cos(pi / 12), c20 = std::cos(pi / 9), s20 = std::sin(pi / 9);
+    auto tab = [&](double bottom) {
+        return closedOverTheTop({{-s15, c15}, {0, 0}, {bottom, 0}, {bottom + s15, c15}}, 5);
+    };
+    const double gap = 3 + 2 * s15, reach = gap * s15 / 2;
+    const double j = (std::hypot(gap - reach * c15, reach * s15) + reach) / 3;
+    std::vector<std::array<double, 2>> sector = {{0, 0}};
+    for (int r = 1; r <= 3; ++r) sector.push_back({r * c20, -r * s20});
+    for (int a = 1; a <= 3; ++a) sector.push_back({3 * std::cos((a - 2) * pi / 18), 3 * std::sin((a - 2) * pi / 18)});
+    for (int r = 3; r >= 1; --r) sector.push_back({r * c20, r * s20});
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<int> free;
+        size_t quads;
+        int edgesLost;
+        std::vector<std::array<double, 2>> made;   // the new nodes, in order
+        double quadArea;
+    };
+    const Case cases[] = {
+        {"two corners over a narrow gap", tab(0.8), {}, 1, 2, {}, (0.8 + 0.8 + 2 * s15) * c15 / 2},
+        {"two corners over a gap of 1.52 sizes", tab(1), {}, 1, 0, {{1 - s15, c15}}, (1 + 2 * s15) * c15 / 2},
+        {"two corners over a wide gap", tab(3), {}, 0, 0, {{-s15 + 2 * j * c15, c15 + 2 * j * s15}, {-s15 + j * c15, c15 + j * s15}}, 0},
+        {"a wedge", closedOverTheTop({{0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 5), {}, 2, 2, {{1, 1}}, 2},
+        {"a sharp fixed corner", sector, {}, 3, 2, {{2 * c20, 0}, {4 * c20 / 3, 0}}, 2 * std::sin(2 * pi / 9)},
+        {"a sharp fixed corner, a neighbour's neighbour free", sector, {2}, 1, 0, {{2 * c20, 0}}, std::sin(2 * pi / 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : c.points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        for (int k : c.free) nodes[static_cast<size_t>(k)]->fixedMark = 0;
+        const double before = loopArea(nodes);
+        pavingRun().loops = {makeFrontLoop(nodes)};
+        pavingRun().localQuadCount = 0;
+        const int32_t made = applyFrontLocalOperations();
+        EXPECT_EQ(made, static_cast<int32_t>(regionMeshLists.elements.size()));
+        if (c.quads) EXPECT_EQ(regionMeshLists.elements.size(), c.quads);
+        else EXPECT_GE(regionMeshLists.elements.size(), 2u);
+        ASSERT_EQ(regionMeshLists.nodeTable.size() - nodes.size(), c.made.size());
+        for (size_t k = 0; k < c.made.size(); ++k) {
+            const RegionNode* n = regionMeshLists.nodeTable[nodes.size() + k];
+            EXPECT_NEAR(n->coordinates[0], c.made[k][0], 1e-12) << "node " << k;
+            EXPECT_NEAR(n->coordinates[1], c.made[k][1], 1e-12) << "node " << k;
+        }
+        double area = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            std::vector<RegionNode*> corners(e->nodes, e->nodes + 4);
+            for (int k = 0; k < 4; ++k) {
+                const double* p = corners[static_cast<size_t>((k + 3) % 4)]->coordinates;
+                const double* o = corners[static_cast<size_t>(k)]->coordinates;
+                const double* q = corners[static_cast<size_t>((k + 1) % 4)]->coordinates;
+                EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "not convex";
+            }
+            area += loopArea(corners);
+        }
+        if (c.quadArea > 0) EXPECT_NEAR(area, c.quadArea, 1e-12);
+        const std::vector<RegionNode*> left = frontLoopNodes(pavingRun().loops[0]);
+        EXPECT_EQ(static_cast<int>(nodes.size() - left.size()), c.edgesLost);
+        EXPECT_NEAR(area + loopArea(left), before, 1e-12 * before);
+    }
+    pavingRun().loops.clear();
+}
+
+// A hexagon two of whose sides make over half its perimeter fans from the node between
+// them: five quadrilaterals through three new nodes, each the mean of its side neighbours
+// ((3, 2), (2, 2), (2, 1) for this one, area 13). The chord rating against its closed
+// form.
+TEST_F(QuadPaver, TwoLongSidesFanFromTheirNodeAndAChordIsRatedAgainstItsSides) {
+    auto make = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        return nodes;
+    };
+    std::vector<RegionNode*> hexagon = make({{0, 0}, {4, 0}, {4, 4}, {3, 4}, {1, 3}, {0, 1}});
+    ASSERT_TRUE(fillHexagon(hexagon.data()));
+    ASSERT_EQ(regionMeshLists.elements.size(), 5u);
+    ASSERT_EQ(regionMeshLists.nodeTable.size(), 9u);
+    const std::array<double, 2> fan[3] = {{3, 2}, {2, 2}, {2, 1}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(regionMeshLists.nodeTable[6 + k]->coordinates[0], fan[k][0], 1e-15);
+        EXPECT_NEAR(regionMeshLists.nodeTable[6 + k]->coordinates[1], fan[k][1], 1e-15);
+    }
+    // By loop position, 6 to 8 the new nodes.
+    const int fanQuads[5][4] = {{0, 1, 8, 5}, {1, 6, 7, 8}, {1, 2, 3, 6}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+    double area = 0;
+    for (size_t e = 0; e < 5; ++e) {
+        const RegionElement* quad = regionMeshLists.elements[e];
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(quad->nodes[k], regionMeshLists.nodeTable[static_cast<size_t>(fanQuads[e][k])]) << "quad " << e;
+        area += loopArea(std::vector<RegionNode*>(quad->nodes, quad->nodes + 4));
+    }
+    EXPECT_NEAR(area, 13, 1e-12);
+    // Sides 1 at the ends of a chord of 2: 1 cut in two, 0.5 whole; of a chord of 3: 1/3
+    // whole, 0.5 in six.
+    finishRegionMeshRun();
+    std::vector<RegionNode*> row = make({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
+    const int32_t shortChord[6] = {0, 1, 2, 2, 3, 4}, longChord[6] = {0, 1, 2, 3, 4, 5};
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), shortChord, 2), 1);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), shortChord, 1), 0.5);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 1), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 6), 0.5);
 }
 
 // The region test on a notch A, B, F over the chord from (0, 0) to (1, 0), the quadrilateral
