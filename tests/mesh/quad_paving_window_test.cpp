@@ -232,6 +232,44 @@ TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
     capture("quad-paving-l-shape-notches.png");
 }
 
+// Between the rows, a T of stem 2 wide (area 12, sides divided at 0.5): its narrowing
+// stem leaves pairs of sharp corners in a row and wedges of two corners about a flat one,
+// each closed at once; the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, CornerPairsAndWedgesOfANarrowingStemCloseBetweenRows) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 6, 0, 12), line(6, 0, 6, 1, 2), line(6, 1, 4, 1, 4), line(4, 1, 4, 4, 6), line(4, 4, 2, 4, 4),
+            line(2, 4, 2, 1, 6), line(2, 1, 0, 1, 4), line(0, 1, 0, 0, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 3, 0.5);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().cornerPairsClosed, 0);
+    EXPECT_GT(pavingRun().wedgesClosed, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 12);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-t-corner-pairs-and-wedges.png");
+}
+
+// A diamond 6 x 3 (area 9, sides of 6 divisions) whose corners of 2 atan 0.5 are too
+// sharp for a first row: the local operations cut off its sharp corners of fixed nodes,
+// and the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, TheSharpFixedCornersOfADiamondAreCutOff) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 3, -1.5, 6), line(3, -1.5, 6, 0, 6), line(6, 0, 3, 1.5, 6), line(3, 1.5, 0, 0, 6);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 3, 0);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().fixedCornersCut, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 9);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-diamond-fixed-corners.png");
+}
+
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
 // the size box: the sides are divided into 8 and the paver lays the 64 squares of side
 // 0.5, one row a ring.
