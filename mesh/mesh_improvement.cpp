@@ -1379,6 +1379,7 @@ int32_t repairValence3Pairs() {
         for (RegionElement* e : patch) e->replacedMark = 1, adjacency.remove(e), recount(e, -1);
         for (size_t i = before; i < elements.size(); ++i) adjacency.add(elements[i]), recount(elements[i], 1);
         l->deletedMark = m->deletedMark = 1;
+        ++pavingRun().valencePairsRepaired;
         changed = true;
     }
     for (size_t x = elements.size(); x-- > 0;) {
@@ -1418,6 +1419,7 @@ int32_t repairValence3Pairs() {
         r->workCount = static_cast<int16_t>(r->workCount + s->workCount);
         s->workCount = 0;
         s->deletedMark = 1;
+        ++pavingRun().valencePairsRepaired;
         changed = true;
     }
     if (!changed) return 0;

@@ -1362,6 +1362,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.densityRefused = 0;
     run.sharpCornersClosed = 0;
     run.cornerPatchesRemeshed = 0;
+    run.valencePairsRepaired = 0;
     run.localQuadCount = 0;
     run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));

@@ -42,6 +42,7 @@ struct PavingRun {
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
     int32_t sharpCornersClosed = 0;  // by closeSharpFrontCorners, over the run
     int32_t cornerPatchesRemeshed = 0;  // bad boundary corners whose patch was filled again
+    int32_t valencePairsRepaired = 0;   // pairs of three-element nodes the clean-up mended
     int32_t localQuadCount = 0;   // quadrilaterals the local front operations made
     int32_t cornerPairsClosed = 0;  // by the local operations: two sharp corners in a row
     int32_t wedgesClosed = 0;       // two corners about a flat one

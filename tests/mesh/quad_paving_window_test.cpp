@@ -270,6 +270,25 @@ TEST_F(QuadPavingWindow, TheSharpFixedCornersOfADiamondAreCutOff) {
     capture("quad-paving-diamond-fixed-corners.png");
 }
 
+// A pentagon through (0, 0), (4, 0), (5, 3), (2, 5), (-1, 3) (area 21, sides of 8 and 6
+// divisions): where the rows meet, free nodes of three elements are left in pairs, and
+// the clean-up mends them (side by side: four quadrilaterals to two; opposite: merged);
+// the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, PairsOfThreeElementNodesAreMendedByTheCleanUp) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 4, 0, 8), line(4, 0, 5, 3, 6), line(5, 3, 2, 5, 6), line(2, 5, -1, 3, 6), line(-1, 3, 0, 0, 6);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 2, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().valencePairsRepaired, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 21);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-pentagon-valence-pairs.png");
+}
+
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
 // the size box: the sides are divided into 8 and the paver lays the 64 squares of side
 // 0.5, one row a ring.
