@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -1340,6 +1341,282 @@ int32_t applyFrontLocalOperations() {
 }
 
 
+RegionElement* findElementBehindEdge(const FrontEdge& edge) {
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == edge.nodeB && e->nodes[(k + 1) % e->nodeCount] == edge.nodeA) return e;
+    return nullptr;
+}
+
+namespace {
+
+using DirectedSide = std::pair<RegionNode*, RegionNode*>;
+
+double loopTwiceArea(const std::vector<RegionNode*>& nodes) {
+    double twice = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const double* a = nodes[i]->coordinates;
+        const double* b = nodes[(i + 1) % nodes.size()]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice;
+}
+
+// The loops through a set of directed edges, each chained on by the sharpest left turn;
+// back-and-forth pairs at a free node are cut out and what closes on itself goes. False
+// when an edge has no way on.
+bool chainFrontLoops(const std::vector<DirectedSide>& sides, std::vector<std::vector<RegionNode*>>* loops) {
+    std::unordered_multimap<const RegionNode*, size_t> from;
+    for (size_t i = 0; i < sides.size(); ++i) from.insert({sides[i].first, i});
+    std::vector<uint8_t> used(sides.size(), 0);
+    for (size_t s = 0; s < sides.size(); ++s) {
+        if (used[s]) continue;
+        std::vector<DirectedSide> chain{sides[s]};
+        used[s] = 1;
+        while (chain.back().second != chain.front().first) {
+            RegionNode* at = chain.back().second;
+            size_t best = sides.size();
+            double sharpest = 1e300;
+            auto [first, last] = from.equal_range(at);
+            for (auto it = first; it != last; ++it) {
+                if (used[it->second]) continue;
+                double turn = computeFrontAngle(chain.back().first->coordinates, at->coordinates, sides[it->second].second->coordinates);
+                if (turn < sharpest) sharpest = turn, best = it->second;
+            }
+            if (best == sides.size()) return false;
+            used[best] = 1;
+            chain.push_back(sides[best]);
+        }
+        for (bool cut = true; cut && chain.size() > 2;) {
+            cut = false;
+            for (size_t k = 0; k < chain.size(); ++k) {
+                const DirectedSide& x = chain[k];
+                const DirectedSide& y = chain[(k + 1) % chain.size()];
+                if (x.first != y.second || x.first->fixedMark) continue;
+                size_t second = (k + 1) % chain.size();
+                chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(std::max(k, second)));
+                chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(std::min(k, second)));
+                cut = true;
+                break;
+            }
+        }
+        if (chain.size() < 3) continue;
+        std::vector<RegionNode*> nodes;
+        for (const DirectedSide& side : chain) nodes.push_back(side.first);
+        loops->push_back(nodes);
+    }
+    return true;
+}
+
+// The quadrilaterals taken back together: the front gains their sides it did not run
+// along and loses those it did. Nothing changes when a side lies on an interior line, the
+// front does not chain into loops again, or more than one loop would be an outer one.
+bool takeBackElements(const std::vector<RegionElement*>& taken) {
+    PavingRun& run = thePavingRun;
+    std::vector<DirectedSide> sides;
+    std::vector<size_t> owner;
+    for (size_t l = 0; l < run.loops.size(); ++l)
+        for (const FrontEdge& edge : run.loops[l].edges) sides.push_back({edge.nodeA, edge.nodeB}), owner.push_back(l);
+    std::vector<uint8_t> touched(run.loops.size(), 0);
+    std::vector<DirectedSide> added;
+    for (const RegionElement* e : taken)
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            RegionNode* a = e->nodes[k];
+            RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+            if (a->fixedMark == 2 && b->fixedMark == 2) return false;
+            auto on = std::find(sides.begin(), sides.end(), DirectedSide{b, a});
+            if (on != sides.end()) {
+                size_t i = static_cast<size_t>(on - sides.begin());
+                touched[owner[i]] = 1;
+                sides.erase(on), owner.erase(owner.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                auto back = std::find(added.begin(), added.end(), DirectedSide{b, a});
+                if (back != added.end()) added.erase(back);
+                else added.push_back({a, b});
+            }
+        }
+    std::vector<DirectedSide> rebuilt;
+    for (size_t i = 0; i < sides.size(); ++i)
+        if (touched[owner[i]]) rebuilt.push_back(sides[i]);
+    rebuilt.insert(rebuilt.end(), added.begin(), added.end());
+    std::vector<std::vector<RegionNode*>> chained;
+    if (!chainFrontLoops(rebuilt, &chained)) return false;
+    // The loops left as they were keep their places; the rebuilt ones take the first place
+    // one of them had, so the outer loop stays first.
+    std::vector<FrontLoop> loops;
+    int32_t outer = 0;
+    bool placed = false;
+    for (size_t l = 0; l < run.loops.size(); ++l) {
+        if (!touched[l]) {
+            loops.push_back(run.loops[l]);
+            outer += loopTwiceArea(frontLoopNodes(run.loops[l])) > 0;
+            continue;
+        }
+        if (placed) continue;
+        placed = true;
+        for (const auto& nodes : chained) {
+            loops.push_back(makeFrontLoop(nodes));
+            outer += loopTwiceArea(nodes) > 0;
+        }
+    }
+    if (outer > 1) return false;
+    run.loops = std::move(loops);
+    auto& elements = regionMeshLists.elements;
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [&](RegionElement* e) { return std::find(taken.begin(), taken.end(), e) != taken.end(); }),
+                   elements.end());
+    return true;
+}
+
+// Boxes of items in square cells, so a point or a segment meets only the items near it.
+struct BoxCells {
+    double origin[2] = {0, 0}, cell = 1;
+    int32_t columns = 1, rows = 1;
+    std::vector<std::vector<size_t>> items;
+
+    BoxCells(const std::vector<std::array<double, 4>>& boxes) {
+        double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300}, area = 0;
+        for (const auto& b : boxes) {
+            low[0] = std::min(low[0], b[0]), low[1] = std::min(low[1], b[1]);
+            high[0] = std::max(high[0], b[2]), high[1] = std::max(high[1], b[3]);
+            area += (b[2] - b[0]) * (b[3] - b[1]);
+        }
+        if (boxes.empty()) return;
+        origin[0] = low[0], origin[1] = low[1];
+        double span = std::max(high[0] - low[0], high[1] - low[1]);
+        cell = std::max({std::sqrt(area / static_cast<double>(boxes.size())), span / 1000, 1e-12});
+        columns = static_cast<int32_t>((high[0] - low[0]) / cell) + 1, rows = static_cast<int32_t>((high[1] - low[1]) / cell) + 1;
+        items.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            int32_t c0, r0, c1, r1;
+            locate(boxes[i][0], boxes[i][1], &c0, &r0), locate(boxes[i][2], boxes[i][3], &c1, &r1);
+            for (int32_t c = c0; c <= c1; ++c)
+                for (int32_t r = r0; r <= r1; ++r) items[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)].push_back(i);
+        }
+    }
+    void locate(double x, double y, int32_t* c, int32_t* r) const {
+        *c = std::clamp(static_cast<int32_t>((x - origin[0]) / cell), 0, columns - 1);
+        *r = std::clamp(static_cast<int32_t>((y - origin[1]) / cell), 0, rows - 1);
+    }
+    // The items whose cells the box touches, each once.
+    std::vector<size_t> near(double x0, double y0, double x1, double y1) const {
+        std::vector<size_t> found;
+        if (items.empty()) return found;
+        int32_t c0, r0, c1, r1;
+        locate(std::min(x0, x1), std::min(y0, y1), &c0, &r0), locate(std::max(x0, x1), std::max(y0, y1), &c1, &r1);
+        for (int32_t c = c0; c <= c1; ++c)
+            for (int32_t r = r0; r <= r1; ++r) {
+                const auto& cellItems = items[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)];
+                found.insert(found.end(), cellItems.begin(), cellItems.end());
+            }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+};
+
+std::array<double, 4> boxOf(const RegionNode* const* nodes, int32_t count) {
+    std::array<double, 4> box = {1e300, 1e300, -1e300, -1e300};
+    for (int32_t k = 0; k < count; ++k) {
+        const double* p = nodes[k]->coordinates;
+        box[0] = std::min(box[0], p[0]), box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]), box[3] = std::max(box[3], p[1]);
+    }
+    return box;
+}
+
+// Another quadrilateral holding the free node strictly inside (of those near it, when the
+// cells are given).
+const RegionElement* elementHolding(const RegionNode* node, const BoxCells* cells = nullptr) {
+    if (node->fixedMark) return nullptr;
+    const Point p = pointOf(node);
+    auto& elements = regionMeshLists.elements;
+    auto holds = [&](const RegionElement* e) {
+        if (e->nodeCount != 4 || std::find(e->nodes, e->nodes + 4, node) != e->nodes + 4) return false;
+        std::array<Point, 4> quad = {pointOf(e->nodes[0]), pointOf(e->nodes[1]), pointOf(e->nodes[2]), pointOf(e->nodes[3])};
+        return insideConvexQuad(p, quad);
+    };
+    if (!cells) {
+        for (const RegionElement* e : elements)
+            if (holds(e)) return e;
+        return nullptr;
+    }
+    for (size_t i : cells->near(p[0], p[1], p[0], p[1]))
+        if (holds(elements[i])) return elements[i];
+    return nullptr;
+}
+
+bool crossesInitialBoundary(const FrontEdge& edge, const BoxCells& cells, const std::vector<DirectedSide>& segments) {
+    const Point a = pointOf(edge.nodeA), b = pointOf(edge.nodeB);
+    for (size_t i : cells.near(a[0], a[1], b[0], b[1]))
+        if (segmentsCross(a, b, pointOf(segments[i].first), pointOf(segments[i].second))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool removeElementBehindEdge(const FrontEdge& edge, bool forced) {
+    RegionElement* behind = findElementBehindEdge(edge);
+    if (!behind || (!forced && !elementHolding(edge.nodeB))) return false;
+    return takeBackElements({behind});
+}
+
+int32_t repairFrontOverlaps() {
+    PavingRun& run = thePavingRun;
+    int32_t taken = 0;
+    std::vector<DirectedSide> segments;
+    std::vector<std::array<double, 4>> segmentBoxes;
+    for (const auto& loop : run.boundary)
+        for (size_t i = 0; i < loop.size(); ++i) {
+            segments.push_back({loop[i], loop[(i + 1) % loop.size()]});
+            RegionNode* const ends[2] = {segments.back().first, segments.back().second};
+            segmentBoxes.push_back(boxOf(ends, 2));
+        }
+    const BoxCells boundaryCells(segmentBoxes);
+    // Each round takes elements out of the list, so the rounds end.
+    while (!regionMeshLists.elements.empty()) {
+        std::vector<std::array<double, 4>> elementBoxes;
+        for (const RegionElement* e : regionMeshLists.elements) elementBoxes.push_back(boxOf(e->nodes, e->nodeCount));
+        const BoxCells elementCells(elementBoxes);
+        // The elements behind the front, by their sides.
+        std::unordered_map<const RegionNode*, std::vector<std::pair<const RegionNode*, RegionElement*>>> sides;
+        for (RegionElement* e : regionMeshLists.elements)
+            for (int32_t k = 0; k < e->nodeCount; ++k) sides[e->nodes[k]].push_back({e->nodes[(k + 1) % e->nodeCount], e});
+        auto behind = [&](const FrontEdge& edge) -> RegionElement* {
+            auto found = sides.find(edge.nodeB);
+            if (found == sides.end()) return nullptr;
+            for (const auto& [to, e] : found->second)
+                if (to == edge.nodeA) return e;
+            return nullptr;
+        };
+        std::vector<RegionElement*> forced, held;
+        bool inside = false;
+        for (const FrontLoop& loop : run.loops)
+            for (const FrontEdge& edge : loop.edges) {
+                RegionElement* e = behind(edge);
+                if (!e) continue;
+                if (crossesInitialBoundary(edge, boundaryCells, segments) && std::find(forced.begin(), forced.end(), e) == forced.end())
+                    forced.push_back(e);
+                if (elementHolding(edge.nodeB, &elementCells)) {
+                    inside = true;
+                    if (std::find(held.begin(), held.end(), e) == held.end()) held.push_back(e);
+                }
+            }
+        if (!inside && forced.empty()) break;
+        bool removed = false;
+        for (RegionElement* e : forced)
+            if (takeBackElements({e})) ++taken, removed = true;
+        for (RegionElement* e : held)
+            if (std::find(forced.begin(), forced.end(), e) == forced.end() &&
+                std::find(regionMeshLists.elements.begin(), regionMeshLists.elements.end(), e) != regionMeshLists.elements.end() &&
+                takeBackElements({e}))
+                ++taken, removed = true;
+        if (!removed) break;
+    }
+    run.overlapsRepaired += taken;
+    return taken;
+}
+
 namespace {
 
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
@@ -1365,6 +1642,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.valencePairsRepaired = 0;
     run.localQuadCount = 0;
     run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
+    run.overlapsRepaired = 0;
+    run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
         for (RegionNode* node : nodes) node->fixedMark = 1;
@@ -1400,6 +1679,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         }
         // Seams and notches the rows left close at once, and may let a settled loop go on.
         if (applyFrontLocalOperations() > 0) advanced = true;
+        // Where the front has run into the quadrilaterals behind it, they are taken back.
+        if (repairFrontOverlaps() > 0) advanced = true;
     }
     // What the rows left is closed by the subdivision, the holes bridged to the outer loop.
     std::vector<RegionPolygon*> polygons;

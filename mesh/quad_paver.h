@@ -48,6 +48,8 @@ struct PavingRun {
     int32_t wedgesClosed = 0;       // two corners about a flat one
     int32_t fixedCornersCut = 0;    // sharp corners of fixed nodes
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
+    std::vector<std::vector<RegionNode*>> boundary;  // the region's own loops, for the overlap repair
+    int32_t overlapsRepaired = 0;   // quadrilaterals the overlap repair took back
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
@@ -129,6 +131,20 @@ bool findCollapsedQuadDiagonal(const RegionElement* quad, RegionNode** a, Region
 // the front; the slivers the call made are collapsed at the end. Returns the
 // quadrilaterals made.
 int32_t applyFrontLocalOperations();
+// The generated quadrilateral the front edge runs along (its side from the edge's end to
+// its start), else null.
+RegionElement* findElementBehindEdge(const FrontEdge& edge);
+// Takes the quadrilateral behind the edge back into the unmeshed region, the front passing
+// round its other sides (a side the front ran along goes, the others join it; loops split,
+// join or vanish with it), when forced or when the edge ends at a free node inside another
+// quadrilateral. False, with nothing changed, otherwise, when a side of it lies on an
+// interior line or when the front would not close again.
+bool removeElementBehindEdge(const FrontEdge& edge, bool forced);
+// Where the front has run into quadrilaterals made earlier (a free front node inside one)
+// or across the region's boundary, the quadrilaterals behind the offending edges are taken
+// back, round after round, until no front node lies inside a quadrilateral; back-and-forth
+// pairs of edges at a free node are cut out of the loops. Returns those taken back.
+int32_t repairFrontOverlaps();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -691,8 +691,11 @@ TEST_F(QuadPaver, LocalFrontOperationsCloseCornerPairsWedgesAndSharpFixedCorners
         pavingRun().localQuadCount = 0;
         const int32_t made = applyFrontLocalOperations();
         EXPECT_EQ(made, static_cast<int32_t>(regionMeshLists.elements.size()));
-        if (c.quads) EXPECT_EQ(regionMeshLists.elements.size(), c.quads);
-        else EXPECT_GE(regionMeshLists.elements.size(), 2u);
+        if (c.quads) {
+            EXPECT_EQ(regionMeshLists.elements.size(), c.quads);
+        } else {
+            EXPECT_GE(regionMeshLists.elements.size(), 2u);
+        }
         ASSERT_EQ(regionMeshLists.nodeTable.size() - nodes.size(), c.made.size());
         for (size_t k = 0; k < c.made.size(); ++k) {
             const RegionNode* n = regionMeshLists.nodeTable[nodes.size() + k];
@@ -711,7 +714,9 @@ TEST_F(QuadPaver, LocalFrontOperationsCloseCornerPairsWedgesAndSharpFixedCorners
             }
             area += loopArea(corners);
         }
-        if (c.quadArea > 0) EXPECT_NEAR(area, c.quadArea, 1e-12);
+        if (c.quadArea > 0) {
+            EXPECT_NEAR(area, c.quadArea, 1e-12);
+        }
         const std::vector<RegionNode*> left = frontLoopNodes(pavingRun().loops[0]);
         EXPECT_EQ(static_cast<int>(nodes.size() - left.size()), c.edgesLost);
         EXPECT_NEAR(area + loopArea(left), before, 1e-12 * before);
@@ -759,6 +764,87 @@ TEST_F(QuadPaver, TwoLongSidesFanFromTheirNodeAndAChordIsRatedAgainstItsSides) {
     EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), shortChord, 1), 0.5);
     EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 1), 1.0 / 3);
     EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 6), 0.5);
+}
+
+// Taking quadrilaterals back from the front, over a 3 x 3 square whose bottom row is three
+// unit squares, the front the rest of its outline and the squares' tops:
+// - the middle square behind the front edge (1, 1)-(2, 1), forced: its other three sides
+//   replace that edge (a loop of eight, area 7), two squares left;
+// - not forced, nothing holds the edge's end: nothing changes;
+// - a kite from a row above, its own loop round it, reaching down to (1.5, 0.5) inside
+//   the middle square: the repair takes the kite back (the edge ending in the square has
+//   it behind), its loop vanishes with it, and the outer loop is left as it was;
+// - a unit square between two loops (a corridor one element wide), forced: the two join
+//   in one loop over the 1 x 3 strip, area 3.
+TEST_F(QuadPaver, QuadrilateralsTheFrontRanIntoAreTakenBack) {
+    auto node = [](double x, double y, bool fixed) {
+        RegionNode* n = addRegionNode(std::array<double, 3>{x, y, 0}.data());
+        n->fixedMark = fixed;
+        return n;
+    };
+    auto quad = [](RegionNode* a, RegionNode* b, RegionNode* c, RegionNode* d) {
+        RegionElement* e = createRegionElement(4);
+        e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c, e->nodes[3] = d;
+        appendRegionElement(e);
+        return e;
+    };
+    enum class Step { forced, unforced, repair, corridor };
+    struct Case {
+        const char* name;
+        Step step;
+        size_t elementsLeft, loopsLeft;
+        double area;   // of the first loop left
+    };
+    const Case cases[] = {
+        {"one side on the front", Step::forced, 2, 1, 7},
+        {"not forced, nothing inside", Step::unforced, 3, 1, 6},
+        {"a kite reaching into a square", Step::repair, 3, 1, 6},
+        {"a corridor one element wide", Step::corridor, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.boundary.clear();
+        if (c.step == Step::corridor) {
+            RegionNode* p[8] = {node(0, 0, true), node(1, 0, true), node(1, 1, true), node(1, 2, true),
+                                node(1, 3, true), node(0, 3, true), node(0, 2, true), node(0, 1, true)};
+            quad(p[7], p[2], p[3], p[6]);
+            run.loops = {makeFrontLoop({p[0], p[1], p[2], p[7]}), makeFrontLoop({p[6], p[3], p[4], p[5]})};
+            run.boundary = {{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]}};
+            EXPECT_TRUE(removeElementBehindEdge(run.loops[0].edges[2], true));
+        } else {
+            RegionNode* b[4] = {node(0, 0, true), node(1, 0, true), node(2, 0, true), node(3, 0, true)};
+            RegionNode* t[4] = {node(0, 1, true), node(1, 1, false), node(2, 1, false), node(3, 1, true)};
+            RegionNode* top[2] = {node(3, 3, true), node(0, 3, true)};
+            for (int k = 0; k < 3; ++k) quad(b[k], b[k + 1], t[k + 1], t[k]);
+            run.loops = {makeFrontLoop({t[0], t[1], t[2], t[3], top[0], top[1]})};
+            run.boundary = {{b[0], b[1], b[2], b[3], t[3], top[0], top[1], t[0]}};
+            const FrontEdge middle = run.loops[0].edges[1];
+            if (c.step == Step::forced) {
+                EXPECT_TRUE(removeElementBehindEdge(middle, true));
+            }
+            if (c.step == Step::unforced) {
+                EXPECT_FALSE(removeElementBehindEdge(middle, false));
+            }
+            if (c.step == Step::repair) {
+                RegionNode* k[4] = {node(1.5, 0.5, false), node(1.8, 2, false), node(1.5, 2.5, false), node(1.2, 2, false)};
+                quad(k[0], k[1], k[2], k[3]);
+                run.loops.push_back(makeFrontLoop({k[0], k[3], k[2], k[1]}));
+                EXPECT_EQ(repairFrontOverlaps(), 1);
+                EXPECT_EQ(regionMeshLists.elements.size(), 3u);
+            }
+        }
+        EXPECT_EQ(regionMeshLists.elements.size(), c.elementsLeft);
+        ASSERT_EQ(run.loops.size(), c.loopsLeft);
+        EXPECT_NEAR(loopArea(frontLoopNodes(run.loops[0])), c.area, 1e-12);
+        double covered = 0;
+        for (const RegionElement* e : regionMeshLists.elements) covered += loopArea(std::vector<RegionNode*>(e->nodes, e->nodes + 4));
+        EXPECT_NEAR(covered + loopArea(frontLoopNodes(run.loops[0])), 9.0 - 6.0 * (c.step == Step::corridor), 1e-12);
+    }
+    pavingRun().loops.clear();
+    pavingRun().boundary.clear();
 }
 
 // The region test on a notch A, B, F over the chord from (0, 0) to (1, 0), the quadrilateral
