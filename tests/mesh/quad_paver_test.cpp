@@ -726,8 +726,8 @@ TEST_F(QuadPaver, LocalFrontOperationsCloseCornerPairsWedgesAndSharpFixedCorners
 
 // A hexagon two of whose sides make over half its perimeter fans from the node between
 // them: five quadrilaterals through three new nodes, each the mean of its side neighbours
-// ((3, 2), (2, 2), (2, 1) for this one, area 13). The chord rating against its closed
-// form.
+// ((3, 2), (2, 2), (2, 1) for this one, area 13); an octagon no other template fits
+// takes its best corner cut; the chord rating against its closed form.
 TEST_F(QuadPaver, TwoLongSidesFanFromTheirNodeAndAChordIsRatedAgainstItsSides) {
     auto make = [](const std::vector<std::array<double, 2>>& points) {
         std::vector<RegionNode*> nodes;
@@ -755,6 +755,37 @@ TEST_F(QuadPaver, TwoLongSidesFanFromTheirNodeAndAChordIsRatedAgainstItsSides) {
         area += loopArea(std::vector<RegionNode*>(quad->nodes, quad->nodes + 4));
     }
     EXPECT_NEAR(area, 13, 1e-12);
+    // An octagon of two 45 degree corners at the ends of a base of 4, its other sides equal
+    // (4 / the sum of |cos| of 135 to 225 degrees in steps of 15) and turning 15 degrees at
+    // each node: no bay, square or strip fits, so a corner is cut and the hexagon left
+    // closed; convex quadrilaterals over the octagon's area.
+    finishRegionMeshRun();
+    {
+        std::vector<std::array<double, 2>> points = {{0, 0}, {4, 0}};
+        double sum = 0;
+        for (int k = 0; k < 7; ++k) sum += std::fabs(std::cos((135.0 + 15 * k) * pi / 180));
+        const double side = 4 / sum;
+        for (int k = 0; k < 6; ++k) {
+            const double a = (135.0 + 15 * k) * pi / 180;
+            points.push_back({points.back()[0] + side * std::cos(a), points.back()[1] + side * std::sin(a)});
+        }
+        std::vector<RegionNode*> octagon = make(points);
+        const double wanted = loopArea(octagon);
+        ASSERT_TRUE(fillOctagon(octagon.data()));
+        double covered = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            std::vector<RegionNode*> corners(e->nodes, e->nodes + 4);
+            for (int k = 0; k < 4; ++k) {
+                const double* p = corners[static_cast<size_t>((k + 3) % 4)]->coordinates;
+                const double* o = corners[static_cast<size_t>(k)]->coordinates;
+                const double* q = corners[static_cast<size_t>((k + 1) % 4)]->coordinates;
+                EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "not convex";
+            }
+            covered += loopArea(corners);
+        }
+        EXPECT_GE(regionMeshLists.elements.size(), 3u);
+        EXPECT_NEAR(covered, wanted, 1e-12 * wanted);
+    }
     // Sides 1 at the ends of a chord of 2: 1 cut in two, 0.5 whole; of a chord of 3: 1/3
     // whole, 0.5 in six.
     finishRegionMeshRun();
