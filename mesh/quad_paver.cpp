@@ -135,6 +135,7 @@ bool commitFilling(const Filling& f, RegionNode* const* nodes) {
     for (const Point& p : f.points) {
         double xyz[3] = {p[0], p[1], 0};
         made.push_back(addRegionNode(xyz));
+        if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, made.back());
     }
     for (const auto& quad : f.quads) {
         RegionElement* element = createRegionElement(4);
@@ -1617,6 +1618,43 @@ int32_t repairFrontOverlaps() {
     return taken;
 }
 
+int32_t closeFrontLoops() {
+    PavingRun& run = thePavingRun;
+    auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
+        bool in = false;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const double* a = polygon[i]->coordinates;
+            const double* b = polygon[j]->coordinates;
+            if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+        }
+        return in;
+    };
+    int32_t left = 0;
+    for (FrontLoop& loop : run.loops) {
+        const size_t n = loop.edges.size();
+        left += static_cast<int32_t>(n);
+        if (n == 0 || n > 10 || n % 2) continue;
+        std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+        if (n > 2) {
+            double sum = 0;
+            for (size_t k = 0; k < n; ++k)
+                sum += computeFrontAngle(nodes[(k + n - 1) % n]->coordinates, nodes[k]->coordinates, nodes[(k + 1) % n]->coordinates);
+            if (sum > (static_cast<double>(n) - 1) * pi) continue;
+            // An outer loop come down to a few edges may still hold a hole.
+            bool holds = false;
+            for (const FrontLoop& other : run.loops)
+                if (&other != &loop && !other.edges.empty()) holds = holds || inside(pointOf(other.edges[0].nodeA), nodes);
+            if (holds) continue;
+            if (!fillSmallFrontLoop(nodes.data(), static_cast<int32_t>(n))) continue;
+        }
+        loop.edges.clear();
+        loop.settled = 1;
+        ++run.loopsClosed;
+        left -= static_cast<int32_t>(n);
+    }
+    return left;
+}
+
 namespace {
 
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
@@ -1643,6 +1681,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.localQuadCount = 0;
     run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
     run.overlapsRepaired = 0;
+    run.loopsClosed = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -1677,10 +1716,12 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                 loop.settled = 1;
             }
         }
+        closeFrontLoops();
         // Seams and notches the rows left close at once, and may let a settled loop go on.
         if (applyFrontLocalOperations() > 0) advanced = true;
         // Where the front has run into the quadrilaterals behind it, they are taken back.
         if (repairFrontOverlaps() > 0) advanced = true;
+        closeFrontLoops();
     }
     // What the rows left is closed by the subdivision, the holes bridged to the outer loop.
     std::vector<RegionPolygon*> polygons;

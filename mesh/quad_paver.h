@@ -50,6 +50,7 @@ struct PavingRun {
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
     std::vector<std::vector<RegionNode*>> boundary;  // the region's own loops, for the overlap repair
     int32_t overlapsRepaired = 0;   // quadrilaterals the overlap repair took back
+    int32_t loopsClosed = 0;        // small loops closed by their templates during the rows
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
@@ -145,6 +146,11 @@ bool removeElementBehindEdge(const FrontEdge& edge, bool forced);
 // back, round after round, until no front node lies inside a quadrilateral; back-and-forth
 // pairs of edges at a free node are cut out of the loops. Returns those taken back.
 int32_t repairFrontOverlaps();
+// Every loop of 2, 4, 6 or 8 edges that encloses unmeshed area (its front angles sum to no
+// more than (n - 1) pi, and no other loop lies inside it) is closed at once: one of two
+// edges just goes, the others are filled by their templates; a loop whose filling would
+// fold stays. Returns the front edges left.
+int32_t closeFrontLoops();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

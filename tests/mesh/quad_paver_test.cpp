@@ -176,16 +176,15 @@ TEST_F(QuadPaver, TheSharpCornerARowLeavesIsClosed) {
 }
 
 // The 4 x 4 square of 8 divisions a side: three rows leave the unit square of eight
-// nodes in the middle, a wedge of two corners about a mid-side node, which closes in two
-// squares round the centre, and the rectangle of six left in two more; the quadrilaterals
-// are the regular grid of 0.5 squares, which the smoothing keeps, and every node the rows
-// made was sized 0.5 by the boundary's even spacing.
+// nodes in the middle, closed at once by its template in four squares round the centre;
+// the quadrilaterals are the regular grid of 0.5 squares, which the smoothing keeps, and
+// every node made was sized 0.5 by the boundary's even spacing.
 TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
     Outline outline = square();
     ASSERT_TRUE(meshRegionBySubdivision());
     EXPECT_EQ(pavingRun().rowCount, 3);
-    EXPECT_EQ(pavingRun().wedgesClosed, 1);
-    EXPECT_EQ(pavingRun().closedQuadCount, 2);
+    EXPECT_EQ(pavingRun().loopsClosed, 1);
+    EXPECT_EQ(pavingRun().closedQuadCount, 0);
     ASSERT_EQ(regionMeshLists.elements.size(), 64u);
     for (const RegionElement* e : regionMeshLists.elements)
         for (int k = 0; k < 4; ++k) {
@@ -876,6 +875,46 @@ TEST_F(QuadPaver, QuadrilateralsTheFrontRanIntoAreTakenBack) {
     }
     pavingRun().loops.clear();
     pavingRun().boundary.clear();
+}
+
+// Small loops closed during the rows: two edges between the same two nodes go without an
+// element; a unit square walked counter-clockwise (angles summing to 2 pi) becomes one
+// quadrilateral in loop order, walked the other way (6 pi, round a hole) it stays; a loop
+// of ten edges has no template and stays; the 2 x 2 square of eight nodes round a hole
+// stays, though its angles sum to 6 pi.
+TEST_F(QuadPaver, SmallLoopsCloseAtOnceUnlessTheyGoRoundAHole) {
+    auto make = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+        return nodes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::array<double, 2>>> loops;
+        size_t elements;
+        int32_t left;
+    };
+    std::vector<std::array<double, 2>> ten;
+    for (int k = 0; k < 10; ++k) ten.push_back({std::cos(2 * pi * k / 10), std::sin(2 * pi * k / 10)});
+    const Case cases[] = {
+        {"two edges", {{{0, 0}, {1, 0}}}, 0, 0},
+        {"square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 1, 0},
+        {"square round a hole", {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, 0, 4},
+        {"ten edges", {ten}, 0, 10},
+        {"eight round a hole", {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}, {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}}}, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        pavingRun().loops.clear();
+        std::vector<std::vector<RegionNode*>> loops;
+        for (const auto& points : c.loops) loops.push_back(make(points)), pavingRun().loops.push_back(makeFrontLoop(loops.back()));
+        EXPECT_EQ(closeFrontLoops(), c.left);
+        ASSERT_EQ(regionMeshLists.elements.size(), c.elements);
+        if (c.elements == 1)
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(regionMeshLists.elements[0]->nodes[k], loops[0][static_cast<size_t>(k)]);
+    }
+    pavingRun().loops.clear();
 }
 
 // The region test on a notch A, B, F over the chord from (0, 0) to (1, 0), the quadrilateral

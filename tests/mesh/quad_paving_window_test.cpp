@@ -291,7 +291,7 @@ TEST_F(QuadPavingWindow, PairsOfThreeElementNodesAreMendedByTheCleanUp) {
 
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
 // the size box: the sides are divided into 8 and the paver lays the 64 squares of side
-// 0.5, one row a ring.
+// 0.5, one row a ring and the last ring closed at once by its template.
 TEST_F(QuadPavingWindow, ThePresetSizePavesAnUndividedSquareInSquaresOfThatSide) {
     openRegionToolOn([] {
         using regionmodel::line;
@@ -313,6 +313,9 @@ TEST_F(QuadPavingWindow, ThePresetSizePavesAnUndividedSquareInSquaresOfThatSide)
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     ASSERT_EQ(surface->elementCount, 64);
+    // Three rows; the unit square of eight nodes they leave is closed at once by its template.
+    EXPECT_EQ(pavingRun().rowCount, 3);
+    EXPECT_EQ(pavingRun().loopsClosed, 1);
     for (int32_t e = 0; e < surface->elementCount; ++e)
         for (int k = 0; k < 4; ++k) {
             const double* a = surface->elements[e]->nodes[k]->coordinates;
