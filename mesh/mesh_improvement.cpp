@@ -505,11 +505,10 @@ struct ValenceCleanUp {
     }
     bool usable(const RegionNode* n) const { return !n->deletedMark && !kept(n) && !n->fixedMark; }
     // One sweep; the valences stay current through the adjacency, so the rules go on after a change.
-    // pairsOnly: only the two rules for pairs of three-element nodes.
-    bool sweep(bool pairsOnly) {
+    bool sweep() {
         bool changed = false;
         auto& used = regionMeshLists.usedNodes;
-        for (size_t i = 0; !pairsOnly && i < used.size(); ++i) {
+        for (size_t i = 0; i < used.size(); ++i) {
             RegionNode* v = used[i];
             if (!usable(v)) continue;
             int32_t n = valence(v);
@@ -543,14 +542,14 @@ struct ValenceCleanUp {
 
 namespace {
 
-bool runValenceCleanUp(RegionNode* const* keptNodes, int32_t keptCount, bool pairsOnly) {
+bool runValenceCleanUp(RegionNode* const* keptNodes, int32_t keptCount) {
     for (RegionNode* node : regionMeshLists.nodeTable) node->workCount = 0, node->deletedMark = 0;
     for (int32_t i = 0; i < keptCount; ++i) keptNodes[i]->workCount = -1;
     for (RegionElement* e : regionMeshLists.elements) e->replacedMark = 0;
     ValenceCleanUp cleanUp;
     bool changed = false;
     // Every rule removes a node or an element, so the sweeps end.
-    while (cleanUp.sweep(pairsOnly)) {
+    while (cleanUp.sweep()) {
         changed = true;
         dropReplacedElements();
         auto& used = regionMeshLists.usedNodes;
@@ -562,7 +561,7 @@ bool runValenceCleanUp(RegionNode* const* keptNodes, int32_t keptCount, bool pai
 
 }  // namespace
 
-void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) { runValenceCleanUp(keptNodes, keptCount, false); }
+void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) { runValenceCleanUp(keptNodes, keptCount); }
 
 namespace {
 
@@ -1247,14 +1246,200 @@ void removeFoldedElements() { removeElementsByCorner(findFoldedCorner); }
 
 void removeFoldedOrInvertedElements() { removeElementsByCorner(findFoldedOrInvertedCorner); }
 
+bool isCornerEdgeShared(const RegionElement* quad, int32_t corner) {
+    return isCornerEdgeShared(directedSidesOf(regionMeshLists.elements), quad, corner);
+}
+
+bool findAdjacentValence3Pair(const RegionElement* quad, int32_t* position) {
+    if (quad->nodeCount != 4) return false;
+    for (int32_t w = 0; w < 4; ++w) {
+        const RegionNode* l = quad->nodes[w];
+        const RegionNode* m = quad->nodes[(w + 1) % 4];
+        if (!l->fixedMark && !m->fixedMark && l->workCount == 3 && m->workCount == 3) {
+            *position = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t findOppositeValence3Pair(const RegionElement* quad) {
+    if (quad->nodeCount != 4) return 0;
+    for (int32_t pair = 0; pair < 2; ++pair) {
+        const RegionNode* r = quad->nodes[pair];
+        const RegionNode* s = quad->nodes[pair + 2];
+        if (!r->fixedMark && !s->fixedMark && r->workCount == 3 && s->workCount == 3) return pair + 1;
+    }
+    return 0;
+}
+
+bool isUsableHexagonCorner(RegionNode* const nodes[6], const double angles[6], int32_t k) {
+    auto at = [](int32_t i) { return ((i % 6) + 6) % 6; };
+    return !(angles[at(k)] > 2.967 && nodes[at(k - 1)]->fixedMark && nodes[at(k)]->fixedMark && nodes[at(k + 1)]->fixedMark);
+}
+
+bool isHexagonSplitValid(RegionNode* const nodes[6], const double angles[6], int32_t start) {
+    for (int32_t k : {1, 2, 4, 5})
+        if (!isUsableHexagonCorner(nodes, angles, start + k)) return false;
+    return true;
+}
+
+void splitHexagonIntoQuads(RegionNode* const nodes[6], const double angles[6], int32_t count) {
+    if (count != 6) return;
+    int32_t chosen = 0;
+    double shortest = 1e29;
+    for (int32_t i = 0; i < 6; ++i) {
+        if (!isHexagonSplitValid(nodes, angles, i)) continue;
+        const double* a = nodes[i]->coordinates;
+        const double* b = nodes[(i + 3) % 6]->coordinates;
+        double d = std::hypot(b[0] - a[0], b[1] - a[1]);
+        if (d < shortest) shortest = d, chosen = i;
+    }
+    auto n = [&](int32_t k) { return nodes[(chosen + k) % 6]; };
+    appendQuad(n(0), n(1), n(2), n(3));
+    appendQuad(n(0), n(3), n(4), n(5));
+}
+
+namespace {
+
+bool turnsLeftEverywhere(const RegionElement* e) {
+    const int32_t n = e->nodeCount;
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = e->nodes[k]->coordinates;
+        const double* b = e->nodes[(k + 1) % n]->coordinates;
+        const double* c = e->nodes[(k + 2) % n]->coordinates;
+        if ((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) <= 0) return false;
+    }
+    return true;
+}
+
+// Two free nodes of three elements each, side by side: their four quadrilaterals become
+// two over the hexagon round them; then two such nodes opposite in one quadrilateral
+// merge at their midpoint and it goes. 1 changed, 0 not, -1 when a patch passes ten.
+int32_t repairValence3Pairs() {
+    markFixedNodes();
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements) e->replacedMark = 0;
+    for (RegionNode* n : regionMeshLists.usedNodes) n->deletedMark = 0;
+    countNodeValences();
+    ElementAdjacency adjacency;
+    auto recount = [](const RegionElement* e, int16_t by) {
+        for (int32_t k = 0; k < e->nodeCount; ++k) e->nodes[k]->workCount = static_cast<int16_t>(e->nodes[k]->workCount + by);
+    };
+    bool changed = false;
+    for (size_t x = elements.size(); x-- > 0;) {
+        RegionElement* quad = elements[x];
+        int32_t w = -1;
+        if (quad->replacedMark || !findAdjacentValence3Pair(quad, &w)) continue;
+        RegionNode* l = quad->nodes[w];
+        RegionNode* m = quad->nodes[(w + 1) % 4];
+        std::vector<RegionElement*> patch{quad};
+        for (const RegionNode* n : {l, m})
+            for (RegionElement* e : adjacency.of(n))
+                if (std::find(patch.begin(), patch.end(), e) == patch.end()) patch.push_back(e);
+        if (patch.size() > maximumCornerPatch) return -1;
+        std::vector<std::pair<RegionNode*, RegionNode*>> sides;
+        for (const RegionElement* e : patch)
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                RegionNode* a = e->nodes[k];
+                RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+                if (a != l && a != m && b != l && b != m) sides.push_back({a, b});
+            }
+        if (sides.empty()) continue;
+        std::vector<RegionNode*> polygon{sides[0].first};
+        std::vector<uint8_t> taken(sides.size(), 0);
+        taken[0] = 1;
+        bool closed = false;
+        for (RegionNode* end = sides[0].second; polygon.size() <= sides.size();) {
+            if (end == polygon[0]) {
+                closed = true;
+                break;
+            }
+            polygon.push_back(end);
+            size_t next = 0;
+            while (next < sides.size() && (taken[next] || sides[next].first != end)) ++next;
+            if (next == sides.size()) break;
+            taken[next] = 1;
+            end = sides[next].second;
+        }
+        if (!closed || polygon.size() != 6) continue;
+        double angles[6];
+        for (int32_t k = 0; k < 6; ++k)
+            angles[k] = computeFrontAngle(polygon[static_cast<size_t>((k + 5) % 6)]->coordinates, polygon[static_cast<size_t>(k)]->coordinates,
+                                          polygon[static_cast<size_t>((k + 1) % 6)]->coordinates);
+        bool valid = false;
+        for (int32_t i = 0; i < 6 && !valid; ++i) valid = isHexagonSplitValid(polygon.data(), angles, i);
+        if (!valid) continue;
+        const size_t before = elements.size();
+        splitHexagonIntoQuads(polygon.data(), angles, 6);
+        if (!turnsLeftEverywhere(elements[before]) || !turnsLeftEverywhere(elements[before + 1])) {
+            elements.resize(before);
+            continue;
+        }
+        for (RegionElement* e : patch) e->replacedMark = 1, adjacency.remove(e), recount(e, -1);
+        for (size_t i = before; i < elements.size(); ++i) adjacency.add(elements[i]), recount(elements[i], 1);
+        l->deletedMark = m->deletedMark = 1;
+        ++pavingRun().valencePairsRepaired;
+        changed = true;
+    }
+    for (size_t x = elements.size(); x-- > 0;) {
+        RegionElement* quad = elements[x];
+        if (quad->replacedMark) continue;
+        const int32_t pair = findOppositeValence3Pair(quad);
+        if (!pair) continue;
+        RegionNode* r = quad->nodes[pair - 1];
+        RegionNode* s = quad->nodes[pair + 1];
+        const double place[2] = {r->coordinates[0], r->coordinates[1]};
+        for (int c = 0; c < 2; ++c) r->coordinates[c] = 0.5 * (r->coordinates[c] + s->coordinates[c]);
+        std::vector<RegionElement*> around = adjacency.of(s);
+        bool convex = true;
+        for (RegionElement* e : around)
+            if (e != quad) e->nodes[cornerOf(e, s)] = r;
+        for (RegionElement* e : adjacency.of(r))
+            if (e != quad) convex = convex && turnsLeftEverywhere(e);
+        for (RegionElement* e : around)
+            if (e != quad) convex = convex && turnsLeftEverywhere(e);
+        if (!convex) {
+            // Taken back: the merge would turn a neighbour over.
+            for (RegionElement* e : around)
+                if (e != quad) e->nodes[cornerOf(e, r)] = s;
+            r->coordinates[0] = place[0], r->coordinates[1] = place[1];
+            continue;
+        }
+        for (RegionElement* e : around)
+            if (e != quad) {
+                e->nodes[cornerOf(e, r)] = s;   // back to the old node for the adjacency to drop it
+                adjacency.remove(e);
+                e->nodes[cornerOf(e, s)] = r;
+                adjacency.add(e);
+            }
+        recount(quad, -1);
+        adjacency.remove(quad);
+        quad->replacedMark = 1;
+        r->workCount = static_cast<int16_t>(r->workCount + s->workCount);
+        s->workCount = 0;
+        s->deletedMark = 1;
+        ++pavingRun().valencePairsRepaired;
+        changed = true;
+    }
+    if (!changed) return 0;
+    dropReplacedElements();
+    auto& used = regionMeshLists.usedNodes;
+    used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+    rebuildEdges();
+    return 1;
+}
+
+}  // namespace
+
 int32_t repairQuadTopology() {
     int32_t result = 0;
     for (int32_t pass = 0; pass < 3; ++pass) {
         const int32_t corners = repairBadBoundaryCorners();
         if (corners < 0) return -1;
-        const bool pairs = runValenceCleanUp(regionMeshLists.boundaryNodes.data(),
-                                             static_cast<int32_t>(regionMeshLists.boundaryNodes.size()), true);
-        if (corners == 0 && !pairs) break;
+        const int32_t pairs = repairValence3Pairs();
+        if (pairs < 0) return -1;
+        if (corners == 0 && pairs == 0) break;
         result = 1;
     }
     return result;

@@ -58,6 +58,21 @@ bool findFoldedOrInvertedCorner(const RegionElement* quad, int32_t* corner);
 // when both are free, at the fixed one when one is, not at all when both are.
 void removeFoldedElements();
 void removeFoldedOrInvertedElements();
+// Whether another element has one of the quad's two sides at the corner, the other way round.
+bool isCornerEdgeShared(const RegionElement* quad, int32_t corner);
+// By the valences countNodeValences left: the first w whose nodes w and w + 1 are free
+// and of three elements each.
+bool findAdjacentValence3Pair(const RegionElement* quad, int32_t* position);
+// 1 when nodes 0 and 2 are free and of three elements each, 2 when nodes 1 and 3 are, else 0.
+int32_t findOppositeValence3Pair(const RegionElement* quad);
+// A corner of a hexagon (angles its interior ones) may be a quad's corner unless it is
+// flatter than 170 degrees between three fixed nodes.
+bool isUsableHexagonCorner(RegionNode* const nodes[6], const double angles[6], int32_t k);
+// The split along start to start + 3 leaves every corner of the two quads usable.
+bool isHexagonSplitValid(RegionNode* const nodes[6], const double angles[6], int32_t start);
+// Two quads over a hexagon (count 6) along the shortest diagonal of a valid split (the
+// first position when there is none).
+void splitHexagonIntoQuads(RegionNode* const nodes[6], const double angles[6], int32_t count);
 // Up to three passes of the bad boundary corners and of the pairs of three-element nodes
 // (adjacent ones: their four quads become two; opposite ones: merged at their midpoint).
 // 1 changed, 0 unchanged, -1 when a corner's patch passes ten elements.

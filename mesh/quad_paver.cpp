@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -134,6 +135,7 @@ bool commitFilling(const Filling& f, RegionNode* const* nodes) {
     for (const Point& p : f.points) {
         double xyz[3] = {p[0], p[1], 0};
         made.push_back(addRegionNode(xyz));
+        if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, made.back());
     }
     for (const auto& quad : f.quads) {
         RegionElement* element = createRegionElement(4);
@@ -167,6 +169,38 @@ double qualityOf(const Filling& f, RegionNode* const* nodes, const std::array<in
 double computeGuardedQuadQuality(RegionNode* const nodes[4]) {
     Filling none;
     return qualityOf(none, nodes, {0, 1, 2, 3}, true);
+}
+
+double rateChordSubdivision(RegionNode* const* nodes, const int32_t positions[6], int32_t segments) {
+    auto gap = [&](int32_t a, int32_t b) {
+        const double* p = nodes[positions[a]]->coordinates;
+        const double* q = nodes[positions[b]]->coordinates;
+        return std::hypot(q[0] - p[0], q[1] - p[1]);
+    };
+    const double sides = 0.25 * (gap(1, 2) + gap(0, 1) + gap(3, 4) + gap(4, 5));
+    const double chord = gap(1, 4) / std::max(segments, 1);
+    if (!(sides > 0) || !(chord > 0)) return 0;
+    return chord > sides ? sides / chord : chord / sides;
+}
+
+bool fillHexagonWithFiveQuads(RegionNode* const n[6], int32_t start) {
+    auto h = [start](int32_t i) { return (((start + i) % 6) + 6) % 6; };
+    // At the midpoints of the diagonals two of the quadrilaterals would have a straight
+    // corner; each new node goes instead to the mean of its side neighbours in the fan,
+    // solved at once: K1 = (2 H1 + H3 + 3 H4 + H5) / 7, K0 = (H1 + H3 + K1) / 3,
+    // K2 = (H1 + H5 + K1) / 3.
+    Filling f;
+    auto c = [&](int32_t i, int32_t axis) { return n[h(i)]->coordinates[axis]; };
+    Point k0, k1, k2;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        k1[static_cast<size_t>(axis)] = (2 * c(1, axis) + c(3, axis) + 3 * c(4, axis) + c(5, axis)) / 7;
+        k0[static_cast<size_t>(axis)] = (c(1, axis) + c(3, axis) + k1[static_cast<size_t>(axis)]) / 3;
+        k2[static_cast<size_t>(axis)] = (c(1, axis) + c(5, axis) + k1[static_cast<size_t>(axis)]) / 3;
+    }
+    f.points = {k0, k1, k2};
+    // -1, -2, -3: the new nodes towards H3, H4 and H5.
+    f.quads = {{h(0), h(1), -3, h(5)}, {h(1), -1, -2, -3}, {h(1), h(2), h(3), -1}, {h(3), h(4), -2, -1}, {h(4), h(5), -3, -2}};
+    return commitFilling(f, n);
 }
 
 bool fillHexagon(RegionNode* const n[6]) {
@@ -206,6 +240,17 @@ bool fillHexagon(RegionNode* const n[6]) {
             f = Filling{};
             break;
         }
+    // Two sides in a row over half the perimeter: a fan from the node between them.
+    {
+        double perimeter = 0, longest = -1;
+        int32_t k = 0;
+        for (int32_t i = 0; i < 6; ++i) {
+            perimeter += length(i, i + 1);
+            double pair = length(i, i + 1) + length(i + 1, i + 2);
+            if (pair > longest) longest = pair, k = i;
+        }
+        if (longest > 0.5 * perimeter && fillHexagonWithFiveQuads(n, k)) return true;
+    }
     // A triangle with a node in the middle of each side. (Two flat corners side by side are
     // left to the splits below: their midpoint nodes would lie on the quadrilaterals' sides.)
     for (int32_t i = 0; i < 6; ++i) {
@@ -347,7 +392,26 @@ bool fillOctagon(RegionNode* const n[8]) {
         if (fillHexagon(first) && fillHexagon(second)) return true;
         regionMeshLists.elements.resize(elements);
         regionMeshLists.nodeTable.resize(nodes);
-        return false;
+        break;
+    }
+    // One corner quadrilateral cut off, the best by its shape and how its cut matches the
+    // sides beside it, and the hexagon left.
+    std::vector<std::pair<double, int32_t>> cuts;
+    for (int32_t i = 0; i < 8; ++i) {
+        RegionNode* const quad[4] = {n[at(i)], n[at(i + 1)], n[at(i + 2)], n[at(i + 3)]};
+        const int32_t positions[6] = {at(i - 1), at(i), at(i + 1), at(i + 2), at(i + 3), at(i + 4)};
+        double score = computeGuardedQuadQuality(quad) * rateChordSubdivision(n, positions, 1);
+        if (score > 0) cuts.push_back({-score, i});
+    }
+    std::stable_sort(cuts.begin(), cuts.end());
+    for (const auto& [score, i] : cuts) {
+        size_t elements = regionMeshLists.elements.size(), nodes = regionMeshLists.nodeTable.size();
+        Filling one;
+        one.quads = {{at(i), at(i + 1), at(i + 2), at(i + 3)}};
+        RegionNode* rest[6] = {n[at(i + 3)], n[at(i + 4)], n[at(i + 5)], n[at(i + 6)], n[at(i + 7)], n[at(i)]};
+        if (commitFilling(one, n) && fillHexagon(rest)) return true;
+        regionMeshLists.elements.resize(elements);
+        regionMeshLists.nodeTable.resize(nodes);
     }
     return false;
 }
@@ -1008,6 +1072,233 @@ bool closeAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t 
     return true;
 }
 
+// A new free node at p, its size from the run's grid (else the fallback).
+RegionNode* addFrontNode(const Point& p, double fallback) {
+    double xyz[3] = {p[0], p[1], 0};
+    RegionNode* node = addRegionNode(xyz);
+    node->fixedMark = 0;
+    if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, node);
+    else node->targetSpacing = fallback;
+    return node;
+}
+
+void appendQuad(const std::array<RegionNode*, 4>& q) {
+    RegionElement* quad = createRegionElement(4);
+    for (int k = 0; k < 4; ++k) quad->nodes[k] = q[static_cast<size_t>(k)];
+    appendRegionElement(quad);
+}
+
+// The elements made since the marks are kept when every one is a convex quadrilateral
+// that no front edge crosses and no other front node lies in; else they and the nodes
+// made go again.
+bool keepLocalElements(size_t elementMark, size_t nodeMark) {
+    auto& elements = regionMeshLists.elements;
+    bool kept = elements.size() > elementMark;
+    for (size_t i = elementMark; kept && i < elements.size(); ++i) {
+        const RegionElement* e = elements[i];
+        if (e->nodeCount != 4) {
+            kept = false;
+            break;
+        }
+        std::array<RegionNode*, 4> q = {e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]};
+        if (!turnsLeft(q)) {
+            kept = false;
+            break;
+        }
+        std::array<Point, 4> corners = {pointOf(q[0]), pointOf(q[1]), pointOf(q[2]), pointOf(q[3])};
+        for (const FrontLoop& loop : thePavingRun.loops) {
+            for (const FrontEdge& edge : loop.edges) {
+                Point a = pointOf(edge.nodeA), b = pointOf(edge.nodeB);
+                if (std::find(q.begin(), q.end(), edge.nodeA) == q.end() && insideConvexQuad(a, corners)) kept = false;
+                for (int k = 0; kept && k < 4; ++k)
+                    if (segmentsCross(a, b, corners[static_cast<size_t>(k)], corners[static_cast<size_t>((k + 1) % 4)])) kept = false;
+                if (!kept) break;
+            }
+            if (!kept) break;
+        }
+    }
+    if (!kept) elements.resize(elementMark), regionMeshLists.nodeTable.resize(nodeMark);
+    return kept;
+}
+
+// The loop with the count nodes from offset first after node i (offsets cyclic) replaced
+// by the given ones.
+void spliceLoop(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i, size_t first, size_t count,
+                const std::vector<RegionNode*>& replacement) {
+    const size_t m = nodes.size();
+    std::vector<RegionNode*> rest;
+    for (size_t k = 0; k < m; ++k) {
+        size_t offset = (k + m - i) % m;
+        size_t into = (offset + m - first) % m;
+        if (into == 0) rest.insert(rest.end(), replacement.begin(), replacement.end());
+        if (into >= count) rest.push_back(nodes[k]);
+    }
+    remakeLoop(loop, rest);
+}
+
+enum class LocalChange { none, kept, shrunk };
+
+struct LocalView {
+    const std::vector<RegionNode*>& nodes;
+    const FrontLoop& loop;
+    size_t i;
+    RegionNode* at(long k) const {
+        long m = static_cast<long>(nodes.size());
+        return nodes[static_cast<size_t>(((static_cast<long>(i) + k) % m + m) % m)];
+    }
+    const FrontEdge& edge(long k) const {
+        long m = static_cast<long>(nodes.size());
+        return loop.edges[static_cast<size_t>(((static_cast<long>(i) + k) % m + m) % m)];
+    }
+    // The front angle at the end of the edge from offset k - 1.
+    double angle(long k) const { return computeFrontAngle(at(k - 1)->coordinates, at(k)->coordinates, at(k + 1)->coordinates); }
+    Point point(long k) const { return pointOf(at(k)); }
+};
+
+Point along(const Point& p, const Point& q, double t) { return {(1 - t) * p[0] + t * q[0], (1 - t) * p[1] + t * q[1]}; }
+
+Point unitSum(const double* u, const double* v) {
+    double x = u[0] + v[0], y = u[1] + v[1], l = std::hypot(x, y);
+    return l > 0 ? Point{x / l, y / l} : Point{u[0], u[1]};
+}
+
+// Two sharp corners in a row, at A's end and B's end: one quadrilateral over a narrow gap,
+// one with a new node on the chord over a wider one, and over a wide one a row of two new
+// nodes and the hexagon between the old and the new path.
+LocalChange closeCornerPairAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i) {
+    LocalView v{nodes, *loop, i};
+    const FrontEdge &a = v.edge(0), &c = v.edge(-1), &f = v.edge(2), &last = v.edge(3);
+    const double e = v.angle(1), h = v.angle(2);
+    if (!(e < 2.0944 && h < 2.0944) || !isQuadRegionClear(a, f, thePavingRun.loops)) return LocalChange::none;
+    const double size = std::min({0.5 * (a.density + f.density), 2 * a.density, 2 * f.density});
+    const Point a0 = v.point(0), a3 = v.point(3);
+    const double span = std::hypot(a3[0] - a0[0], a3[1] - a0[1]), ratio = span / size;
+    const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+    if (ratio < 1.4) {
+        appendQuad({v.at(0), v.at(1), v.at(2), v.at(3)});
+        if (!keepLocalElements(elementMark, nodeMark)) return LocalChange::none;
+        spliceLoop(loop, nodes, i, 1, 2, {});
+        return LocalChange::shrunk;
+    }
+    if (span < 2.5 * size) {
+        const double k = e > h ? 1 - 1 / ratio : 1 / ratio;
+        RegionNode* made = addFrontNode(along(a0, a3, k), size);
+        if (e >= h) appendQuad({v.at(1), v.at(2), v.at(3), made});
+        else appendQuad({v.at(0), v.at(1), v.at(2), made});
+        if (!keepLocalElements(elementMark, nodeMark)) return LocalChange::none;
+        spliceLoop(loop, nodes, i, e >= h ? 2 : 1, 1, {made});
+        return LocalChange::kept;
+    }
+    // A transition: new nodes a third of the way in from each end.
+    const Point x = v.angle(0) >= 2.967 ? Point{a.inwardNormal[0], a.inwardNormal[1]} : unitSum(a.inwardNormal, c.inwardNormal);
+    const Point z = v.angle(3) >= 2.967 ? Point{f.inwardNormal[0], f.inwardNormal[1]} : unitSum(f.inwardNormal, last.inwardNormal);
+    const double turn = cross(x[0], x[1], z[0], z[1]);
+    Point p0 = along(a0, a3, 2.0 / 3), p1 = along(a0, a3, 1.0 / 3);
+    if (std::fabs(x[0] * z[0] + x[1] * z[1]) >= 0.1 && std::fabs(turn) > 1e-12) {
+        // In the plane, c1 is the unit normal of the plane (its sign that of X x Z) and
+        // c2 = c1 x X lies across X.
+        const double sign = turn > 0 ? 1 : -1;
+        const Point c2 = {-sign * x[1], sign * x[0]};
+        const double g = (a0[0] - a3[0]) * c2[0] + (a0[1] - a3[1]) * c2[1];
+        const double hz = z[0] * c2[0] + z[1] * c2[1];
+        const double reach = std::fabs(g * hz);
+        const Point q = {a3[0] + reach * z[0], a3[1] + reach * z[1]};
+        const double d1 = std::hypot(q[0] - a0[0], q[1] - a0[1]), d2 = std::hypot(q[0] - a3[0], q[1] - a3[1]);
+        const double j = (d1 + d2) / 3;
+        auto from = [](const Point& o, const Point& u, double t) { return Point{o[0] + t * u[0], o[1] + t * u[1]}; };
+        if (d2 >= j && d1 >= j) p0 = from(a3, z, j), p1 = from(a0, x, j);
+        else if (d2 >= j) p0 = from(a3, z, j), p1 = from(a3, z, 2 * j);
+        else p0 = from(a0, x, 2 * j), p1 = from(a0, x, j);
+    }
+    RegionNode* q0 = addFrontNode(p0, size);
+    RegionNode* q1 = addFrontNode(p1, size);
+    RegionNode* const patch[6] = {v.at(0), v.at(1), v.at(2), v.at(3), q0, q1};
+    if (!fillHexagon(patch)) {
+        regionMeshLists.nodeTable.resize(nodeMark);
+        return LocalChange::none;
+    }
+    if (!keepLocalElements(elementMark, nodeMark)) return LocalChange::none;
+    spliceLoop(loop, nodes, i, 1, 2, {q1, q0});
+    return LocalChange::kept;
+}
+
+// Two corners about a flat one (a wedge) close in two quadrilaterals round a new node
+// between A's start and I's end.
+LocalChange closeWedgeAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i) {
+    LocalView v{nodes, *loop, i};
+    const double e = v.angle(1), h = v.angle(2), hf = v.angle(3), l = v.angle(4), g = v.angle(0);
+    const FrontEdge &a = v.edge(0), &b = v.edge(1), &f = v.edge(2), &last = v.edge(3);
+    const Point a0 = v.point(0), a4 = v.point(4);
+    if (!(e < 2.618 && h > 2.7925 && h < 3.4907 && e + h + hf < 6.9813 && hf < 2.618 && l > 2.967 && g > 2.967)) return LocalChange::none;
+    if (!(std::hypot(a4[0] - a0[0], a4[1] - a0[1]) < 1.2 * (b.density + f.density))) return LocalChange::none;
+    const double k = a.density / (a.density + last.density);
+    const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+    RegionNode* made = addFrontNode(along(a0, a4, k), 0.5 * (a.density + last.density));
+    appendQuad({v.at(0), v.at(1), v.at(2), made});
+    appendQuad({made, v.at(2), v.at(3), v.at(4)});
+    if (!keepLocalElements(elementMark, nodeMark)) return LocalChange::none;
+    spliceLoop(loop, nodes, i, 1, 3, {made});
+    return LocalChange::shrunk;
+}
+
+// A corner under 60 degrees whose node and neighbours are fixed: cut off with one
+// quadrilateral, or, with the next neighbours fixed too, by the hexagon over the corner
+// closed at their midpoint.
+LocalChange cutFixedCornerAtEdge(FrontLoop* loop, const std::vector<RegionNode*>& nodes, size_t i) {
+    LocalView v{nodes, *loop, i};
+    if (nodes.size() < 6) return LocalChange::none;
+    if (!(v.angle(1) < 1.0472 && v.angle(0) < 3.1459 && v.angle(2) < 3.1459)) return LocalChange::none;
+    if (!v.at(0)->fixedMark || !v.at(1)->fixedMark || !v.at(2)->fixedMark) return LocalChange::none;
+    const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+    const double size = 0.5 * (v.edge(0).density + v.edge(1).density);
+    if (v.at(-1)->fixedMark && v.at(3)->fixedMark) {
+        RegionNode* made = addFrontNode(along(v.point(-1), v.point(3), 0.5), size);
+        RegionNode* const patch[6] = {v.at(-1), v.at(0), v.at(1), v.at(2), v.at(3), made};
+        if (fillHexagon(patch) && keepLocalElements(elementMark, nodeMark)) {
+            spliceLoop(loop, nodes, i, 0, 3, {made});
+            return LocalChange::shrunk;
+        }
+        regionMeshLists.elements.resize(elementMark), regionMeshLists.nodeTable.resize(nodeMark);
+        return LocalChange::none;
+    }
+    // The midpoint of A's start and B's end would leave the quadrilateral a straight
+    // corner there: the node closing the corner goes on its bisector instead.
+    double p[3] = {0, 0, 0};
+    computeCornerNodePosition(v.at(1)->coordinates, v.at(0)->coordinates, v.at(2)->coordinates, p);
+    RegionNode* made = addFrontNode({p[0], p[1]}, size);
+    appendQuad({v.at(0), v.at(1), v.at(2), made});
+    if (!keepLocalElements(elementMark, nodeMark)) return LocalChange::none;
+    spliceLoop(loop, nodes, i, 1, 1, {made});
+    return LocalChange::kept;
+}
+
+// One walk of a pass round every loop of more than six edges; the walk ends when the
+// loop drops to six unless the pass goes on regardless.
+void walkFrontLoops(LocalChange (*operation)(FrontLoop*, const std::vector<RegionNode*>&, size_t), bool sizeChecked,
+                    int32_t* done) {
+    PavingRun& run = thePavingRun;
+    for (size_t l = 0; l < run.loops.size(); ++l) {
+        FrontLoop& loop = run.loops[l];
+        if (loop.edges.size() <= 6) continue;
+        std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+        size_t steps = 3 * nodes.size() + 8;
+        for (size_t i = 0; i < loop.edges.size() && steps-- > 0;) {
+            if (sizeChecked && loop.edges.size() <= 6) break;
+            const size_t before = regionMeshLists.elements.size();
+            LocalChange change = operation(&loop, nodes, i);
+            if (change == LocalChange::none) {
+                ++i;
+                continue;
+            }
+            run.localQuadCount += static_cast<int32_t>(regionMeshLists.elements.size() - before);
+            ++*done;
+            loop.settled = 0;
+            nodes = frontLoopNodes(loop);
+            if (change == LocalChange::kept) ++i;
+        }
+    }
+}
+
 }  // namespace
 
 int32_t applyFrontLocalOperations() {
@@ -1023,6 +1314,9 @@ int32_t applyFrontLocalOperations() {
             else ++i;
         }
     }
+    walkFrontLoops(closeCornerPairAtEdge, true, &run.cornerPairsClosed);
+    walkFrontLoops(closeWedgeAtEdge, true, &run.wedgesClosed);
+    walkFrontLoops(cutFixedCornerAtEdge, false, &run.fixedCornersCut);
     // The quadrilaterals made here that came out as slivers collapse across their long diagonal.
     for (size_t i = elements.size(); i-- > firstElement;) {
         RegionNode *p = nullptr, *q = nullptr;
@@ -1048,6 +1342,319 @@ int32_t applyFrontLocalOperations() {
 }
 
 
+RegionElement* findElementBehindEdge(const FrontEdge& edge) {
+    for (RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == edge.nodeB && e->nodes[(k + 1) % e->nodeCount] == edge.nodeA) return e;
+    return nullptr;
+}
+
+namespace {
+
+using DirectedSide = std::pair<RegionNode*, RegionNode*>;
+
+double loopTwiceArea(const std::vector<RegionNode*>& nodes) {
+    double twice = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const double* a = nodes[i]->coordinates;
+        const double* b = nodes[(i + 1) % nodes.size()]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice;
+}
+
+// The loops through a set of directed edges, each chained on by the sharpest left turn;
+// back-and-forth pairs at a free node are cut out and what closes on itself goes. False
+// when an edge has no way on.
+bool chainFrontLoops(const std::vector<DirectedSide>& sides, std::vector<std::vector<RegionNode*>>* loops) {
+    std::unordered_multimap<const RegionNode*, size_t> from;
+    for (size_t i = 0; i < sides.size(); ++i) from.insert({sides[i].first, i});
+    std::vector<uint8_t> used(sides.size(), 0);
+    for (size_t s = 0; s < sides.size(); ++s) {
+        if (used[s]) continue;
+        std::vector<DirectedSide> chain{sides[s]};
+        used[s] = 1;
+        while (chain.back().second != chain.front().first) {
+            RegionNode* at = chain.back().second;
+            size_t best = sides.size();
+            double sharpest = 1e300;
+            auto [first, last] = from.equal_range(at);
+            for (auto it = first; it != last; ++it) {
+                if (used[it->second]) continue;
+                double turn = computeFrontAngle(chain.back().first->coordinates, at->coordinates, sides[it->second].second->coordinates);
+                if (turn < sharpest) sharpest = turn, best = it->second;
+            }
+            if (best == sides.size()) return false;
+            used[best] = 1;
+            chain.push_back(sides[best]);
+        }
+        for (bool cut = true; cut && chain.size() > 2;) {
+            cut = false;
+            for (size_t k = 0; k < chain.size(); ++k) {
+                const DirectedSide& x = chain[k];
+                const DirectedSide& y = chain[(k + 1) % chain.size()];
+                if (x.first != y.second || x.first->fixedMark) continue;
+                size_t second = (k + 1) % chain.size();
+                chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(std::max(k, second)));
+                chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(std::min(k, second)));
+                cut = true;
+                break;
+            }
+        }
+        if (chain.size() < 3) continue;
+        std::vector<RegionNode*> nodes;
+        for (const DirectedSide& side : chain) nodes.push_back(side.first);
+        loops->push_back(nodes);
+    }
+    return true;
+}
+
+// The quadrilaterals taken back together: the front gains their sides it did not run
+// along and loses those it did. Nothing changes when a side lies on an interior line, the
+// front does not chain into loops again, or more than one loop would be an outer one.
+bool takeBackElements(const std::vector<RegionElement*>& taken) {
+    PavingRun& run = thePavingRun;
+    std::vector<DirectedSide> sides;
+    std::vector<size_t> owner;
+    for (size_t l = 0; l < run.loops.size(); ++l)
+        for (const FrontEdge& edge : run.loops[l].edges) sides.push_back({edge.nodeA, edge.nodeB}), owner.push_back(l);
+    std::vector<uint8_t> touched(run.loops.size(), 0);
+    std::vector<DirectedSide> added;
+    for (const RegionElement* e : taken)
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            RegionNode* a = e->nodes[k];
+            RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+            if (a->fixedMark == 2 && b->fixedMark == 2) return false;
+            auto on = std::find(sides.begin(), sides.end(), DirectedSide{b, a});
+            if (on != sides.end()) {
+                size_t i = static_cast<size_t>(on - sides.begin());
+                touched[owner[i]] = 1;
+                sides.erase(on), owner.erase(owner.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                auto back = std::find(added.begin(), added.end(), DirectedSide{b, a});
+                if (back != added.end()) added.erase(back);
+                else added.push_back({a, b});
+            }
+        }
+    std::vector<DirectedSide> rebuilt;
+    for (size_t i = 0; i < sides.size(); ++i)
+        if (touched[owner[i]]) rebuilt.push_back(sides[i]);
+    rebuilt.insert(rebuilt.end(), added.begin(), added.end());
+    std::vector<std::vector<RegionNode*>> chained;
+    if (!chainFrontLoops(rebuilt, &chained)) return false;
+    // The loops left as they were keep their places; the rebuilt ones take the first place
+    // one of them had, so the outer loop stays first.
+    std::vector<FrontLoop> loops;
+    int32_t outer = 0;
+    bool placed = false;
+    for (size_t l = 0; l < run.loops.size(); ++l) {
+        if (!touched[l]) {
+            loops.push_back(run.loops[l]);
+            outer += loopTwiceArea(frontLoopNodes(run.loops[l])) > 0;
+            continue;
+        }
+        if (placed) continue;
+        placed = true;
+        for (const auto& nodes : chained) {
+            loops.push_back(makeFrontLoop(nodes));
+            outer += loopTwiceArea(nodes) > 0;
+        }
+    }
+    if (outer > 1) return false;
+    run.loops = std::move(loops);
+    auto& elements = regionMeshLists.elements;
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [&](RegionElement* e) { return std::find(taken.begin(), taken.end(), e) != taken.end(); }),
+                   elements.end());
+    return true;
+}
+
+// Boxes of items in square cells, so a point or a segment meets only the items near it.
+struct BoxCells {
+    double origin[2] = {0, 0}, cell = 1;
+    int32_t columns = 1, rows = 1;
+    std::vector<std::vector<size_t>> items;
+
+    BoxCells(const std::vector<std::array<double, 4>>& boxes) {
+        double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300}, area = 0;
+        for (const auto& b : boxes) {
+            low[0] = std::min(low[0], b[0]), low[1] = std::min(low[1], b[1]);
+            high[0] = std::max(high[0], b[2]), high[1] = std::max(high[1], b[3]);
+            area += (b[2] - b[0]) * (b[3] - b[1]);
+        }
+        if (boxes.empty()) return;
+        origin[0] = low[0], origin[1] = low[1];
+        double span = std::max(high[0] - low[0], high[1] - low[1]);
+        cell = std::max({std::sqrt(area / static_cast<double>(boxes.size())), span / 1000, 1e-12});
+        columns = static_cast<int32_t>((high[0] - low[0]) / cell) + 1, rows = static_cast<int32_t>((high[1] - low[1]) / cell) + 1;
+        items.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            int32_t c0, r0, c1, r1;
+            locate(boxes[i][0], boxes[i][1], &c0, &r0), locate(boxes[i][2], boxes[i][3], &c1, &r1);
+            for (int32_t c = c0; c <= c1; ++c)
+                for (int32_t r = r0; r <= r1; ++r) items[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)].push_back(i);
+        }
+    }
+    void locate(double x, double y, int32_t* c, int32_t* r) const {
+        *c = std::clamp(static_cast<int32_t>((x - origin[0]) / cell), 0, columns - 1);
+        *r = std::clamp(static_cast<int32_t>((y - origin[1]) / cell), 0, rows - 1);
+    }
+    // The items whose cells the box touches, each once.
+    std::vector<size_t> near(double x0, double y0, double x1, double y1) const {
+        std::vector<size_t> found;
+        if (items.empty()) return found;
+        int32_t c0, r0, c1, r1;
+        locate(std::min(x0, x1), std::min(y0, y1), &c0, &r0), locate(std::max(x0, x1), std::max(y0, y1), &c1, &r1);
+        for (int32_t c = c0; c <= c1; ++c)
+            for (int32_t r = r0; r <= r1; ++r) {
+                const auto& cellItems = items[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)];
+                found.insert(found.end(), cellItems.begin(), cellItems.end());
+            }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+};
+
+std::array<double, 4> boxOf(const RegionNode* const* nodes, int32_t count) {
+    std::array<double, 4> box = {1e300, 1e300, -1e300, -1e300};
+    for (int32_t k = 0; k < count; ++k) {
+        const double* p = nodes[k]->coordinates;
+        box[0] = std::min(box[0], p[0]), box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]), box[3] = std::max(box[3], p[1]);
+    }
+    return box;
+}
+
+// Another quadrilateral holding the free node strictly inside (of those near it, when the
+// cells are given).
+const RegionElement* elementHolding(const RegionNode* node, const BoxCells* cells = nullptr) {
+    if (node->fixedMark) return nullptr;
+    const Point p = pointOf(node);
+    auto& elements = regionMeshLists.elements;
+    auto holds = [&](const RegionElement* e) {
+        if (e->nodeCount != 4 || std::find(e->nodes, e->nodes + 4, node) != e->nodes + 4) return false;
+        std::array<Point, 4> quad = {pointOf(e->nodes[0]), pointOf(e->nodes[1]), pointOf(e->nodes[2]), pointOf(e->nodes[3])};
+        return insideConvexQuad(p, quad);
+    };
+    if (!cells) {
+        for (const RegionElement* e : elements)
+            if (holds(e)) return e;
+        return nullptr;
+    }
+    for (size_t i : cells->near(p[0], p[1], p[0], p[1]))
+        if (holds(elements[i])) return elements[i];
+    return nullptr;
+}
+
+bool crossesInitialBoundary(const FrontEdge& edge, const BoxCells& cells, const std::vector<DirectedSide>& segments) {
+    const Point a = pointOf(edge.nodeA), b = pointOf(edge.nodeB);
+    for (size_t i : cells.near(a[0], a[1], b[0], b[1]))
+        if (segmentsCross(a, b, pointOf(segments[i].first), pointOf(segments[i].second))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool removeElementBehindEdge(const FrontEdge& edge, bool forced) {
+    RegionElement* behind = findElementBehindEdge(edge);
+    if (!behind || (!forced && !elementHolding(edge.nodeB))) return false;
+    return takeBackElements({behind});
+}
+
+int32_t repairFrontOverlaps() {
+    PavingRun& run = thePavingRun;
+    int32_t taken = 0;
+    std::vector<DirectedSide> segments;
+    std::vector<std::array<double, 4>> segmentBoxes;
+    for (const auto& loop : run.boundary)
+        for (size_t i = 0; i < loop.size(); ++i) {
+            segments.push_back({loop[i], loop[(i + 1) % loop.size()]});
+            RegionNode* const ends[2] = {segments.back().first, segments.back().second};
+            segmentBoxes.push_back(boxOf(ends, 2));
+        }
+    const BoxCells boundaryCells(segmentBoxes);
+    // Each round takes elements out of the list, so the rounds end.
+    while (!regionMeshLists.elements.empty()) {
+        std::vector<std::array<double, 4>> elementBoxes;
+        for (const RegionElement* e : regionMeshLists.elements) elementBoxes.push_back(boxOf(e->nodes, e->nodeCount));
+        const BoxCells elementCells(elementBoxes);
+        // The elements behind the front, by their sides.
+        std::unordered_map<const RegionNode*, std::vector<std::pair<const RegionNode*, RegionElement*>>> sides;
+        for (RegionElement* e : regionMeshLists.elements)
+            for (int32_t k = 0; k < e->nodeCount; ++k) sides[e->nodes[k]].push_back({e->nodes[(k + 1) % e->nodeCount], e});
+        auto behind = [&](const FrontEdge& edge) -> RegionElement* {
+            auto found = sides.find(edge.nodeB);
+            if (found == sides.end()) return nullptr;
+            for (const auto& [to, e] : found->second)
+                if (to == edge.nodeA) return e;
+            return nullptr;
+        };
+        std::vector<RegionElement*> forced, held;
+        bool inside = false;
+        for (const FrontLoop& loop : run.loops)
+            for (const FrontEdge& edge : loop.edges) {
+                RegionElement* e = behind(edge);
+                if (!e) continue;
+                if (crossesInitialBoundary(edge, boundaryCells, segments) && std::find(forced.begin(), forced.end(), e) == forced.end())
+                    forced.push_back(e);
+                if (elementHolding(edge.nodeB, &elementCells)) {
+                    inside = true;
+                    if (std::find(held.begin(), held.end(), e) == held.end()) held.push_back(e);
+                }
+            }
+        if (!inside && forced.empty()) break;
+        bool removed = false;
+        for (RegionElement* e : forced)
+            if (takeBackElements({e})) ++taken, removed = true;
+        for (RegionElement* e : held)
+            if (std::find(forced.begin(), forced.end(), e) == forced.end() &&
+                std::find(regionMeshLists.elements.begin(), regionMeshLists.elements.end(), e) != regionMeshLists.elements.end() &&
+                takeBackElements({e}))
+                ++taken, removed = true;
+        if (!removed) break;
+    }
+    run.overlapsRepaired += taken;
+    return taken;
+}
+
+int32_t closeFrontLoops() {
+    PavingRun& run = thePavingRun;
+    auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
+        bool in = false;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const double* a = polygon[i]->coordinates;
+            const double* b = polygon[j]->coordinates;
+            if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+        }
+        return in;
+    };
+    int32_t left = 0;
+    for (FrontLoop& loop : run.loops) {
+        const size_t n = loop.edges.size();
+        left += static_cast<int32_t>(n);
+        if (n == 0 || n > 10 || n % 2) continue;
+        std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+        if (n > 2) {
+            double sum = 0;
+            for (size_t k = 0; k < n; ++k)
+                sum += computeFrontAngle(nodes[(k + n - 1) % n]->coordinates, nodes[k]->coordinates, nodes[(k + 1) % n]->coordinates);
+            if (sum > (static_cast<double>(n) - 1) * pi) continue;
+            // An outer loop come down to a few edges may still hold a hole.
+            bool holds = false;
+            for (const FrontLoop& other : run.loops)
+                if (&other != &loop && !other.edges.empty()) holds = holds || inside(pointOf(other.edges[0].nodeA), nodes);
+            if (holds) continue;
+            if (!fillSmallFrontLoop(nodes.data(), static_cast<int32_t>(n))) continue;
+        }
+        loop.edges.clear();
+        loop.settled = 1;
+        ++run.loopsClosed;
+        left -= static_cast<int32_t>(n);
+    }
+    return left;
+}
+
 namespace {
 
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
@@ -1070,7 +1677,12 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.densityRefused = 0;
     run.sharpCornersClosed = 0;
     run.cornerPatchesRemeshed = 0;
+    run.valencePairsRepaired = 0;
     run.localQuadCount = 0;
+    run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
+    run.overlapsRepaired = 0;
+    run.loopsClosed = 0;
+    run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
         for (RegionNode* node : nodes) node->fixedMark = 1;
@@ -1104,8 +1716,12 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                 loop.settled = 1;
             }
         }
+        closeFrontLoops();
         // Seams and notches the rows left close at once, and may let a settled loop go on.
         if (applyFrontLocalOperations() > 0) advanced = true;
+        // Where the front has run into the quadrilaterals behind it, they are taken back.
+        if (repairFrontOverlaps() > 0) advanced = true;
+        closeFrontLoops();
     }
     // What the rows left is closed by the subdivision, the holes bridged to the outer loop.
     std::vector<RegionPolygon*> polygons;

@@ -42,8 +42,15 @@ struct PavingRun {
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
     int32_t sharpCornersClosed = 0;  // by closeSharpFrontCorners, over the run
     int32_t cornerPatchesRemeshed = 0;  // bad boundary corners whose patch was filled again
+    int32_t valencePairsRepaired = 0;   // pairs of three-element nodes the clean-up mended
     int32_t localQuadCount = 0;   // quadrilaterals the local front operations made
+    int32_t cornerPairsClosed = 0;  // by the local operations: two sharp corners in a row
+    int32_t wedgesClosed = 0;       // two corners about a flat one
+    int32_t fixedCornersCut = 0;    // sharp corners of fixed nodes
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
+    std::vector<std::vector<RegionNode*>> boundary;  // the region's own loops, for the overlap repair
+    int32_t overlapsRepaired = 0;   // quadrilaterals the overlap repair took back
+    int32_t loopsClosed = 0;        // small loops closed by their templates during the rows
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
@@ -60,17 +67,27 @@ double computeFrontAngle(const double* a, const double* b, const double* c);
 // computeQuadShapeQuality, but 0 when three fixed (boundary) corners in a row would make a
 // corner flatter than about 159 degrees or sharper than about 21.
 double computeGuardedQuadQuality(RegionNode* const nodes[4]);
+// How well a chord from nodes[i1] to nodes[i4], cut into segments, matches the sides at
+// its two ends (i0-i1, i1-i2, i3-i4, i4-i5): the smaller of the segment and their mean
+// over the larger, 1 when equal, 0 when there are no sides.
+double rateChordSubdivision(RegionNode* const* nodes, const int32_t positions[6], int32_t segments);
+// Five quadrilaterals fanning from the loop's node start + 1 towards nodes start + 3, + 4
+// and + 5 through three new nodes, each the mean of its side neighbours in the fan. False,
+// with nothing made, when one would fold.
+bool fillHexagonWithFiveQuads(RegionNode* const nodes[6], int32_t start);
 // Fills the counter-clockwise loop of six nodes with quadrilaterals by the first template
 // that fits (the nodes with fixedMark set are the region's boundary): two along the
-// shortest main diagonal when no node is fixed, a rectangle's two halves, a triangle's
+// shortest main diagonal when no node is fixed, a rectangle's two halves, the five-quad
+// fan where two sides in a row make over half the perimeter, a triangle's
 // three round its centroid, four round two flat corners side by side, else the best split
 // by quality. False, with nothing made, when the filling would fold.
 bool fillHexagon(RegionNode* const nodes[6]);
 
 // Fills the counter-clockwise loop of eight nodes: a square with mid-side nodes round a
 // new centre, a one-by-three strip in three, or a bay split at the midpoint of N2 and N6
-// into two hexagons (a regular octagon: its centre). False, with nothing made, when none
-// fits or the filling would fold.
+// into two hexagons (a regular octagon: its centre), else the best cut of one corner
+// quadrilateral (its shape times rateChordSubdivision of the cut) and the hexagon left.
+// False, with nothing made, when none fits or the filling would fold.
 bool fillOctagon(RegionNode* const nodes[8]);
 
 // A counter-clockwise loop of four, six or eight nodes closed by its template (fillHexagon,
@@ -107,9 +124,33 @@ bool findCollapsedQuadDiagonal(const RegionElement* quad, RegionNode** a, Region
 // 0.3 of the smaller size they merge (a seam) and the four edges between close in one
 // quadrilateral; where two corners in a row leave a narrow notch (each between 30 and 150
 // degrees, together under 200, or the notch narrower than its middle edge) one
-// quadrilateral closes it. Nothing is made where a quadrilateral would fold; the slivers
-// the call made are collapsed at the end. Returns the quadrilaterals made.
+// quadrilateral closes it. Then two sharp corners in a row close in one quadrilateral, or
+// with one new node, or over a wide gap with a row of two new nodes and the hexagon
+// between the old and the new path; a wedge of two corners about a flat one closes in
+// two quadrilaterals round one new node; a corner under 60 degrees of three fixed nodes
+// is cut off. Nothing is made where a quadrilateral would fold or a new side would cross
+// the front; the slivers the call made are collapsed at the end. Returns the
+// quadrilaterals made.
 int32_t applyFrontLocalOperations();
+// The generated quadrilateral the front edge runs along (its side from the edge's end to
+// its start), else null.
+RegionElement* findElementBehindEdge(const FrontEdge& edge);
+// Takes the quadrilateral behind the edge back into the unmeshed region, the front passing
+// round its other sides (a side the front ran along goes, the others join it; loops split,
+// join or vanish with it), when forced or when the edge ends at a free node inside another
+// quadrilateral. False, with nothing changed, otherwise, when a side of it lies on an
+// interior line or when the front would not close again.
+bool removeElementBehindEdge(const FrontEdge& edge, bool forced);
+// Where the front has run into quadrilaterals made earlier (a free front node inside one)
+// or across the region's boundary, the quadrilaterals behind the offending edges are taken
+// back, round after round, until no front node lies inside a quadrilateral; back-and-forth
+// pairs of edges at a free node are cut out of the loops. Returns those taken back.
+int32_t repairFrontOverlaps();
+// Every loop of 2, 4, 6 or 8 edges that encloses unmeshed area (its front angles sum to no
+// more than (n - 1) pi, and no other loop lies inside it) is closed at once: one of two
+// edges just goes, the others are filled by their templates; a loop whose filling would
+// fold stays. Returns the front edges left.
+int32_t closeFrontLoops();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -175,13 +175,15 @@ TEST_F(QuadPaver, TheSharpCornerARowLeavesIsClosed) {
     expectPavedMesh(outline, placed, 4, "trapezoid");
 }
 
-// The 4 x 4 square of 8 divisions a side: four rows and nothing left to close; the rows
-// are the regular grid of 0.5 squares, which the smoothing keeps, and every node the rows
-// made was sized 0.5 by the boundary's even spacing.
+// The 4 x 4 square of 8 divisions a side: three rows leave the unit square of eight
+// nodes in the middle, closed at once by its template in four squares round the centre;
+// the quadrilaterals are the regular grid of 0.5 squares, which the smoothing keeps, and
+// every node made was sized 0.5 by the boundary's even spacing.
 TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
     Outline outline = square();
     ASSERT_TRUE(meshRegionBySubdivision());
-    EXPECT_EQ(pavingRun().rowCount, 4);
+    EXPECT_EQ(pavingRun().rowCount, 3);
+    EXPECT_EQ(pavingRun().loopsClosed, 1);
     EXPECT_EQ(pavingRun().closedQuadCount, 0);
     ASSERT_EQ(regionMeshLists.elements.size(), 64u);
     for (const RegionElement* e : regionMeshLists.elements)
@@ -599,6 +601,318 @@ TEST_F(QuadPaver, LocalFrontOperationsCloseSeamsAndNotches) {
             EXPECT_EQ(nodes[k]->coordinates[0], lc.points[k][0]);
             EXPECT_EQ(nodes[k]->coordinates[1], lc.points[k][1]);
         }
+    }
+    pavingRun().loops.clear();
+}
+
+// The loop through the points, closed over the top by a circle twice as wide as the gap
+// from the last point back to the first, whose corners no local operation takes.
+std::vector<std::array<double, 2>> closedOverTheTop(std::vector<std::array<double, 2>> points, int arcNodes) {
+    const auto first = points.front(), last = points.back();
+    const double half = std::hypot(first[0] - last[0], first[1] - last[1]) / 2, r = 4 * half;
+    const double cx = (first[0] + last[0]) / 2, cy = first[1] + std::sqrt(r * r - half * half);
+    double s = std::atan2(last[1] - cy, last[0] - cx), e = std::atan2(first[1] - cy, first[0] - cx);
+    if (e < s) e += 2 * pi;
+    for (int j = 1; j <= arcNodes; ++j) {
+        double q = s + (e - s) * j / (arcNodes + 1);
+        points.push_back({cx + r * std::cos(q), cy + r * std::sin(q)});
+    }
+    return points;
+}
+
+double loopArea(const std::vector<RegionNode*>& loop) {
+    double twice = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const double* a = loop[i]->coordinates;
+        const double* b = loop[(i + 1) % loop.size()]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice / 2;
+}
+
+// Local operations past the seams and notches, each on a loop where only it applies (the
+// rest of the loop a wide arc), all nodes fixed unless named:
+// - a tab whose two corners are 105 degrees (together past a notch's 200), sides 1 and
+//   bottom 0.8: the gap 0.8 + 2 sin 15 is under 1.4 sizes, one quadrilateral over it;
+// - the same with bottom 1: the gap is 1.52 sizes, a node one size along the chord from
+//   A's start, (1 - sin 15, cos 15), and the quadrilateral at the second corner, a
+//   trapezoid of area (1 + 2 sin 15) cos 15 / 2;
+// - bottom 3: the gap 3.52 is over 2.5 sizes, two nodes on A's inward normal from its
+//   start at J and 2J, J = (d1 + d2) / 3 for the point Q on F's normal from its end
+//   (|Q - F end| = |g h| = S sin 15 / 2), and the hexagon between closed;
+// - a slot 2 wide and 1 deep whose walls go on straight (a wedge): the unit squares of its
+//   two halves round the new node (1, 1);
+// - a sector of 40 degrees and radius 3, nodes a unit apart on its sides: its apex is a
+//   sharp fixed corner; with the nodes two out fixed, the triangle to them is closed round
+//   their midpoint (2 cos 20, 0) by the centroid (4 cos 20 / 3, 0) and three quadrilaterals,
+//   area 2 sin 40; with the lower one free, a rhombus to (2 cos 20, 0), area sin 40.
+// Every quadrilateral is convex and the quadrilaterals and the loop left make up the
+// loop's area.
+TEST_F(QuadPaver, LocalFrontOperationsCloseCornerPairsWedgesAndSharpFixedCorners) {
+    const double s15 = std::sin(pi / 12), c15 = std::cos(pi / 12), c20 = std::cos(pi / 9), s20 = std::sin(pi / 9);
+    auto tab = [&](double bottom) {
+        return closedOverTheTop({{-s15, c15}, {0, 0}, {bottom, 0}, {bottom + s15, c15}}, 5);
+    };
+    const double gap = 3 + 2 * s15, reach = gap * s15 / 2;
+    const double j = (std::hypot(gap - reach * c15, reach * s15) + reach) / 3;
+    std::vector<std::array<double, 2>> sector = {{0, 0}};
+    for (int r = 1; r <= 3; ++r) sector.push_back({r * c20, -r * s20});
+    for (int a = 1; a <= 3; ++a) sector.push_back({3 * std::cos((a - 2) * pi / 18), 3 * std::sin((a - 2) * pi / 18)});
+    for (int r = 3; r >= 1; --r) sector.push_back({r * c20, r * s20});
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<int> free;
+        size_t quads;
+        int edgesLost;
+        std::vector<std::array<double, 2>> made;   // the new nodes, in order
+        double quadArea;
+    };
+    const Case cases[] = {
+        {"two corners over a narrow gap", tab(0.8), {}, 1, 2, {}, (0.8 + 0.8 + 2 * s15) * c15 / 2},
+        {"two corners over a gap of 1.52 sizes", tab(1), {}, 1, 0, {{1 - s15, c15}}, (1 + 2 * s15) * c15 / 2},
+        {"two corners over a wide gap", tab(3), {}, 0, 0, {{-s15 + 2 * j * c15, c15 + 2 * j * s15}, {-s15 + j * c15, c15 + j * s15}}, 0},
+        {"a wedge", closedOverTheTop({{0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 5), {}, 2, 2, {{1, 1}}, 2},
+        {"a sharp fixed corner", sector, {}, 3, 2, {{2 * c20, 0}, {4 * c20 / 3, 0}}, 2 * std::sin(2 * pi / 9)},
+        {"a sharp fixed corner, a neighbour's neighbour free", sector, {2}, 1, 0, {{2 * c20, 0}}, std::sin(2 * pi / 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : c.points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        for (int k : c.free) nodes[static_cast<size_t>(k)]->fixedMark = 0;
+        const double before = loopArea(nodes);
+        pavingRun().loops = {makeFrontLoop(nodes)};
+        pavingRun().localQuadCount = 0;
+        const int32_t made = applyFrontLocalOperations();
+        EXPECT_EQ(made, static_cast<int32_t>(regionMeshLists.elements.size()));
+        if (c.quads) {
+            EXPECT_EQ(regionMeshLists.elements.size(), c.quads);
+        } else {
+            EXPECT_GE(regionMeshLists.elements.size(), 2u);
+        }
+        ASSERT_EQ(regionMeshLists.nodeTable.size() - nodes.size(), c.made.size());
+        for (size_t k = 0; k < c.made.size(); ++k) {
+            const RegionNode* n = regionMeshLists.nodeTable[nodes.size() + k];
+            EXPECT_NEAR(n->coordinates[0], c.made[k][0], 1e-12) << "node " << k;
+            EXPECT_NEAR(n->coordinates[1], c.made[k][1], 1e-12) << "node " << k;
+        }
+        double area = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            std::vector<RegionNode*> corners(e->nodes, e->nodes + 4);
+            for (int k = 0; k < 4; ++k) {
+                const double* p = corners[static_cast<size_t>((k + 3) % 4)]->coordinates;
+                const double* o = corners[static_cast<size_t>(k)]->coordinates;
+                const double* q = corners[static_cast<size_t>((k + 1) % 4)]->coordinates;
+                EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "not convex";
+            }
+            area += loopArea(corners);
+        }
+        if (c.quadArea > 0) {
+            EXPECT_NEAR(area, c.quadArea, 1e-12);
+        }
+        const std::vector<RegionNode*> left = frontLoopNodes(pavingRun().loops[0]);
+        EXPECT_EQ(static_cast<int>(nodes.size() - left.size()), c.edgesLost);
+        EXPECT_NEAR(area + loopArea(left), before, 1e-12 * before);
+    }
+    pavingRun().loops.clear();
+}
+
+// A hexagon two of whose sides make over half its perimeter fans from the node between
+// them: five quadrilaterals through three new nodes, each the mean of its side neighbours
+// ((3, 2), (2, 2), (2, 1) for this one, area 13); an octagon no other template fits
+// takes its best corner cut; the chord rating against its closed form.
+TEST_F(QuadPaver, TwoLongSidesFanFromTheirNodeAndAChordIsRatedAgainstItsSides) {
+    auto make = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        return nodes;
+    };
+    std::vector<RegionNode*> hexagon = make({{0, 0}, {4, 0}, {4, 4}, {3, 4}, {1, 3}, {0, 1}});
+    ASSERT_TRUE(fillHexagon(hexagon.data()));
+    ASSERT_EQ(regionMeshLists.elements.size(), 5u);
+    ASSERT_EQ(regionMeshLists.nodeTable.size(), 9u);
+    const std::array<double, 2> fan[3] = {{3, 2}, {2, 2}, {2, 1}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(regionMeshLists.nodeTable[6 + k]->coordinates[0], fan[k][0], 1e-15);
+        EXPECT_NEAR(regionMeshLists.nodeTable[6 + k]->coordinates[1], fan[k][1], 1e-15);
+    }
+    // By loop position, 6 to 8 the new nodes.
+    const int fanQuads[5][4] = {{0, 1, 8, 5}, {1, 6, 7, 8}, {1, 2, 3, 6}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+    double area = 0;
+    for (size_t e = 0; e < 5; ++e) {
+        const RegionElement* quad = regionMeshLists.elements[e];
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(quad->nodes[k], regionMeshLists.nodeTable[static_cast<size_t>(fanQuads[e][k])]) << "quad " << e;
+        area += loopArea(std::vector<RegionNode*>(quad->nodes, quad->nodes + 4));
+    }
+    EXPECT_NEAR(area, 13, 1e-12);
+    // An octagon of two 45 degree corners at the ends of a base of 4, its other sides equal
+    // (4 / the sum of |cos| of 135 to 225 degrees in steps of 15) and turning 15 degrees at
+    // each node: no bay, square or strip fits, so a corner is cut and the hexagon left
+    // closed; convex quadrilaterals over the octagon's area.
+    finishRegionMeshRun();
+    {
+        std::vector<std::array<double, 2>> points = {{0, 0}, {4, 0}};
+        double sum = 0;
+        for (int k = 0; k < 7; ++k) sum += std::fabs(std::cos((135.0 + 15 * k) * pi / 180));
+        const double side = 4 / sum;
+        for (int k = 0; k < 6; ++k) {
+            const double a = (135.0 + 15 * k) * pi / 180;
+            points.push_back({points.back()[0] + side * std::cos(a), points.back()[1] + side * std::sin(a)});
+        }
+        std::vector<RegionNode*> octagon = make(points);
+        const double wanted = loopArea(octagon);
+        ASSERT_TRUE(fillOctagon(octagon.data()));
+        double covered = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            std::vector<RegionNode*> corners(e->nodes, e->nodes + 4);
+            for (int k = 0; k < 4; ++k) {
+                const double* p = corners[static_cast<size_t>((k + 3) % 4)]->coordinates;
+                const double* o = corners[static_cast<size_t>(k)]->coordinates;
+                const double* q = corners[static_cast<size_t>((k + 1) % 4)]->coordinates;
+                EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "not convex";
+            }
+            covered += loopArea(corners);
+        }
+        EXPECT_GE(regionMeshLists.elements.size(), 3u);
+        EXPECT_NEAR(covered, wanted, 1e-12 * wanted);
+    }
+    // Sides 1 at the ends of a chord of 2: 1 cut in two, 0.5 whole; of a chord of 3: 1/3
+    // whole, 0.5 in six.
+    finishRegionMeshRun();
+    std::vector<RegionNode*> row = make({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
+    const int32_t shortChord[6] = {0, 1, 2, 2, 3, 4}, longChord[6] = {0, 1, 2, 3, 4, 5};
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), shortChord, 2), 1);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), shortChord, 1), 0.5);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 1), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(rateChordSubdivision(row.data(), longChord, 6), 0.5);
+}
+
+// Taking quadrilaterals back from the front, over a 3 x 3 square whose bottom row is three
+// unit squares, the front the rest of its outline and the squares' tops:
+// - the middle square behind the front edge (1, 1)-(2, 1), forced: its other three sides
+//   replace that edge (a loop of eight, area 7), two squares left;
+// - not forced, nothing holds the edge's end: nothing changes;
+// - a kite from a row above, its own loop round it, reaching down to (1.5, 0.5) inside
+//   the middle square: the repair takes the kite back (the edge ending in the square has
+//   it behind), its loop vanishes with it, and the outer loop is left as it was;
+// - a unit square between two loops (a corridor one element wide), forced: the two join
+//   in one loop over the 1 x 3 strip, area 3.
+TEST_F(QuadPaver, QuadrilateralsTheFrontRanIntoAreTakenBack) {
+    auto node = [](double x, double y, bool fixed) {
+        RegionNode* n = addRegionNode(std::array<double, 3>{x, y, 0}.data());
+        n->fixedMark = fixed;
+        return n;
+    };
+    auto quad = [](RegionNode* a, RegionNode* b, RegionNode* c, RegionNode* d) {
+        RegionElement* e = createRegionElement(4);
+        e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c, e->nodes[3] = d;
+        appendRegionElement(e);
+        return e;
+    };
+    enum class Step { forced, unforced, repair, corridor };
+    struct Case {
+        const char* name;
+        Step step;
+        size_t elementsLeft, loopsLeft;
+        double area;   // of the first loop left
+    };
+    const Case cases[] = {
+        {"one side on the front", Step::forced, 2, 1, 7},
+        {"not forced, nothing inside", Step::unforced, 3, 1, 6},
+        {"a kite reaching into a square", Step::repair, 3, 1, 6},
+        {"a corridor one element wide", Step::corridor, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.boundary.clear();
+        if (c.step == Step::corridor) {
+            RegionNode* p[8] = {node(0, 0, true), node(1, 0, true), node(1, 1, true), node(1, 2, true),
+                                node(1, 3, true), node(0, 3, true), node(0, 2, true), node(0, 1, true)};
+            quad(p[7], p[2], p[3], p[6]);
+            run.loops = {makeFrontLoop({p[0], p[1], p[2], p[7]}), makeFrontLoop({p[6], p[3], p[4], p[5]})};
+            run.boundary = {{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]}};
+            EXPECT_TRUE(removeElementBehindEdge(run.loops[0].edges[2], true));
+        } else {
+            RegionNode* b[4] = {node(0, 0, true), node(1, 0, true), node(2, 0, true), node(3, 0, true)};
+            RegionNode* t[4] = {node(0, 1, true), node(1, 1, false), node(2, 1, false), node(3, 1, true)};
+            RegionNode* top[2] = {node(3, 3, true), node(0, 3, true)};
+            for (int k = 0; k < 3; ++k) quad(b[k], b[k + 1], t[k + 1], t[k]);
+            run.loops = {makeFrontLoop({t[0], t[1], t[2], t[3], top[0], top[1]})};
+            run.boundary = {{b[0], b[1], b[2], b[3], t[3], top[0], top[1], t[0]}};
+            const FrontEdge middle = run.loops[0].edges[1];
+            if (c.step == Step::forced) {
+                EXPECT_TRUE(removeElementBehindEdge(middle, true));
+            }
+            if (c.step == Step::unforced) {
+                EXPECT_FALSE(removeElementBehindEdge(middle, false));
+            }
+            if (c.step == Step::repair) {
+                RegionNode* k[4] = {node(1.5, 0.5, false), node(1.8, 2, false), node(1.5, 2.5, false), node(1.2, 2, false)};
+                quad(k[0], k[1], k[2], k[3]);
+                run.loops.push_back(makeFrontLoop({k[0], k[3], k[2], k[1]}));
+                EXPECT_EQ(repairFrontOverlaps(), 1);
+                EXPECT_EQ(regionMeshLists.elements.size(), 3u);
+            }
+        }
+        EXPECT_EQ(regionMeshLists.elements.size(), c.elementsLeft);
+        ASSERT_EQ(run.loops.size(), c.loopsLeft);
+        EXPECT_NEAR(loopArea(frontLoopNodes(run.loops[0])), c.area, 1e-12);
+        double covered = 0;
+        for (const RegionElement* e : regionMeshLists.elements) covered += loopArea(std::vector<RegionNode*>(e->nodes, e->nodes + 4));
+        EXPECT_NEAR(covered + loopArea(frontLoopNodes(run.loops[0])), 9.0 - 6.0 * (c.step == Step::corridor), 1e-12);
+    }
+    pavingRun().loops.clear();
+    pavingRun().boundary.clear();
+}
+
+// Small loops closed during the rows: two edges between the same two nodes go without an
+// element; a unit square walked counter-clockwise (angles summing to 2 pi) becomes one
+// quadrilateral in loop order, walked the other way (6 pi, round a hole) it stays; a loop
+// of ten edges has no template and stays; the 2 x 2 square of eight nodes round a hole
+// stays, though its angles sum to 6 pi.
+TEST_F(QuadPaver, SmallLoopsCloseAtOnceUnlessTheyGoRoundAHole) {
+    auto make = [](const std::vector<std::array<double, 2>>& points) {
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+        return nodes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::array<double, 2>>> loops;
+        size_t elements;
+        int32_t left;
+    };
+    std::vector<std::array<double, 2>> ten;
+    for (int k = 0; k < 10; ++k) ten.push_back({std::cos(2 * pi * k / 10), std::sin(2 * pi * k / 10)});
+    const Case cases[] = {
+        {"two edges", {{{0, 0}, {1, 0}}}, 0, 0},
+        {"square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 1, 0},
+        {"square round a hole", {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, 0, 4},
+        {"ten edges", {ten}, 0, 10},
+        {"eight round a hole", {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}, {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}}}, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        pavingRun().loops.clear();
+        std::vector<std::vector<RegionNode*>> loops;
+        for (const auto& points : c.loops) loops.push_back(make(points)), pavingRun().loops.push_back(makeFrontLoop(loops.back()));
+        EXPECT_EQ(closeFrontLoops(), c.left);
+        ASSERT_EQ(regionMeshLists.elements.size(), c.elements);
+        if (c.elements == 1)
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(regionMeshLists.elements[0]->nodes[k], loops[0][static_cast<size_t>(k)]);
     }
     pavingRun().loops.clear();
 }

@@ -232,9 +232,66 @@ TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
     capture("quad-paving-l-shape-notches.png");
 }
 
+// Between the rows, a T of stem 2 wide (area 12, sides divided at 0.5): its narrowing
+// stem leaves pairs of sharp corners in a row and wedges of two corners about a flat one,
+// each closed at once; the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, CornerPairsAndWedgesOfANarrowingStemCloseBetweenRows) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 6, 0, 12), line(6, 0, 6, 1, 2), line(6, 1, 4, 1, 4), line(4, 1, 4, 4, 6), line(4, 4, 2, 4, 4),
+            line(2, 4, 2, 1, 6), line(2, 1, 0, 1, 4), line(0, 1, 0, 0, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 3, 0.5);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().cornerPairsClosed, 0);
+    EXPECT_GT(pavingRun().wedgesClosed, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 12);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-t-corner-pairs-and-wedges.png");
+}
+
+// A diamond 6 x 3 (area 9, sides of 6 divisions) whose corners of 2 atan 0.5 are too
+// sharp for a first row: the local operations cut off its sharp corners of fixed nodes,
+// and the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, TheSharpFixedCornersOfADiamondAreCutOff) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 3, -1.5, 6), line(3, -1.5, 6, 0, 6), line(6, 0, 3, 1.5, 6), line(3, 1.5, 0, 0, 6);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 3, 0);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().fixedCornersCut, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 9);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-diamond-fixed-corners.png");
+}
+
+// A pentagon through (0, 0), (4, 0), (5, 3), (2, 5), (-1, 3) (area 21, sides of 8 and 6
+// divisions): where the rows meet, free nodes of three elements are left in pairs, and
+// the clean-up mends them (side by side: four quadrilaterals to two; opposite: merged);
+// the mesh closes on its outline in convex quadrilaterals.
+TEST_F(QuadPavingWindow, PairsOfThreeElementNodesAreMendedByTheCleanUp) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 4, 0, 8), line(4, 0, 5, 3, 6), line(5, 3, 2, 5, 6), line(2, 5, -1, 3, 6), line(-1, 3, 0, 0, 6);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 2, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().valencePairsRepaired, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 21);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-pentagon-valence-pairs.png");
+}
+
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
 // the size box: the sides are divided into 8 and the paver lays the 64 squares of side
-// 0.5, one row a ring.
+// 0.5, one row a ring and the last ring closed at once by its template.
 TEST_F(QuadPavingWindow, ThePresetSizePavesAnUndividedSquareInSquaresOfThatSide) {
     openRegionToolOn([] {
         using regionmodel::line;
@@ -256,6 +313,9 @@ TEST_F(QuadPavingWindow, ThePresetSizePavesAnUndividedSquareInSquaresOfThatSide)
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     ASSERT_EQ(surface->elementCount, 64);
+    // Three rows; the unit square of eight nodes they leave is closed at once by its template.
+    EXPECT_EQ(pavingRun().rowCount, 3);
+    EXPECT_EQ(pavingRun().loopsClosed, 1);
     for (int32_t e = 0; e < surface->elementCount; ++e)
         for (int k = 0; k < 4; ++k) {
             const double* a = surface->elements[e]->nodes[k]->coordinates;

@@ -1454,6 +1454,97 @@ TEST(MeshImprovement, TheValenceCleanUpResplitsThreeElementNodesAndEdgesAndColla
     finishRegionMeshRun();
 }
 
+// The topology repair's pairs of three-element nodes, all other nodes boundary nodes:
+// - a 2 x 1 rectangle with mid-side nodes and the free pair (0.5, 0.5), (1.5, 0.5) on an
+//   edge: found side by side, and the four quadrilaterals become the two unit squares;
+//   the hexagon's mid-side corners (pi between fixed nodes) are unusable, so only the
+//   split between them is valid;
+// - a diamond of quadrilaterals whose left and right free corners have three elements
+//   each, opposite in the middle one: they meet at their midpoint (2, 1) and it goes.
+// The area (2 and 8) is kept, every quadrilateral turning left.
+TEST(MeshImprovement, PairsOfThreeElementNodesAreRepairedUnderTheirOwnTests) {
+    using Quad = std::array<int, 4>;
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<Quad> quads;
+        std::vector<int> free;
+        int32_t adjacentAt, opposite;   // in the first quad
+        std::vector<Quad> after;
+        int moved;
+        std::array<double, 2> movedTo;
+    };
+    const Case cases[] = {
+        {"two side by side", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0.5, 0.5}, {1.5, 0.5}},
+         {{0, 1, 7, 6}, {4, 5, 0, 6}, {6, 7, 3, 4}, {1, 2, 3, 7}}, {6, 7}, 2, 0, {{1, 2, 3, 4}, {1, 4, 5, 0}}, -1, {0, 0}},
+        {"two opposite", {{0, 0}, {2, 0}, {4, 0}, {4, 1}, {4, 2}, {2, 2}, {0, 2}, {0, 1}, {1, 1}, {3, 1}},
+         {{8, 1, 9, 5}, {0, 1, 8, 7}, {7, 8, 5, 6}, {1, 2, 3, 9}, {9, 3, 4, 5}}, {8, 9}, -1, 1,
+         {{0, 1, 8, 7}, {7, 8, 5, 6}, {1, 2, 3, 8}, {8, 3, 4, 5}}, 8, {2, 1}},
+    };
+    auto canonical = [](Quad q) {
+        std::rotate(q.begin(), std::min_element(q.begin(), q.end()), q.end());
+        return q;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : c.points) {
+            const double xyz[3] = {p[0], p[1], 0};
+            nodes.push_back(addRegionNode(xyz));
+        }
+        double before = 0;
+        for (const Quad& q : c.quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[static_cast<size_t>(q[static_cast<size_t>(k)])];
+            appendRegionElement(e);
+            before += shoelace(std::vector<RegionNode*>(e->nodes, e->nodes + 4));
+        }
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            bool free = std::find(c.free.begin(), c.free.end(), static_cast<int>(k)) != c.free.end();
+            (free ? regionMeshLists.usedNodes : regionMeshLists.boundaryNodes).push_back(nodes[k]);
+            nodes[k]->fixedMark = !free;
+        }
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        countNodeValences();
+        int32_t w = -1;
+        EXPECT_EQ(findAdjacentValence3Pair(regionMeshLists.elements[0], &w), c.adjacentAt >= 0);
+        EXPECT_EQ(w, c.adjacentAt);
+        EXPECT_EQ(findOppositeValence3Pair(regionMeshLists.elements[0]), c.opposite);
+        if (c.adjacentAt >= 0) {
+            RegionNode* hexagon[6] = {nodes[0], nodes[1], nodes[2], nodes[3], nodes[4], nodes[5]};
+            double angles[6];
+            for (int k = 0; k < 6; ++k) angles[k] = k == 1 || k == 4 ? pi : pi / 2;
+            EXPECT_FALSE(isUsableHexagonCorner(hexagon, angles, 1));
+            EXPECT_TRUE(isUsableHexagonCorner(hexagon, angles, 2));
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(isHexagonSplitValid(hexagon, angles, i), i % 3 == 1) << "start " << i;
+        }
+        EXPECT_EQ(repairQuadTopology(), 1);
+        std::vector<Quad> got, want;
+        double after = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            Quad q;
+            for (int k = 0; k < 4; ++k)
+                q[static_cast<size_t>(k)] = static_cast<int>(std::find(nodes.begin(), nodes.end(), e->nodes[k]) - nodes.begin());
+            got.push_back(canonical(q));
+            const double area = shoelace(std::vector<RegionNode*>(e->nodes, e->nodes + 4));
+            EXPECT_GT(area, 0);
+            after += area;
+        }
+        for (const Quad& q : c.after) want.push_back(canonical(q));
+        std::sort(got.begin(), got.end()), std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_NEAR(after, before, 1e-12);
+        if (c.moved >= 0) {
+            EXPECT_NEAR(nodes[static_cast<size_t>(c.moved)]->coordinates[0], c.movedTo[0], 1e-12);
+            EXPECT_NEAR(nodes[static_cast<size_t>(c.moved)]->coordinates[1], c.movedTo[1], 1e-12);
+        }
+    }
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
     const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
     struct Case {
