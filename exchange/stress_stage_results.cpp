@@ -423,8 +423,8 @@ bool takeMadeStage(StageStore& store, int32_t stage) {
     return makeStage(store, stage, made);
 }
 
-// The first two stages need nothing the save touches: they are made, one after the
-// other, while the model is saved before the results go in.
+// The first two stages need nothing the model's restoring and saving touch: they are
+// made, one after the other, while the model is saved before the results go in.
 void startMakingFirstStages(StageStore& store) {
     const int32_t stages = (int32_t)store.stageElements.size();
     std::promise<bool> first, second;
@@ -561,10 +561,13 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     }
     openStageModels(false);
     std::vector<Consolidation2dStage> planeStages((size_t)stages);
-    // Sized first: the first stages are made from their sets while the rest are marked.
+    // Each stage's sets are marked by themselves, the model only read: the stages share out
+    // over the threads.
     store.stageElements.resize((size_t)stages);
-    for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in, used((size_t)modelTables.nodeCount, 0);
+    store.stageNodeCounts.assign((size_t)stages, 0);
+    auto markStage = [&store, &planeStages](int32_t s) {
+        std::vector<uint8_t>& in = store.stageElements[(size_t)s];
+        std::vector<uint8_t> used((size_t)store.slots.nodeCount, 0);
         if (!markStageElements((int16_t)s, in))
             for (int32_t e = 0; e < modelTables.elementCount; ++e)
                 in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
@@ -575,10 +578,10 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
                 used[(size_t)store.slots.slotNodes[(size_t)k]] = 1;
         }
         planeStages[(size_t)s].nodeCount = (int32_t)std::count(used.begin(), used.end(), 1);
-        store.stageNodeCounts.push_back(planeStages[(size_t)s].nodeCount);
-        store.stageElements[(size_t)s] = std::move(in);
-        if (s == std::min(1, stages - 1) && !plane && !planeConsolidation) startMakingFirstStages(store);
-    }
+        store.stageNodeCounts[(size_t)s] = planeStages[(size_t)s].nodeCount;
+    };
+    runTasksOnWorkers(stages, elementWorkThreadLimit(), markStage);
+    if (!plane && !planeConsolidation) startMakingFirstStages(store);
     closeStageModels();
     if (planeConsolidation) {
         std::ifstream in(std::filesystem::path(solverFolder) / consolidation2dResultFileName, std::ios::binary);
