@@ -40,6 +40,8 @@ struct ReadStage {
     bool sound = false;
 };
 
+constexpr int32_t stageComponents = 8, principalComponents = 5;
+
 // A 3-D stage's blocks as they are stored, made ahead of the writing.
 struct MadeStage {
     int32_t stage = -1;
@@ -50,6 +52,9 @@ struct MadeStage {
     std::vector<double> block, principals, strainBlock;   // component after component, by slot
     std::vector<double> averages;                         // at the nodes, per averaging group
     std::vector<double> nodePrincipals;                   // of the solids' averaged tensor
+    // Each block's range pairs, found while the stage before is written.
+    double blockExtremes[2 * stageComponents], principalExtremes[2 * principalComponents],
+        strainExtremes[2 * stageComponents];
 };
 
 struct StageStore {
@@ -63,8 +68,8 @@ struct StageStore {
     StageFile3dValues values;                    // the 2-D solvers' stage being stored
     std::vector<double> block;
     std::vector<double> nodalBlock;
-    // The 3-D stage being written and the next, made meanwhile; their room is kept from
-    // one stage to the next.
+    // A 3-D stage is made in made[stage % 2] while the one before is written from the
+    // other; their room is kept from one stage to the next.
     MadeStage made[2];
     bool plane = false;                          // the 2-D solver's stages, read from its one file
     std::vector<Stress2dStageValues> planeStages;
@@ -72,11 +77,15 @@ struct StageStore {
     std::vector<int16_t> planeTypes;             // per element, as that solver groups its records
     std::vector<Consolidation2dStageValues> consolidationStages;
     std::vector<int32_t> stageNodeCounts;
+    std::vector<int16_t> nodeDofs;               // per node, its degree-of-freedom count in the blocks
     // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
     // threads of their own; last, so that they are waited for before the rest goes.
     std::vector<std::future<ReadStage>> readAhead;
-    // The next 3-D stage being made; the very last, waited for before anything it uses goes.
-    std::future<bool> makingAhead;
+    // The 3-D stages being made, by their room: waited for before anything they use goes.
+    std::future<bool> making[2];
+    // The first two stages, made one after the other while the model is saved; the very
+    // last, so that it ends before anything it uses goes.
+    std::future<void> firstStages;
 };
 
 const PropertySet* elementSet(const Element* element) {
@@ -159,15 +168,16 @@ bool takeStageFile(StageStore& store, int32_t stage, MadeStage& made) {
 
 // A nodal block: each node of the stage its degree-of-freedom count of values from the
 // start of its record, every other node zeros.
-void fillNodalBlock(const std::vector<double>& records, const std::vector<uint8_t>& nodeInStage,
-                    std::vector<double>& block) {
+void fillNodalBlock(const StageStore& store, const std::vector<double>& records,
+                    const std::vector<uint8_t>& nodeInStage, std::vector<double>& block) {
     size_t count = 0;
-    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
-        count += (size_t)std::clamp<int32_t>(modelTables.nodeTable[n]->dofCount, 0, stageNodeRecordValues);
+    const int32_t nodes = (int32_t)store.nodeDofs.size();
+    for (int32_t n = 0; n < nodes; ++n)
+        count += (size_t)std::clamp<int32_t>(store.nodeDofs[(size_t)n], 0, stageNodeRecordValues);
     block.resize(count);
     size_t at = 0;
-    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
-        const int32_t dofs = std::min<int32_t>(modelTables.nodeTable[n]->dofCount, stageNodeRecordValues);
+    for (int32_t n = 0; n < nodes; ++n) {
+        const int32_t dofs = std::min<int32_t>(store.nodeDofs[(size_t)n], stageNodeRecordValues);
         const double* from = &records[(size_t)n * stageNodeRecordValues];
         for (int32_t d = 0; d < dofs; ++d) block[at++] = nodeInStage[(size_t)n] ? from[d] : 0.0;
     }
@@ -180,7 +190,7 @@ bool writeNodalBlockFrom(int16_t group, const std::vector<double>& block, bool d
 
 bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>& records,
                      const std::vector<uint8_t>& nodeInStage, bool doubles) {
-    fillNodalBlock(records, nodeInStage, store.nodalBlock);
+    fillNodalBlock(store, records, nodeInStage, store.nodalBlock);
     return writeNodalBlockFrom(group, store.nodalBlock, doubles);
 }
 
@@ -326,7 +336,7 @@ bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uin
 void markStageNodes(const StageStore& store, int32_t stage, std::vector<uint8_t>& nodeInStage,
                     std::vector<uint8_t>& nodeOfSolid) {
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
-    nodeInStage.assign((size_t)modelTables.nodeCount, 0);
+    nodeInStage.assign((size_t)store.slots.nodeCount, 0);
     nodeOfSolid.assign(nodeInStage.size(), 0);
     for (size_t e = 0; e < inStage.size(); ++e)
         if (inStage[e])
@@ -335,8 +345,6 @@ void markStageNodes(const StageStore& store, int32_t stage, std::vector<uint8_t>
                 if (store.solid[e]) nodeOfSolid[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
             }
 }
-
-constexpr int32_t stageComponents = 8, principalComponents = 5;
 
 // A 3-D stage's values as stored, made from its file: the file is parsed, averaged and
 // solved for principal stresses while the stage before is written. Everything the
@@ -347,8 +355,8 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
     markStageNodes(store, stage, made.nodeInStage, made.nodeOfSolid);
-    fillNodalBlock(made.values.reactions, made.nodeInStage, made.reactionBlock);
-    fillNodalBlock(made.values.displacements, made.nodeInStage, made.displacementBlock);
+    fillNodalBlock(store, made.values.reactions, made.nodeInStage, made.reactionBlock);
+    fillNodalBlock(store, made.values.displacements, made.nodeInStage, made.displacementBlock);
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
@@ -398,19 +406,42 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     runTasksOnWorkers(runs, threads, spreadRun);
     averageIntoBlock(store, groups, secondCounts, made.values.second.data(), stressSecondValueLimit, components,
                      made.averages, made.strainBlock);
+    findComponentExtremes(made.block.data(), components, slotCount, made.blockExtremes);
+    findComponentExtremes(made.principals.data(), principalComponents, slotCount, made.principalExtremes);
+    findComponentExtremes(made.strainBlock.data(), components, slotCount, made.strainExtremes);
     return true;
 }
 
-// The stage made: taken from the making ahead when that has it, else made now.
+// The stage made: taken from its making when that was started, else made now.
 bool takeMadeStage(StageStore& store, int32_t stage) {
-    if (store.makingAhead.valid()) {
-        const bool sound = store.makingAhead.get();
-        if (store.made[1].stage == stage) {
-            std::swap(store.made[0], store.made[1]);
-            return sound;
-        }
+    std::future<bool>& making = store.making[stage % 2];
+    MadeStage& made = store.made[stage % 2];
+    if (making.valid()) {
+        const bool sound = making.get();
+        if (made.stage == stage) return sound;
     }
-    return makeStage(store, stage, store.made[0]);
+    return makeStage(store, stage, made);
+}
+
+// The first two stages need nothing the model's restoring and saving touch: they are
+// made, one after the other, while the model is saved before the results go in.
+void startMakingFirstStages(StageStore& store) {
+    const int32_t stages = (int32_t)store.stageElements.size();
+    std::promise<bool> first, second;
+    std::future<bool> madeFirst = first.get_future(), madeSecond = second.get_future();
+    try {
+        store.firstStages = std::async(std::launch::async, [&store, stages, first = std::move(first),
+                                                            second = std::move(second)]() mutable {
+            store.made[0].stage = store.made[1].stage = -1;
+            const bool sound = makeStage(store, 0, store.made[0]);
+            first.set_value(sound);
+            second.set_value(sound && stages > 1 && makeStage(store, 1, store.made[1]));
+        });
+    } catch (const std::system_error&) {
+        return;   // each stage is made when it is written
+    }
+    store.making[0] = std::move(madeFirst);
+    if (stages > 1) store.making[1] = std::move(madeSecond);
 }
 
 bool writeStageStep(int32_t stage, void* context) {
@@ -425,15 +456,16 @@ bool writeStageStep(int32_t stage, void* context) {
         return true;
     }
     if (!takeMadeStage(store, stage)) {
-        store.refusal = store.made[0].refusal;
+        store.refusal = store.made[stage % 2].refusal;
         return false;
     }
-    const MadeStage& made = store.made[0];
-    // The next stage is made while this one goes to the file.
-    if (stage + 1 < (int32_t)store.stageElements.size()) {
-        MadeStage& next = store.made[1];
+    const MadeStage& made = store.made[stage % 2];
+    // The next stage is made while this one goes to the file, unless it is already.
+    if (stage + 1 < (int32_t)store.stageElements.size() && !store.making[(stage + 1) % 2].valid()) {
+        MadeStage& next = store.made[(stage + 1) % 2];
         next.stage = -1;
-        store.makingAhead = startAside([&store, &next, stage] { return makeStage(store, stage + 1, next); });
+        store.making[(stage + 1) % 2] =
+            startAside([&store, &next, stage] { return makeStage(store, stage + 1, next); });
     }
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
@@ -445,10 +477,12 @@ bool writeStageStep(int32_t stage, void* context) {
         collectMemberEndForces(store, made.values, inStage);
         if (!writeLineElementResults()) return false;
     }
-    if (!writeComponentMajorBlock(resultStresses, stageComponents, slotCount, resultAtElementNodes, made.block) ||
+    if (!writeComponentMajorBlock(resultStresses, stageComponents, slotCount, resultAtElementNodes, made.block,
+                                  made.blockExtremes) ||
         !writeComponentMajorBlock(resultPrincipalStresses, principalComponents, slotCount, resultAtElementNodes,
-                                  made.principals) ||
-        !writeComponentMajorBlock(resultStrains, stageComponents, slotCount, resultAtElementNodes, made.strainBlock))
+                                  made.principals, made.principalExtremes) ||
+        !writeComponentMajorBlock(resultStrains, stageComponents, slotCount, resultAtElementNodes, made.strainBlock,
+                                  made.strainExtremes))
         return false;
     leaveSolverFolderPlaceholder(store.folder);
     return true;
@@ -460,6 +494,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     computeMaxDofCountsAllStages();
     numberLineElementsAndNodes();
     StageStore store;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) store.nodeDofs.push_back(modelTables.nodeTable[n]->dofCount);
     store.folder = solverFolder;
     store.consolidation = consolidation;
     store.plane = plane;
@@ -526,8 +561,13 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     }
     openStageModels(false);
     std::vector<Consolidation2dStage> planeStages((size_t)stages);
-    for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in, used((size_t)modelTables.nodeCount, 0);
+    // Each stage's sets are marked by themselves, the model only read: the stages share out
+    // over the threads.
+    store.stageElements.resize((size_t)stages);
+    store.stageNodeCounts.assign((size_t)stages, 0);
+    auto markStage = [&store, &planeStages](int32_t s) {
+        std::vector<uint8_t>& in = store.stageElements[(size_t)s];
+        std::vector<uint8_t> used((size_t)store.slots.nodeCount, 0);
         if (!markStageElements((int16_t)s, in))
             for (int32_t e = 0; e < modelTables.elementCount; ++e)
                 in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
@@ -538,9 +578,10 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
                 used[(size_t)store.slots.slotNodes[(size_t)k]] = 1;
         }
         planeStages[(size_t)s].nodeCount = (int32_t)std::count(used.begin(), used.end(), 1);
-        store.stageNodeCounts.push_back(planeStages[(size_t)s].nodeCount);
-        store.stageElements.push_back(std::move(in));
-    }
+        store.stageNodeCounts[(size_t)s] = planeStages[(size_t)s].nodeCount;
+    };
+    runTasksOnWorkers(stages, elementWorkThreadLimit(), markStage);
+    if (!plane && !planeConsolidation) startMakingFirstStages(store);
     closeStageModels();
     if (planeConsolidation) {
         std::ifstream in(std::filesystem::path(solverFolder) / consolidation2dResultFileName, std::ios::binary);

@@ -481,6 +481,8 @@ bool writeOutsideSteps(int32_t stepCount, const double* stepTimes, bool (*writeS
                        void* context, ResultStepList* list, bool staged) {
     // The disk takes each step while the next is made; the sync at the end waits for less.
     BackgroundWriteback writeback(analysisResultPath);
+    // The model the results follow was saved just before.
+    writeback.start(0, resultWritePosition);
     for (int32_t s = 0; s < stepCount; ++s) {
         OutsideStep step{writeStep, context, s};
         const int64_t stepStart = resultWritePosition;

@@ -235,23 +235,57 @@ void fillResultBlock(int32_t components, int64_t perComponent, bool unitRange, R
         }
 }
 
+// The highest and the lowest of a run as the serial loop over a source takes them into a
+// range: a NaN takes neither side, and of equal values the first is kept.
+void extremesOfRun(const double* run, int64_t count, double& highestFound, double& lowestFound) {
+    // Looked at in lanes, which the processor takes side by side; of equal values only
+    // the zeros differ in their bits, and the one loop keeps the first.
+    constexpr int32_t lanes = 8;
+    double highs[lanes], lows[lanes];
+    for (int32_t k = 0; k < lanes; ++k) highs[k] = -1e29, lows[k] = 1e29;
+    int64_t i = 0;
+    for (; i + lanes <= count; i += lanes)
+        for (int32_t k = 0; k < lanes; ++k) {
+            const double value = run[i + k];
+            highs[k] = value > highs[k] ? value : highs[k];
+            lows[k] = value < lows[k] ? value : lows[k];
+        }
+    double highest = -1e29, lowest = 1e29;
+    for (int32_t k = 0; k < lanes; ++k) {
+        highest = highs[k] > highest ? highs[k] : highest;
+        lowest = lows[k] < lowest ? lows[k] : lowest;
+    }
+    for (; i < count; ++i) {
+        const double value = run[i];
+        highest = value > highest ? value : highest;
+        lowest = value < lowest ? value : lowest;
+    }
+    // An end that is zero is the run's first zero: no other zero takes its place.
+    if (highest == 0.0 || lowest == 0.0) {
+        i = 0;
+        while (run[i] != 0.0) ++i;
+        if (highest == 0.0) highest = run[i];
+        if (lowest == 0.0) lowest = run[i];
+    }
+    highestFound = highest, lowestFound = lowest;
+}
+
+// Any value but a NaN leaves highest >= lowest, which the starting pair is not.
+void widenRangeBy(int32_t component, double highest, double lowest) {
+    if (highest >= lowest) {
+        updateResultRange(component, highest);
+        updateResultRange(component, lowest);
+    }
+}
+
 // The ranges of values laid out component by component, those the serial loop over a
-// source would give.
-void widenRangesFrom(const double* values, int32_t components, int64_t perComponent) {
+// source would give; extremes, when given, holds each component's pair found already.
+void widenRangesFrom(const double* values, int32_t components, int64_t perComponent, const double* extremes) {
     for (int32_t c = 0; c < components; ++c) {
-        const double* run = values + c * perComponent;
-        // A NaN takes neither side; any other value leaves highest >= lowest, which the
-        // starting pair is not.
-        double highest = -1e29, lowest = 1e29;
-        for (int64_t i = 0; i < perComponent; ++i) {
-            const double value = run[i];
-            highest = value > highest ? value : highest;
-            lowest = value < lowest ? value : lowest;
-        }
-        if (highest >= lowest) {
-            updateResultRange(c, highest);
-            updateResultRange(c, lowest);
-        }
+        double highest, lowest;
+        if (extremes) highest = extremes[2 * c], lowest = extremes[2 * c + 1];
+        else extremesOfRun(values + c * perComponent, perComponent, highest, lowest);
+        widenRangeBy(c, highest, lowest);
     }
 }
 
@@ -262,7 +296,7 @@ void fillFloatBlockFrom(const double* values, int64_t count) {
 
 bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
                 bool doubles, bool unitRange, ResultValueSource source, void* context, int32_t threads,
-                const double* laidOut = nullptr) {
+                const double* laidOut = nullptr, const double* extremes = nullptr) {
     if (!writesResults()) return !writesAborted;
     resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
@@ -281,7 +315,7 @@ bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t values
     bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
                  writeResultRangeTable(file, components, false);
     if (sound && laidOut) {
-        widenRangesFrom(laidOut, components, perComponent);
+        widenRangesFrom(laidOut, components, perComponent, extremes);
         if (!direct) fillFloatBlockFrom(laidOut, count);
     } else if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
     const bool valuesWritten = sound && (direct ? writeResultDoublesFrom(file, laidOut, (int32_t)count)
@@ -319,11 +353,39 @@ double componentMajorValue(int32_t component, int32_t index, bool* widens, void*
 }  // namespace
 
 bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t location,
-                              const std::vector<double>& values) {
+                              const std::vector<double>& values, const double* extremes) {
     if (values.size() < (size_t)componentCount * itemCount) return false;
     ComponentMajorValues block{&values, itemCount};
     return writeBlock(group, componentCount, itemCount, 1, location, true, false, componentMajorValue, &block, 1,
-                      values.data());
+                      values.data(), extremes);
+}
+
+void findComponentExtremes(const double* values, int32_t components, int64_t perComponent, double* extremes) {
+    if (components <= 0) return;
+    // Pieces of a component are looked at apart and taken in their order, each keeping the
+    // first of its equal values: the pair is the one the serial loop finds.
+    constexpr int64_t pieceValues = 1 << 16;
+    const int64_t pieces = std::max<int64_t>(1, (perComponent + pieceValues - 1) / pieceValues);
+    if ((int64_t)components * pieces > INT32_MAX / 2) return;
+    const int32_t tasks = (int32_t)(components * pieces);
+    std::vector<double> found(2 * (size_t)tasks);
+    auto look = [&](int32_t task) {
+        const int64_t c = task / pieces, piece = task % pieces;
+        const int64_t from = piece * pieceValues, to = std::min(perComponent, from + pieceValues);
+        extremesOfRun(values + c * perComponent + from, std::max<int64_t>(0, to - from), found[2 * (size_t)task],
+                      found[2 * (size_t)task + 1]);
+    };
+    runTasksOnWorkers(tasks, elementWorkThreadLimit(), look);
+    for (int32_t c = 0; c < components; ++c) {
+        double highest = -1e29, lowest = 1e29;
+        for (int64_t piece = 0; piece < pieces; ++piece) {
+            const size_t at = 2 * (size_t)(c * pieces + piece);
+            const double high = found[at], low = found[at + 1];
+            highest = high > highest ? high : highest;
+            lowest = low < lowest ? low : lowest;
+        }
+        extremes[2 * c] = highest, extremes[2 * c + 1] = lowest;
+    }
 }
 
 bool writeLaidOutResultBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,

@@ -36,9 +36,14 @@ typedef double (*ResultValueSource)(int32_t component, int32_t index, bool* wide
 bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,
                            int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
 // A block of doubles kept component after component, itemCount values per component,
-// every value widening its component's range.
+// every value widening its component's range; extremes, when given, are the block's
+// pairs from findComponentExtremes, and spare the writer the looking.
 bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t location,
-                              const std::vector<double>& values);
+                              const std::vector<double>& values, const double* extremes = nullptr);
+// Each component's highest and lowest value (a pair a component in extremes) as the
+// writers take them into its range, found on worker threads: a NaN takes neither side,
+// and the pair -1e29, 1e29 stands for a component without a value.
+void findComponentExtremes(const double* values, int32_t components, int64_t perComponent, double* extremes);
 // A block laid out as the source of writeResultGroupBlock would give its values, every
 // value widening its component's range; written as doubles or floats.
 bool writeLaidOutResultBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,

@@ -12,6 +12,7 @@
 #include "exchange/stress_stage_results.h"
 #include "analysis/elements/line_elements.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -198,6 +199,24 @@ TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHo
                                   fifth = component(resultPrincipalStresses, 4);
         const std::vector<double> strain6 = component(resultStrains, 5), strain7 = component(resultStrains, 6);
         ASSERT_EQ(sx.size(), 32u);
+        // Each block's range table: the first stage spans its values and the zeros of the
+        // upper layer, the second holds one value a component.
+        struct Range {
+            int32_t group, component;
+            double lowest, highest;
+        };
+        const Range ranges[] = {{resultStresses, 0, stage ? 2.0 * f : 0.0, 2.0 * f},
+                                {resultStresses, 4, 0.0, 0.0},
+                                {resultPrincipalStresses, 2, -f, stage ? -f : 0.0},
+                                {resultPrincipalStresses, 3, stage ? 2.0 * f : 0.0, 2.0 * f},
+                                {resultStrains, 5, stage ? 6e-4 * f : 0.0, 6e-4 * f}};
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(r.group * 10 + r.component);
+            ASSERT_FALSE(component(r.group, r.component).empty());
+            ASSERT_GT(resultRangeCount, r.component);
+            EXPECT_NEAR(resultRangeTable[2 * r.component], r.lowest, 1e-12);
+            EXPECT_NEAR(resultRangeTable[2 * r.component + 1], r.highest, 1e-12);
+        }
         for (int32_t s = 0; s < 32; ++s) {
             const bool held = stage == 1 || inLowerLayer(s);
             const double k = held ? f : 0.0;
@@ -214,30 +233,48 @@ TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHo
     }
 }
 
-TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndItsFileUnchanged) {
-    writeStageFile(0);
+// A file refused by what it holds is found as its stage is made: the first two are made
+// while the model is saved, the others while the stage before is written.
+TEST_F(StressStageResults, AStageFileMissingCutShortOrHoldingNoNumberLeavesTheModelUnsolvedAndItsFileUnchanged) {
     const std::string before = readWholeFile(modelFilePath);
+    auto noNumberAt = [](int64_t offset) {
+        return [offset](const fs::path& file) {
+            const double nan = std::nan("");
+            std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).seekp(offset).write(
+                reinterpret_cast<const char*>(&nan), 8);
+        };
+    };
     struct Case {
         const char* name;
+        const char* file;
         std::function<void(const fs::path&)> spoil;
         const char* notice;
     };
     const Case cases[] = {
-        {"missing", [](const fs::path& second) { fs::remove(second); }, "zeph3d_stage002.fil cannot be found."},
-        {"cut short", [](const fs::path& second) { fs::resize_file(second, fs::file_size(second) - 3); },
+        {"missing", "zeph3d_stage002.fil", [](const fs::path& second) { fs::remove(second); },
+         "zeph3d_stage002.fil cannot be found."},
+        {"cut short", "zeph3d_stage002.fil",
+         [](const fs::path& second) { fs::resize_file(second, fs::file_size(second) - 3); },
          "zeph3d_stage002.fil ends before the results of the model's last element."},
+        {"first stage, no number", "zeph3d_stage001.fil", noNumberAt(8),
+         "zeph3d_stage001.fil holds a value that is no number."},
+        {"second stage, no number", "zeph3d_stage002.fil", noNumberAt(16),
+         "zeph3d_stage002.fil holds a value that is no number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        writeStageFile(0);
         writeStageFile(1);
-        c.spoil(solverFolder / "zeph3d_stage002.fil");
+        fs::remove(solverFolder / "DirDummyFile");
+        c.spoil(solverFolder / c.file);
         AnsweredMessageBoxes boxes(answerOk);
         EXPECT_FALSE(readStressSolverStageResults(solverFolder.string(), false));
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(readWholeFile(modelFilePath), before);
-        EXPECT_FALSE(fs::exists(solverFolder / "DirDummyFile"));
+        // Only a refusal at the second stage follows a stage stored in the work file.
+        EXPECT_EQ(fs::exists(solverFolder / "DirDummyFile"), std::string(c.name) == "second stage, no number");
     }
 }
 
