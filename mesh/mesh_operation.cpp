@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -161,6 +162,43 @@ Location locate(const VolumeMesh* own, const std::vector<SurfaceMesh*>& pieces, 
         found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), offNodes.data()));
     }
     return found;
+}
+
+// The regions on the two sides of a piece, by points just off the centre of its first
+// element along its normal: 0 in A only, 1 in B only, 2 in both, -1 in neither.
+std::array<int, 2> regionsBesidePiece(const SurfaceMesh* piece, const VolumeMesh* a, const VolumeMesh* b) {
+    const Element* e = piece->elements[0];
+    const Face corners = triangleFace(e);
+    double centre[3] = {0, 0, 0}, u[3], v[3], normal[3];
+    for (int i = 0; i < 3; ++i) {
+        for (const Node* n : corners) centre[i] += n->coordinates[i] / 3;
+        u[i] = corners[1]->coordinates[i] - corners[0]->coordinates[i];
+        v[i] = corners[2]->coordinates[i] - corners[0]->coordinates[i];
+    }
+    normal[0] = u[1] * v[2] - u[2] * v[1], normal[1] = u[2] * v[0] - u[0] * v[2], normal[2] = u[0] * v[1] - u[1] * v[0];
+    const double twiceArea = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    double shortest = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        double d = 0;
+        for (int i = 0; i < 3; ++i) d += std::pow(corners[(k + 1) % 3]->coordinates[i] - corners[k]->coordinates[i], 2);
+        shortest = std::fmin(shortest, std::sqrt(d));
+    }
+    // Well inside the element's own span, so that no other face comes between.
+    const double off = twiceArea > 0 ? 0.05 * twiceArea / (3 * shortest) : 0;
+    Node probes[2] = {};
+    Node* list[2] = {&probes[0], &probes[1]};
+    for (int i = 0; i < 3; ++i) {
+        const double n = twiceArea > 0 ? normal[i] / twiceArea : 0;
+        probes[0].coordinates[i] = centre[i] + off * n;
+        probes[1].coordinates[i] = centre[i] - off * n;
+    }
+    Element* inA[2] = {nullptr, nullptr};
+    Element* inB[2] = {nullptr, nullptr};
+    locateNodesInVolume(a, list, 2, inA);
+    locateNodesInVolume(b, list, 2, inB);
+    std::array<int, 2> regions{};
+    for (int s = 0; s < 2; ++s) regions[(size_t)s] = inA[s] && inB[s] ? 2 : inA[s] ? 0 : inB[s] ? 1 : -1;
+    return regions;
 }
 
 template <typename T>
@@ -330,13 +368,31 @@ bool runMeshOperation() {
     setProgressPosition(30000);
 
     // Each region's bounding pieces: A's outside B and B's inside A make A and not B, and so on.
-    std::vector<SurfaceMesh*> outA, insideA, outB, insideB;
-    for (size_t i = 0; i < piecesA.size(); ++i) (inB.inside[i] ? insideB : outA).push_back(piecesA[i]);
-    for (size_t i = 0; i < piecesB.size(); ++i) (inA.inside[i] ? insideA : outB).push_back(piecesB[i]);
-    const std::vector<SurfaceMesh*> bounds[3] = {
-        [&] { auto v = outA; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }(),
-        [&] { auto v = outB; v.insert(v.end(), insideB.begin(), insideB.end()); return v; }(),
-        [&] { auto v = insideB; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }()};
+    // A piece where the two boundaries coincide (kept once by the cut) has the other
+    // volume on one side only: it bounds each region that lies on exactly one of its sides
+    // (the overlap and the union when A and B lie on one side of it, the two differences
+    // when they lie on either side).
+    std::vector<SurfaceMesh*> outA, insideA, outB, insideB, coincident[3];
+    auto sort = [&](SurfaceMesh* piece, bool inOther, std::vector<SurfaceMesh*>& inside, std::vector<SurfaceMesh*>& out, int own) {
+        const std::array<int, 2> sides = regionsBesidePiece(piece, a, b);
+        auto holdsOther = [&](int r) { return r == 2 || (r >= 0 && r != own); };
+        if (holdsOther(sides[0]) != holdsOther(sides[1])) {
+            for (int r = 0; r < 3; ++r)
+                if ((sides[0] == r) != (sides[1] == r)) coincident[r].push_back(piece);
+            return;
+        }
+        (inOther ? inside : out).push_back(piece);
+    };
+    for (size_t i = 0; i < piecesA.size(); ++i) sort(piecesA[i], inB.inside[i], insideB, outA, 0);
+    for (size_t i = 0; i < piecesB.size(); ++i) sort(piecesB[i], inA.inside[i], insideA, outB, 1);
+    auto joined = [&](std::initializer_list<const std::vector<SurfaceMesh*>*> lists) {
+        std::vector<SurfaceMesh*> v;
+        for (const auto* l : lists) v.insert(v.end(), l->begin(), l->end());
+        return v;
+    };
+    const std::vector<SurfaceMesh*> bounds[3] = {joined({&outA, &insideA, &coincident[0]}),
+                                                 joined({&outB, &insideB, &coincident[1]}),
+                                                 joined({&insideB, &insideA, &coincident[2]})};
     const bool active[3] = {operation.booleanOperation != operationAAndB, operation.booleanOperation == operationAOrB,
                             operation.booleanOperation != operationANotB};
     RemeshRegion* regions = remeshingRun().remeshRegions;
