@@ -645,10 +645,15 @@ void openMeshOperationPanel() {
 
 void refreshMeshOperationPanel() {
     if (!operation.panel || activePanel != operation.panel) return;
-    const bool one = theSelectedVolume() != nullptr;
-    setEnabled(itemPickA, one);
-    setEnabled(itemPickB, one);
+    const VolumeMesh* selected = theSelectedVolume();
+    setEnabled(itemPickA, selected != nullptr);
+    setEnabled(itemPickB, selected != nullptr);
     setEnabled(itemOperate, operation.operandA && operation.operandB);
+    // A in pink and B in light green over the view, the volume just selected showing as
+    // selected instead.
+    for (const VolumeMesh* v : {operation.operandA, operation.operandB})
+        if (v && v != selected)
+            markSurfaceMeshEdges(v->surfaces, v->surfaceCount, v == operation.operandA ? ViewMarking::pink : ViewMarking::lightGreen);
 }
 
 void handleMeshOperationCommand(int16_t item) {
