@@ -80,6 +80,28 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     EXPECT_TRUE(isCheckBoxChecked(panel, 5));
     EXPECT_TRUE(isCheckBoxChecked(panel, 8));
     saveScreenshot(panel, "mesh-operation-panel");
+    // The pictures: the parts the three operations keep, the union 7, the overlap 1 and A
+    // without B 3 of the unit squares; the splitting choices draw more boundary inside the
+    // union from "None" to "A" and from "B" to "A and B".
+    {
+        int32_t width = 0;
+        const std::vector<uint32_t> operations = dialogItemColours(panel, 12, "mesh-operation-picture-operations", &width);
+        ASSERT_GT(width, 0);
+        int32_t filled[3] = {0, 0, 0};
+        for (size_t i = 0; i < operations.size(); ++i)
+            if (operations[i] == 0xB4B4FF) ++filled[std::min<int32_t>(2, (int32_t)(i % (size_t)width) * 3 / width)];
+        ASSERT_GT(filled[0], 0);
+        EXPECT_NEAR((double)filled[1] / filled[0], 1.0 / 7, 0.05) << filled[0] << " " << filled[1] << " " << filled[2];
+        EXPECT_NEAR((double)filled[2] / filled[0], 3.0 / 7, 0.05) << filled[0] << " " << filled[1] << " " << filled[2];
+        for (auto [item, name] : {std::pair<int16_t, const char*>{13, "mesh-operation-picture-none-a"}, {14, "mesh-operation-picture-b-both"}}) {
+            const std::vector<uint32_t> pixels = dialogItemColours(panel, item, name, &width);
+            ASSERT_GT(width, 0);
+            int32_t dark[2] = {0, 0};
+            for (size_t i = 0; i < pixels.size(); ++i)
+                if (pixels[i] == 0) ++dark[(int32_t)(i % (size_t)width) * 2 / width];
+            EXPECT_GT(dark[1], dark[0]) << name;
+        }
+    }
 
     // A where B does not cover it in the top view, then B likewise.
     clickAt(0.2, 0.1, 1);
