@@ -124,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // overlapping over half their area, kept once; the overlap is 0.5.
                     OperationCase{"AOrBFacesInCommon", operationAOrB, splittingNone, {1.5}, {0.5, 0, 0}},
                     OperationCase{"AAndBFacesInCommon", operationAAndB, splittingNone, {0.5}, {0.5, 0, 0}},
-                    OperationCase{"ANotBFacesInCommon", operationANotB, splittingNone, {0.5}, {0.5, 0, 0}}),
+                    OperationCase{"ANotBFacesInCommon", operationANotB, splittingNone, {0.5}, {0.5, 0, 0}},
+                    // B offset by (1, 0.25, 0.25): face to face over 0.75 x 0.75, the two on either
+                    // side of the piece in common; the union is one volume of 2, and A keeps itself.
+                    OperationCase{"AOrBFaceToFace", operationAOrB, splittingNone, {2}, {1, 0.25, 0.25}},
+                    OperationCase{"ANotBFaceToFace", operationANotB, splittingNone, {1}, {1, 0.25, 0.25}}),
     [](const testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
 
 // B standing on A's corner (1, 1, 1) with a node in common, turned about the diagonal
