@@ -17,10 +17,13 @@
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "platform/sketch_strokes.h"
 #include "platform/progress_panel.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -161,6 +165,43 @@ Location locate(const VolumeMesh* own, const std::vector<SurfaceMesh*>& pieces, 
         found.inside.push_back(isSurfaceInsideOtherVolume(s, other, held.data(), offNodes.data()));
     }
     return found;
+}
+
+// The regions on the two sides of a piece, by points just off the centre of its first
+// element along its normal: 0 in A only, 1 in B only, 2 in both, -1 in neither.
+std::array<int, 2> regionsBesidePiece(const SurfaceMesh* piece, const VolumeMesh* a, const VolumeMesh* b) {
+    const Element* e = piece->elements[0];
+    const Face corners = triangleFace(e);
+    double centre[3] = {0, 0, 0}, u[3], v[3], normal[3];
+    for (int i = 0; i < 3; ++i) {
+        for (const Node* n : corners) centre[i] += n->coordinates[i] / 3;
+        u[i] = corners[1]->coordinates[i] - corners[0]->coordinates[i];
+        v[i] = corners[2]->coordinates[i] - corners[0]->coordinates[i];
+    }
+    normal[0] = u[1] * v[2] - u[2] * v[1], normal[1] = u[2] * v[0] - u[0] * v[2], normal[2] = u[0] * v[1] - u[1] * v[0];
+    const double twiceArea = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    double shortest = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        double d = 0;
+        for (int i = 0; i < 3; ++i) d += std::pow(corners[(k + 1) % 3]->coordinates[i] - corners[k]->coordinates[i], 2);
+        shortest = std::fmin(shortest, std::sqrt(d));
+    }
+    // Well inside the element's own span, so that no other face comes between.
+    const double off = twiceArea > 0 ? 0.05 * twiceArea / (3 * shortest) : 0;
+    Node probes[2] = {};
+    Node* list[2] = {&probes[0], &probes[1]};
+    for (int i = 0; i < 3; ++i) {
+        const double n = twiceArea > 0 ? normal[i] / twiceArea : 0;
+        probes[0].coordinates[i] = centre[i] + off * n;
+        probes[1].coordinates[i] = centre[i] - off * n;
+    }
+    Element* inA[2] = {nullptr, nullptr};
+    Element* inB[2] = {nullptr, nullptr};
+    locateNodesInVolume(a, list, 2, inA);
+    locateNodesInVolume(b, list, 2, inB);
+    std::array<int, 2> regions{};
+    for (int s = 0; s < 2; ++s) regions[(size_t)s] = inA[s] && inB[s] ? 2 : inA[s] ? 0 : inB[s] ? 1 : -1;
+    return regions;
 }
 
 template <typename T>
@@ -330,13 +371,31 @@ bool runMeshOperation() {
     setProgressPosition(30000);
 
     // Each region's bounding pieces: A's outside B and B's inside A make A and not B, and so on.
-    std::vector<SurfaceMesh*> outA, insideA, outB, insideB;
-    for (size_t i = 0; i < piecesA.size(); ++i) (inB.inside[i] ? insideB : outA).push_back(piecesA[i]);
-    for (size_t i = 0; i < piecesB.size(); ++i) (inA.inside[i] ? insideA : outB).push_back(piecesB[i]);
-    const std::vector<SurfaceMesh*> bounds[3] = {
-        [&] { auto v = outA; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }(),
-        [&] { auto v = outB; v.insert(v.end(), insideB.begin(), insideB.end()); return v; }(),
-        [&] { auto v = insideB; v.insert(v.end(), insideA.begin(), insideA.end()); return v; }()};
+    // A piece where the two boundaries coincide (kept once by the cut) has the other
+    // volume on one side only: it bounds each region that lies on exactly one of its sides
+    // (the overlap and the union when A and B lie on one side of it, the two differences
+    // when they lie on either side).
+    std::vector<SurfaceMesh*> outA, insideA, outB, insideB, coincident[3];
+    auto sort = [&](SurfaceMesh* piece, bool inOther, std::vector<SurfaceMesh*>& inside, std::vector<SurfaceMesh*>& out, int own) {
+        const std::array<int, 2> sides = regionsBesidePiece(piece, a, b);
+        auto holdsOther = [&](int r) { return r == 2 || (r >= 0 && r != own); };
+        if (holdsOther(sides[0]) != holdsOther(sides[1])) {
+            for (int r = 0; r < 3; ++r)
+                if ((sides[0] == r) != (sides[1] == r)) coincident[r].push_back(piece);
+            return;
+        }
+        (inOther ? inside : out).push_back(piece);
+    };
+    for (size_t i = 0; i < piecesA.size(); ++i) sort(piecesA[i], inB.inside[i], insideB, outA, 0);
+    for (size_t i = 0; i < piecesB.size(); ++i) sort(piecesB[i], inA.inside[i], insideA, outB, 1);
+    auto joined = [&](std::initializer_list<const std::vector<SurfaceMesh*>*> lists) {
+        std::vector<SurfaceMesh*> v;
+        for (const auto* l : lists) v.insert(v.end(), l->begin(), l->end());
+        return v;
+    };
+    const std::vector<SurfaceMesh*> bounds[3] = {joined({&outA, &insideA, &coincident[0]}),
+                                                 joined({&outB, &insideB, &coincident[1]}),
+                                                 joined({&insideB, &insideA, &coincident[2]})};
     const bool active[3] = {operation.booleanOperation != operationAAndB, operation.booleanOperation == operationAOrB,
                             operation.booleanOperation != operationANotB};
     RemeshRegion* regions = remeshingRun().remeshRegions;
@@ -455,18 +514,23 @@ namespace {
 constexpr uint16_t operationDialog = 555, operationOptionsDialog = 556;
 constexpr int16_t itemOperate = 1, itemPickA = 2, itemPickB = 3, itemMoreOptions = 4, itemFirstOperation = 5,
                   itemLastOperation = 7, itemFirstSplitting = 8, itemLastSplitting = 11;
+constexpr int16_t itemOperationsPicture = 12, itemSplittingPicture = 13, itemSplittingPicture2 = 14;
+constexpr uint16_t operationsPicture = 708, splittingPicture = 709, splittingPicture2 = 710;
 constexpr int16_t itemPrecision = 3, itemDensity = 4, itemSharpBend = 5, itemExtendRegion = 6, itemSharpAngle = 7;
 
 const DialogItemTemplate operationItems[] = {
     {20, itemGroupBox, "Type of Boolean Operation", 6, 4, 158, 54, 0},
-    {itemFirstOperation, itemRadioButton, "A or B", 14, 16, 140, 10, itemStyleGroup},
-    {6, itemRadioButton, "A and B", 14, 28, 140, 10, 0},
-    {itemLastOperation, itemRadioButton, "A and not B", 14, 40, 140, 10, 0},
+    {itemFirstOperation, itemRadioButton, "A or B", 14, 16, 62, 10, itemStyleGroup},
+    {6, itemRadioButton, "A and B", 14, 28, 62, 10, 0},
+    {itemLastOperation, itemRadioButton, "A and not B", 14, 40, 62, 10, 0},
+    {itemOperationsPicture, itemPicture, "", 80, 13, 80, 40, 0},
     {21, itemGroupBox, "Splitting Surface Boundary", 6, 64, 158, 66, 0},
-    {itemFirstSplitting, itemRadioButton, "None", 14, 76, 140, 10, itemStyleGroup},
-    {9, itemRadioButton, "A", 14, 88, 140, 10, 0},
-    {10, itemRadioButton, "B", 14, 100, 140, 10, 0},
-    {itemLastSplitting, itemRadioButton, "A and B", 14, 112, 140, 10, 0},
+    {itemFirstSplitting, itemRadioButton, "None", 14, 76, 62, 10, itemStyleGroup},
+    {9, itemRadioButton, "A", 14, 88, 62, 10, 0},
+    {10, itemRadioButton, "B", 14, 100, 62, 10, 0},
+    {itemLastSplitting, itemRadioButton, "A and B", 14, 112, 62, 10, 0},
+    {itemSplittingPicture, itemPicture, "", 80, 73, 80, 26, 0},
+    {itemSplittingPicture2, itemPicture, "", 80, 101, 80, 26, 0},
     {itemMoreOptions, itemPushButton, "More Options", 6, 138, 158, 14, 0},
     {itemPickA, itemPushButton, "Select Mesh A", 6, 158, 76, 14, 0},
     {itemPickB, itemPushButton, "Select Mesh B", 88, 158, 76, 14, 0},
@@ -544,6 +608,105 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     return 1;
 }
 
+// The panel's pictures, our own drawing: A the lower left and B the upper right of two
+// overlapping squares of 2 x 2 units, overlapping by one. Three beside each other: the
+// part each operation keeps filled ("A or B", "A and B", "A and not B"); two beside each
+// other: the union with the boundaries each splitting choice keeps inside it ("None" and
+// "A", then "B" and "A and B").
+struct SquaresFrame {
+    int32_t x, y, u;   // top left and the unit in pixels
+    PixelPoint at(int32_t i, int32_t j) const { return {x + i * u, y + (3 - j) * u}; }
+};
+constexpr ColorRef meshOperationPictureFill = 0xB4B4FF;   // a light red: red + 256 green + 65536 blue
+void fillPart(const SquaresFrame& f, int part) {
+    static const int corners[3][8][2] = {
+        {{0, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 2}, {0, 2}},   // the union
+        {{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}},   // the overlap
+        {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 2}, {0, 2}}};  // A without B
+    const int count[3] = {8, 4, 6};
+    PixelPoint points[8];
+    for (int k = 0; k < count[part]; ++k) points[k] = f.at(corners[part][k][0], corners[part][k][1]);
+    fillPolygon(points, count[part]);
+}
+void outlineSquare(const SquaresFrame& f, int i0, int j0) {
+    const PixelPoint low = f.at(i0, j0), high = f.at(i0 + 2, j0 + 2);
+    sketchBox(low.x, high.y, high.x, low.y);
+}
+void outlineUnion(const SquaresFrame& f) {
+    static const int corners[8][2] = {{0, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 2}, {0, 2}};
+    for (int k = 0; k < 8; ++k) {
+        const PixelPoint p = f.at(corners[k][0], corners[k][1]), q = f.at(corners[(k + 1) % 8][0], corners[(k + 1) % 8][1]);
+        sketchLine(p.x, p.y, q.x, q.y);
+    }
+}
+// Drawn with the pictures' own pen and brush, put back afterwards.
+template <typename Draw>
+void withPictureTools(Draw draw) {
+    PenRef pen = createSolidPen(1, 0);
+    BrushRef brush = createSolidBrush(meshOperationPictureFill);
+    PenRef oldPen = selectPen(pen);
+    BrushRef oldBrush = selectBrush(brush);
+    const PenRef edgeBefore = currentEdgePen;
+    const BrushRef fillBefore = currentFillBrush;
+    currentEdgePen = pen;
+    currentFillBrush = brush;
+    draw();
+    currentEdgePen = edgeBefore;
+    currentFillBrush = fillBefore;
+    selectPen(oldPen);
+    selectBrush(oldBrush);
+    deleteGdiObject(pen);
+    deleteGdiObject(brush);
+}
+void drawOperationsPicture(int32_t width, int32_t height) {
+    const int32_t u = std::min(width / 10, height / 3 - 1);
+    withPictureTools([&] {
+        for (int part = 0; part < 3; ++part) {
+            const SquaresFrame f{part * width / 3 + (width / 3 - 3 * u) / 2, (height - 3 * u) / 2, u};
+            fillPart(f, part);
+            outlineSquare(f, 0, 0);
+            outlineSquare(f, 1, 1);
+        }
+    });
+}
+template <int first>
+void drawSplittingPicture(int32_t width, int32_t height) {
+    const int32_t u = std::min(width / 7, height / 3 - 1);
+    withPictureTools([&] {
+        for (int k = 0; k < 2; ++k) {
+            const int choice = first + k;   // splittingNone ...
+            const SquaresFrame f{k * width / 2 + (width / 2 - 3 * u) / 2, (height - 3 * u) / 2, u};
+            fillPart(f, 0);
+            outlineUnion(f);
+            if (choice == splittingA || choice == splittingAAndB) outlineSquare(f, 0, 0);
+            if (choice == splittingB || choice == splittingAAndB) outlineSquare(f, 1, 1);
+        }
+    });
+}
+BitmapRef pictureOf(uint16_t picture, int32_t width, int32_t height) {
+    if (BitmapRef loaded = loadBitmapResource(picture)) return loaded;
+    if (picture == operationsPicture) return drawSketchBitmap(width, height, drawOperationsPicture);
+    if (picture == splittingPicture) return drawSketchBitmap(width, height, drawSplittingPicture<splittingNone>);
+    return drawSketchBitmap(width, height, drawSplittingPicture<splittingB>);
+}
+void showPanelPictures(WindowRef panel) {
+    const std::pair<int16_t, uint16_t> pictures[] = {
+        {itemOperationsPicture, operationsPicture}, {itemSplittingPicture, splittingPicture}, {itemSplittingPicture2, splittingPicture2}};
+    for (auto [item, picture] : pictures) {
+        WindowRef control = getDialogItem(panel, item);
+        if (!control) continue;
+        PixelRect r;
+        getClientRect(control, &r);
+        if (r.right - r.left < 10 || r.bottom - r.top < 10) continue;
+        BitmapRef bitmap = pictureOf(picture, r.right - r.left, r.bottom - r.top);
+        if (!bitmap) continue;
+        BitmapRef& kept = operation.pictures[item - itemOperationsPicture];
+        if (kept) deleteGdiObject(kept);
+        kept = bitmap;
+        setStaticItemBitmap(panel, item, bitmap);
+    }
+}
+
 intptr_t operationPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     return handleMeshToolPanelMessage(window, message, word, lng, &operation.panel, handleMeshOperationCommand);
 }
@@ -583,16 +746,22 @@ void openMeshOperationPanel() {
     if (!operation.panel) return;
     checkRadioButton(operation.panel, itemFirstOperation, itemLastOperation, itemFirstOperation + operation.booleanOperation - 1);
     checkRadioButton(operation.panel, itemFirstSplitting, itemLastSplitting, itemFirstSplitting + operation.splittingBoundary - 1);
+    showPanelPictures(operation.panel);
     selectTool(toolSelectVolumeMesh);
     refreshMeshOperationPanel();
 }
 
 void refreshMeshOperationPanel() {
     if (!operation.panel || activePanel != operation.panel) return;
-    const bool one = theSelectedVolume() != nullptr;
-    setEnabled(itemPickA, one);
-    setEnabled(itemPickB, one);
+    const VolumeMesh* selected = theSelectedVolume();
+    setEnabled(itemPickA, selected != nullptr);
+    setEnabled(itemPickB, selected != nullptr);
     setEnabled(itemOperate, operation.operandA && operation.operandB);
+    // A in pink and B in light green over the view, the volume just selected showing as
+    // selected instead.
+    for (const VolumeMesh* v : {operation.operandA, operation.operandB})
+        if (v && v != selected)
+            markSurfaceMeshEdges(v->surfaces, v->surfaceCount, v == operation.operandA ? ViewMarking::pink : ViewMarking::lightGreen);
 }
 
 void handleMeshOperationCommand(int16_t item) {
@@ -642,6 +811,10 @@ void closeMeshOperationPanel(int16_t newCode) {
     operation.panel = nullptr;
     if (activePanel == window) activePanel = nullptr;
     closeWindowQuietly(window);
+    for (BitmapRef& picture : operation.pictures) {
+        if (picture) deleteGdiObject(picture);
+        picture = nullptr;
+    }
     finishCommandExit();
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
     if (operation.toolBeforePanel != toolNone) selectTool(operation.toolBeforePanel);

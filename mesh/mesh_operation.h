@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 struct VolumeMesh;
@@ -22,6 +23,7 @@ struct MeshOperationState {
     int16_t splittingBoundary;      // for "A or B": the operand boundaries kept between the results
     WindowRef panel;
     int16_t toolBeforePanel;
+    BitmapRef pictures[3];          // the panel's three pictures while it is open
 };
 MeshOperationState& meshOperationState();
 

@@ -483,14 +483,13 @@ struct InPlane {
 // side of the curve between two nodes is cut where the planar mesh's facet edges cross it,
 // and the stretches that lie on the planar mesh become segments of both meshes. True when
 // any was found.
-bool traceCurveOverPlanarMesh(MeshPair& pair, int from, const Curve* chain, const SurfaceMeshPlane& plane) {
+bool traceCurveOverPlanarMesh(MeshPair& pair, int from, const std::vector<Node*>& nodes, const SurfaceMeshPlane& plane) {
     const int over = 1 - from;
     const double tol = work->tolerance;
     const Vec normal = vecOf(plane.frame[2]);
     const Vec u = unit(vecOf(plane.frame[0]));
     const InPlane frame{vecOf(plane.origin), u, unit(cross(normal, u))};
     const std::vector<Facet> own = facetsOf(pair.mesh[from]);
-    const std::vector<Node*> nodes = nodesAlongChain(chain);
     const int32_t trace = ++work->traces;
     bool any = false;
     // Inside a facet of the planar mesh, within the tolerance of its outline.
@@ -577,8 +576,66 @@ bool traceCurvesInPlane(MeshPair& pair, int from) {
     if (!plane.isPlanar || !hasSoundNormal(plane)) return false;
     const double tolerance = pair.tolerance > 0 ? pair.tolerance : work->tolerance;
     const std::vector<const Curve*> curves = boundaryCurvesInPlane(pair.mesh[from], pair.mesh[1 - from], plane, tolerance);
-    for (const Curve* curve : curves) traceCurveOverPlanarMesh(pair, from, curve, plane);
+    for (const Curve* curve : curves) traceCurveOverPlanarMesh(pair, from, nodesAlongChain(curve), plane);
     return !curves.empty();
+}
+
+using EdgeKey = std::pair<const Node*, const Node*>;
+EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+
+// The outline of a mesh, the element sides that only one element has, chained: closed
+// loops repeat their first node at the end.
+std::vector<std::vector<Node*>> outlineChainsOf(const SurfaceMesh* mesh) {
+    std::map<EdgeKey, int> uses;
+    std::vector<std::pair<Node*, Node*>> sides;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        const bool quadratic = element->nodeCount == 6 || element->nodeCount == 8;
+        const int corners = quadratic ? element->nodeCount / 2 : element->nodeCount;
+        const int step = quadratic ? 2 : 1;
+        for (int k = 0; k < corners; ++k) {
+            Node* a = element->nodes[k * step];
+            Node* b = element->nodes[((k + 1) % corners) * step];
+            ++uses[keyOf(a, b)];
+            sides.push_back({a, b});
+        }
+    }
+    std::map<const Node*, std::vector<Node*>> next;
+    for (const auto& [a, b] : sides)
+        if (uses[keyOf(a, b)] == 1) next[a].push_back(b), next[b].push_back(a);
+    std::set<EdgeKey> used;
+    std::vector<std::vector<Node*>> chains;
+    auto walk = [&](Node* start) {
+        std::vector<Node*> chain{start};
+        for (Node* here = start;;) {
+            Node* to = nullptr;
+            for (Node* n : next[here])
+                if (!used.count(keyOf(here, n))) {
+                    to = n;
+                    break;
+                }
+            if (!to) break;
+            used.insert(keyOf(here, to));
+            chain.push_back(to);
+            here = to;
+            if (here == start) break;
+        }
+        if (chain.size() >= 2) chains.push_back(chain);
+    };
+    for (const auto& [a, b] : sides)
+        if (next.count(a) && next[a].size() % 2 == 1 && !used.count(keyOf(a, b)) && uses[keyOf(a, b)] == 1) walk(a);
+    for (const auto& [a, b] : sides)
+        if (uses[keyOf(a, b)] == 1 && !used.count(keyOf(a, b))) walk(a);
+    return chains;
+}
+
+// Meshes in one plane overlap where each one's outline runs over the other: its boundary
+// curves in that plane say where, or its element outline when it has none there.
+void traceOutlineInPlane(MeshPair& pair, int from) {
+    if (traceCurvesInPlane(pair, from)) return;
+    const SurfaceMeshPlane& plane = pair.plane[1 - from];
+    if (!plane.isPlanar || !hasSoundNormal(plane)) return;
+    for (const std::vector<Node*>& chain : outlineChainsOf(pair.mesh[from])) traceCurveOverPlanarMesh(pair, from, chain, plane);
 }
 
 void intersectFacetSets(MeshPair& pair) {
@@ -601,8 +658,8 @@ void intersectMeshPair(MeshPair& pair) {
         if (!traceCurvesInPlane(pair, 0) && !traceCurvesInPlane(pair, 1)) intersectFacetSets(pair);
         break;
     case 3:
-        traceCurvesInPlane(pair, 0);
-        traceCurvesInPlane(pair, 1);
+        traceOutlineInPlane(pair, 0);
+        traceOutlineInPlane(pair, 1);
         break;
     default: break;
     }
@@ -659,8 +716,6 @@ void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vec
 
 // ---- The cut of one mesh --------------------------------------------------------------
 
-using EdgeKey = std::pair<const Node*, const Node*>;
-EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
 struct PlaneFrame {
     Vec origin, u, v;
@@ -1092,6 +1147,9 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
     SurfaceMesh* old = cut.mesh;
     const bool flat = testSurfaceMeshPlanarity(old).isPlanar;
     const bool traced = work->traced.count(old) != 0;
+    // A mesh that others only touch along its outline takes their points there and keeps
+    // its elements, split at them: there is no band inside it to mesh anew.
+    const bool touchedOnly = parts == 1 && cut.segmentsOfFacet.empty();
     for (int32_t p = 0; p < parts; ++p) {
         std::vector<Node*> nodes;
         std::vector<int8_t> sizes;
@@ -1114,7 +1172,7 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
             if (band[e]) kept.region.push_back(made->elements[e]);
         // Flat meshes crossed by others have their band meshed anew; a curved one, or one
         // cut along a traced boundary, keeps the cut pieces.
-        if (!kept.region.empty() && !traced) work->bands.push_back(std::move(kept));
+        if (!kept.region.empty() && !traced && !touchedOnly) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -1551,7 +1609,12 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
                     cut.cutEdges.insert(keyOf(a, b));
                     continue;
                 }
-                cut.segmentsOfFacet[index].push_back({a, b});
+                // Two pairs may find the same segment (a line where meshes of both touch).
+                auto& inFacet = cut.segmentsOfFacet[index];
+                const bool known = std::any_of(inFacet.begin(), inFacet.end(), [&](const std::pair<Node*, Node*>& s) {
+                    return (s.first == a && s.second == b) || (s.first == b && s.second == a);
+                });
+                if (!known) inFacet.push_back({a, b});
             }
         }
     if (cut.segmentsOfFacet.empty() && cut.pointsOnEdge.empty() && cut.cutEdges.empty()) return false;

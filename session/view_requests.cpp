@@ -38,3 +38,7 @@ void drawMainViewFromSnapshot() {
 void discardViewSnapshot() {
     if (handlers.discardViewSnapshot) handlers.discardViewSnapshot();
 }
+
+void markSurfaceMeshEdges(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
+    if (handlers.markSurfaceMeshEdges) handlers.markSurfaceMeshEdges(surfaces, count, colour);
+}

@@ -39,6 +39,12 @@ bool snapshotMainViewImage(bool discard);
 void drawMainViewFromSnapshot();
 void discardViewSnapshot();
 
+// The edges of the surface meshes drawn over the main view in a marking colour, until
+// the view is drawn again.
+struct SurfaceMesh;
+enum class ViewMarking : int16_t { pink, lightGreen };
+void markSurfaceMeshEdges(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour);
+
 struct ViewRequestHandlers {
     void (*redraw)(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild);
     bool (*presentMainViewImage)();
@@ -47,5 +53,6 @@ struct ViewRequestHandlers {
     bool (*snapshotMainViewImage)(bool discard);
     void (*drawMainViewFromSnapshot)();
     void (*discardViewSnapshot)();
+    void (*markSurfaceMeshEdges)(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour);
 };
 void installViewRequestHandlers(const ViewRequestHandlers& handlers);

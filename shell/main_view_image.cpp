@@ -4,14 +4,20 @@
 #include "shell/main_view_image.h"
 
 #include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/curve_drawing.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/clamp_symbols.h"
 #include "greenhouse/greenhouse_view_extents.h"
 #include "greenhouse/view_hint.h"
+#include "model/model_records.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/program_hooks.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
 #include "teaching/system_equations_views.h"
@@ -135,6 +141,31 @@ void deleteViewSnapshot() {
     if (!isPrinting()) deleteOffscreenImage(&viewSnapshotImage);
 }
 
+// Only the displayed meshes are marked. Drawn into the view's image, the marking stays
+// through the copies to the screen until the image is drawn anew.
+void drawSurfaceMeshMarking(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
+    WindowRef view = programMainView();
+    if (!view || count <= 0) return;
+    const bool onCanvas = !skipsGdiCopies() && isImageAllocated(&ViewCanvas);
+    DcRef saved = currentDrawingDc.dc;
+    if (onCanvas) currentDrawingDc.dc = ViewCanvas.dc;
+    else beginWindowDrawing(view, 0);
+    if (colour == ViewMarking::pink) selectPinkPen();
+    else selectLightGreenPen();
+    for (int32_t i = 0; i < count; ++i) {
+        const SurfaceMesh* s = surfaces[i];
+        if (!s || !isSurfaceMeshDisplayed(s)) continue;
+        for (int32_t e = 0; e < s->edgeCount; ++e) drawNodeToNodeLine(s->edges[e]->nodes[0], s->edges[e]->nodes[1]);
+    }
+    selectContrastPen();
+    if (!onCanvas) {
+        endWindowDrawing();
+        return;
+    }
+    currentDrawingDc.dc = saved;
+    presentCanvasInMainView();
+}
+
 void answerRedrawRequest(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild) {
     switch (what) {
     case viewRedrawGraphic: redrawGraphicView(kind, updateScrollRange, rebuild); break;
@@ -159,5 +190,6 @@ void installMainViewHandlers() {
         .snapshotMainViewImage = takeMainViewSnapshot,
         .drawMainViewFromSnapshot = drawCanvasFromSnapshot,
         .discardViewSnapshot = deleteViewSnapshot,
+        .markSurfaceMeshEdges = drawSurfaceMeshMarking,
     });
 }

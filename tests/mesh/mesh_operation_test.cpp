@@ -57,7 +57,26 @@ struct OperationCase {
     double sideB = 1;
     int cellsB = 3;
     int16_t surfacesOfFirst = 0;   // bounding surfaces of the smallest result, 0 unchecked
+    int eulerOfEach = 2;           // of each result's boundary: 2 a sphere, 4 with a cavity
 };
+
+// V - E + F of the triangles bounding the volume.
+int boundaryEulerCharacteristic(const VolumeMesh* v) {
+    std::set<const Node*> nodes;
+    std::set<std::pair<const Node*, const Node*>> edges;
+    int faces = 0;
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e, ++faces) {
+            const Element* t = v->surfaces[s]->elements[e];
+            for (int k = 0; k < 3; ++k) {
+                const Node* p = t->nodes[k];
+                const Node* q = t->nodes[(k + 1) % 3];
+                nodes.insert(p);
+                edges.insert({std::min(p, q), std::max(p, q)});
+            }
+        }
+    return (int)nodes.size() - (int)edges.size() + faces;
+}
 void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
 
 class BooleanResults : public MeshOperation, public testing::WithParamInterface<OperationCase> {};
@@ -74,7 +93,7 @@ TEST_P(BooleanResults, VolumesFollowTheOverlapAndEveryResultIsClosed) {
     ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
     EXPECT_EQ(meshOperationState().operandA, nullptr);
     const std::vector<double> found = resultVolumes();
-    ASSERT_EQ(found.size(), c.volumes.size());
+    ASSERT_EQ(found.size(), c.volumes.size()) << testing::PrintToString(found);
     for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.volumes[i], 1e-10);
     if (c.surfacesOfFirst) {
         const VolumeMesh* smallest = *std::min_element(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount,
@@ -84,6 +103,7 @@ TEST_P(BooleanResults, VolumesFollowTheOverlapAndEveryResultIsClosed) {
     for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
         SCOPED_TRACE(i);
         expectClosedVolume(modelTables.volumeMeshTable[i], tetrahedraVolume(modelTables.volumeMeshTable[i]), 1e-10);
+        EXPECT_EQ(boundaryEulerCharacteristic(modelTables.volumeMeshTable[i]), c.eulerOfEach);
     }
 }
 
@@ -97,9 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                     OperationCase{"AOrBSplitByB", operationAOrB, splittingB, {1 - overlap, 1}},
                     // B, 0.4 a side, wholly inside A (its corners on none of A's faces between tetrahedra):
                     // a cavity bounded by B's six faces.
-                    OperationCase{"ANotBInside", operationANotB, splittingNone, {1 - 0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 12},
+                    OperationCase{"ANotBInside", operationANotB, splittingNone, {1 - 0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 12, 4},
                     OperationCase{"AOrBInside", operationAOrB, splittingNone, {1}, {0.31, 0.33, 0.35}, 0.4, 2, 6},
-                    OperationCase{"AAndBInside", operationAAndB, splittingNone, {0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 6}),
+                    OperationCase{"AAndBInside", operationAAndB, splittingNone, {0.064}, {0.31, 0.33, 0.35}, 0.4, 2, 6},
+                    // B offset by (0.5, 0, 0): four faces of each lie in the planes of the other's,
+                    // overlapping over half their area, kept once; the overlap is 0.5.
+                    OperationCase{"AOrBFacesInCommon", operationAOrB, splittingNone, {1.5}, {0.5, 0, 0}},
+                    OperationCase{"AAndBFacesInCommon", operationAAndB, splittingNone, {0.5}, {0.5, 0, 0}},
+                    OperationCase{"ANotBFacesInCommon", operationANotB, splittingNone, {0.5}, {0.5, 0, 0}},
+                    // B offset by (1, 0.25, 0.25): face to face over 0.75 x 0.75, the two on either
+                    // side of the piece in common; the union is one volume of 2, and A keeps itself.
+                    OperationCase{"AOrBFaceToFace", operationAOrB, splittingNone, {2}, {1, 0.25, 0.25}},
+                    OperationCase{"ANotBFaceToFace", operationANotB, splittingNone, {1}, {1, 0.25, 0.25}}),
     [](const testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
 
 // B standing on A's corner (1, 1, 1) with a node in common, turned about the diagonal

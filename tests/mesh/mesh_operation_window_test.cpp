@@ -1,10 +1,13 @@
 // Mesh > "Operate Volume Mesh" in the running program: "Operate" stays grey until A and B
-// are picked by clicks in the view and taken with their buttons; "More Options" edits the
+// are picked by clicks in the view and taken with their buttons, A then showing in pink and B
+// in light green; "More Options" edits the
 // cut's options, Cancel putting them back; "A and B" of two unit cubes offset by (0.5, 0.25, 0.25) leaves one
-// volume of 0.5 x 0.75 x 0.75.
+// volume of 0.5 x 0.75 x 0.75; with faces in common (offset (0.5, 0, 0)) each operation gives
+// one closed volume of 1.5, 0.5 and 0.5.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_intersection.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/mesh_operation.h"
@@ -25,7 +28,9 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +46,11 @@ protected:
         leaveCurrentCommand(commandNone);
         for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
         NewModelView::TearDown();
+    }
+    // The view's pixels of the colour.
+    static int32_t pixelsOf(uint32_t colour, const char* name) {
+        const std::vector<uint32_t> pixels = windowColours(currentViewWindow, name);
+        return (int32_t)std::count(pixels.begin(), pixels.end(), colour);
     }
     static void clickAt(double x, double y, double z) {
         double p[3] = {x, y, z};
@@ -70,6 +80,28 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     EXPECT_TRUE(isCheckBoxChecked(panel, 5));
     EXPECT_TRUE(isCheckBoxChecked(panel, 8));
     saveScreenshot(panel, "mesh-operation-panel");
+    // The pictures: the parts the three operations keep, the union 7, the overlap 1 and A
+    // without B 3 of the unit squares; the splitting choices draw more boundary inside the
+    // union from "None" to "A" and from "B" to "A and B".
+    {
+        int32_t width = 0;
+        const std::vector<uint32_t> operations = dialogItemColours(panel, 12, "mesh-operation-picture-operations", &width);
+        ASSERT_GT(width, 0);
+        int32_t filled[3] = {0, 0, 0};
+        for (size_t i = 0; i < operations.size(); ++i)
+            if (operations[i] == 0xB4B4FF) ++filled[std::min<int32_t>(2, (int32_t)(i % (size_t)width) * 3 / width)];
+        ASSERT_GT(filled[0], 0);
+        EXPECT_NEAR((double)filled[1] / filled[0], 1.0 / 7, 0.05) << filled[0] << " " << filled[1] << " " << filled[2];
+        EXPECT_NEAR((double)filled[2] / filled[0], 3.0 / 7, 0.05) << filled[0] << " " << filled[1] << " " << filled[2];
+        for (auto [item, name] : {std::pair<int16_t, const char*>{13, "mesh-operation-picture-none-a"}, {14, "mesh-operation-picture-b-both"}}) {
+            const std::vector<uint32_t> pixels = dialogItemColours(panel, item, name, &width);
+            ASSERT_GT(width, 0);
+            int32_t dark[2] = {0, 0};
+            for (size_t i = 0; i < pixels.size(); ++i)
+                if (pixels[i] == 0) ++dark[(int32_t)(i % (size_t)width) * 2 / width];
+            EXPECT_GT(dark[1], dark[0]) << name;
+        }
+    }
 
     // A where B does not cover it in the top view, then B likewise.
     clickAt(0.2, 0.1, 1);
@@ -78,12 +110,19 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     ASSERT_TRUE(clickDialogItem(panel, 2));
     ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == a; }, 5000));
     EXPECT_FALSE(isItemEnabled(panel, 1));
+    // A shows in pink, nothing yet in light green.
+    pumpFor(50);
+    EXPECT_GT(pixelsOf(stockPenColor(penPink1), "mesh-operation-a-picked"), 100);
+    EXPECT_EQ(pixelsOf(stockPenColor(penLightGreen1), "mesh-operation-a-picked"), 0);
     clickAt(1.4, 1.2, 1.25);
     ASSERT_TRUE(pumpProgramUntil([] { return b->selected == 1; }, 5000));
     ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshOperationState().panel, 3); }, 5000));
     ASSERT_TRUE(clickDialogItem(panel, 3));
     ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == b; }, 5000));
     EXPECT_TRUE(isItemEnabled(panel, 1));
+    pumpFor(50);
+    EXPECT_GT(pixelsOf(stockPenColor(penPink1), "mesh-operation-b-picked"), 100);
+    EXPECT_GT(pixelsOf(stockPenColor(penLightGreen1), "mesh-operation-b-picked"), 100);
 
     // "More Options" answered by the test: a density typed and the bend box ticked, then
     // Cancel puts both back; typed again and O.K. keeps the density.
@@ -127,5 +166,55 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     expectClosedVolume(result, 0.5 * 0.75 * 0.75, 1e-10);
     EXPECT_FALSE(isItemEnabled(panel, 1));
 }
+
+// Cubes with faces in common, B offset by (0.5, 0, 0): each operation picked by its radio
+// button gives one closed volume of 1.5, 0.5 and 0.5.
+struct FacesInCommonCase {
+    const char* name;
+    int16_t radio, operation;
+    double volume;
+};
+void PrintTo(const FacesInCommonCase& c, std::ostream* out) { *out << c.name; }
+class MeshOperationOnFacesInCommon : public MeshOperationWindow, public testing::WithParamInterface<FacesInCommonCase> {};
+
+TEST_P(MeshOperationOnFacesInCommon, GivesOneClosedVolume) {
+    static VolumeMesh* a;
+    static VolumeMesh* b;
+    a = build({0, 0, 0}, 1, 5);
+    b = build({0.5, 0, 0}, 1, 3);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Operate Volume Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshOperationState().panel;
+    clickAt(0.2, 0.1, 1);
+    ASSERT_TRUE(pumpProgramUntil([] { return a->selected == 1 && isItemEnabled(meshOperationState().panel, 2); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == a; }, 5000));
+    // B where A does not cover it, clear of the panel at the view's right.
+    clickAt(1.1, 0.5, 1);
+    ASSERT_TRUE(pumpProgramUntil([] { return b->selected == 1 && isItemEnabled(meshOperationState().panel, 3); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == b; }, 5000));
+    static int16_t wanted;
+    wanted = GetParam().operation;
+    ASSERT_TRUE(clickDialogItem(panel, GetParam().radio));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().booleanOperation == wanted; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == nullptr && modelTables.volumeMeshCount == 1; },
+                                 20000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string("mesh-operation-faces-in-common-") + GetParam().name).c_str());
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    expectClosedVolume(modelTables.volumeMeshTable[0], GetParam().volume, 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshOperationWindow, MeshOperationOnFacesInCommon,
+                         testing::Values(FacesInCommonCase{"AOrB", 5, operationAOrB, 1.5},
+                                         FacesInCommonCase{"AAndB", 6, operationAAndB, 0.5},
+                                         FacesInCommonCase{"ANotB", 7, operationANotB, 0.5}),
+                         [](const testing::TestParamInfo<FacesInCommonCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
