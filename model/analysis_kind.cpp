@@ -572,6 +572,9 @@ bool isMaterialNonlinear() { return analysisSettings.structuralKind != kindNone 
 bool isMaterialNonlinearStatic() {
     return structural() && analysisSettings.materialNonlinear && !analysisSettings.dynamic;
 }
+bool keepsIntegrationPointStresses() {
+    return analysisSettings.keepIntegrationPointStresses || analysisSettings.staged;
+}
 bool isGeometricNonlinear() { return structural() && analysisSettings.geometricNonlinear; }
 bool isGeometricNonlinearSelected() {
     return analysisSettings.structuralKind != kindNone && analysisSettings.geometricNonlinear;

@@ -173,6 +173,9 @@ bool isFluidAnalysis();
 bool isCoupledStructuralAnalysis();
 bool isMaterialNonlinear();
 bool isMaterialNonlinearStatic();
+// The recovery keeps the stresses at the integration points: the setting, or a staged run,
+// whose stage results read them whatever the setting says.
+bool keepsIntegrationPointStresses();
 // The outside solver chosen in its project setup is the 3-D stress or 3-D consolidation one.
 bool isOutsideSolidStressSolver();
 bool isOutsideSolidConsolidationSolver();

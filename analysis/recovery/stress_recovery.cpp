@@ -49,7 +49,6 @@
 #include <thread>
 #include <vector>
 
-uint8_t keepPointStresses = 0;
 uint8_t stressesRecoveredOnThreads = 0;
 uint8_t plasticYieldingPresent = 0;
 bool stressRecoveryStoppedForDisk = false;
@@ -344,7 +343,7 @@ void recoverAndSmoothStresses() {
         if (set && isPlateOrShellType(set->elementType) && isCompositeThinForm(set, element->nodeCount))
             t.shearMoments = allocateElementNodeTable(t.Ss);
     }
-    if (keepPointStresses) {
+    if (keepsIntegrationPointStresses()) {
         t.pointStart = allocateArray<int32_t>(modelTables.elementCount + 1);
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
             Element* element = modelTables.elementTable[e];

@@ -7,7 +7,6 @@
 
 #include "analysis/recovery/nodal_smoothing.h"
 
-extern uint8_t keepPointStresses;          // "Keep stresses at integration points"
 extern uint8_t plasticYieldingPresent;
 // The last recovery stopped writing for lack of disk space.
 extern bool stressRecoveryStoppedForDisk;

@@ -7,6 +7,7 @@
 #include "analysis/solvers/element_matrix_file.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/integration_scheme.h"
 #include "attributes/records/loads.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -897,6 +898,67 @@ TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStores
 }  // namespace
 
 namespace {
+
+// "Keep stresses at integration points" left as the user wants it in the options dialog.
+bool pointStressesWanted = false;
+void keepPointStressesAsWantedAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsDialogSeen = number;
+    if ((getButtonCheckState(getDialogItem(dialog, 33)) == 1) != pointStressesWanted)
+        clickDialogButton(getDialogItem(dialog, 33));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// An elasto-plastic run of the cylinder below yield stores the stresses of all its
+// integration points with the box ticked and none with it clear; the model file opened
+// again brings the setting back as it was run, and the dialog shows the box so.
+TEST_F(ElastoplasticSolveMenu, PointStressesAreStoredWithTheBoxTickedAndTheBoxIsSavedWithTheModel) {
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "clear");
+        clearModelTables();
+        increments(1);
+        cylinder(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0), 0.5);
+        analysisSettings.keepIntegrationPointStresses = ticked ? 0 : 1;
+        saveModel();
+        optionsDialogSeen = 0;
+        pointStressesWanted = ticked;
+        setModalDialogObserver(keepPointStressesAsWantedAndAccept);
+        {
+            AnsweredMessageBoxes boxes(answerYes);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(optionsDialogSeen, elastoPlasticOptions);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSettings.keepIntegrationPointStresses, ticked ? 1 : 0);
+        int32_t points = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            Element* element = modelTables.elementTable[e];
+            points += getElementIntegrationScheme(element, element->nodeCount);
+        }
+        ASSERT_GE(points, 4 * 12);
+        EXPECT_EQ(resultArea.resultDirectory[resultPointStresses] != 0, ticked);
+        if (ticked) {
+            EXPECT_EQ(component(resultPointStresses, 0).size(), (size_t)points);
+        }
+
+        // The file opened again: the setting as saved, the box ticked as it was.
+        analysisSettings.keepIntegrationPointStresses = ticked ? 0 : 1;
+        modelFileState.modelModifiedFlag = 0;
+        ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+        EXPECT_EQ(analysisSettings.keepIntegrationPointStresses, ticked ? 1 : 0);
+        static int16_t shownTick;
+        shownTick = -1;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number == elastoPlasticOptions) shownTick = getButtonCheckState(getDialogItem(dialog, 33));
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        });
+        EXPECT_FALSE(showAnalysisOptionsDialog());
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(shownTick, ticked ? 1 : 0);
+    }
+}
 
 uint16_t rockDialogSeen = 0;
 void acceptRockOptions(WindowRef dialog, uint16_t number) {

@@ -68,7 +68,7 @@ protected:
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
         modelFileState.analysisOptionFlags[outputReaction] = 1;
-        keepPointStresses = 1;
+        analysisSettings.keepIntegrationPointStresses = 1;
         solveState.silentSolveFlag = 0;
         modelFileState.modelModifiedFlag = 1;
         folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
@@ -77,7 +77,6 @@ protected:
         ASSERT_FALSE(error) << error.message();
     }
     void TearDown() override {
-        keepPointStresses = 0;
         analysisSetup.solverKind = solverSkyline;
         modelFilePath[0] = 0;
         modelFileName[0] = 0;

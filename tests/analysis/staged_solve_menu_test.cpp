@@ -184,11 +184,15 @@ protected:
         for (int j = 0; j <= 8; ++j) out.push_back(indexOf(0, j));
         return out;
     }
-    // The stored point stresses syy of stage k, element by element of the table.
+    // The stored point stresses syy of stage k, element by element of the table; none
+    // (and a failure, not the notice of a missing item) when the stage holds none.
     std::vector<std::vector<double>> pointStresses(int32_t stage) {
         EXPECT_TRUE(loadResultStep(stageStepList, stage));
-        std::vector<double> all = component(resultPointStresses, 1);
         std::vector<std::vector<double>> out(modelTables.elementCount);
+        const bool held = resultArea.resultDirectory[resultPointStresses] != 0;
+        EXPECT_TRUE(held) << "stage " << stage << " holds no point stresses";
+        if (!held) return out;
+        std::vector<double> all = component(resultPointStresses, 1);
         size_t per = modelTables.elementCount > 0 ? all.size() / modelTables.elementCount : 0;
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
             out[e].assign(all.begin() + e * per, all.begin() + (e + 1) * per);
@@ -390,6 +394,31 @@ TEST_F(StagedSolveMenu, ClearedDisplacementsStartTheNextStageFromZero) {
     std::vector<std::vector<double>> s = pointStresses(0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P1 : 0.0, sTol);
+}
+
+// A staged run keeps its integration-point stresses whether "Keep stresses at integration
+// points" was on or off before its options dialog cleared it: the stages read them. The
+// lower block of stage 1 carries syy = -P1 at every point, the upper one nothing yet.
+TEST_F(StagedSolveMenu, AStagedRunKeepsItsPointStressesWithTheOptionOnOrOff) {
+    const double P1 = 3.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower});
+    holdMeshes(1, {lower, upper});
+    topLoad(4, P1, 0);
+    for (const uint8_t keep : {0, 1}) {
+        SCOPED_TRACE(keep ? "kept before" : "not kept before");
+        analysisSettings.keepIntegrationPointStresses = keep;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseSolve({}, &notices);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSettings.keepIntegrationPointStresses, 0);
+        std::vector<std::vector<double>> s = pointStresses(0);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            ASSERT_FALSE(s[e].empty()) << e;
+            for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P1 : 0.0, sTol);
+        }
+    }
 }
 
 // Excavation: stage 1 holds both blocks under their own weight (gamma = 6); stage 2

@@ -1713,9 +1713,8 @@ TEST_F(YieldSurfaceCamClayStepsInFrame, TheVoidRatioCurveDrawsEveryStepsDot) {
 // from x: along (2, 1) / sqrt 5, sigma 2 along (-1, 2) / sqrt 5.
 class YieldSurfacePointStepsInFrame : public YieldSurfaceStepsInFrame {
 protected:
-    YieldSurfacePointStepsInFrame() { keepPointStresses = 1; }
-    ~YieldSurfacePointStepsInFrame() override { keepPointStresses = 0; }
     void beforeSolving() override {
+        analysisSettings.keepIntegrationPointStresses = 1;
         modelFileState.analysisOptionFlags[outputPrincipalStress] = 1;
         modelFileState.analysisOptionFlags[outputPrincipalStressDirection] = 1;
     }
