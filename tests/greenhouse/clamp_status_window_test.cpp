@@ -8,6 +8,8 @@
 #include "analysis/solvers/solver_status.h"
 #include "shell/analysis_menus.h"
 #include "analysis/elements/line_elements.h"
+#include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/clamp_legend_pictures.h"
 #include "greenhouse/clamp_state_symbols.h"
 #include "greenhouse/clamp_status_window.h"
 #include "greenhouse/definition_bar.h"
@@ -161,6 +163,64 @@ TEST_F(ClampStatusWindow, OverloadingStatusCountsTheClampStatesAndTurnsTheirSwit
     EXPECT_EQ(getButtonCheckState(getDialogItem(clampStatus().window.window, csPlasticHingeCheck)), 0);
     EXPECT_EQ(getButtonCheckState(getDialogItem(clampStatus().window.window, csYieldSymbolCheck)), 0);
     // Another command closes it.
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(clampStatus().window.window, nullptr);
+}
+
+// The legend beside the counts: compression 3654, tension 3655 and the seven states from
+// gapping 3657 + 2i in the 3-D style, 3656 + 2i flat after "3D yield symbol" is cleared.
+// The pointer over one of the six overloaded clamps' pictures shows the stiffness row's
+// picture of that state left of it (right edge 2 pixels off, centred on its top); over
+// none, or over the compression picture, no tip.
+TEST_F(ClampStatusWindow, TheLegendShowsEachStateInTheChosenStyleAndTheHoveredStatesRowAsItsTip) {
+    ASSERT_NO_FATAL_FAILURE(giveStatusWords());
+    const bool korean = greenhouseKoreanTexts != 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "다이아그램" : "Diagram",
+                                       korean ? "과하중 상태" : "Overloading Status"));
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().window.window != nullptr; }, 3000));
+    WindowRef w = clampStatus().window.window;
+    if (!clampStatus().display.yieldSymbol3d) {
+        ASSERT_TRUE(clickDialogItem(w, csYieldSymbolCheck));
+        ASSERT_TRUE(pumpUntil([] { return clampStatus().display.yieldSymbol3d != 0; }, 3000));
+    }
+    const int16_t items[9] = {csCompressionLegend,    csTensionLegend,        csFirstStateLegend,
+                              csFirstStateLegend + 1, csFirstStateLegend + 2, csFirstStateLegend + 3,
+                              csFirstStateLegend + 4, csFirstStateLegend + 5, csHingeLegend};
+    const int16_t solid[9] = {3654, 3655, 3657, 3659, 3661, 3663, 3665, 3667, 3669};
+    const int16_t flat[9] = {3654, 3655, 3656, 3658, 3660, 3662, 3664, 3666, 3668};
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_NE(clampLegendPicture(solid[k]), nullptr);
+        EXPECT_EQ(getDialogItemBitmap(w, items[k]), clampLegendPicture(solid[k])) << items[k];
+    }
+    EXPECT_EQ(clampLegendPicture(3653), nullptr);
+    EXPECT_EQ(clampLegendPicture(3670), nullptr);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(w, csLegendTip)));
+
+    PixelRect legend{}, tip{};
+    for (int16_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        getDialogItemClientRect(w, csFirstStateLegend + k, &legend);
+        ASSERT_TRUE(simulateMouseMove(w, (legend.left + legend.right) / 2, (legend.top + legend.bottom) / 2));
+        static int16_t wanted;
+        wanted = k;
+        ASSERT_TRUE(pumpUntil([] { return clampStatus().window.tipShown == wanted; }, 3000));
+        EXPECT_TRUE(isWindowVisible(getDialogItem(w, csLegendTip)));
+        EXPECT_EQ(getDialogItemBitmap(w, csLegendTip), clampStiffnessPicture((int16_t)(firstClampRowPicture + k)));
+        getDialogItemClientRect(w, csLegendTip, &tip);
+        EXPECT_EQ(tip.right, legend.left - 2);
+        EXPECT_EQ(tip.top, legend.top - (tip.bottom - tip.top) / 2);
+        if (k == 3) saveScreenshot(w, "greenhouse-clamp-status-tip");
+    }
+    getDialogItemClientRect(w, csCompressionLegend, &legend);
+    ASSERT_TRUE(simulateMouseMove(w, (legend.left + legend.right) / 2, (legend.top + legend.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return !isWindowVisible(getDialogItem(clampStatus().window.window, csLegendTip)); }, 3000));
+    EXPECT_EQ(clampStatus().window.tipShown, -1);
+
+    ASSERT_TRUE(clickDialogItem(w, csYieldSymbolCheck));
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().display.yieldSymbol3d == 0; }, 3000));
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(getDialogItemBitmap(w, items[k]), clampLegendPicture(flat[k])) << items[k];
+    saveScreenshot(w, "greenhouse-clamp-status-flat-legend");
     leaveCurrentCommand(commandNone);
     pumpFor(50);
     EXPECT_EQ(clampStatus().window.window, nullptr);
