@@ -16,6 +16,11 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "platform/menus.h"
+#include "results/diagram_menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "greenhouse/member_clamps.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -224,6 +229,32 @@ TEST_F(ClampStatusWindow, TheLegendShowsEachStateInTheChosenStyleAndTheHoveredSt
     leaveCurrentCommand(commandNone);
     pumpFor(50);
     EXPECT_EQ(clampStatus().window.window, nullptr);
+}
+
+// After a plain run Diagram > "Overloading Status" turns the plastic-hinge marks over and
+// checks itself by them instead of opening "Clamp Status"; a second choice turns them back.
+TEST_F(ClampStatusWindow, AfterAPlainRunOverloadingStatusTurnsThePlasticHingeMarksInstead) {
+    ASSERT_NO_FATAL_FAILURE(giveStatusWords());
+    const int16_t keptRun = greenhouseRunKind;
+    const uint8_t keptMarks = showPlasticHinges;
+    greenhouseRunKind = greenhouseRunPlain;
+    const bool korean = greenhouseKoreanTexts != 0;
+    MenuRef diagram = menuHandleById(korean ? menuGreenhouseDiagramKorean : menuGreenhouseDiagram);
+    ASSERT_NE(diagram, nullptr);
+    static uint8_t before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        before = showPlasticHinges;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "다이아그램" : "Diagram",
+                                           korean ? "과하중 상태" : "Overloading Status"));
+        ASSERT_TRUE(pumpUntil([] { return showPlasticHinges != before; }, 3000));
+        EXPECT_EQ((getMenuEntryState(diagram, greenhouseOverloadingStatusItem - 1) & menuEntryChecked) != 0,
+                  showPlasticHinges != 0);
+        EXPECT_EQ(clampStatus().window.window, nullptr);
+        EXPECT_FALSE(isRunningCommand(commandClampStatusWindow));
+    }
+    EXPECT_EQ(showPlasticHinges, keptMarks);
+    greenhouseRunKind = keptRun;
 }
 
 }  // namespace
