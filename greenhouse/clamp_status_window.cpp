@@ -16,6 +16,7 @@
 #include "results/result_steps.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 
 #include <cstdio>
@@ -356,6 +357,8 @@ void closeClampStatusWindow() {
     if (activePanel == w) activePanel = s.previousPanel && isWindow(s.previousPanel) ? s.previousPanel : nullptr;
     s.previousPanel = nullptr;
     closeWindowQuietly(w);
+    // Edit > Undo has nothing of the window's to take back.
+    selectionState.undoAvailable = 0;
     if (isRunningCommand(commandClampStatusWindow)) finishCommandExit();
     selectTool(s.savedTool);
     redrawModelView();

@@ -32,6 +32,7 @@
 #include "platform/window_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
@@ -226,9 +227,11 @@ TEST_F(ClampStatusWindow, TheLegendShowsEachStateInTheChosenStyleAndTheHoveredSt
     ASSERT_TRUE(pumpUntil([] { return clampStatus().display.yieldSymbol3d == 0; }, 3000));
     for (int k = 0; k < 9; ++k) EXPECT_EQ(getDialogItemBitmap(w, items[k]), clampLegendPicture(flat[k])) << items[k];
     saveScreenshot(w, "greenhouse-clamp-status-flat-legend");
-    leaveCurrentCommand(commandNone);
-    pumpFor(50);
-    EXPECT_EQ(clampStatus().window.window, nullptr);
+    // Closing takes Edit > Undo's flag down with it.
+    selectionState.undoAvailable = 1;
+    sendMessage(w, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().window.window == nullptr; }, 3000));
+    EXPECT_EQ(selectionState.undoAvailable, 0);
 }
 
 // After a plain run Diagram > "Overloading Status" turns the plastic-hinge marks over and
