@@ -260,4 +260,22 @@ TEST_F(ClampStatusWindow, AfterAPlainRunOverloadingStatusTurnsThePlasticHingeMar
     greenhouseRunKind = keptRun;
 }
 
+// A run holds the house's "C Factor" on the stiffnesses, its "Fyp Factor" on the yield
+// limits and its "Fyp factor by displacement" switch, and gives back what stood before.
+TEST(HouseClampFactors, ARunTakesTheHousesFactorsAndGivesBackWhatStoodBefore) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const GreenhouseDefinition keptDefinition = d;
+    d.clampCFactor = 1.5, d.clampFypFactor = 0.75, d.fypFactorByDisplacement = 1;
+    {
+        const HouseClampFactors run;
+        EXPECT_EQ(clampFactors().stiffness, 1.5);
+        EXPECT_EQ(clampFactors().yield, 0.75);
+        EXPECT_EQ(clampFactors().yieldByStiffness, 1);
+    }
+    EXPECT_EQ(clampFactors().stiffness, 1.0);
+    EXPECT_EQ(clampFactors().yield, 1.0);
+    EXPECT_EQ(clampFactors().yieldByStiffness, 0);
+    d = keptDefinition;
+}
+
 }  // namespace
