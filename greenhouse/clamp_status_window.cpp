@@ -70,7 +70,7 @@ constexpr DialogItemTemplate clampStatusItems[] = {
     {csFirstStateLegend + 5, itemPicture, "", 168, 150, 18, 11, 0},
     {csHingeLegend, itemPicture, "", 168, 182, 18, 11, 0},
     // Last, so that it stands over the others where it shows.
-    {csLegendTip, itemPicture, "", 60, 80, 100, 40, 0},
+    {csLegendTip, itemPicture, "", 60, 80, 100, 40, itemStyleHidden},
 };
 const DialogTemplate clampStatusTemplates[] = {
     {clampStatusDialog, "Clamp Status", 190, 260, clampStatusItems,

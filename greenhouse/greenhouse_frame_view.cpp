@@ -96,12 +96,19 @@ void markSpanEdges(const SpanFrameLines& lines) {
         for (int16_t p = 0; p < purlinCountOf(list); ++p) markCurveNodes(greenhouseFrames.longitudinalMembers[list][p]);
 }
 
+void markClampElement(const Element* element) {
+    if (!element || element->nodeCount < 2 || !isBeamInterfacePropertySet(element->propertySet)) return;
+    element->nodes[0]->coverEdgeMark = element->nodes[1]->coverEdgeMark = 1;
+}
+
+// A clamped purlin runs through nodes of its own beside the rafters': the clamps' ends
+// mark the rafters' nodes it crosses.
 void markClampNodes() {
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->coverEdgeMark = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        Element* element = modelTables.elementTable[e];
-        if (!element || element->nodeCount < 2 || !isBeamInterfacePropertySet(element->propertySet)) continue;
-        element->nodes[0]->coverEdgeMark = element->nodes[1]->coverEdgeMark = 1;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) markClampElement(modelTables.elementTable[e]);
+    for (int32_t c = std::max(greenhouseFrames.firstClampCurve, 0); c < modelTables.curveCount; ++c) {
+        const Curve* clamp = modelTables.curveTable[c];
+        for (int32_t e = 0; e < clamp->lineElementCount; ++e) markClampElement(clamp->lineElements[e]);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/load_indicators.h"
+#include "greenhouse/member_clamps.h"
 #include "greenhouse/region_table.h"
 #include "attributes/records/boundary_sets.h"
 #include "graphics/rendering/stock_pens.h"
@@ -1791,6 +1792,62 @@ TEST_F(GreenhouseProject, WithOpenGlTheHiddenPicturesFillOrVeilTheCoverPanelsUnd
     windLoadOn = keptLoads[0], snowLoadOn = keptLoads[1];
     windSpeed = keptValues[0], windDirection = keptValues[1], snowDepth = keptValues[2];
     redrawRouteObserver = nullptr;
+}
+
+// With OpenGL and the joint tool the hidden picture draws each clamp's loop in its brown
+// (0.7, 0.4, 0: 178, 102, 0) around the crossing, over the panels, and the clamped purlin
+// whole between them; another tool draws no loop.
+TEST_F(GreenhouseProject, WithOpenGlTheJointToolDrawsTheClampLoopsIntoTheHiddenPicture) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    setMemberClampEntry(greenhouseFrames.longitudinalMembers[leftRoofList][1], memberKindSets[firstClampSetEntry + 2],
+                        clampLongitudinal);
+    regenerateGreenhouseModel(4);
+    ASSERT_GT(modelTables.curveCount, greenhouseFrames.firstClampCurve);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenLines; }, 3000));
+    auto brownPixels = [] {
+        int32_t count = 0;
+        for (int32_t i = greenhouseFrames.firstClampCurve; i < modelTables.curveCount; ++i) {
+            int32_t at[2];
+            projectPointToWindow(modelTables.curveTable[i]->nodes[0]->coordinates, at);
+            for (int32_t y = at[1] - 8; y <= at[1] + 8; ++y)
+                for (int32_t x = at[0] - 8; x <= at[0] + 8; ++x) {
+                    const ColorRef c = getPixelColor(ViewCanvas.dc, x, y);
+                    count += std::abs((int)(c & 0xff) - 178) <= 1 && std::abs((int)((c >> 8) & 0xff) - 102) <= 1 &&
+                             ((c >> 16) & 0xff) <= 1;
+                }
+        }
+        return count;
+    };
+    const int16_t kept = toolState[wordCurrentTool];
+    EXPECT_EQ(brownPixels(), 0);
+    selectTool(toolGreenhouseJoints);
+    redrawGraphicView(-1, false, true);
+    saveViewImage("greenhouse-opengl-clamp-loops.png");
+    EXPECT_GT(brownPixels(), 10 * (modelTables.curveCount - greenhouseFrames.firstClampCurve)) << "a loop at every clamp";
+    // The clamped purlin runs through nodes of its own: the clamps' ends mark the rafters'
+    // nodes, so the panels keep it drawn whole between its clamps.
+    for (int32_t i = greenhouseFrames.firstClampCurve + 1; i < modelTables.curveCount; ++i) {
+        double middle[3];
+        for (int k = 0; k < 3; ++k)
+            middle[k] = (modelTables.curveTable[i - 1]->nodes[0]->coordinates[k] + modelTables.curveTable[i]->nodes[0]->coordinates[k]) / 2;
+        int32_t at[2], dark = 0;
+        projectPointToWindow(middle, at);
+        for (int32_t y = at[1] - 1; y <= at[1] + 1; ++y)
+            for (int32_t x = at[0] - 1; x <= at[0] + 1; ++x) dark += (getPixelColor(ViewCanvas.dc, x, y) & 0xff) < 100;
+        EXPECT_GT(dark, 0) << "between clamps " << i - 1 << " and " << i;
+    }
+    selectTool(kept);
+    redrawGraphicView(-1, false, true);
+    EXPECT_EQ(brownPixels(), 0);
 }
 
 // The deformed shape in its hidden-line rendering draws the house as the greenhouse's own
