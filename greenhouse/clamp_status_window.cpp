@@ -1,11 +1,12 @@
 // The "Clamp Status" window beside the view: its step row follows the result steps'
 // browse range, its counts come from the clamps' status words of the step shown.
-// LEAST: the legend pictures beside the counts and their pointer tip are not drawn.
 #include "greenhouse/clamp_status_window.h"
 
 #include "analysis/elements/joint_elements.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/rendering/model_drawing.h"
+#include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/clamp_legend_pictures.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
@@ -15,6 +16,7 @@
 #include "results/result_steps.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 
 #include <cstdio>
@@ -58,6 +60,17 @@ constexpr DialogItemTemplate clampStatusItems[] = {
     {csPlasticHingeCheck, itemCheckBox, "Plastic hinged nodes", 10, 182, 110, 11, 0},
     {csPlasticHingeCount, itemStaticText, "0", 124, 183, 40, 10, itemStyleRightAligned},
     {csYieldSymbolCheck, itemCheckBox, "3D yield symbol", 10, 206, 110, 11, 0},
+    {csCompressionLegend, itemPicture, "", 168, 34, 18, 11, 0},
+    {csTensionLegend, itemPicture, "", 168, 48, 18, 11, 0},
+    {csFirstStateLegend, itemPicture, "", 168, 80, 18, 11, 0},
+    {csFirstStateLegend + 1, itemPicture, "", 168, 94, 18, 11, 0},
+    {csFirstStateLegend + 2, itemPicture, "", 168, 108, 18, 11, 0},
+    {csFirstStateLegend + 3, itemPicture, "", 168, 122, 18, 11, 0},
+    {csFirstStateLegend + 4, itemPicture, "", 168, 136, 18, 11, 0},
+    {csFirstStateLegend + 5, itemPicture, "", 168, 150, 18, 11, 0},
+    {csHingeLegend, itemPicture, "", 168, 182, 18, 11, 0},
+    // Last, so that it stands over the others where it shows.
+    {csLegendTip, itemPicture, "", 60, 80, 100, 40, itemStyleHidden},
 };
 const DialogTemplate clampStatusTemplates[] = {
     {clampStatusDialog, "Clamp Status", 190, 260, clampStatusItems,
@@ -142,6 +155,9 @@ intptr_t clampStatusProc(WindowRef window, uint32_t message, uintptr_t word, int
     case msgCommand:
         if (!messageSuppressionFlag) handleClampStatusCommand((int16_t)(word & 0xffff), (int16_t)(word >> 16));
         return 1;
+    case msgMouseMove:
+        updateClampLegendTip(0, PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
+        return 0;
     case msgNotify: {
         auto* header = (NotifyHeader*)lng;
         if (header && header->code == notifyUpDownDelta) {
@@ -224,6 +240,8 @@ void initClampStatusWindow() {
     setCheck(csYieldSymbolCheck, clampStatusDisplay.yieldSymbol3d != 0);
     if (korean())
         for (const KoreanText& t : koreanTexts) setDialogItemText(w, t.item, t.text);
+    loadClampLegendPictures();
+    updateClampLegendTip(resetClampLegendTip, PixelPoint{});
     countClampStates();
     showClampStatusCounts();
 }
@@ -246,6 +264,7 @@ void handleClampStatusCommand(int16_t control, int16_t notification) {
     case csYieldSymbolCheck:
         clampStatusDisplay.yieldSymbol3d = clampStatusDisplay.yieldSymbol3d ? 0 : 1;
         setCheck(control, clampStatusDisplay.yieldSymbol3d != 0);
+        loadClampLegendPictures();
         break;
     default:
         for (int16_t k = 0; k < clampShownStateCount; ++k)
@@ -338,7 +357,56 @@ void closeClampStatusWindow() {
     if (activePanel == w) activePanel = s.previousPanel && isWindow(s.previousPanel) ? s.previousPanel : nullptr;
     s.previousPanel = nullptr;
     closeWindowQuietly(w);
+    // Edit > Undo has nothing of the window's to take back.
+    selectionState.undoAvailable = 0;
     if (isRunningCommand(commandClampStatusWindow)) finishCommandExit();
     selectTool(s.savedTool);
     redrawModelView();
+}
+
+void loadClampLegendPictures() {
+    WindowRef w = clampStatusWindow.window;
+    if (!w) return;
+    const bool solid = clampStatusDisplay.yieldSymbol3d != 0;
+    const int16_t items[9] = {csCompressionLegend,    csTensionLegend,        csFirstStateLegend,
+                              csFirstStateLegend + 1, csFirstStateLegend + 2, csFirstStateLegend + 3,
+                              csFirstStateLegend + 4, csFirstStateLegend + 5, csHingeLegend};
+    for (int16_t slot = 0; slot < 9; ++slot)
+        if (BitmapRef b = clampLegendPicture(clampLegendPictureNumber(slot, solid))) setStaticItemBitmap(w, items[slot], b);
+}
+
+void updateClampLegendTip(uint16_t flags, PixelPoint point) {
+    ClampStatusWindowState& s = clampStatusWindow;
+    constexpr int32_t unset = -1000;
+    if (flags & resetClampLegendTip) {
+        s.lastPointer = PixelPoint{unset, unset};
+        s.tipShown = -1;
+        if (s.window) hideDialogItem(s.window, csLegendTip);
+        return;
+    }
+    if (!s.window || (point.x == s.lastPointer.x && point.y == s.lastPointer.y)) return;
+    s.lastPointer = point;
+    int16_t under = -1;
+    PixelRect legend{};
+    for (int16_t k = 0; k < 6 && under < 0; ++k) {
+        getDialogItemClientRect(s.window, csFirstStateLegend + k, &legend);
+        if (point.x >= legend.left && point.x < legend.right && point.y >= legend.top && point.y < legend.bottom) under = k;
+    }
+    if (under == s.tipShown) return;
+    s.tipShown = under;
+    WindowRef tip = getDialogItem(s.window, csLegendTip);
+    if (under < 0 || !tip) {
+        hideDialogItem(s.window, csLegendTip);
+        return;
+    }
+    // The stiffness page's picture of the state's row, its right edge 2 pixels left of the
+    // legend picture, centred on the picture's top.
+    BitmapRef picture = clampStiffnessPicture((int16_t)(firstClampRowPicture + under));
+    if (!picture) return;
+    PixelRect size{};
+    getBitmapRect(&size, picture);
+    const int32_t width = size.right - size.left, height = size.bottom - size.top;
+    moveWindow(tip, legend.left - 2 - width, legend.top - height / 2, width, height, true);
+    setStaticItemBitmap(s.window, csLegendTip, picture);
+    showDialogItem(s.window, csLegendTip);
 }

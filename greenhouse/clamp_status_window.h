@@ -34,7 +34,14 @@ enum ClampStatusItem : int16_t {
     csTwistingCount = 29,
     csRotationRafterCount = 30,
     csRotationPurlinCount = 31,
-    csPlasticHingeCount = 32
+    csPlasticHingeCount = 32,
+    // The legend pictures: compression and tension, then gapping to the plastic hinge; the
+    // tip that shows beside the six overloaded clamps' pictures.
+    csCompressionLegend = 33,
+    csTensionLegend = 34,
+    csFirstStateLegend = 36,
+    csHingeLegend = 42,
+    csLegendTip = 43
 };
 
 // The states a symbol can mark, in the order of their switches.
@@ -66,6 +73,8 @@ struct ClampStatusWindowState {
     WindowRef previousPanel;   // the panel before it opened, given back at close
     int32_t stepOffset;        // the step less the first of the browse range
     int16_t savedTool;
+    int16_t tipShown;          // the legend picture whose tip shows (0 to 5), -1 none
+    PixelPoint lastPointer;    // where the pointer last was over the window
 };
 
 struct ClampStatusRecord {
@@ -78,6 +87,13 @@ ClampStatusRecord& clampStatus();
 // The offset among the total steps that a typed load step number stands for; the notice
 // that corrects a number outside 1 to total is written, else the text is left empty.
 int32_t typedClampStatusOffset(int32_t typed, int32_t total, char* notice, size_t capacity);
+// The nine legend items get their pictures in the style of "3D yield symbol".
+void loadClampLegendPictures();
+// The pointer at the point (the window's client coordinates) over the six overloaded
+// clamps' legend pictures shows the picture of that state's stiffness row left of it, and
+// takes it away elsewhere; resetTip forgets the pointer and the tip.
+constexpr uint16_t resetClampLegendTip = 0x8000;
+void updateClampLegendTip(uint16_t flags, PixelPoint point);
 
 void showClampStatusWindow();
 void initClampStatusWindow();

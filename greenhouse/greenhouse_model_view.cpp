@@ -16,6 +16,7 @@
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/clamp_symbols.h"
+#include "greenhouse/greenhouse_frame_view.h"
 #include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/load_indicators.h"
 #include "model/model_records.h"
@@ -140,6 +141,6 @@ void renderGreenhouseModelShaded(OffscreenImage* canvas) {
 
 void installGreenhouseModelView() {
     static const GreenhouseViewHooks hooks = {redrawGreenhouseModelView, renderGreenhouseModelShaded, drawLoadIndicators,
-                                              floorFaceColour};
+                                              floorFaceColour, renderGreenhouseFrameWithOpenGl};
     installGreenhouseViewHooks(&hooks);
 }

@@ -244,6 +244,7 @@ void runBucklingItem() {
 // Item 5: the methods and the sweep's design variables first; then the sweep over them,
 // its tables stored with the model.
 void runPerformanceAnalysis() {
+    const HouseClampFactors factors;
     // A stored sweep runs its own methods again; a first sweep is by allowable stress.
     uint8_t* methods = performanceMethodSwitches();
     if (performanceResultsPresent && greenhousePerformanceStored()) {
@@ -345,8 +346,15 @@ bool askGreenhouseSolverOptions() {
     return true;
 }
 
+HouseClampFactors::HouseClampFactors() : kept(clampFactors()) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    clampFactors() = ClampFactors{d.clampCFactor, d.clampFypFactor, d.fypFactorByDisplacement};
+}
+HouseClampFactors::~HouseClampFactors() { clampFactors() = kept; }
+
 void runGreenhouseAnalysis() {
     if (!askGreenhouseSolverOptions()) return;
+    const HouseClampFactors factors;
     // The run writes the model file anew: a stored performance sweep does not survive it.
     performanceResultsPresent = 0;
     // The options steer the run: a reanalysis takes the kept matrix.

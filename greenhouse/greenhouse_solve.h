@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "analysis/elements/joint_elements.h"
 #include "platform/window_system.h"
 
 constexpr uint16_t greenhouseSolverOptionsTemplate = 7037;
@@ -27,6 +28,16 @@ extern uint8_t windGustDynamicOn;
 // A performance sweep is stored with the model: "Performance Analysis Results" opens.
 // A new analysis writes the model afresh and drops it.
 extern int16_t performanceResultsPresent;
+
+// The house's "C Factor", "Fyp Factor" and "Fyp factor by displacement" on the clamps
+// while it lives: a run's frame; what stood before comes back after it.
+struct HouseClampFactors {
+    ClampFactors kept;
+    HouseClampFactors();
+    ~HouseClampFactors();
+    HouseClampFactors(const HouseClampFactors&) = delete;
+    HouseClampFactors& operator=(const HouseClampFactors&) = delete;
+};
 
 // The menu command of the 1-based item position.
 void solveGreenhouseModel(int16_t position);

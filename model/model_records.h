@@ -78,6 +78,7 @@ struct Node {
     uint8_t midSideMark;                // load conversion: the node is a mid-side node of a quadratic element
     uint8_t massForceDone;              // load conversion: the node's mass force was added
     uint8_t coverSkipMark;              // greenhouse: the vinyl covers pass over the node
+    uint8_t coverEdgeMark;              // greenhouse: a cover panel's edge along the house is drawn between two marked nodes
     // Load conversion: forces along the global axes (0-2), then moments about them (3-5);
     // plate analyses put the transverse force in 0 and the moments in 1 and 2, 2-D
     // analyses a moment in 2.

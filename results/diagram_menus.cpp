@@ -318,9 +318,7 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     } else if (m.id != 619 && position == m.displayOptions + 1) {
         showExtraDiagramOptions();
     } else if (m.plasticHinge && position == m.plasticHinge) {
-        showPlasticHinges = showPlasticHinges ? 0 : 1;
-        if (MenuRef handle = getMenuById(m.id)) checkMenuEntry(handle, (int16_t)(position - 1), showPlasticHinges);
-        redrawGraphicView(0, false, true);
+        togglePlasticHingeMarks(m.id, position);
     } else {
         reportChosenItemNotAvailable(position);
     }
@@ -346,6 +344,12 @@ void handleBondedTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMe
 void handleBondedFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(617), position); }
 void handleBondedSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(618), position); }
 void handleShellDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(619), position); }
+void togglePlasticHingeMarks(int16_t menuId, int16_t position) {
+    showPlasticHinges = showPlasticHinges ? 0 : 1;
+    if (MenuRef handle = getMenuById(menuId)) checkMenuEntry(handle, (int16_t)(position - 1), showPlasticHinges);
+    redrawGraphicView(0, false, true);
+}
+
 void handleGreenhouseDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void handleDiagramReverseMenu(int16_t position) {

@@ -23,6 +23,9 @@ void handleFrameModelDisplayMenu(int16_t position);
 extern int16_t frameModelDisplayChoice;
 // Plastic-hinge marks are drawn on the diagrams ("Plastic Hinge" of the frame menus).
 extern uint8_t showPlasticHinges;
+// Turns the plastic-hinge marks over, checks the item (1-based position) of the menu by
+// the new state and redraws the model view.
+void togglePlasticHingeMarks(int16_t menuId, int16_t position);
 
 // Results for the diagrams: a stored run's block, else a quick run when the model has
 // none. False without a solution.

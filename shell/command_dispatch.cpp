@@ -601,7 +601,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseView: case menuGreenhouseViewKorean: handleGreenhouseViewMenu(position); break;
     case menuGreenhouseSolve: case menuGreenhouseSolveKorean: solveGreenhouseModel(position); break;
     case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean:
-        if (position == greenhouseOverloadingStatusItem && greenhouseRunKind != greenhouseRunPlain) showClampStatusWindow();
+        // After a plain run the item turns the plastic-hinge marks instead.
+        if (position == greenhouseOverloadingStatusItem && greenhouseRunKind == greenhouseRunPlain)
+            togglePlasticHingeMarks(menuId, position);
+        else if (position == greenhouseOverloadingStatusItem) showClampStatusWindow();
         else handleGreenhouseDiagramMenu(position);
         break;
     case menuHelp: handleHelpMenu(position); break;

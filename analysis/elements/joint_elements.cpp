@@ -289,7 +289,8 @@ void getBeamInterfaceStiffnesses(const PropertySet* set, double k[6]) {
     if (!set) return;
     const double* v = set->parameters.springValues;
     if (set->materialModel == materialNonlinearElastic) {
-        for (int i = 0; i < 6; ++i) k[i] = v[i];
+        const double factor = clampFactors().stiffness;
+        for (int i = 0; i < 6; ++i) k[i] = i == 0 ? v[i] : v[i] * factor;
         return;
     }
     // The linear page's order by name: sliding 1, sliding 2, gapping, rotation 1,
@@ -460,10 +461,20 @@ double computeJointFixityStiffness(uint8_t ratioForm, double m) {
     return m / (1.0 - m);
 }
 
+ClampFactors& clampFactors() {
+    static ClampFactors record;
+    return record;
+}
+
 void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]) {
+    const ClampFactors& f = clampFactors();
+    const double yield = f.yield * (f.yieldByStiffness ? f.stiffness : 1.0);
     for (int k = 0; k < 6; ++k) {
         const double* v = set ? set->parameters.springValues : nullptr;
-        capacities[k] = v ? ClampCapacity{v[k], v[6 + k], v[12 + k]} : ClampCapacity{0.0, 0.0, 0.0};
+        // The gapping's stiffness is the contact's own.
+        const double stiffness = k == 0 ? 1.0 : f.stiffness;
+        capacities[k] = v ? ClampCapacity{v[k] * stiffness, v[6 + k] * stiffness, v[12 + k] * yield}
+                          : ClampCapacity{0.0, 0.0, 0.0};
     }
 }
 

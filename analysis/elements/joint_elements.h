@@ -48,6 +48,14 @@ double computeJointFixityStiffness(uint8_t ratioForm, double m);
 struct ClampCapacity {
     double stiffness, plastic, yieldLimit;
 };
+// Factors the greenhouse puts on its clamps for a run: every component's stiffness and
+// plastic value but the gapping's times `stiffness`, every yield limit times `yield`,
+// and times `stiffness` as well while `yieldByStiffness` is set. 1, 1, 0 outside a run.
+struct ClampFactors {
+    double stiffness = 1.0, yield = 1.0;
+    uint8_t yieldByStiffness = 0;
+};
+ClampFactors& clampFactors();
 void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]);
 // The place of a beam interface among the beam interfaces of the element table, -1 for
 // any other element; and their count.

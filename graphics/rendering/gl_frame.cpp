@@ -2,6 +2,7 @@
 // beginGlFrame and endGlFrame and read back into the view image, where the
 // window-system drawing (texts, legends) stays on top of it.
 #include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/model_drawing.h"
 
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/clipped_views.h"
@@ -289,6 +290,9 @@ void renderViewWithOpenGl() {
         renderSectionScopeView(false);
         return;
     }
+    if ((DisplayMode == displayHiddenLines || DisplayMode == displayHiddenWithBack) &&
+        drawGreenhouseFramePictureGl(DisplayMode == displayHiddenWithBack))
+        return;
     switch (DisplayMode) {
     case displayShaded: case displayShadedWithLines: case displayTranslucent:
         renderSceneWithOpenGl(&ViewCanvas, 0);

@@ -394,6 +394,50 @@ void drawHiddenLineFacesGl(int16_t kind) {
     endStencil();
 }
 
+namespace {
+
+void drawCoverPanelEdges(const Node* const p[4]) {
+    glLineWidth(stencilBitCount == 0 ? 2.0f : 1.0f);
+    glBegin(GL_LINES);
+    auto edge = [](const Node* a, const Node* b) {
+        glVertex3dv(a->coordinates);
+        glVertex3dv(b->coordinates);
+    };
+    edge(p[0], p[3]);
+    edge(p[1], p[2]);
+    if (p[0]->coverEdgeMark && p[1]->coverEdgeMark) edge(p[0], p[1]);
+    if (p[3]->coverEdgeMark && p[2]->coverEdgeMark) edge(p[3], p[2]);
+    glEnd();
+}
+
+}  // namespace
+
+void drawCoverPanel(const Node* p0, const Node* p1, const Node* p2, const Node* p3, int16_t mode) {
+    const Node* const p[4] = {p0, p1, p2, p3};
+    if (mode == coverPanelEdges) {
+        drawCoverPanelEdges(p);
+        return;
+    }
+    stencilSequence([&p] { drawCoverPanelEdges(p); },
+                    [&p, mode] {
+                        setWhiteFill(mode == coverPanelTranslucent);
+                        glBegin(GL_QUADS);
+                        for (const Node* n : p) glVertex3dv(n->coordinates);
+                        glEnd();
+                        if (mode == coverPanelTranslucent) glDisable(GL_BLEND);
+                    },
+                    [&p] {
+                        applyPenColorToGl();
+                        drawCoverPanelEdges(p);
+                    });
+    if (stencilBitCount == 0) glLineWidth(2.0f);
+}
+
+void setCoverPanelStencil(int16_t mode) {
+    if (mode == coverPanelEdges) endStencil();
+    else beginStencil();
+}
+
 void outlineFacesOfSurfaceGl(const SurfaceMesh* surface) {
     beginStencil();
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f)

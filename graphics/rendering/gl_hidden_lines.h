@@ -33,3 +33,14 @@ void drawVisibleFaceEdgesWideGl(const RenderFace* face);
 void fillFaceTriangleGl(const RenderFace* face);
 void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended);
 void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended);
+struct Node;
+// Cover panel pass modes: the edges alone, or the edges over an opaque or a translucent
+// white fill that hides what lies behind.
+enum CoverPanelMode : int16_t { coverPanelEdges = 0, coverPanelOpaque = 1, coverPanelTranslucent = 2 };
+// A quad p0, p1, p2, p3 in order around it, with the stencil outline of the hidden-line
+// faces: the rails p0-p3 and p1-p2 always, the rungs p0-p1 and p3-p2 only between two
+// nodes that carry the cover edge mark; the edges in the current colour, 2 pixels wide
+// without a stencil buffer.
+void drawCoverPanel(const Node* p0, const Node* p1, const Node* p2, const Node* p3, int16_t mode);
+// Modes 1 and 2 draw with the stencil test on, over a cleared stencil; mode 0 with it off.
+void setCoverPanelStencil(int16_t mode);

@@ -95,6 +95,7 @@ void hiddenLines(bool rebuild) {
         renderSectionScopeView(rebuild);
         return;
     }
+    if (drawGreenhouseFramePictureGl(0)) return;
     if (!glDrawing() || layerFilterOn) {
         route("redrawModelHiddenLine");
         redrawModelHiddenLine(rebuild);
@@ -111,6 +112,7 @@ void hiddenLinesWithBack(bool rebuild) {
         renderSectionScopeView(rebuild);
         return;
     }
+    if (drawGreenhouseFramePictureGl(1)) return;
     if (!glDrawing() || layerFilterOn) {
         route("redrawModelHiddenLineDimmed");
         redrawModelHiddenLineDimmed(rebuild);
@@ -286,7 +288,11 @@ void currentMode(bool rebuild) {
         if (isDisplayOptionOn(2)) return translucent([](bool) { shaded(true); }, rebuild);
         break;
     case displayHiddenLines: case displayHiddenWithBack:
-        if (isDisplayOptionOn(0)) return renderStyle == styleHiddenRemoved ? hiddenLines(rebuild) : hiddenLinesWithBack(rebuild);
+        // The greenhouse's menu sets the display mode itself, not the render style.
+        if (isDisplayOptionOn(0))
+            return (isGreenhouseVariant() ? DisplayMode == displayHiddenLines : renderStyle == styleHiddenRemoved)
+                       ? hiddenLines(rebuild)
+                       : hiddenLinesWithBack(rebuild);
         break;
     case displayOutline:
         if (isDisplayOptionOn(0)) return outline(rebuild);
@@ -361,6 +367,14 @@ bool drawGreenhouseLinePicture(uint8_t depthFlag) {
     if (!hooks || !hooks->modelView || !isGreenhouseVariant() || glDrawing() || stereoOn) return false;
     route("redrawGreenhouseModelView");
     hooks->modelView(depthFlag);
+    return true;
+}
+
+bool drawGreenhouseFramePictureGl(uint8_t twoPass) {
+    const GreenhouseViewHooks* hooks = modelDrawingUnit().greenhouse;
+    if (!hooks || !hooks->openGlFrame || !isGreenhouseVariant() || !glDrawing() || stereoOn || layerFilterOn) return false;
+    route(twoPass ? "renderGreenhouseFrameWithOpenGl(1)" : "renderGreenhouseFrameWithOpenGl(0)");
+    hooks->openGlFrame(0, twoPass);
     return true;
 }
 

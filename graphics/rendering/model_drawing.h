@@ -31,6 +31,9 @@ struct GreenhouseViewHooks {
     // The colour index the software renderer paints a face with in the edition's model
     // colour mode (0 for the entry every face gets).
     int16_t (*faceColour)(const RenderFace* face);
+    // The picture with OpenGL: the frame's lines and cover panels (twoPass: outlined, then
+    // veiled translucent; else one opaque pass).
+    void (*openGlFrame)(uint8_t displaceFlag, uint8_t twoPass);
 };
 const GreenhouseViewHooks* greenhouseViewHooks();
 // Installs the hooks (null for none); answers the ones installed before.
@@ -39,6 +42,8 @@ const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks*
 // own marks (the deformed shape); false when it is not the greenhouse's to
 // draw (another edition, OpenGL, stereo, no hooks).
 bool drawGreenhouseLinePicture(uint8_t depthFlag);
+// The same with OpenGL, for the hidden-line modes; false when it is not the greenhouse's.
+bool drawGreenhouseFramePictureGl(uint8_t twoPass);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

@@ -248,6 +248,7 @@ void showGreenhouseLineRendering(int16_t position) {
         return;
     }
     DisplayMode = position == greenhouseHiddenItem ? displayHiddenLines : displayHiddenWithBack;
+    if (drawGreenhouseFramePictureGl(position != greenhouseHiddenItem)) return;
     if (position == greenhouseHiddenItem) redrawModelHiddenLine(true);
     else redrawModelHiddenLineDimmed(true);
 }

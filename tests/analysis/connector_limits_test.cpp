@@ -140,6 +140,36 @@ TEST_F(ClampStatus, CapacitiesAreTheSetsValuesAndLimitsMarkTheirIncrement) {
     EXPECT_EQ(status(1)[0], -1);
 }
 
+// The house's factors on a clamp of stiffness 100, plastic value 1 and yield limits 1 to
+// 6: the gapping keeps its 100 and 1, the other components take C times theirs; every
+// yield limit takes Fyp times its own, and C times that as well by displacement.
+TEST_F(ClampStatus, TheHousesFactorsScaleTheComponentsButTheGappingAndEveryYieldLimit) {
+    std::vector<Element*> set = clamps(1);
+    const PropertySet* clamp = set[0]->propertySet;
+    const ClampFactors kept = clampFactors();
+    const struct {
+        double c, fyp;
+        uint8_t byDisplacement;
+        double yieldScale;
+    } cases[] = {{1, 1, 0, 1}, {2, 3, 0, 3}, {2, 3, 1, 6}, {0.5, 1, 1, 0.5}};
+    for (const auto& f : cases) {
+        SCOPED_TRACE(testing::Message() << "C " << f.c << " Fyp " << f.fyp << " by displacement " << (int)f.byDisplacement);
+        clampFactors() = ClampFactors{f.c, f.fyp, f.byDisplacement};
+        ClampCapacity capacity[6];
+        getClampCapacities(clamp, capacity);
+        double k[6];
+        getBeamInterfaceStiffnesses(clamp, k);
+        for (int c = 0; c < 6; ++c) {
+            const double scale = c == 0 ? 1.0 : f.c;
+            EXPECT_DOUBLE_EQ(capacity[c].stiffness, 100.0 * scale) << c;
+            EXPECT_DOUBLE_EQ(capacity[c].plastic, 1.0 * scale) << c;
+            EXPECT_DOUBLE_EQ(capacity[c].yieldLimit, (c + 1.0) * f.yieldScale) << c;
+            EXPECT_DOUBLE_EQ(k[c], 100.0 * scale) << c;
+        }
+    }
+    clampFactors() = kept;
+}
+
 TEST_F(ClampStatus, AClampOutsideTheArraysIsRefusedWithItsNotice) {
     std::vector<Element*> set = clamps(1);
     Element* stray = elementOf({node(5, 0, 0), node(5, 0, 0.1)}, set[0]->propertySet, 1);

@@ -9,6 +9,7 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/gl_contour_bands.h"
 #include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_hidden_lines.h"
 #include "graphics/rendering/gl_shaded_faces.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_pen_colours.h"
@@ -704,6 +705,73 @@ TEST_F(GlContext, TheByteReadBackHoldsTheDrawnBytesAndTheFloatsTheyStandFor) {
     freeBlock(bytes);
     freeBlock(floats);
     endGlFrame(nullptr, glFrameCopy);
+}
+
+// A cover panel over a black line farther away: the panel's edges are black in every mode,
+// the rungs only between two marked nodes; inside the panel the far line stays black with
+// the edges alone, turns white (255) under the opaque fill and 0.7 white over black
+// (178.5) under the translucent one; beside the panel it stays black. Without stencil bits
+// the edges are two pixels wide.
+TEST_F(GlContext, ACoverPanelHidesWhatLiesBehindItByItsModeAndDrawsOnlyMarkedRungs) {
+    // Pixel centres of the 64 x 48 viewport in the identity projection.
+    auto ndcX = [](int column) { return (column + 0.5) / 32.0 - 1.0; };
+    auto ndcY = [](int row) { return (row + 0.5) / 24.0 - 1.0; };
+    Node p[4]{};
+    const int columns[4] = {16, 48, 48, 16}, rows[4] = {12, 12, 36, 36};
+    for (int i = 0; i < 4; ++i) {
+        p[i].coordinates[0] = ndcX(columns[i]);
+        p[i].coordinates[1] = ndcY(rows[i]);
+    }
+    const int32_t bits = stencilBitCount;
+    ASSERT_GT(bits, 0);
+    struct Case {
+        int16_t mode;
+        uint8_t marked;
+        int32_t stencil;
+        int inside;     // the far line's pixel inside the panel
+        int rung;       // the rung p0-p1
+        int railInk;    // dark pixels across the rail p1-p2
+    };
+    const Case cases[] = {{coverPanelEdges, 1, bits, 0, 0, 1},        {coverPanelOpaque, 1, bits, 255, 0, 1},
+                          {coverPanelTranslucent, 1, bits, 178, 0, 1}, {coverPanelOpaque, 0, bits, 255, 255, 1},
+                          {coverPanelEdges, 0, bits, 0, 255, 1},       {coverPanelOpaque, 1, 0, 255, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " marked " << (int)c.marked << " stencil " << c.stencil);
+        stencilBitCount = c.stencil;
+        p[0].coverEdgeMark = p[1].coverEdgeMark = c.marked;
+        p[2].coverEdgeMark = p[3].coverEdgeMark = 1;
+        beginGlFrame(1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        selectBlackPen();
+        applyPenColorToGl();
+        glLineWidth(1);
+        glBegin(GL_LINES);
+        glVertex3d(ndcX(2), ndcY(24), 0.5);
+        glVertex3d(ndcX(62), ndcY(24), 0.5);
+        glEnd();
+        setCoverPanelStencil(c.mode);
+        drawCoverPanel(&p[0], &p[1], &p[2], &p[3], c.mode);
+        setCoverPanelStencil(coverPanelEdges);
+        std::vector<uint8_t> pixels(64 * 48 * 3);
+        glReadPixels(0, 0, 64, 48, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        endGlFrame(nullptr, glFrameCopy);
+        auto at = [&pixels](int x, int y) { return (int)pixels[(size_t)(y * 64 + x) * 3]; };
+        EXPECT_NEAR(at(32, 24), c.inside, 1) << "the far line inside the panel";
+        EXPECT_EQ(at(58, 24), 0) << "the far line beside the panel";
+        EXPECT_EQ(at(16, 30), 0) << "the rail p0-p3";
+        EXPECT_EQ(at(40, 36), 0) << "the rung p3-p2, both ends marked";
+        EXPECT_EQ(at(40, 12), c.rung) << "the rung p0-p1";
+        int ink = 0;
+        for (int x = 44; x <= 52; ++x) ink += at(x, 30) < 128;
+        EXPECT_EQ(ink, c.railInk) << "across the rail p1-p2";
+    }
+    stencilBitCount = bits;
 }
 
 }  // namespace

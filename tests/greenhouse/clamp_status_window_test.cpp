@@ -8,12 +8,19 @@
 #include "analysis/solvers/solver_status.h"
 #include "shell/analysis_menus.h"
 #include "analysis/elements/line_elements.h"
+#include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/clamp_legend_pictures.h"
 #include "greenhouse/clamp_state_symbols.h"
 #include "greenhouse/clamp_status_window.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "platform/menus.h"
+#include "results/diagram_menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "greenhouse/member_clamps.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -25,6 +32,7 @@
 #include "platform/window_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
@@ -164,6 +172,110 @@ TEST_F(ClampStatusWindow, OverloadingStatusCountsTheClampStatesAndTurnsTheirSwit
     leaveCurrentCommand(commandNone);
     pumpFor(50);
     EXPECT_EQ(clampStatus().window.window, nullptr);
+}
+
+// The legend beside the counts: compression 3654, tension 3655 and the seven states from
+// gapping 3657 + 2i in the 3-D style, 3656 + 2i flat after "3D yield symbol" is cleared.
+// The pointer over one of the six overloaded clamps' pictures shows the stiffness row's
+// picture of that state left of it (right edge 2 pixels off, centred on its top); over
+// none, or over the compression picture, no tip.
+TEST_F(ClampStatusWindow, TheLegendShowsEachStateInTheChosenStyleAndTheHoveredStatesRowAsItsTip) {
+    ASSERT_NO_FATAL_FAILURE(giveStatusWords());
+    const bool korean = greenhouseKoreanTexts != 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "다이아그램" : "Diagram",
+                                       korean ? "과하중 상태" : "Overloading Status"));
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().window.window != nullptr; }, 3000));
+    WindowRef w = clampStatus().window.window;
+    if (!clampStatus().display.yieldSymbol3d) {
+        ASSERT_TRUE(clickDialogItem(w, csYieldSymbolCheck));
+        ASSERT_TRUE(pumpUntil([] { return clampStatus().display.yieldSymbol3d != 0; }, 3000));
+    }
+    const int16_t items[9] = {csCompressionLegend,    csTensionLegend,        csFirstStateLegend,
+                              csFirstStateLegend + 1, csFirstStateLegend + 2, csFirstStateLegend + 3,
+                              csFirstStateLegend + 4, csFirstStateLegend + 5, csHingeLegend};
+    const int16_t solid[9] = {3654, 3655, 3657, 3659, 3661, 3663, 3665, 3667, 3669};
+    const int16_t flat[9] = {3654, 3655, 3656, 3658, 3660, 3662, 3664, 3666, 3668};
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_NE(clampLegendPicture(solid[k]), nullptr);
+        EXPECT_EQ(getDialogItemBitmap(w, items[k]), clampLegendPicture(solid[k])) << items[k];
+    }
+    EXPECT_EQ(clampLegendPicture(3653), nullptr);
+    EXPECT_EQ(clampLegendPicture(3670), nullptr);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(w, csLegendTip)));
+
+    PixelRect legend{}, tip{};
+    for (int16_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        getDialogItemClientRect(w, csFirstStateLegend + k, &legend);
+        ASSERT_TRUE(simulateMouseMove(w, (legend.left + legend.right) / 2, (legend.top + legend.bottom) / 2));
+        static int16_t wanted;
+        wanted = k;
+        ASSERT_TRUE(pumpUntil([] { return clampStatus().window.tipShown == wanted; }, 3000));
+        EXPECT_TRUE(isWindowVisible(getDialogItem(w, csLegendTip)));
+        EXPECT_EQ(getDialogItemBitmap(w, csLegendTip), clampStiffnessPicture((int16_t)(firstClampRowPicture + k)));
+        getDialogItemClientRect(w, csLegendTip, &tip);
+        EXPECT_EQ(tip.right, legend.left - 2);
+        EXPECT_EQ(tip.top, legend.top - (tip.bottom - tip.top) / 2);
+        if (k == 3) saveScreenshot(w, "greenhouse-clamp-status-tip");
+    }
+    getDialogItemClientRect(w, csCompressionLegend, &legend);
+    ASSERT_TRUE(simulateMouseMove(w, (legend.left + legend.right) / 2, (legend.top + legend.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return !isWindowVisible(getDialogItem(clampStatus().window.window, csLegendTip)); }, 3000));
+    EXPECT_EQ(clampStatus().window.tipShown, -1);
+
+    ASSERT_TRUE(clickDialogItem(w, csYieldSymbolCheck));
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().display.yieldSymbol3d == 0; }, 3000));
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(getDialogItemBitmap(w, items[k]), clampLegendPicture(flat[k])) << items[k];
+    saveScreenshot(w, "greenhouse-clamp-status-flat-legend");
+    // Closing takes Edit > Undo's flag down with it.
+    selectionState.undoAvailable = 1;
+    sendMessage(w, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return clampStatus().window.window == nullptr; }, 3000));
+    EXPECT_EQ(selectionState.undoAvailable, 0);
+}
+
+// After a plain run Diagram > "Overloading Status" turns the plastic-hinge marks over and
+// checks itself by them instead of opening "Clamp Status"; a second choice turns them back.
+TEST_F(ClampStatusWindow, AfterAPlainRunOverloadingStatusTurnsThePlasticHingeMarksInstead) {
+    ASSERT_NO_FATAL_FAILURE(giveStatusWords());
+    const int16_t keptRun = greenhouseRunKind;
+    const uint8_t keptMarks = showPlasticHinges;
+    greenhouseRunKind = greenhouseRunPlain;
+    const bool korean = greenhouseKoreanTexts != 0;
+    MenuRef diagram = menuHandleById(korean ? menuGreenhouseDiagramKorean : menuGreenhouseDiagram);
+    ASSERT_NE(diagram, nullptr);
+    static uint8_t before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        before = showPlasticHinges;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "다이아그램" : "Diagram",
+                                           korean ? "과하중 상태" : "Overloading Status"));
+        ASSERT_TRUE(pumpUntil([] { return showPlasticHinges != before; }, 3000));
+        EXPECT_EQ((getMenuEntryState(diagram, greenhouseOverloadingStatusItem - 1) & menuEntryChecked) != 0,
+                  showPlasticHinges != 0);
+        EXPECT_EQ(clampStatus().window.window, nullptr);
+        EXPECT_FALSE(isRunningCommand(commandClampStatusWindow));
+    }
+    EXPECT_EQ(showPlasticHinges, keptMarks);
+    greenhouseRunKind = keptRun;
+}
+
+// A run holds the house's "C Factor" on the stiffnesses, its "Fyp Factor" on the yield
+// limits and its "Fyp factor by displacement" switch, and gives back what stood before.
+TEST(HouseClampFactors, ARunTakesTheHousesFactorsAndGivesBackWhatStoodBefore) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const GreenhouseDefinition keptDefinition = d;
+    d.clampCFactor = 1.5, d.clampFypFactor = 0.75, d.fypFactorByDisplacement = 1;
+    {
+        const HouseClampFactors run;
+        EXPECT_EQ(clampFactors().stiffness, 1.5);
+        EXPECT_EQ(clampFactors().yield, 0.75);
+        EXPECT_EQ(clampFactors().yieldByStiffness, 1);
+    }
+    EXPECT_EQ(clampFactors().stiffness, 1.0);
+    EXPECT_EQ(clampFactors().yield, 1.0);
+    EXPECT_EQ(clampFactors().yieldByStiffness, 0);
+    d = keptDefinition;
 }
 
 }  // namespace

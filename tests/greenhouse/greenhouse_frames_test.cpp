@@ -26,6 +26,7 @@
 #include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/load_indicators.h"
+#include "greenhouse/member_clamps.h"
 #include "greenhouse/region_table.h"
 #include "attributes/records/boundary_sets.h"
 #include "graphics/rendering/stock_pens.h"
@@ -1687,6 +1688,166 @@ TEST_F(GreenhouseProject, LoadDirectionShowsTheWindAndSnowArrowsAndTheFeetShowTh
     switches = keptSwitches;
     windLoadOn = keptLoads[0], snowLoadOn = keptLoads[1];
     windSpeed = keptValues[0], windDirection = keptValues[1], snowDepth = keptValues[2];
+}
+
+// With OpenGL, Graphic > "Hidden Removed" draws the house as black member lines behind
+// white cover panels: seen turned, every pixel where the wireframe has a far member inside
+// a near panel is white (255, 255, 255), and the picture holds clearly fewer black pixels
+// than the wireframe but still the near members. "Hidden Removed(Translucent)" veils the
+// same pixels instead: a veil of 0.7 white over black is 178.5. The wind
+// and snow arrows stand over the picture in their brush colours at hand-projected points.
+TEST_F(GreenhouseProject, WithOpenGlTheHiddenPicturesFillOrVeilTheCoverPanelsUnderTheLoadArrows) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    auto grab = [&] {
+        std::vector<ColorRef> picture((size_t)w * h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) picture[(size_t)y * w + x] = getPixelColor(ViewCanvas.dc, x, y);
+        return picture;
+    };
+    const ColorRef black = rgbColor(0, 0, 0), white = rgbColor(255, 255, 255);
+    auto count = [](const std::vector<ColorRef>& picture, ColorRef colour) {
+        return (int32_t)std::count(picture.begin(), picture.end(), colour);
+    };
+    auto choose = [&](const char* english, const char* korean, const char* route) {
+        routes.clear();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text(english, korean).c_str()));
+        static std::string wanted;
+        wanted = route;
+        ASSERT_TRUE(pumpUntil([] { return std::find(routes.begin(), routes.end(), wanted) != routes.end(); }, 3000));
+    };
+    ASSERT_NO_FATAL_FAILURE(choose("Hidden Removed", "은선 제거(H)", "renderGreenhouseFrameWithOpenGl(0)"));
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
+    saveViewImage("greenhouse-opengl-hidden.png");
+    const std::vector<ColorRef> hidden = grab();
+    drawModelViewWithOpenGl();
+    saveViewImage("greenhouse-opengl-wireframe.png");
+    const std::vector<ColorRef> whole = grab();
+    const int32_t wholeInk = (int32_t)std::count_if(whole.begin(), whole.end(), [white](ColorRef c) { return c != white; });
+    EXPECT_GT(count(hidden, black), wholeInk / 4) << "the near members are drawn";
+    // The far members' pixels the panels cover: the far wall, the far roof and the gable's
+    // far side, more than an eighth of the wireframe's ink.
+    std::vector<size_t> covered;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] != white && hidden[i] == white) covered.push_back(i);
+    EXPECT_GT((int32_t)covered.size(), wholeInk / 8) << "the far members are hidden";
+
+    ASSERT_NO_FATAL_FAILURE(choose("Hidden Removed(Translucent)", "은선 제거(반투명)", "renderGreenhouseFrameWithOpenGl(1)"));
+    EXPECT_EQ(DisplayMode, displayHiddenWithBack);
+    saveViewImage("greenhouse-opengl-translucent.png");
+    const std::vector<ColorRef> veiled = grab();
+    int32_t oneVeil = 0;
+    for (size_t i : covered) oneVeil += std::abs((int32_t)(veiled[i] & 0xff) - 178) <= 1;
+    EXPECT_GT(oneVeil, (int32_t)covered.size() * 3 / 4) << "of " << covered.size();
+
+    // The load arrows over the OpenGL picture.
+    const uint8_t keptLoads[2] = {windLoadOn, snowLoadOn};
+    const double keptValues[3] = {windSpeed, windDirection, snowDepth};
+    windLoadOn = snowLoadOn = 1;
+    windSpeed = 30, windDirection = 350, snowDepth = 50;
+    LoadIndicatorSwitches& switches = loadIndicatorSwitches();
+    const LoadIndicatorSwitches keptSwitches = switches;
+    switches.windPhaseShift = 1;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double size = d.baseWidth * 0.3, a = 80.0 * 3.14159265358979323846 / 180.0;
+    const double windTip[3] = {-0.5 * d.baseWidth * std::cos(a), d.sideHeight, 0.5 * std::sin(a) * d.houseLength};
+    const double snowTip[3] = {0, d.crestHeight * 1.1, d.houseLength * 0.5};
+    const double windHead[3] = {windTip[0] - 0.2 * size * std::cos(a), windTip[1], windTip[2] + 0.2 * size * std::sin(a)};
+    const double snowHead[3] = {snowTip[0], snowTip[1] + 0.2 * size, snowTip[2]};
+    static ColorRef windColour, snowColour;
+    static int32_t windAt[2], snowAt[2];
+    windColour = stockBrushColor(brushSalmon), snowColour = stockBrushColor(brushLightBlue);
+    projectPointToWindow(windHead, windAt);
+    projectPointToWindow(snowHead, snowAt);
+    MenuRef popup = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseAttributeDisplayKorean : menuGreenhouseAttributeDisplay);
+    ASSERT_NE(popup, nullptr);
+    routes.clear();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(),
+                                          text("Attribute Assignment", "속성 할당 표시").c_str(), popup,
+                                          text("Load Direction", "하중 방향").c_str()));
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            return getPixelColor(ViewCanvas.dc, windAt[0], windAt[1]) == windColour &&
+                   getPixelColor(ViewCanvas.dc, snowAt[0], snowAt[1]) == snowColour;
+        },
+        3000))
+        << "wind head at " << windAt[0] << " " << windAt[1];
+    EXPECT_TRUE(std::find(routes.begin(), routes.end(), "renderGreenhouseFrameWithOpenGl(1)") != routes.end());
+    saveViewImage("greenhouse-opengl-load-arrows.png");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(),
+                                          text("Attribute Assignment", "속성 할당 표시").c_str(), popup,
+                                          text("Load Direction", "하중 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, windAt[0], windAt[1]) != windColour; }, 3000));
+    switches = keptSwitches;
+    windLoadOn = keptLoads[0], snowLoadOn = keptLoads[1];
+    windSpeed = keptValues[0], windDirection = keptValues[1], snowDepth = keptValues[2];
+    redrawRouteObserver = nullptr;
+}
+
+// With OpenGL and the joint tool the hidden picture draws each clamp's loop in its brown
+// (0.7, 0.4, 0: 178, 102, 0) around the crossing, over the panels, and the clamped purlin
+// whole between them; another tool draws no loop.
+TEST_F(GreenhouseProject, WithOpenGlTheJointToolDrawsTheClampLoopsIntoTheHiddenPicture) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    setMemberClampEntry(greenhouseFrames.longitudinalMembers[leftRoofList][1], memberKindSets[firstClampSetEntry + 2],
+                        clampLongitudinal);
+    regenerateGreenhouseModel(4);
+    ASSERT_GT(modelTables.curveCount, greenhouseFrames.firstClampCurve);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenLines; }, 3000));
+    auto brownPixels = [] {
+        int32_t count = 0;
+        for (int32_t i = greenhouseFrames.firstClampCurve; i < modelTables.curveCount; ++i) {
+            int32_t at[2];
+            projectPointToWindow(modelTables.curveTable[i]->nodes[0]->coordinates, at);
+            for (int32_t y = at[1] - 8; y <= at[1] + 8; ++y)
+                for (int32_t x = at[0] - 8; x <= at[0] + 8; ++x) {
+                    const ColorRef c = getPixelColor(ViewCanvas.dc, x, y);
+                    count += std::abs((int)(c & 0xff) - 178) <= 1 && std::abs((int)((c >> 8) & 0xff) - 102) <= 1 &&
+                             ((c >> 16) & 0xff) <= 1;
+                }
+        }
+        return count;
+    };
+    const int16_t kept = toolState[wordCurrentTool];
+    EXPECT_EQ(brownPixels(), 0);
+    selectTool(toolGreenhouseJoints);
+    redrawGraphicView(-1, false, true);
+    saveViewImage("greenhouse-opengl-clamp-loops.png");
+    EXPECT_GT(brownPixels(), 10 * (modelTables.curveCount - greenhouseFrames.firstClampCurve)) << "a loop at every clamp";
+    // The clamped purlin runs through nodes of its own: the clamps' ends mark the rafters'
+    // nodes, so the panels keep it drawn whole between its clamps.
+    for (int32_t i = greenhouseFrames.firstClampCurve + 1; i < modelTables.curveCount; ++i) {
+        double middle[3];
+        for (int k = 0; k < 3; ++k)
+            middle[k] = (modelTables.curveTable[i - 1]->nodes[0]->coordinates[k] + modelTables.curveTable[i]->nodes[0]->coordinates[k]) / 2;
+        int32_t at[2], dark = 0;
+        projectPointToWindow(middle, at);
+        for (int32_t y = at[1] - 1; y <= at[1] + 1; ++y)
+            for (int32_t x = at[0] - 1; x <= at[0] + 1; ++x) dark += (getPixelColor(ViewCanvas.dc, x, y) & 0xff) < 100;
+        EXPECT_GT(dark, 0) << "between clamps " << i - 1 << " and " << i;
+    }
+    selectTool(kept);
+    redrawGraphicView(-1, false, true);
+    EXPECT_EQ(brownPixels(), 0);
 }
 
 // The deformed shape in its hidden-line rendering draws the house as the greenhouse's own
