@@ -38,3 +38,5 @@ void drawMainViewFromSnapshot() {
 void discardViewSnapshot() {
     if (handlers.discardViewSnapshot) handlers.discardViewSnapshot();
 }
+
+bool isViewSnapshotHeld() { return handlers.isViewSnapshotHeld && handlers.isViewSnapshotHeld(); }

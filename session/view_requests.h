@@ -38,6 +38,7 @@ void copyDcToMainViewWindow(DcRef source);
 bool snapshotMainViewImage(bool discard);
 void drawMainViewFromSnapshot();
 void discardViewSnapshot();
+bool isViewSnapshotHeld();
 
 struct ViewRequestHandlers {
     void (*redraw)(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild);
@@ -47,5 +48,6 @@ struct ViewRequestHandlers {
     bool (*snapshotMainViewImage)(bool discard);
     void (*drawMainViewFromSnapshot)();
     void (*discardViewSnapshot)();
+    bool (*isViewSnapshotHeld)();
 };
 void installViewRequestHandlers(const ViewRequestHandlers& handlers);

@@ -159,5 +159,6 @@ void installMainViewHandlers() {
         .snapshotMainViewImage = takeMainViewSnapshot,
         .drawMainViewFromSnapshot = drawCanvasFromSnapshot,
         .discardViewSnapshot = deleteViewSnapshot,
+        .isViewSnapshotHeld = [] { return isImageAllocated(&viewSnapshotImage); },
     });
 }
