@@ -351,6 +351,8 @@ void drawCircle(double low, double high, const ColorRef* fill, ColorRef outline 
     });
 }
 
+void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool bothBarbs);
+
 void drawMarker(int32_t x, int32_t y) { drawRectangleOutline(x - 2, y - 2, x + 2, y + 2); }
 
 // The circles of the steps not shown, as outlines over the shown step's: plane states with
@@ -397,6 +399,7 @@ const MohrImage mohrImages[] = {
     {735, "\xce\xb8" "1=", 0, 0, 0},   {742, "\xce\xb8=", 0, 0, 255},       {736, "\xcf\x86=", 255, 0, 0},
     {746, "\xcf\x83" "1", 255, 0, 0},  {747, "\xcf\x83" "2", 0, 160, 0},    {748, "\xcf\x83" "3", 0, 0, 255},
     {733, "x-axis (\xce\xb8=0\xc2\xb0)", 0, 128, 0}, {734, "y-axis (\xce\xb8=90\xc2\xb0)", 0, 128, 0},
+    {839, "\xcf\x83" "1-direction", 0, 0, 255}, {840, "\xcf\x83" "2-direction", 0, 0, 255},
     {795, "2\xce\xb8", 0, 0, 0},       {796, "2\xce\xb8" "1", 0, 0, 0},     {518, "\xc2\xb0", 0, 0, 0},
 };
 
@@ -582,6 +585,60 @@ void drawHoverAngleArc(double radius, int32_t cx, int32_t cy) {
     drawTextAt(x, y, text);
     setTextColor(rgbColor(0, 0, 0));
 }
+
+}  // namespace
+
+void drawPrincipalDirections(const int32_t points[5][2]) {
+    const int32_t *p0 = points[0], *p1 = points[1], *p2 = points[2], *p3 = points[3], *p4 = points[4];
+    withPenAndBrush(rgbColor(255, 255, 255), nullptr, [&] {
+        line(p0[0], p0[1], p1[0], p1[1]);
+        line(p2[0], p2[1], p3[0], p3[1]);
+    });
+    double a[2] = {(double)(p1[0] - p4[0]), (double)(p1[1] - p4[1])}, b[2] = {(double)(p3[0] - p4[0]), (double)(p3[1] - p4[1])};
+    double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
+    for (auto [v, l] : {std::pair<double*, double>{a, la}, {b, lb}}) {
+        if (l < 1e-6) v[0] = 0, v[1] = 1;
+        else v[0] /= l, v[1] /= l;
+    }
+    if (la < lb) la = std::max(la, lb / 2);
+    else lb = std::max(lb, la / 2);
+    la += 20, lb += 20;
+    auto end = [&](const double* v, double l, int32_t out[2]) {
+        out[0] = (int32_t)(p4[0] + v[0] * l), out[1] = (int32_t)(p4[1] + v[1] * l);
+    };
+    int32_t e1[2], e2[2];
+    end(a, la, e1), end(b, lb, e2);
+    withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] {
+        line(p4[0], p4[1], e1[0], e1[1]);
+        arrowHead(e1[0], e1[1], a[0], a[1], 7, true);
+        line(p4[0], p4[1], e2[0], e2[1]);
+        arrowHead(e2[0], e2[1], b[0], b[1], 7, true);
+    });
+    const double theta1 = mohrState.principalAngle * toRadians;
+    if ((la > 60 || lb > 60) && std::fabs(theta1) > 0.1) {
+        withPenAndBrush(rgbColor(255, 255, 255), nullptr, [&] { pixelArc(p4[0], p4[1], 25, 0, theta1); });
+        double half = theta1 / 2;
+        if (half > pi) half -= 2 * pi;
+        else if (half < -pi) half += 2 * pi;
+        char text[32];
+        std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.principalAngle);
+        int32_t x = (int32_t)(p4[0] + 30 * std::cos(half)), y = (int32_t)(p4[1] - 30 * std::sin(half));
+        if (std::fabs(half) > pi / 2) x -= textWidth(text) - 1;
+        if (half < 0) y += 12;
+        setTextColor(rgbColor(255, 255, 255));
+        setTransparentBackground(true);
+        drawTextAt(x, y, text);
+        setTextColor(rgbColor(0, 0, 0));
+    }
+    la += 10, lb += 10;
+    end(a, la, e1), end(b, lb, e2);
+    const bool mirrored = p2[0] < p0[0];
+    drawMohrImage(839, mirrored ? e1[0] + 30 : e1[0] - 40, e1[1]);
+    drawMohrImage(840, mirrored ? e2[0] - 40 : e2[0] + 30, e2[1]);
+    selectBlackPen();
+}
+
+namespace {
 
 void drawCircleCaptions2d(const double* st, double major, double minor) {
     int32_t left, right, sx, sy, y;
@@ -1327,6 +1384,17 @@ void drawMohrDiagram(bool hover) {
                         line(c[0], c[1], yPoint[0], yPoint[1]);
                         line(foot[0], foot[1], yPoint[0], yPoint[1]);
                     });
+            }
+            if (mohrState.planeChoice == 3 || mohrState.planeChoice == 4) {
+                // Through the minor principal point, the x face's and the y face's points
+                // mirrored on the axis give the principal directions.
+                int32_t points[5][2];
+                mohrPixelOf(st[0], 0, points[0], points[0] + 1);
+                mohrPixelOf(st[0], -st[2], points[1], points[1] + 1);
+                mohrPixelOf(st[1], 0, points[2], points[2] + 1);
+                mohrPixelOf(st[1], st[2], points[3], points[3] + 1);
+                mohrPixelOf(minor, 0, points[4], points[4] + 1);
+                drawPrincipalDirections(points);
             }
             mohrState.hoverArcShown = 0;
             if (hover) {

@@ -2,8 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the principal-direction
-// construction, the stress element's wedge, shading and solid cube, the drags in the window
+// LEAST: the caption and formula images are drawn as text; the stress element's wedge, shading and solid cube, the drags in the window
 // and the picks on solids' faces, clipping planes and sections are not built.
 #pragma once
 
@@ -167,6 +166,10 @@ bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercep
 // The point of the Hoek-Brown envelope (compression positive) touched by the circle whose
 // minor principal stress is minor, from the criterion's slope there.
 void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau);
+// The principal directions from the minor principal point p4 through the x face's point p1
+// and the y face's p3 (their feet on the axis p0 and p2), blue arrows with their names, and
+// the principal angle's arc.
+void drawPrincipalDirections(const int32_t points[5][2]);
 // The formula label under the canvas pixel, its index in formulaLabels; -1 over none.
 int16_t findFormulaLabelAt(int32_t x, int32_t y);
 // The formula a label's picture shows.

@@ -1206,6 +1206,46 @@ TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
 
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
+// The principal planes' buttons draw the pole construction: from the minor principal point
+// σ2 −30 the blue arrows through the x face's point (50, −40) and the y face's (−10, 40),
+// mirrored on the axis, at 26.57° below and 63.43° above the axis; the plane normal to X
+// draws none.
+TEST_F(MohrPatchInFrame, ThePrincipalPlanesDrawTheirDirectionsFromTheMinorPrincipalPoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    auto blueBeyond = [&](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = canvasPixels(name, &width);
+        const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+        const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+        const double p4[2] = {ox - 30 * s, oy};
+        // Past each face's point by ten pixels, outside the circle.
+        const double ends[2][2] = {{50, -40}, {-10, 40}};
+        int32_t found[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const double dx = (ends[k][0] + 30) * s, dy = -ends[k][1] * s, l = std::hypot(dx, dy);
+            const int32_t x = (int32_t)(p4[0] + dx / l * (l + 10)), y = (int32_t)(p4[1] + dy / l * (l + 10));
+            for (int ry = -1; ry <= 1; ++ry)
+                for (int rx = -1; rx <= 1; ++rx)
+                    found[k] += width > 0 && (pixels[(size_t)(y + ry) * width + x + rx] & 0xFFFFFF) == 0xFF0000u;
+        }
+        return std::array<int32_t, 2>{found[0], found[1]};
+    };
+    const std::array<int32_t, 2> none = blueBeyond("mohr-normal-to-x-no-directions");
+    EXPECT_EQ(none[0], 0);
+    EXPECT_EQ(none[1], 0);
+    for (int16_t button : {10, 11}) {
+        ASSERT_TRUE(clickDialogItem(mohrCircleWindow, button));
+        static int16_t wanted;
+        wanted = (int16_t)(button - 7);
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == wanted; }, 3000));
+        pumpFor(30);
+        saveScreenshot(mohrCircleWindow, button == 10 ? "mohr-major-principal-directions" : "mohr-minor-principal-directions");
+        const std::array<int32_t, 2> seen = blueBeyond(button == 10 ? "mohr-major-directions" : "mohr-minor-directions");
+        EXPECT_GT(seen[0], 0) << "σ1 direction, button " << button;
+        EXPECT_GT(seen[1], 0) << "σ2 direction, button " << button;
+    }
+}
+
 // The patch in plane strain with ν 0.3: the same in-plane stress, σz = ν(σx + σy) = 12.
 class MohrPlaneStrainPatchInFrame : public MohrPatchInFrame {
 protected:
