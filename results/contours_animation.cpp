@@ -645,12 +645,10 @@ int16_t drawContourView(bool fullRedraw) {
     translucentOn = 0;
     refreshResultZoneMasks(fullRedraw);
     renderContourView(fullRedraw);
-    // View changes (a wheel zoom) repaint from the snapshot: it must hold this contour, not
-    // the picture before it. A plane's contour takes it at every drawing, the model's at a
-    // full one; the legend is left out of it.
-    const bool onPlanes = ContourSettings.contourObject >= 2;
-    if ((fullRedraw || onPlanes) && DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter)
-        snapshotMainViewImage(true);
+    // View changes (a wheel zoom, a pan) repaint from the snapshot: it must hold this
+    // contour at this view, not the picture before it, and the tools drawing over the
+    // contour rebuild theirs from it. The legend is left out of it.
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     drawContourScaleOverlay(1);
     // The snapshot lacks the legend: its repaint after a zoom or pan draws it again.
     resultOverlayFlag = 1;

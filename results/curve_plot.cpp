@@ -736,7 +736,10 @@ void leaveCurvePlot(int16_t code) {
     s.samples.clear();
     s.showProbe = 0;
     syncSurfaceVisibilityWithVolumes();
-    presentMainViewImage();
+    // The view without the line, the probe and the band: the snapshot holds the picture
+    // under them.
+    if (currentViewWindow && isViewSnapshotHeld()) drawMainViewFromSnapshot();
+    else presentMainViewImage();
     if (toolState[wordCurrentTool] == toolMarkContour && s.savedTool != toolMarkContour)
         selectTool(isGeometryTool(s.savedTool) ? toolSelectCurve : s.savedTool);
 }
@@ -1143,7 +1146,9 @@ void presentCurvePlot() {
 
 void drawCurvePlotOverlay() {
     if (!isCurvePlotRunning() || !currentViewWindow) return;
-    snapshotMainViewImage(false);
+    // The contour's own snapshot lacks the legend and the tools' drawing, which a view change
+    // draws again over it; one taken here would hold them twice, shifted by a pan.
+    if (!isViewSnapshotHeld()) snapshotMainViewImage(false);
     updateReferenceRectangle();
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     drawGraphOverModel();

@@ -78,6 +78,7 @@ const DialogItemTemplate mohrItems[] = {
     {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
     {mohrContourCheck, itemCheckBox, "Update contour by rotation", 272, 6, 110, 10, 0},
     {mohrDataProbeCheck, itemCheckBox, "Data probe", 272, 18, 110, 10, 0},
+    {mohrNormalToPlaneCheck, itemCheckBox, "Stress normal to plane", 272, 30, 110, 10, 0},
     {-1, itemStaticText, "Image scale factor", 6, 46, 70, 10, 0},
     {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
     {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
@@ -95,12 +96,38 @@ const DialogItemTemplate mohrItems[] = {
     {mohrAngleCaptionsCheck, itemCheckBox, "\xce\xb8,\xce\xb8" "1", 156, 76, 40, 12, 0},
     {mohrPointCoordinatesCheck, itemCheckBox, "(\xcf\x83n,\xcf\x84)", 198, 76, 50, 12, 0},
     {mohrAxisDirectionsCheck, itemCheckBox, "x,y axis", 250, 76, 56, 12, 0},
-    {mohrDiagramCanvas, itemCanvas, "", 0, 90, 385, 244, 0},
+    {mohrMultiStepCheck, itemCheckBox, "Multi-step images", 6, 90, 76, 12, 0},
+    {mohrMultiStepHelpButton, itemPushButton, "?", 84, 89, 14, 13, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 104, 385, 244, 0},
 };
+const DialogItemTemplate multiStepHelpItems[] = {
+    {2, itemStaticText,
+     "\"Multi-step images\" draws the incremental stress variation at the point as a series of Mohr "
+     "circles, one for every step: the shown step's circle filled, the others' outlines over it.",
+     8, 8, 224, 30, 0},
+    {-1, itemStaticText,
+     "It is available for material-nonlinear analyses that keep their intermediate steps and for "
+     "sequentially staged analyses.",
+     8, 42, 224, 22, 0},
+    {itemOk, itemDefaultButton, "O.K.", 97, 70, 46, 14, 0},
+};
+// The help comes to the top and ends with its "O.K."; the window's own writes pass it by.
+intptr_t multiStepHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        return 1;
+    }
+    if (message == msgCommand && (int16_t)(word & 0xffff) == itemOk) endDialog(dialog, itemOk);
+    return message == msgCommand ? 1 : 0;
+}
+
 const DialogTemplate mohrTemplates[] = {
-    {mohrTemplate, mohrTitle, 385, 334, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
+    {mohrTemplate, mohrTitle, 385, 348, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
+    {mohrMultiStepHelpDialog, "Multi-step images", 240, 90, multiStepHelpItems,
+     (int32_t)(sizeof multiStepHelpItems / sizeof multiStepHelpItems[0]), multiStepHelpProc},
 };
-DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
+DialogTemplateTable mohrTemplateTable(mohrTemplates, 2);
 
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
 // The half-sizes of the stress element the cube size combo offers, in pixels.
@@ -135,10 +162,14 @@ void widenExtremesByLoadedStep() {
 // the shown step's stresses stay loaded.
 void loadStepStresses() {
     mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
+    mohrState.stepNodeStresses.clear();
     if (mohrState.stepCount > 1) {
         for (int32_t k = 0; k < mohrState.stepCount; ++k) {
             showResultStep(mohrState.firstStep + k, false);
-            if (loadPickStepStresses(mohrState.componentCount)) widenExtremesByLoadedStep();
+            const bool loaded = loadPickStepStresses(mohrState.componentCount);
+            if (loaded) widenExtremesByLoadedStep();
+            mohrState.stepNodeStresses.push_back(loaded ? pickStepNodeStresses()
+                                                        : std::vector<std::vector<std::array<double, 6>>>{});
         }
         showResultStep(mohrState.firstStep + mohrState.stepIndex, true);
     }
@@ -309,18 +340,51 @@ void drawHoekBrownEnvelope() {
     });
 }
 
-void drawCircle(double low, double high, const ColorRef* fill) {
+void drawCircle(double low, double high, const ColorRef* fill, ColorRef outline = rgbColor(0, 0, 0)) {
     const double r = (high - low) * 0.5;
     int32_t left, right, top, bottom;
     mohrPixelOf(low, r, &left, &top);
     mohrPixelOf(high, -r, &right, &bottom);
-    withPenAndBrush(rgbColor(0, 0, 0), fill, [&] {
+    withPenAndBrush(outline, fill, [&] {
         if (fill) fillEllipse(left - 1, top - 1, right + 1, bottom + 1);
         else frameEllipse(left - 1, top - 1, right + 1, bottom + 1);
     });
 }
 
+void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool bothBarbs);
+
 void drawMarker(int32_t x, int32_t y) { drawRectangleOutline(x - 2, y - 2, x + 2, y + 2); }
+
+// The circles of the steps not shown, as outlines over the shown step's: plane states with
+// their out-of-plane circles in green, solids their three circles.
+void drawOtherStepCircles() {
+    if (!mohrState.showMultiStepImages || mohrState.stepCount < 2) return;
+    const PropertySet* set = pickedStressPoint().propertySet;
+    for (int32_t k = 0; k < mohrState.stepCount && k < (int32_t)mohrState.stepNodeStresses.size(); ++k) {
+        if (k == mohrState.stepIndex || mohrState.stepNodeStresses[(size_t)k].empty()) continue;
+        double st[6];
+        interpolatePickedPointStress(mohrState.stepNodeStresses[(size_t)k], mohrState.componentCount, st);
+        if (pickedStressPoint().compressionPositive)
+            for (double& c : st) c = -c;
+        if (isThreeDimensional()) {
+            double p[3];
+            computeSolidPrincipalStresses(st, p);
+            drawCircle(p[2], p[0], nullptr);
+            drawCircle(p[2], p[1], nullptr);
+            drawCircle(p[1], p[0], nullptr);
+            continue;
+        }
+        double centre, major, minor, radius;
+        computePlaneStressCircle(st, &centre, &major, &minor, &radius);
+        if (mohrState.showNormalToPlane && set) {
+            const double sz = computeOutOfPlaneStress(st, analysisSettings.activeAnalysisKind, mohrState.componentCount,
+                                                      set->parameters.poissonXY[0]);
+            drawCircle(std::min(sz, minor), std::max(sz, minor), nullptr, rgbColor(0, 160, 0));
+            drawCircle(std::min(sz, major), std::max(sz, major), nullptr, rgbColor(0, 160, 0));
+        }
+        drawCircle(minor, major, nullptr);
+    }
+}
 
 // The diagram's caption pictures, drawn as their text in their colour.
 struct MohrImage {
@@ -335,6 +399,7 @@ const MohrImage mohrImages[] = {
     {735, "\xce\xb8" "1=", 0, 0, 0},   {742, "\xce\xb8=", 0, 0, 255},       {736, "\xcf\x86=", 255, 0, 0},
     {746, "\xcf\x83" "1", 255, 0, 0},  {747, "\xcf\x83" "2", 0, 160, 0},    {748, "\xcf\x83" "3", 0, 0, 255},
     {733, "x-axis (\xce\xb8=0\xc2\xb0)", 0, 128, 0}, {734, "y-axis (\xce\xb8=90\xc2\xb0)", 0, 128, 0},
+    {839, "\xcf\x83" "1-direction", 0, 0, 255}, {840, "\xcf\x83" "2-direction", 0, 0, 255},
     {795, "2\xce\xb8", 0, 0, 0},       {796, "2\xce\xb8" "1", 0, 0, 0},     {518, "\xc2\xb0", 0, 0, 0},
 };
 
@@ -521,6 +586,60 @@ void drawHoverAngleArc(double radius, int32_t cx, int32_t cy) {
     setTextColor(rgbColor(0, 0, 0));
 }
 
+}  // namespace
+
+void drawPrincipalDirections(const int32_t points[5][2]) {
+    const int32_t *p0 = points[0], *p1 = points[1], *p2 = points[2], *p3 = points[3], *p4 = points[4];
+    withPenAndBrush(rgbColor(255, 255, 255), nullptr, [&] {
+        line(p0[0], p0[1], p1[0], p1[1]);
+        line(p2[0], p2[1], p3[0], p3[1]);
+    });
+    double a[2] = {(double)(p1[0] - p4[0]), (double)(p1[1] - p4[1])}, b[2] = {(double)(p3[0] - p4[0]), (double)(p3[1] - p4[1])};
+    double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
+    for (auto [v, l] : {std::pair<double*, double>{a, la}, {b, lb}}) {
+        if (l < 1e-6) v[0] = 0, v[1] = 1;
+        else v[0] /= l, v[1] /= l;
+    }
+    if (la < lb) la = std::max(la, lb / 2);
+    else lb = std::max(lb, la / 2);
+    la += 20, lb += 20;
+    auto end = [&](const double* v, double l, int32_t out[2]) {
+        out[0] = (int32_t)(p4[0] + v[0] * l), out[1] = (int32_t)(p4[1] + v[1] * l);
+    };
+    int32_t e1[2], e2[2];
+    end(a, la, e1), end(b, lb, e2);
+    withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] {
+        line(p4[0], p4[1], e1[0], e1[1]);
+        arrowHead(e1[0], e1[1], a[0], a[1], 7, true);
+        line(p4[0], p4[1], e2[0], e2[1]);
+        arrowHead(e2[0], e2[1], b[0], b[1], 7, true);
+    });
+    const double theta1 = mohrState.principalAngle * toRadians;
+    if ((la > 60 || lb > 60) && std::fabs(theta1) > 0.1) {
+        withPenAndBrush(rgbColor(255, 255, 255), nullptr, [&] { pixelArc(p4[0], p4[1], 25, 0, theta1); });
+        double half = theta1 / 2;
+        if (half > pi) half -= 2 * pi;
+        else if (half < -pi) half += 2 * pi;
+        char text[32];
+        std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.principalAngle);
+        int32_t x = (int32_t)(p4[0] + 30 * std::cos(half)), y = (int32_t)(p4[1] - 30 * std::sin(half));
+        if (std::fabs(half) > pi / 2) x -= textWidth(text) - 1;
+        if (half < 0) y += 12;
+        setTextColor(rgbColor(255, 255, 255));
+        setTransparentBackground(true);
+        drawTextAt(x, y, text);
+        setTextColor(rgbColor(0, 0, 0));
+    }
+    la += 10, lb += 10;
+    end(a, la, e1), end(b, lb, e2);
+    const bool mirrored = p2[0] < p0[0];
+    drawMohrImage(839, mirrored ? e1[0] + 30 : e1[0] - 40, e1[1]);
+    drawMohrImage(840, mirrored ? e2[0] - 40 : e2[0] + 30, e2[1]);
+    selectBlackPen();
+}
+
+namespace {
+
 void drawCircleCaptions2d(const double* st, double major, double minor) {
     int32_t left, right, sx, sy, y;
     mohrPixelOf(minor, 0, &left, &y);
@@ -533,6 +652,11 @@ void drawCircleCaptions2d(const double* st, double major, double minor) {
         drawMohrImage(743, sx, oy + (st[2] > 0 ? 7 : -6));
         drawMohrImage(744, sy, oy + (st[2] >= 0 ? -6 : 7));
         drawMohrImage(745, sx + (st[0] - st[1] > 0 ? 10 : -10), (int32_t)(oy - st[2] * scaleOfDiagram() / 2));
+        if (mohrState.showNormalToPlane) {
+            int32_t sz;
+            mohrPixelOf(mohrState.normalToPlaneStress, 0, &sz, &y);
+            drawMohrImage(732, sz, oy + 7);
+        }
     }
     if (mohrState.showPrincipalCaptions) {
         drawMohrImage(746, right + 1 + 8, oy + 7);
@@ -629,6 +753,12 @@ void computePlaneStresses(const double* stress, double degrees, double* normal, 
     *shear = (stress[0] - stress[1]) * s * c + (c * c - s * s) * stress[2];
 }
 
+double computeOutOfPlaneStress(const double* stress, int16_t kind, int32_t componentCount, double poisson) {
+    if (kind == elementAxisymmetric) return componentCount >= 4 ? stress[3] : 0.0;
+    if (kind != elementPlaneStrain) return 0.0;
+    return componentCount >= 4 ? stress[3] : poisson * (stress[0] + stress[1]);
+}
+
 void computeSolidPrincipalStresses(const double* stress, double out[3]) {
     double values[4] = {}, rows[3][4];
     computePrincipalStresses(stress, values, rows, false, principalOfStress);
@@ -718,7 +848,9 @@ void openMohrCircleWindow() {
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (Element* element = modelTables.elementTable[e]) element->index = e;
-    mohrState.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
+    // An axisymmetric run stores its hoop stress after the in-plane ones.
+    const bool outOfPlaneKept = kind == elementAxisymmetric || (kind == elementPlaneStrain && isMaterialNonlinearStatic());
+    mohrState.componentCount = kind == elementSolid ? 6 : outOfPlaneKept ? 4 : 3;
     loadStepStresses();
     // The window steps through the results itself: the stage window and the step browser give way.
     if (stageWindow) closeStageWindowUnlessKept(0);
@@ -735,6 +867,10 @@ void openMohrCircleWindow() {
     messageSuppressionFlag = 1;
     setCheckBox(mohrCircleWindow, mohrEnvelopeCheck, mohrState.showFailureEnvelope != 0);
     setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
+    setCheckBox(mohrCircleWindow, mohrNormalToPlaneCheck, mohrState.showNormalToPlane != 0);
+    if (kind == elementSolid) disableDialogItem(mohrCircleWindow, mohrNormalToPlaneCheck);
+    setCheckBox(mohrCircleWindow, mohrMultiStepCheck, mohrState.showMultiStepImages != 0);
+    if (mohrState.stepCount < 2) disableDialogItem(mohrCircleWindow, mohrMultiStepCheck);
     setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
     if (kind == elementSolid) {
         mohrState.updateContourByRotation = 0;
@@ -804,6 +940,7 @@ void closeMohrCircleWindow(int16_t code) {
     mohrState.stressElementShown = 0;
     forgetPickedStressPoint();
     clearPickStepStresses();
+    mohrState.stepNodeStresses.clear();
     closeWindowQuietly(window);
     // The model view without the stress element.
     if (elementShown && currentViewWindow) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
@@ -822,6 +959,13 @@ void selectMohrStep(int32_t index) {
         if (Element* element = modelTables.elementTable[e]) element->index = e;
     loadPickStepStresses(mohrState.componentCount);
     refreshMohrPoint();
+}
+
+void showMultiStepImagesHelp() {
+    if (!mohrCircleWindow) return;
+    showWindow(mohrCircleWindow, showHide);
+    runModalDialog(mohrMultiStepHelpDialog, currentViewWindow, nullptr);
+    if (mohrCircleWindow) showWindow(mohrCircleWindow, showNormal);
 }
 
 void stepMohrStep(int16_t direction) {
@@ -882,6 +1026,25 @@ void handleMohrCommand(int16_t item, int16_t notification) {
         setCheckBox(mohrCircleWindow, item, option != 0);
         messageSuppressionFlag = 0;
         drawMohrDiagram(false);
+    } else if (item == mohrMultiStepCheck) {
+        mohrState.showMultiStepImages = mohrState.showMultiStepImages ? 0 : 1;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrMultiStepCheck, mohrState.showMultiStepImages != 0);
+        // The angle captions go with the images.
+        if (!mohrState.showMultiStepImages) {
+            mohrState.showAngleCaptions = 0;
+            setCheckBox(mohrCircleWindow, mohrAngleCaptionsCheck, false);
+        }
+        messageSuppressionFlag = 0;
+        refreshMohrPoint();
+    } else if (item == mohrMultiStepHelpButton) {
+        showMultiStepImagesHelp();
+    } else if (item == mohrNormalToPlaneCheck) {
+        mohrState.showNormalToPlane = mohrState.showNormalToPlane ? 0 : 1;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrNormalToPlaneCheck, mohrState.showNormalToPlane != 0);
+        messageSuppressionFlag = 0;
+        refreshMohrPoint();
     } else if (item == mohrCompressionCheck) {
         toggleCompressionPositive();
         messageSuppressionFlag = 1;
@@ -1156,6 +1319,7 @@ void drawMohrDiagram(bool hover) {
             drawCircle(p[2], p[0], &grey);
             drawCircle(p[2], p[1], &white);
             drawCircle(p[1], p[0], &white);
+            drawOtherStepCircles();
             if (mohrState.showPrincipalCaptions) {
                 const int16_t images[3] = {746, 747, 748};
                 const int32_t shift[3] = {1, 1, -1};
@@ -1169,6 +1333,18 @@ void drawMohrDiagram(bool hover) {
             double centre, major, minor, radius;
             computePlaneStressCircle(st, &centre, &major, &minor, &radius);
             drawCircle(minor, major, &grey);
+            if (mohrState.showNormalToPlane) {
+                const PropertySet* set = pickedStressPoint().propertySet;
+                const double sz = computeOutOfPlaneStress(st, analysisSettings.activeAnalysisKind, mohrState.componentCount,
+                                                          set->parameters.poissonXY[0]);
+                mohrState.normalToPlaneStress = sz;
+                // White inside the in-plane circle, green where the out-of-plane stress lies beyond it.
+                const ColorRef outline = minor < sz && sz < major ? white : rgbColor(0, 160, 0);
+                drawCircle(std::min(sz, minor), std::max(sz, minor), nullptr, outline);
+                drawCircle(std::min(sz, major), std::max(sz, major), nullptr, outline);
+                drawCircle(minor, major, nullptr);
+            }
+            drawOtherStepCircles();
             drawCircleCaptions2d(st, major, minor);
             drawDoubleAngleArc(centre, radius);
         }
@@ -1208,6 +1384,17 @@ void drawMohrDiagram(bool hover) {
                         line(c[0], c[1], yPoint[0], yPoint[1]);
                         line(foot[0], foot[1], yPoint[0], yPoint[1]);
                     });
+            }
+            if (mohrState.planeChoice == 3 || mohrState.planeChoice == 4) {
+                // Through the minor principal point, the x face's and the y face's points
+                // mirrored on the axis give the principal directions.
+                int32_t points[5][2];
+                mohrPixelOf(st[0], 0, points[0], points[0] + 1);
+                mohrPixelOf(st[0], -st[2], points[1], points[1] + 1);
+                mohrPixelOf(st[1], 0, points[2], points[2] + 1);
+                mohrPixelOf(st[1], st[2], points[3], points[3] + 1);
+                mohrPixelOf(minor, 0, points[4], points[4] + 1);
+                drawPrincipalDirections(points);
             }
             mohrState.hoverArcShown = 0;
             if (hover) {

@@ -2,10 +2,8 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the stresses of the shown step are held, not every step's at once; the caption and
-// formula images are drawn as text; the 2θ arcs, the multi-step images, the stress element's
-// wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
-// clipping planes and sections are not built.
+// LEAST: the caption and formula images are drawn as text; the stress element's wedge, shading and solid cube, the drags in the window
+// and the picks on solids' faces, clipping planes and sections are not built.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +37,14 @@ struct MohrCircleState {
     double hoverAngle, hoverNormal, hoverShear, hoverCircleAngle;
     uint8_t hoverArcShown;               // the diagram shows the hovered point's angle arc
     uint8_t showFailureEnvelope, showComplementary;
+    // "Stress normal to plane": the out-of-plane stress of a plane state, its two circles
+    // with the in-plane principal stresses; the value last drawn.
+    uint8_t showNormalToPlane;
+    double normalToPlaneStress;
+    // "Multi-step images": the other steps' circles drawn as outlines over the shown one's,
+    // from every step's element-node stresses (laid out as pickStepNodeStresses) kept at open.
+    uint8_t showMultiStepImages;
+    std::vector<std::vector<std::vector<std::array<double, 6>>>> stepNodeStresses;
     int16_t cubeSize;
     int16_t savedTool;
     int32_t lastScalePosition, lastAnglePosition;   // of the last handled trackbar moves
@@ -70,8 +76,11 @@ MohrCircleState& mohrCircleState();
 constexpr int16_t mohrAngleField = 5;
 constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
 constexpr int16_t mohrContourCheck = 20;
-constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
+constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrNormalToPlaneCheck = 23, mohrCompressionCheck = 24;
+constexpr int16_t mohrMultiStepCheck = 25, mohrMultiStepHelpButton = 26;
 constexpr int16_t mohrDataProbeCheck = 38;
+// The help picture of "Multi-step images".
+constexpr uint16_t mohrMultiStepHelpDialog = 184;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
 constexpr int16_t mohrCubeSizeCombo = 6;
@@ -79,6 +88,8 @@ constexpr int16_t mohrComponentCaptionsCheck = 28, mohrPrincipalCaptionsCheck = 
                   mohrPointCoordinatesCheck = 31, mohrAxisDirectionsCheck = 32;
 constexpr int16_t mohrStepCombo = 13, mohrStepField = 14, mohrStepSpin = 16, mohrStepCountText = 17;
 
+// "?": the window gives way to the help of "Multi-step images" until its "O.K.".
+void showMultiStepImagesHelp();
 // The shown step by its entry in the step combo (0 the first of the browse range), and a
 // step back (direction 1) or on (any other).
 void selectMohrStep(int32_t index);
@@ -140,6 +151,10 @@ void computePlaneStressCircle(const double* stress, double* centre, double* majo
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);
 void computePlaneStresses(const double* stress, double degrees, double* normal, double* shear);
+// The stress normal to the plane of a plane state (x, y, xy[, z or hoop]) of the analysis
+// kind: none in plane stress; in plane strain the stored one when kept (componentCount 4),
+// else poisson * (x + y); in an axisymmetric model the stored hoop stress.
+double computeOutOfPlaneStress(const double* stress, int16_t kind, int32_t componentCount, double poisson);
 // sigma1 >= sigma2 >= sigma3 of a solid's (x, y, z, xy, yz, zx).
 void computeSolidPrincipalStresses(const double* stress, double out[3]);
 void computeMohrDiagramLayout();
@@ -151,6 +166,10 @@ bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercep
 // The point of the Hoek-Brown envelope (compression positive) touched by the circle whose
 // minor principal stress is minor, from the criterion's slope there.
 void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau);
+// The principal directions from the minor principal point p4 through the x face's point p1
+// and the y face's p3 (their feet on the axis p0 and p2), blue arrows with their names, and
+// the principal angle's arc.
+void drawPrincipalDirections(const int32_t points[5][2]);
 // The formula label under the canvas pixel, its index in formulaLabels; -1 over none.
 int16_t findFormulaLabelAt(int32_t x, int32_t y);
 // The formula a label's picture shows.

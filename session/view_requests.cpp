@@ -42,3 +42,4 @@ void discardViewSnapshot() {
 void markSurfaceMeshEdges(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
     if (handlers.markSurfaceMeshEdges) handlers.markSurfaceMeshEdges(surfaces, count, colour);
 }
+bool isViewSnapshotHeld() { return handlers.isViewSnapshotHeld && handlers.isViewSnapshotHeld(); }

@@ -38,6 +38,7 @@ void copyDcToMainViewWindow(DcRef source);
 bool snapshotMainViewImage(bool discard);
 void drawMainViewFromSnapshot();
 void discardViewSnapshot();
+bool isViewSnapshotHeld();
 
 // The edges of the surface meshes drawn over the main view in a marking colour, until
 // the view is drawn again.
@@ -54,5 +55,6 @@ struct ViewRequestHandlers {
     void (*drawMainViewFromSnapshot)();
     void (*discardViewSnapshot)();
     void (*markSurfaceMeshEdges)(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour);
+    bool (*isViewSnapshotHeld)();
 };
 void installViewRequestHandlers(const ViewRequestHandlers& handlers);

@@ -191,5 +191,6 @@ void installMainViewHandlers() {
         .drawMainViewFromSnapshot = drawCanvasFromSnapshot,
         .discardViewSnapshot = deleteViewSnapshot,
         .markSurfaceMeshEdges = drawSurfaceMeshMarking,
+        .isViewSnapshotHeld = [] { return isImageAllocated(&viewSnapshotImage); },
     });
 }

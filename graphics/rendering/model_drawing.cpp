@@ -156,10 +156,13 @@ void brokenMesh() {
     redrawBrokenMeshView();
 }
 
+// The picture stretched from the snapshot to the new zoom and pan.
 void snapshot() {
     route("redrawResultViewFromSnapshot");
     drawMainViewFromSnapshot();
 }
+
+void currentMode(bool rebuild);
 
 void openGlView() {
     route("renderViewWithOpenGl");
@@ -240,6 +243,10 @@ void afterViewChange() {
         // pictures, and both engines stretch the image taken before the change.
         if (glDrawing() && isOpenGlRenderedMode() && DisplayMode != displayContours) {
             openGlView();
+        } else if (!isViewSnapshotHeld()) {
+            // Nothing to stretch: a snapshot taken of the picture now would hold its legend
+            // and the tools' drawing, drawn over it again. Drawn in full, it takes its own.
+            currentMode(false);
         } else {
             snapshot();
             // The snapshot holds the contour alone: the tools' overlays go over it afresh.
@@ -247,7 +254,7 @@ void afterViewChange() {
         }
         return;
     default:
-        if (modelTables.nodeCount > snapshotNodeLimit) snapshot();
+        if (modelTables.nodeCount > snapshotNodeLimit && isViewSnapshotHeld()) snapshot();
         else redrawPlainModel();
         return;
     }

@@ -43,8 +43,10 @@ protected:
         depthCuedOn = translucentOn = layerFilterOn = 0;
         ViewFixture::TearDown();
     }
-    // The first renderer the redraw chose.
+    // The first renderer the redraw chose. A view change comes after the view's snapshot is
+    // taken, as the pan, the zoom and the turn take it; without one it draws in full.
     static std::string firstRoute(int16_t kind, bool rebuild) {
+        if (kind == 2 || kind == 3) snapshotMainViewImage(false);
         routes.clear();
         redrawGraphicView(kind, false, rebuild);
         return routes.empty() ? "" : routes.front();

@@ -13,6 +13,12 @@
 
 #include "attributes/records/embedded_bars.h"
 #include "graphics/rendering/render_faces.h"
+#include "shell/main_view_image.h"
+#include "session/view_requests.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
 #include "graphics/views/hover_feedback.h"
 #include "model/model_records.h"
 #include "platform/dialog_items.h"
@@ -28,6 +34,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -792,6 +800,92 @@ TEST_F(CurvePlotInFrame, TypedRatiosAndParallelPlaceTheOtherEnd) {
     // Across the patch at mid-height: the ends' heights are the rectangle's middle.
     EXPECT_NEAR(s.ends[0][1], s.ends[1][1], 1e-9);
     ASSERT_NO_FATAL_FAILURE(expectClosedForm("double click"));
+}
+
+// The view's image as it stands, pixel by pixel.
+std::vector<ColorRef> viewCanvasPixels() {
+    std::vector<ColorRef> pixels;
+    int32_t width = 0, height = 0;
+    getDcSize(ViewCanvas.dc, &width, &height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) pixels.push_back(getPixelColor(ViewCanvas.dc, x, y));
+    return pixels;
+}
+
+size_t countDifferentPixels(const std::vector<ColorRef>& a, const std::vector<ColorRef>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t differ = 0;
+    for (size_t k = 0; k < a.size(); ++k) differ += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+    return differ;
+}
+
+// A pan by the right button over the contour with the plot's line, band and probe: while
+// held the view is rebuilt from its snapshot, and that picture is the one the full redraw
+// at the release draws, pixel for pixel. Closed, the plot's drawing leaves the view; a view
+// change without a snapshot draws in full, which leaves one. A uniform item: the band edges of a linear field fall on
+// pixel ties, which the full redraw at the new pan may round the other way.
+TEST_F(CurvePlotInFrame, APanRedrawsFromTheSnapshotThePictureAFullRedrawDraws) {
+    ASSERT_NO_FATAL_FAILURE(openPlotOf("Normal Stress X"));
+    CurvePlotState& s = curvePlotState();
+    ASSERT_NO_FATAL_FAILURE(movePlotWindowAside());
+    const PixelPoint middle{(s.endPixels[0][0] + s.endPixels[1][0]) / 2, (s.endPixels[0][1] + s.endPixels[1][1]) / 2};
+    clickInView(middle.x, middle.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe != 0; }, 3000));
+    pumpFor(30);
+    const std::vector<ColorRef> before = viewCanvasPixels();
+    saveScreenshot(currentViewWindow, "curve-plot-before-pan");
+
+    static int32_t quick, full;
+    quick = full = 0;
+    redrawRouteObserver = [](const char* renderer) {
+        quick += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0;
+        full += std::strcmp(renderer, "drawContourView") == 0;
+    };
+    struct ObserverOff {
+        ~ObserverOff() { redrawRouteObserver = nullptr; }
+    } observerOff;
+    static int32_t wanted[2];
+    wanted[0] = (int32_t)ViewState.panOffset[0] + 23, wanted[1] = (int32_t)ViewState.panOffset[1] + 11;
+    const PixelPoint from{middle.x - 40, middle.y - 30}, to{from.x + 23, from.y + 11};
+    static std::vector<ColorRef> held;
+    static bool released;
+    held.clear(), released = false;
+    pressAndMoveInView({from, {from.x + 10, from.y + 5}, to}, simulatedRight);
+    actWhenTrue([] { return (int32_t)ViewState.panOffset[0] == wanted[0] && (int32_t)ViewState.panOffset[1] == wanted[1] && quick; },
+                [to] {
+                    pumpFor(30);
+                    held = viewCanvasPixels();
+                    full = 0;
+                    releaseInView(to.x, to.y, simulatedRight);
+                },
+                5000, &released);
+    ASSERT_TRUE(pumpUntil([] { return released && full > 0; }, 8000));
+    pumpFor(60);
+    EXPECT_NE(curvePlotState().window, nullptr);
+    ASSERT_FALSE(held.empty());
+    const std::vector<ColorRef> after = viewCanvasPixels();
+    saveScreenshot(currentViewWindow, "curve-plot-after-pan");
+    EXPECT_GT(countDifferentPixels(before, held), 1000u) << "the pan moved the picture";
+    EXPECT_EQ(countDifferentPixels(held, after), 0u) << "quick against full redraw";
+
+    // The plot window closed: the line, the probe and the band leave the view, which shows
+    // what a full redraw draws. No snapshot to stretch: the view is drawn in full, which
+    // leaves one, and the next view change draws from it.
+    sendMessage(curvePlotState().window, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().window == nullptr; }, 3000));
+    pumpFor(60);
+    saveScreenshot(currentViewWindow, "curve-plot-closed");
+    const std::vector<ColorRef> contour = viewCanvasPixels();
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0) discardViewSnapshot();
+        ASSERT_EQ(isImageAllocated(&viewSnapshotImage), round == 1);
+        quick = full = 0;
+        redrawGraphicView(redrawKindViewChange, false, false);
+        EXPECT_EQ(quick, round) << round;
+        EXPECT_EQ(full, 1 - round) << round;
+        EXPECT_TRUE(isImageAllocated(&viewSnapshotImage)) << round;
+        EXPECT_EQ(countDifferentPixels(contour, viewCanvasPixels()), 0u) << round;
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -90,6 +91,28 @@ TEST(MohrNumbers, APlaneStressStateGivesItsCircleAnglesAndPlaneStresses) {
     computePlaneStresses(patchStress, computePrincipalAngleDegrees(patchStress), &n, &t);
     EXPECT_NEAR(n, 70, 1e-9);
     EXPECT_NEAR(t, 0, 1e-9);
+}
+
+// The stress normal to the plane: none in plane stress, ν(σx + σy) in plane strain (50, −10
+// with ν 0.3 gives 12), the stored one of a plane-strain run that keeps it, an axisymmetric
+// run's hoop stress.
+TEST(MohrNumbers, TheStressNormalToThePlaneFollowsTheAnalysisKind) {
+    const double stored[4] = {50, -10, 40, 7};
+    struct Case {
+        const char* name;
+        int16_t kind;
+        int32_t components;
+        double expected;
+    } cases[] = {
+        {"plane stress", elementPlaneStress, 3, 0},
+        {"plane strain", elementPlaneStrain, 3, 12},
+        {"plane strain, kept", elementPlaneStrain, 4, 7},
+        {"axisymmetric hoop", elementAxisymmetric, 4, 7},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(computeOutOfPlaneStress(stored, c.kind, c.components, 0.3), c.expected, 1e-12) << c.name;
+    // In the sign of "Compression(+)" the stress turns with the others.
+    const double flipped[3] = {-50, 10, -40};
+    EXPECT_NEAR(computeOutOfPlaneStress(flipped, elementPlaneStrain, 3, 0.3), -12, 1e-12);
 }
 
 TEST(MohrNumbers, PrincipalAnglesAndPlaneChoicesFollowTheirSigns) {
@@ -1167,7 +1190,7 @@ TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
         {mohrComponentCaptionsCheck, false, true}, {mohrPrincipalCaptionsCheck, true, true},
         {mohrAngleCaptionsCheck, false, false},    {mohrPointCoordinatesCheck, false, false},
         {mohrAxisDirectionsCheck, false, false},   {mohrContourCheck, false, false},
-        {mohrComplementaryCheck, false, true},
+        {mohrComplementaryCheck, false, true},     {mohrNormalToPlaneCheck, false, false},
     };
     for (const Check& c : checks) {
         EXPECT_EQ(isCheckBoxChecked(mohrCircleWindow, c.item), c.checked) << c.item;
@@ -1183,6 +1206,108 @@ TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
 
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
+// The principal planes' buttons draw the pole construction: from the minor principal point
+// σ2 −30 the blue arrows through the x face's point (50, −40) and the y face's (−10, 40),
+// mirrored on the axis, at 26.57° below and 63.43° above the axis; the plane normal to X
+// draws none.
+TEST_F(MohrPatchInFrame, ThePrincipalPlanesDrawTheirDirectionsFromTheMinorPrincipalPoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    auto blueBeyond = [&](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = canvasPixels(name, &width);
+        const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+        const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+        const double p4[2] = {ox - 30 * s, oy};
+        // Past each face's point by ten pixels, outside the circle.
+        const double ends[2][2] = {{50, -40}, {-10, 40}};
+        int32_t found[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const double dx = (ends[k][0] + 30) * s, dy = -ends[k][1] * s, l = std::hypot(dx, dy);
+            const int32_t x = (int32_t)(p4[0] + dx / l * (l + 10)), y = (int32_t)(p4[1] + dy / l * (l + 10));
+            for (int ry = -1; ry <= 1; ++ry)
+                for (int rx = -1; rx <= 1; ++rx)
+                    found[k] += width > 0 && (pixels[(size_t)(y + ry) * width + x + rx] & 0xFFFFFF) == 0xFF0000u;
+        }
+        return std::array<int32_t, 2>{found[0], found[1]};
+    };
+    const std::array<int32_t, 2> none = blueBeyond("mohr-normal-to-x-no-directions");
+    EXPECT_EQ(none[0], 0);
+    EXPECT_EQ(none[1], 0);
+    for (int16_t button : {10, 11}) {
+        ASSERT_TRUE(clickDialogItem(mohrCircleWindow, button));
+        static int16_t wanted;
+        wanted = (int16_t)(button - 7);
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == wanted; }, 3000));
+        pumpFor(30);
+        saveScreenshot(mohrCircleWindow, button == 10 ? "mohr-major-principal-directions" : "mohr-minor-principal-directions");
+        const std::array<int32_t, 2> seen = blueBeyond(button == 10 ? "mohr-major-directions" : "mohr-minor-directions");
+        EXPECT_GT(seen[0], 0) << "σ1 direction, button " << button;
+        EXPECT_GT(seen[1], 0) << "σ2 direction, button " << button;
+    }
+}
+
+// The patch in plane strain with ν 0.3: the same in-plane stress, σz = ν(σx + σy) = 12.
+class MohrPlaneStrainPatchInFrame : public MohrPatchInFrame {
+protected:
+    MohrPlaneStrainPatchInFrame() {
+        patchKind = elementPlaneStrain;
+        patchPoisson = 0.3;
+    }
+};
+
+// "Stress normal to plane" clicked: two white circles join σz 12 with σ2 −30 and σ1 70
+// inside the grey in-plane circle; "Compression(+)" turns σz to −12; off, they go.
+TEST_F(MohrPlaneStrainPatchInFrame, TheStressNormalToThePlaneDrawsItsTwoCircles) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], -10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], 40, 1e-9);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(mohrCircleWindow, mohrNormalToPlaneCheck)));
+    EXPECT_FALSE(isCheckBoxChecked(mohrCircleWindow, mohrNormalToPlaneCheck));
+    // The tops of the circles σ2..σz (centre −9, radius 21) and σz..σ1 (centre 41, radius 29).
+    auto topColours = [&](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = canvasPixels(name, &width);
+        const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+        const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+        std::vector<uint32_t> around;
+        for (const auto& [centre, radius] : {std::pair<double, double>{-9, 21}, {41, 29}})
+            for (int dy = -2; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int32_t x = (int32_t)std::lround(ox + centre * s) + dx;
+                    const int32_t y = (int32_t)std::lround(oy - radius * s) + dy;
+                    around.push_back(width > 0 ? pixels[(size_t)y * width + x] & 0xFFFFFF : 0);
+                }
+        return around;
+    };
+    auto whiteIn = [](const std::vector<uint32_t>& c, size_t from) {
+        return std::count(c.begin() + from, c.begin() + from + 12, 0xFFFFFFu);
+    };
+    // Before, inside the grey circle (the plane's blue line may cross there), nothing white.
+    std::vector<uint32_t> before = topColours("mohr-plane-strain-canvas");
+    EXPECT_EQ(whiteIn(before, 0), 0);
+    EXPECT_EQ(whiteIn(before, 12), 0);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrNormalToPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showNormalToPlane == 1; }, 3000));
+    pumpFor(30);
+    EXPECT_TRUE(isCheckBoxChecked(mohrCircleWindow, mohrNormalToPlaneCheck));
+    EXPECT_NEAR(mohrCircleState().normalToPlaneStress, 12, 1e-9);
+    saveScreenshot(mohrCircleWindow, "mohr-stress-normal-to-plane");
+    std::vector<uint32_t> shown = topColours("mohr-stress-normal-to-plane-canvas");
+    EXPECT_GT(whiteIn(shown, 0), 0) << "σ2 to σz";
+    EXPECT_GT(whiteIn(shown, 12), 0) << "σz to σ1";
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
+    EXPECT_NEAR(mohrCircleState().normalToPlaneStress, -12, 1e-9);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrNormalToPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showNormalToPlane == 0; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(topColours("mohr-plane-strain-canvas-again"), before);
+}
+
 TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
     ASSERT_NO_FATAL_FAILURE(openAndPick());
     AnsweredMessageBoxes boxes(answerNo);

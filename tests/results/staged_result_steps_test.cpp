@@ -1018,6 +1018,74 @@ int32_t modelPixelsMissingFrom(const Picture& a, const Picture& b) {
     return missing;
 }
 
+// "Multi-step images" on the staged column, stage 2 shown: its circle (σy −(P1 + P2) to 0)
+// filled grey, and stage 1's (−P1 to 0) drawn as an outline inside it; off, the outline
+// goes and the angle captions with it. "?" hides the window while its help is up, and
+// "O.K." brings it back.
+TEST_F(StagedResultSteps, MultiStepImagesOutlineTheOtherStagesCircleAndTheirHelpGivesWay) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(50);
+    const MohrCircleState& m = mohrCircleState();
+    ASSERT_EQ(m.stepCount, 2);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(mohrCircleWindow, mohrMultiStepCheck)));
+    int32_t w[2];
+    const double point[3] = {0.5, 0.4, 0.0};
+    projectPointToWindow(point, w);
+    clickInView(w[0], w[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    if (m.stepIndex != 1) {
+        typeIntoDialogItem(mohrCircleWindow, mohrStepField, "2");
+        ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().stepIndex == 1; }, 3000));
+    }
+    pumpFor(30);
+    EXPECT_NEAR(m.pointStress[1], -(P1 + P2), 1e-6);
+    // Around the top of stage 1's circle: dark pixels of its outline, or none.
+    auto darkAtStageOneTop = [&](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, name, &width);
+        const double s = m.diagramScale * m.imageScale;
+        const int32_t x = (int32_t)std::lround(m.originX - P1 / 2 * s), y = (int32_t)std::lround(m.originY - P1 / 2 * s);
+        int32_t dark = 0;
+        for (int dy = -2; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint32_t c = width > 0 ? pixels[(size_t)(y + dy) * width + x + dx] : 0xFFFFFF;
+                dark += (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90;
+            }
+        return dark;
+    };
+    EXPECT_EQ(darkAtStageOneTop("mohr-steps-single-image"), 0);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().showAngleCaptions == 1; }, 3000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrMultiStepCheck));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().showMultiStepImages == 1; }, 3000));
+    pumpFor(30);
+    saveScreenshot(mohrCircleWindow, "mohr-multi-step-images");
+    EXPECT_GT(darkAtStageOneTop("mohr-multi-step-images-canvas"), 0);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrMultiStepCheck));
+    ASSERT_TRUE(pumpProgramUntil([] { return mohrCircleState().showMultiStepImages == 0; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(darkAtStageOneTop("mohr-multi-step-images-off"), 0);
+    EXPECT_EQ(m.showAngleCaptions, 0);
+    EXPECT_FALSE(isCheckBoxChecked(mohrCircleWindow, mohrAngleCaptionsCheck));
+
+    static bool helpShown, hiddenMeanwhile;
+    helpShown = hiddenMeanwhile = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != mohrMultiStepHelpDialog) return;
+        helpShown = true;
+        hiddenMeanwhile = !isWindowVisible(mohrCircleWindow);
+        saveScreenshot(dialog, "mohr-multi-step-help");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrMultiStepHelpButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return helpShown && isWindowVisible(mohrCircleWindow); }, 3000));
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(hiddenMeanwhile);
+    closeMohrCircleWindow(0);
+}
+
 // The Mohr circle window takes the step browser's place: over the staged column's deformed
 // shape, with its Multi-step View open, Postpro > "Mohr Circle" closes the Multi-step View,
 // puts the display mode it found before the shape back, the nodes where they were and the

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-// A 4 x 4 patch of four-node plane-stress elements under the edge tractions of the
+// A 4 x 4 patch of four-node plane-stress (or plane-strain) elements under the edge tractions of the
 // uniform stress sx 50, sy -10, txy 40 (times loadSign), held only against rigid motion.
 namespace patch {
 constexpr double sx = 50, sy = -10, txy = 40;
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         using namespace patch;
         SolvedModel::SetUp();
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+        useKind(patchKind);
+        PropertySet* set = material(patchKind, 1000.0, patchPoisson);
         std::vector<Node*> grid;
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) grid.push_back(node(i, j));
@@ -69,6 +69,9 @@ protected:
     }
     std::vector<Element*> patchElements;
     double loadSign = 1.0;   // -1: the same stress in compression
+    // Set by a fixture's constructor: plane strain holds the same in-plane stress.
+    int16_t patchKind = elementPlaneStress;
+    double patchPoisson = 0.25;
 };
 
 // The patch opened in the running program's view, drawn without OpenGL.
