@@ -535,7 +535,127 @@ bool joinLoneEdge(VolumeFrontEdge* edge) {
     return false;
 }
 
+// A pocket of the front this small is tried as a whole when no face admits a tetrahedron.
+constexpr size_t pocketFaceLimit = 40;
+// The worst shape a pocket filled from one inner point may have.
+constexpr double pocketShapeFloor = 0.01;
+
+// The faces of the front in groups joined across their sides: the closed pockets the
+// unmeshed volume has split into.
+std::vector<std::vector<VolumeFrontFace*>> frontPockets() {
+    const auto& faces = volumeFront.frontFaces;
+    std::unordered_map<const VolumeFrontFace*, size_t> at;
+    for (size_t i = 0; i < faces.size(); ++i) at[faces[i]] = i;
+    std::vector<size_t> parent(faces.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&parent](size_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const VolumeFrontEdge* e : volumeFront.frontEdges) {
+        auto a = at.find(e->faces[0]), b = at.find(e->faces[1]);
+        if (a != at.end() && b != at.end()) parent[root(a->second)] = root(b->second);
+    }
+    std::unordered_map<size_t, size_t> group;
+    std::vector<std::vector<VolumeFrontFace*>> pockets;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        auto found = group.emplace(root(i), pockets.size());
+        if (found.second) pockets.emplace_back();
+        pockets[found.first->second].push_back(faces[i]);
+    }
+    return pockets;
+}
+
+// The worst shape of the tetrahedra the pocket's faces make with the point.
+double pocketStarShape(const std::vector<VolumeFrontFace*>& pocket, Node* point) {
+    double worst = 1;
+    for (const VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], point};
+        worst = std::min(worst, signedTetraShape(tet));
+    }
+    return worst;
+}
+
+// A pocket that no single face can start on, such as a prism whose three quadrilateral
+// sides are split by diagonals turning one way round (no division into tetrahedra on its
+// own corners exists), filled by joining every face to one new inner point: the point
+// that sees every face best, found by a pattern search from the pocket's centre of volume.
+bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
+    if (pocket.size() < 4 || pocket.size() > pocketFaceLimit) return false;
+    double centre[3] = {}, volume = 0, edge = 0;
+    const double* o = pocket[0]->nodes[0]->coordinates;
+    for (const VolumeFrontFace* f : pocket) {
+        const double* a = f->nodes[0]->coordinates;
+        const double* b = f->nodes[1]->coordinates;
+        const double* c = f->nodes[2]->coordinates;
+        double u[3], v[3], w[3], x[3];
+        for (int i = 0; i < 3; ++i) u[i] = a[i] - o[i], v[i] = b[i] - o[i], w[i] = c[i] - o[i];
+        cross(v, w, x);
+        double six = dot(u, x);
+        volume += six;
+        for (int i = 0; i < 3; ++i) centre[i] += six * (o[i] + a[i] + b[i] + c[i]) / 4;
+        edge += f->longestEdge;
+    }
+    if (!(std::fabs(volume) > 0)) return false;
+    for (double& c : centre) c /= volume;
+    Node* p = &state().trialNode;
+    std::copy(centre, centre + 3, p->coordinates);
+    double shape = pocketStarShape(pocket, p);
+    // Steps along the axes alone stall on the ridges where two faces are worst alike: the
+    // diagonals of the cube of directions too.
+    double directions[26][3];
+    int count = 0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (!x && !y && !z) continue;
+                double l = std::sqrt((double)(x * x + y * y + z * z));
+                directions[count][0] = x / l, directions[count][1] = y / l, directions[count][2] = z / l;
+                ++count;
+            }
+    for (double step = 0.25 * edge / (double)pocket.size(); step > 1e-3 * edge / (double)pocket.size();) {
+        bool better = false;
+        for (const auto& d : directions) {
+            double kept[3];
+            std::copy(p->coordinates, p->coordinates + 3, kept);
+            for (int i = 0; i < 3; ++i) p->coordinates[i] += step * d[i];
+            double trial = pocketStarShape(pocket, p);
+            if (trial > shape) {
+                shape = trial, better = true;
+                break;
+            }
+            std::copy(kept, kept + 3, p->coordinates);
+        }
+        if (!better) step /= 2;
+    }
+    if (shape < pocketShapeFloor) return false;
+    for (const VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], p};
+        if (!tetraClearsFront(tet)) return false;
+    }
+    Node* apex = addFrontNode(p->coordinates);
+    for (VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], apex};
+        addTetrahedronElement(tet, false);
+        if (!removeFrontFace(faceIndex(f))) return false;
+    }
+    compactFrontLists();
+    return true;
+}
+
 }  // namespace
+
+bool fillFrontPocket() {
+    for (const auto& pocket : frontPockets())
+        if (fillPocketFromInnerPoint(pocket)) {
+            volumeFront.currentFace = nullptr;
+            updateFrontProgress();
+            checkFrontConsistency(9);
+            redrawFront();
+            return true;
+        }
+    return false;
+}
 
 AdvancingFrontRun& frontRun() { return state().run; }
 
@@ -1141,8 +1261,14 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             for (int pass = 0; pass < 2 && !built && !meshRunAborted; ++pass) {
                 run.lastResortPass = (uint8_t)pass;
                 // Faces the sharp-edge closing made since the pass began are tried too.
-                if (pass == 1)
+                if (pass == 1) {
                     for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
+                    if (fillFrontPocket()) {
+                        built = true;
+                        break;
+                    }
+                    if (meshRunAborted) break;
+                }
                 for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
                     if (pass == 1 && i + 1 == volumeFront.frontFaces.size()) run.lastPassOfFront = 1;
                     if (buildTetraOnFace((int32_t)i)) {
