@@ -688,7 +688,8 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
         }
         if (!better) step /= 2;
     }
-    if (shape < pocketShapeFloor) return false;
+    // Like every other candidate, above the lowest rating the run accepts.
+    if (shape < std::max(pocketShapeFloor, state().run.minimumCandidateRating)) return false;
     for (const VolumeFrontFace* f : pocket) {
         Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], p};
         if (!tetraClearsFront(tet)) return false;
