@@ -35,6 +35,18 @@ struct NodeScratch {
     uint8_t moved;
 };
 
+// The snapshot's faces by the place of their boxes seen along each axis, for the rays
+// interpolateFaceSize casts: a cell lists, in snapshot order, every face whose box across
+// the axis meets it.
+struct SnapshotColumns {
+    const FrontFaceSnapshot* data = nullptr;
+    size_t count = 0;
+    int64_t serial = -1;
+    double cell = 1;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells[3];
+    std::vector<int32_t> wide[3];   // boxes over too many cells: asked always
+};
+
 struct MesherState {
     AdvancingFrontRun run;
     // By node table position: a hash lookup per node visit was a quarter of a run. Blocks
@@ -47,6 +59,7 @@ struct MesherState {
     std::vector<Node*> cycleStartNodes;
     Node trialNode{};
     uint32_t stepStamp = 0;
+    SnapshotColumns columns;
     // Whether the faces and edges made since then are left to the next pass.
     int64_t activeFacesThrough = 0, activeEdgesThrough = 0;
 };
@@ -724,22 +737,10 @@ double computeTetraShapeQuality(Node* const nodes[4]) { return std::fabs(signedT
 
 namespace {
 
-// The snapshot's faces by the place of their boxes seen along each axis, for the rays
-// interpolateFaceSize casts: a cell lists, in snapshot order, every face whose box across
-// the axis meets it.
-struct SnapshotColumns {
-    const FrontFaceSnapshot* data = nullptr;
-    size_t count = 0;
-    int64_t serial = -1;
-    double cell = 1;
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells[3];
-    std::vector<int32_t> wide[3];   // boxes over too many cells: asked always
-};
-
 uint64_t columnKey(int64_t i, int64_t j) { return (uint64_t)(i & 0xffffffff) << 32 | (uint64_t)(j & 0xffffffff); }
 
 SnapshotColumns& snapshotColumns() {
-    static SnapshotColumns columns;
+    SnapshotColumns& columns = state().columns;
     const auto& shot = volumeFront.frontSnapshot;
     if (columns.data == shot.data() && columns.count == shot.size() && volumeFront.snapshotSerial == columns.serial) return columns;
     columns.data = shot.data(), columns.count = shot.size(), columns.serial = volumeFront.snapshotSerial;
