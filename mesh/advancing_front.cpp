@@ -267,13 +267,16 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead, std::vector<Nod
         }
     }
     // The face ahead: the lowest hit of the normal through the centroid among faces with a
-    // node above the face within reach. Such a face lies within its own longest side and
-    // the reach of the centroid.
+    // node above the face within reach. That node lies within the face's own longest side of
+    // the normal between the centroid and the reach.
     const VolumeFrontFace* found = nullptr;
     double c[2] = {dot(face->centroid, face->axisU), dot(face->centroid, face->axisV)};
     {
-        double lo[3], hi[3], grow = reach + volumeFront.faceReach;
-        for (int i = 0; i < 3; ++i) lo[i] = face->centroid[i] - grow, hi[i] = face->centroid[i] + grow;
+        double lo[3], hi[3], grow = volumeFront.faceReach;
+        for (int i = 0; i < 3; ++i) {
+            double top = face->centroid[i] + reach * face->normal[i];
+            lo[i] = std::min(face->centroid[i], top) - grow, hi[i] = std::max(face->centroid[i], top) + grow;
+        }
         thread_local std::vector<VolumeFrontFace*> near;
         collectFrontFacesNear(lo, hi, near);
         std::vector<const VolumeFrontFace*> lowest;
