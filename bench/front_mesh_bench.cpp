@@ -1,11 +1,13 @@
 // Benchmark of the two volume meshers without the mesh generator: the surface of a unit
 // cube split into 12 d^2 triangles (d = 13 gives 2,028, d = 41 gives 20,172) through the
 // advancing front and recursive subdivision, and, as the anchor in the same run, a bare
-// tetrahedralize with "pq1.1" of the same points and facets: tetrahedra, seconds, peak memory.
+// tetrahedralize with "pq1.1" of the same points and facets: tetrahedra, seconds, peak memory,
+// and the shape ratios of the meshers' tetrahedra.
 //   front_mesh_bench [d ...] [-t seconds allowed per run] [-front] (the front and the anchor only)
 #include "bench/bench_support.h"
 #include "bench/cube_surface.h"
 #include "mesh/volume_meshing.h"
+#include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -48,8 +51,15 @@ int runMesher(int which) {
         return 0;
     }
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
-    fprintf(figures, "  %s: %d tetrahedra, %d points, %.2f s, %.2f us per tetrahedron, peak %.0f MB\n", name, volume->elementCount,
-            volume->nodeCount, seconds, 1e6 * seconds / volume->elementCount, peakMegabytes());
+    // The shape ratio of the committed tetrahedra: the worst and the mean.
+    double worst = 1e300, sum = 0;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        double ratio = computeElementShapeRatio(volume->elements[e]);
+        worst = std::min(worst, ratio), sum += ratio;
+    }
+    fprintf(figures, "  %s: %d tetrahedra, %d points, %.2f s, %.2f us per tetrahedron, peak %.0f MB, shape ratio worst %.6f mean %.6f\n",
+            name, volume->elementCount, volume->nodeCount, seconds, 1e6 * seconds / volume->elementCount, peakMegabytes(), worst,
+            sum / volume->elementCount);
     return 0;
 }
 

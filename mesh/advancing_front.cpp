@@ -31,9 +31,20 @@ struct NodeScratch {
     double saved[3];
     double shape, clearance;
     int32_t cls;
-    int8_t codes[3];
-    int8_t key;
+    uint32_t stamp;          // local and cls belong to the face step of this stamp
     uint8_t moved;
+};
+
+// The snapshot's faces by the place of their boxes seen along each axis, for the rays
+// interpolateFaceSize casts: a cell lists, in snapshot order, every face whose box across
+// the axis meets it.
+struct SnapshotColumns {
+    const FrontFaceSnapshot* data = nullptr;
+    size_t count = 0;
+    int64_t serial = -1;
+    double cell = 1;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells[3];
+    std::vector<int32_t> wide[3];   // boxes over too many cells: asked always
 };
 
 struct MesherState {
@@ -47,6 +58,10 @@ struct MesherState {
     std::vector<Node*> asideNodes;
     std::vector<Node*> cycleStartNodes;
     Node trialNode{};
+    uint32_t stepStamp = 0;
+    SnapshotColumns columns;
+    // Whether the faces and edges made since then are left to the next pass.
+    int64_t activeFacesThrough = 0, activeEdgesThrough = 0;
 };
 MesherState& state() {
     static MesherState s;
@@ -62,18 +77,6 @@ NodeScratch& sc(const Node* n) {
 }
 // Whether the node was moved by the smoothing of the current face; nodes never seen were not.
 bool scratchMoved(const Node* n) { return sc(n).moved != 0; }
-
-// Whether the nodes all lie beyond one plane of the box they were classed against.
-bool sameSide(const Node* const* nodes, int count) {
-    for (int i = 0; i < 3; ++i) {
-        int8_t code = sc(nodes[0]).codes[i];
-        if (!code) continue;
-        bool all = true;
-        for (int k = 1; k < count; ++k) all = all && sc(nodes[k]).codes[i] == code;
-        if (all) return true;
-    }
-    return false;
-}
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void cross(const double* a, const double* b, double* out) {
@@ -124,7 +127,9 @@ bool tetraClearsFront(Node* const tet[4]) {
     for (int i = 0; i < 3; ++i) reach = std::max(reach, hi[i] - lo[i]);
     for (int i = 0; i < 3; ++i) lo[i] -= 1e-9 * reach, hi[i] += 1e-9 * reach;
     Node* const sides[3][3] = {{tet[0], tet[1], tet[3]}, {tet[1], tet[2], tet[3]}, {tet[2], tet[0], tet[3]}};
-    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+    thread_local std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(lo, hi, near);
+    for (const VolumeFrontFace* g : near) {
         bool apart = false;
         for (int i = 0; i < 3; ++i) apart = apart || g->boxMin[i] > hi[i] || g->boxMax[i] < lo[i];
         if (apart) continue;
@@ -186,24 +191,53 @@ void updateFrontProgress() {
 bool limitReached() { return (int32_t)state().run.elements.size() >= state().run.elementLimit; }
 
 // Classes of the front nodes seen from a face: -100 its own, 1/-1 across its edges,
-// 2/-2 along an edge from one of its nodes, 3 on the face ahead, 4 beside that face.
-bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
+// 2/-2 along an edge from one of its nodes, 3 on the face ahead, 4 beside that face. Only
+// nodes near the face are visited; those classed go to the list, in no order.
+bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead, std::vector<Node*>& classed) {
     const double reach = 2 * face->sizeKey;
     *ahead = 1e29;
+    classed.clear();
     if (!(reach >= 1e-6 && reach <= 1e29)) {
         reportFrontFailure("Invalid front face data.");
         meshRunAborted = 1;
         return false;
     }
-    for (Node* n : volumeFront.frontNodes) {
-        NodeScratch& s = sc(n);
-        s.local[0] = dot(n->coordinates, face->axisU);
-        s.local[1] = dot(n->coordinates, face->axisV);
-        s.local[2] = heightAboveFace(face, n->coordinates);
-        s.cls = 0;
+    MesherState& st = state();
+    if (++st.stepStamp == 0) {
+        for (auto& block : st.scratch)
+            for (size_t i = 0; i < ((size_t)1 << scratchBlockBits); ++i) block[i].stamp = 0;
+        for (auto& entry : st.unlisted) entry.second.stamp = 0;
+        st.stepStamp = 1;
     }
-    for (Node* n : face->nodes) sc(n).cls = -100;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+    // A node's place in the face's frame and its class, fresh on the first visit of the step.
+    auto seen = [face, &st](Node* n) -> NodeScratch& {
+        NodeScratch& s = sc(n);
+        if (s.stamp != st.stepStamp) {
+            s.stamp = st.stepStamp;
+            s.local[0] = dot(n->coordinates, face->axisU);
+            s.local[1] = dot(n->coordinates, face->axisV);
+            s.local[2] = heightAboveFace(face, n->coordinates);
+            s.cls = 0;
+        }
+        return s;
+    };
+    auto setClass = [&](Node* n, int32_t cls) {
+        seen(n).cls = cls;
+        classed.push_back(n);
+    };
+    for (Node* n : face->nodes) setClass(n, -100);
+    // The edges at the face's nodes, in the order of the edge list: the first that classes a
+    // node decides.
+    thread_local std::vector<VolumeFrontEdge*> edges, at;
+    edges.clear();
+    for (Node* n : face->nodes) {
+        collectFrontEdgesAt(n, at, false);
+        for (VolumeFrontEdge* e : at)
+            if (e->ends[0] == n || e->ends[1] == n) edges.push_back(e);
+    }
+    std::sort(edges.begin(), edges.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) { return a->serial < b->serial; });
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (VolumeFrontEdge* edge : edges) {
         if (edge->faces[0] == face || edge->faces[1] == face) {
             VolumeFrontFace* g = edge->faces[0] == face ? edge->faces[1] : edge->faces[0];
             if (!g) {
@@ -212,8 +246,8 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
                 return false;
             }
             for (Node* n : g->nodes)
-                if (sc(n).cls == 0) {
-                    sc(n).cls = edge->frontAngle < 2.6 ? 1 : -1;
+                if (seen(n).cls == 0) {
+                    setClass(n, edge->frontAngle < 2.6 ? 1 : -1);
                     break;
                 }
             continue;
@@ -221,66 +255,92 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
         for (int s = 0; s < 2; ++s) {
             Node* p = edge->ends[s];
             Node* o = edge->ends[1 - s];
-            if (sc(p).cls != -100 || sc(o).cls != 0) continue;
-            if (sc(o).local[2] > 0) {
+            if (seen(p).cls != -100 || seen(o).cls != 0) continue;
+            if (seen(o).local[2] > 0) {
                 double a[3], b[3];
                 unitBetween(p->coordinates, o->coordinates, a);
                 unitBetween(p->coordinates, face->centroid, b);
                 double angle = computeGuardedArcCosine(dot(a, b));
-                if (angle < 2.0) sc(o).cls = 2;
-                else if (angle > 2.6) sc(o).cls = -2;
-            } else sc(o).cls = -2;
+                if (angle < 2.0) setClass(o, 2);
+                else if (angle > 2.6) setClass(o, -2);
+            } else setClass(o, -2);
         }
     }
+    // The face ahead: the lowest hit of the normal through the centroid among faces with a
+    // node above the face within reach. That node lies within the face's own longest side of
+    // the normal between the centroid and the reach.
     const VolumeFrontFace* found = nullptr;
     double c[2] = {dot(face->centroid, face->axisU), dot(face->centroid, face->axisV)};
-    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
-        if (g == face) continue;
-        bool near = false;
-        for (Node* n : g->nodes) near = near || (sc(n).local[2] > 0 && sc(n).local[2] < reach);
-        if (!near) continue;
-        const double* q[3] = {sc(g->nodes[0]).local, sc(g->nodes[1]).local, sc(g->nodes[2]).local};
-        double det = (q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (q[1][1] - q[0][1]);
-        if (std::fabs(det) < 1e-300) continue;
-        double w1 = ((c[0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (c[1] - q[0][1])) / det;
-        double w2 = ((q[1][0] - q[0][0]) * (c[1] - q[0][1]) - (c[0] - q[0][0]) * (q[1][1] - q[0][1])) / det;
-        double w0 = 1 - w1 - w2;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        double h = w0 * q[0][2] + w1 * q[1][2] + w2 * q[2][2];
-        if (h < *ahead) *ahead = h, found = g;
+    {
+        double lo[3], hi[3], grow = volumeFront.faceReach;
+        for (int i = 0; i < 3; ++i) {
+            double top = face->centroid[i] + reach * face->normal[i];
+            lo[i] = std::min(face->centroid[i], top) - grow, hi[i] = std::max(face->centroid[i], top) + grow;
+        }
+        thread_local std::vector<VolumeFrontFace*> near;
+        collectFrontFacesNear(lo, hi, near);
+        std::vector<const VolumeFrontFace*> lowest;
+        for (const VolumeFrontFace* g : near) {
+            if (g == face) continue;
+            bool close = false;
+            for (Node* n : g->nodes) {
+                const double height = seen(n).local[2];
+                close = close || (height > 0 && height < reach);
+            }
+            if (!close) continue;
+            const double* q[3] = {sc(g->nodes[0]).local, sc(g->nodes[1]).local, sc(g->nodes[2]).local};
+            double det = (q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (q[1][1] - q[0][1]);
+            if (std::fabs(det) < 1e-300) continue;
+            double w1 = ((c[0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (c[1] - q[0][1])) / det;
+            double w2 = ((q[1][0] - q[0][0]) * (c[1] - q[0][1]) - (c[0] - q[0][0]) * (q[1][1] - q[0][1])) / det;
+            double w0 = 1 - w1 - w2;
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            double h = w0 * q[0][2] + w1 * q[1][2] + w2 * q[2][2];
+            if (h < *ahead) *ahead = h, lowest.clear();
+            if (h == *ahead) lowest.push_back(g);
+        }
+        // Of equal hits the first in the face list.
+        found = lowest.empty() ? nullptr : lowest[0];
+        if (lowest.size() > 1) {
+            int32_t first = faceIndex(found);
+            for (const VolumeFrontFace* g : lowest)
+                if (int32_t i = faceIndex(g); i < first) first = i, found = g;
+        }
     }
     if (found) {
         for (Node* n : found->nodes)
-            if (sc(n).cls == 0) sc(n).cls = 3;
-        for (const VolumeFrontFace* g : volumeFront.frontFaces) {
-            bool touches = false;
-            for (Node* n : g->nodes) touches = touches || sc(n).cls == 3;
-            if (touches)
-                for (Node* n : g->nodes)
-                    if (sc(n).cls == 0) sc(n).cls = 4;
+            if (seen(n).cls == 0) setClass(n, 3);
+        for (Node* m : found->nodes) {
+            if (sc(m).cls != 3) continue;
+            collectFrontEdgesAt(m, at, false);
+            for (const VolumeFrontEdge* e : at) {
+                if (e->ends[0] != m && e->ends[1] != m) continue;
+                for (const VolumeFrontFace* g : e->faces)
+                    if (g)
+                        for (Node* n : g->nodes)
+                            if (seen(n).cls == 0) setClass(n, 4);
+            }
         }
     }
-    double lo[3] = {1e29, 1e29, 1e29}, hi[3] = {-1e29, -1e29, -1e29};
-    for (Node* n : volumeFront.frontNodes) {
+    FaceStepCulling& cull = volumeFront.faceCulling;
+    for (int i = 0; i < 3; ++i) cull.lo[i] = 1e29, cull.hi[i] = -1e29;
+    cull.behind.clear();
+    for (Node* n : classed) {
         const NodeScratch& s = sc(n);
+        if (s.cls < 0 && s.cls != -100) cull.behind.push_back(n);
         if (s.cls != -100 && s.cls <= 0) continue;
-        for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], s.local[i]), hi[i] = std::max(hi[i], s.local[i]);
+        for (int i = 0; i < 3; ++i) cull.lo[i] = std::min(cull.lo[i], s.local[i]), cull.hi[i] = std::max(cull.hi[i], s.local[i]);
     }
-    hi[2] = std::max(hi[2], reach);
-    for (Node* n : volumeFront.frontNodes) {
-        NodeScratch& s = sc(n);
-        for (int i = 0; i < 3; ++i) s.codes[i] = (int8_t)(s.local[i] < lo[i] ? -1 : s.local[i] > hi[i] ? 1 : 0);
-        s.key = 0;
-    }
-    for (Node* n : face->nodes) sc(n).key = -1;
+    cull.hi[2] = std::max(cull.hi[2], reach);
+    cull.face = face;
+    for (int k = 0; k < 3; ++k) cull.own[k] = face->nodes[k];
+    std::copy(face->axisU, face->axisU + 3, cull.axisU);
+    std::copy(face->axisV, face->axisV + 3, cull.axisV);
+    std::copy(face->normal, face->normal + 3, cull.normal);
+    cull.planeConstant = face->planeConstant;
+    cull.stamp = nextFrontCullStamp();
+    cull.pending = true;
     volumeFront.closingCulling.pending = false;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
-        bool k0 = sc(edge->ends[0]).key != 0, k1 = sc(edge->ends[1]).key != 0;
-        if (k0 && k1) edge->skip = 1;
-        else if (k0 || k1) edge->skip = sc(k0 ? edge->ends[1] : edge->ends[0]).cls < 0;
-        else edge->skip = sameSide(edge->ends, 2);
-    }
-    for (VolumeFrontFace* g : volumeFront.frontFaces) g->skip = g == face ? 1 : sameSide(g->nodes, 3);
     return found != nullptr;
 }
 
@@ -385,6 +445,8 @@ bool refreshMovedFrontGeometry() {
 
 bool smoothNewFrontNodes(VolumeFrontFace* face) {
     MesherState& st = state();
+    // The culling of the step stands for the nodes where they were.
+    settleFrontFaceCulling();
     // Nodes that have left the front keep their mark from an earlier smoothing: cleared, or
     // they would move with nothing to restore them.
     for (const Element* e : st.run.elements)
@@ -493,11 +555,7 @@ void prepareEdgeClosingCulling(VolumeFrontEdge* edge) {
     }
     for (int k = 0; k < 4; ++k) c.key[k] = key[k];
     c.own[0] = edge->faces[0], c.own[1] = edge->faces[1];
-    if (++c.stamp == 0) {
-        for (VolumeFrontEdge* e : volumeFront.frontEdges) e->cullStamp = 0;
-        for (VolumeFrontFace* g : volumeFront.frontFaces) g->cullStamp = 0;
-        c.stamp = 1;
-    }
+    c.stamp = nextFrontCullStamp();
     c.pending = true;
 }
 
@@ -535,19 +593,214 @@ bool joinLoneEdge(VolumeFrontEdge* edge) {
     return false;
 }
 
+// A pocket of the front this small is tried as a whole when no face admits a tetrahedron.
+constexpr size_t pocketFaceLimit = 40;
+// The worst shape a pocket filled from one inner point may have.
+constexpr double pocketShapeFloor = 0.01;
+
+// The faces of the front in groups joined across their sides: the closed pockets the
+// unmeshed volume has split into.
+std::vector<std::vector<VolumeFrontFace*>> frontPockets() {
+    const auto& faces = volumeFront.frontFaces;
+    std::unordered_map<const VolumeFrontFace*, size_t> at;
+    for (size_t i = 0; i < faces.size(); ++i) at[faces[i]] = i;
+    std::vector<size_t> parent(faces.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&parent](size_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const VolumeFrontEdge* e : volumeFront.frontEdges) {
+        auto a = at.find(e->faces[0]), b = at.find(e->faces[1]);
+        if (a != at.end() && b != at.end()) parent[root(a->second)] = root(b->second);
+    }
+    std::unordered_map<size_t, size_t> group;
+    std::vector<std::vector<VolumeFrontFace*>> pockets;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        auto found = group.emplace(root(i), pockets.size());
+        if (found.second) pockets.emplace_back();
+        pockets[found.first->second].push_back(faces[i]);
+    }
+    return pockets;
+}
+
+// The worst shape of the tetrahedra the pocket's faces make with the point.
+double pocketStarShape(const std::vector<VolumeFrontFace*>& pocket, Node* point) {
+    double worst = 1;
+    for (const VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], point};
+        worst = std::min(worst, signedTetraShape(tet));
+    }
+    return worst;
+}
+
+// A pocket that no single face can start on, such as a prism whose three quadrilateral
+// sides are split by diagonals turning one way round (no division into tetrahedra on its
+// own corners exists), filled by joining every face to one new inner point: the point
+// that sees every face best, found by a pattern search from the pocket's centre of volume.
+bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
+    if (pocket.size() < 4 || pocket.size() > pocketFaceLimit) return false;
+    double centre[3] = {}, volume = 0, edge = 0;
+    const double* o = pocket[0]->nodes[0]->coordinates;
+    for (const VolumeFrontFace* f : pocket) {
+        const double* a = f->nodes[0]->coordinates;
+        const double* b = f->nodes[1]->coordinates;
+        const double* c = f->nodes[2]->coordinates;
+        double u[3], v[3], w[3], x[3];
+        for (int i = 0; i < 3; ++i) u[i] = a[i] - o[i], v[i] = b[i] - o[i], w[i] = c[i] - o[i];
+        cross(v, w, x);
+        double six = dot(u, x);
+        volume += six;
+        for (int i = 0; i < 3; ++i) centre[i] += six * (o[i] + a[i] + b[i] + c[i]) / 4;
+        edge += f->longestEdge;
+    }
+    if (!(std::fabs(volume) > 0)) return false;
+    for (double& c : centre) c /= volume;
+    Node* p = &state().trialNode;
+    std::copy(centre, centre + 3, p->coordinates);
+    double shape = pocketStarShape(pocket, p);
+    // Steps along the axes alone stall on the ridges where two faces are worst alike: the
+    // diagonals of the cube of directions too.
+    double directions[26][3];
+    int count = 0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (!x && !y && !z) continue;
+                double l = std::sqrt((double)(x * x + y * y + z * z));
+                directions[count][0] = x / l, directions[count][1] = y / l, directions[count][2] = z / l;
+                ++count;
+            }
+    // Within the pocket's box, and a bounded number of moves: with no point seeing every
+    // face the worst shape creeps up towards 0 as the point goes off.
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const VolumeFrontFace* f : pocket)
+        for (const Node* n : f->nodes)
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    for (int i = 0; i < 3; ++i)
+        if (!(centre[i] >= lo[i] && centre[i] <= hi[i])) return false;
+    int moves = 0;
+    for (double step = 0.25 * edge / (double)pocket.size(); step > 1e-3 * edge / (double)pocket.size() && moves < 200;) {
+        bool better = false;
+        for (const auto& d : directions) {
+            double kept[3];
+            std::copy(p->coordinates, p->coordinates + 3, kept);
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) {
+                p->coordinates[i] += step * d[i];
+                inside = inside && p->coordinates[i] >= lo[i] && p->coordinates[i] <= hi[i];
+            }
+            if (!inside) {
+                std::copy(kept, kept + 3, p->coordinates);
+                continue;
+            }
+            double trial = pocketStarShape(pocket, p);
+            if (trial > shape) {
+                shape = trial, better = true;
+                ++moves;
+                break;
+            }
+            std::copy(kept, kept + 3, p->coordinates);
+        }
+        if (!better) step /= 2;
+    }
+    // Like every other candidate, above the lowest rating the run accepts.
+    if (shape < std::max(pocketShapeFloor, state().run.minimumCandidateRating)) return false;
+    for (const VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], p};
+        if (!tetraClearsFront(tet)) return false;
+    }
+    Node* apex = addFrontNode(p->coordinates);
+    for (VolumeFrontFace* f : pocket) {
+        Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], apex};
+        addTetrahedronElement(tet, false);
+        if (!removeFrontFace(faceIndex(f))) return false;
+    }
+    compactFrontLists();
+    return true;
+}
+
 }  // namespace
+
+bool fillFrontPocket() {
+    for (const auto& pocket : frontPockets())
+        if (fillPocketFromInnerPoint(pocket)) {
+            volumeFront.currentFace = nullptr;
+            updateFrontProgress();
+            checkFrontConsistency(9);
+            redrawFront();
+            return true;
+        }
+    return false;
+}
 
 AdvancingFrontRun& frontRun() { return state().run; }
 
 double computeTetraShapeQuality(Node* const nodes[4]) { return std::fabs(signedTetraShape(nodes)); }
 
+namespace {
+
+uint64_t columnKey(int64_t i, int64_t j) { return (uint64_t)(i & 0xffffffff) << 32 | (uint64_t)(j & 0xffffffff); }
+
+SnapshotColumns& snapshotColumns() {
+    SnapshotColumns& columns = state().columns;
+    const auto& shot = volumeFront.frontSnapshot;
+    if (columns.data == shot.data() && columns.count == shot.size() && volumeFront.snapshotSerial == columns.serial) return columns;
+    columns.data = shot.data(), columns.count = shot.size(), columns.serial = volumeFront.snapshotSerial;
+    double sum = 0;
+    for (const FrontFaceSnapshot& f : shot)
+        for (int i = 0; i < 3; ++i) sum += std::max(0.0, f.values[9 + i] - f.values[12 + i]);
+    columns.cell = shot.empty() ? 1 : 2 * sum / (3.0 * (double)shot.size());
+    if (!(std::isfinite(columns.cell) && columns.cell > 1e-12)) columns.cell = 1;
+    for (int p = 0; p < 3; ++p) {
+        columns.cells[p].clear(), columns.wide[p].clear();
+        int q = (p + 1) % 3, r = (p + 2) % 3;
+        for (size_t k = 0; k < shot.size(); ++k) {
+            const double* v = shot[k].values;
+            double lo[2] = {v[12 + q] / columns.cell, v[12 + r] / columns.cell}, hi[2] = {v[9 + q] / columns.cell, v[9 + r] / columns.cell};
+            if (!(hi[0] >= lo[0] && hi[1] >= lo[1])) continue;
+            if (!(std::fabs(lo[0]) < 1e9 && std::fabs(lo[1]) < 1e9 && std::fabs(hi[0]) < 1e9 && std::fabs(hi[1]) < 1e9) ||
+                (hi[0] - lo[0]) * (hi[1] - lo[1]) > 256) {
+                columns.wide[p].push_back((int32_t)k);
+                continue;
+            }
+            for (int64_t i = (int64_t)std::floor(lo[0]); i <= (int64_t)std::floor(hi[0]); ++i)
+                for (int64_t j = (int64_t)std::floor(lo[1]); j <= (int64_t)std::floor(hi[1]); ++j)
+                    columns.cells[p][columnKey(i, j)].push_back((int32_t)k);
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
 void interpolateFaceSize(VolumeFrontFace* face) {
     const double* c = face->centroid;
     double below[3], above[3], belowSize[3] = {}, aboveSize[3] = {};
     for (int p = 0; p < 3; ++p) below[p] = -1e300, above[p] = 1e300;
-    for (const FrontFaceSnapshot& shot : volumeFront.frontSnapshot) {
-        const double* v = shot.values;
-        for (int p = 0; p < 3; ++p) {
+    SnapshotColumns& columns = snapshotColumns();
+    thread_local std::vector<int32_t> hits;
+    for (int p = 0; p < 3; ++p) {
+        // The faces whose box across the axis holds the centroid, in snapshot order: the
+        // first of equal hits decides.
+        hits.clear();
+        int q0 = (p + 1) % 3, r0 = (p + 2) % 3;
+        double x = c[q0] / columns.cell, y = c[r0] / columns.cell;
+        if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
+            auto found = columns.cells[p].find(columnKey((int64_t)std::floor(x), (int64_t)std::floor(y)));
+            if (found != columns.cells[p].end()) hits = found->second;
+        }
+        if (!columns.wide[p].empty() || !(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) {
+            if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) {
+                hits.clear();
+                for (size_t k = 0; k < columns.count; ++k) hits.push_back((int32_t)k);
+            } else {
+                hits.insert(hits.end(), columns.wide[p].begin(), columns.wide[p].end());
+                std::sort(hits.begin(), hits.end());
+            }
+        }
+        for (int32_t k : hits) {
+            const double* v = volumeFront.frontSnapshot[(size_t)k].values;
             int q = (p + 1) % 3, r = (p + 2) % 3;
             if (c[q] < v[12 + q] || c[q] > v[9 + q] || c[r] < v[12 + r] || c[r] > v[9 + r]) continue;
             const double a[2] = {v[q], v[r]}, b[2] = {v[3 + q], v[3 + r]}, d[2] = {v[6 + q], v[6 + r]};
@@ -860,7 +1113,7 @@ bool closeSharpFrontEdges() {
     for (;;) {
         VolumeFrontEdge* sharpest = nullptr;
         for (VolumeFrontEdge* e : volumeFront.frontEdges)
-            if (e->closeCandidate && e->activeInPass && e->frontAngle < 1.6179202165987434 &&
+            if (e->closeCandidate && e->serial <= state().activeEdgesThrough && e->frontAngle < 1.6179202165987434 &&
                 (!sharpest || e->frontAngle < sharpest->frontAngle))
                 sharpest = e;
         if (!sharpest) return true;
@@ -880,17 +1133,18 @@ bool buildTetraOnFace(int32_t index) {
     MesherState& st = state();
     checkFrontConsistency(1);
     VolumeFrontFace* face = volumeFront.frontFaces[(size_t)index];
-    if (!face->active) return false;
+    if (face->made > st.activeFacesThrough) return false;
     volumeFront.currentFace = face;
     double ahead = 1e29;
-    bool found = prepareFaceCandidates(face, &ahead);
+    thread_local std::vector<Node*> classed;
+    bool found = prepareFaceCandidates(face, &ahead, classed);
     if (meshRunAborted) return false;
     std::vector<Node*> candidates;
-    for (Node* n : volumeFront.frontNodes)
-        if (sc(n).cls >= 2) {
-            sc(n).shape = rateCandidateShape(face, n);
-            candidates.push_back(n);
-        }
+    for (Node* n : classed)
+        if (sc(n).cls >= 2) candidates.push_back(n);
+    // In the order of the node list, which is that of the node table: equal shapes keep it.
+    std::sort(candidates.begin(), candidates.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
+    for (Node* n : candidates) sc(n).shape = rateCandidateShape(face, n);
     std::stable_sort(candidates.begin(), candidates.end(), [](const Node* a, const Node* b) { return sc(a).shape > sc(b).shape; });
     double best = st.run.minimumCandidateRating;
     Node* chosenNode = nullptr;
@@ -1116,8 +1370,8 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
         run.progressShown = 0;
         bool cycleOk = false;
         for (;;) {
-            for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
-            for (VolumeFrontEdge* e : volumeFront.frontEdges) e->activeInPass = 1;
+            st.activeFacesThrough = volumeFront.faceSerials;
+            st.activeEdgesThrough = volumeFront.edgeSerials;
             closeSharpFrontEdges();
             if (limitReached()) {
                 meshDiagnosticMode = 1;
@@ -1141,8 +1395,14 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             for (int pass = 0; pass < 2 && !built && !meshRunAborted; ++pass) {
                 run.lastResortPass = (uint8_t)pass;
                 // Faces the sharp-edge closing made since the pass began are tried too.
-                if (pass == 1)
-                    for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
+                if (pass == 1) {
+                    st.activeFacesThrough = volumeFront.faceSerials;
+                    if (fillFrontPocket()) {
+                        built = true;
+                        break;
+                    }
+                    if (meshRunAborted) break;
+                }
                 for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
                     if (pass == 1 && i + 1 == volumeFront.frontFaces.size()) run.lastPassOfFront = 1;
                     if (buildTetraOnFace((int32_t)i)) {
@@ -1228,6 +1488,7 @@ int32_t takeMarkedFaces() {
             if (volumeFront.currentFace == faces[i]) volumeFront.currentFace = nullptr;
             delete faces[i];
             faces.erase(faces.begin() + (std::ptrdiff_t)i);
+            invalidateFrontEdgeGrid();
             ++taken;
         }
     if (taken) dropUnheldEdges();

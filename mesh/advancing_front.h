@@ -57,6 +57,9 @@ double computeTetraShapeQuality(Node* const nodes[4]);
 // The size key of a face from the front as it stood at the start of the cycle.
 void interpolateFaceSize(VolumeFrontFace* face);
 bool closeSharpFrontEdges();
+// A small closed pocket of the front filled from one new inner point that sees every face
+// of it; false when none of the pockets allows it.
+bool fillFrontPocket();
 bool rateEdgeClosing(VolumeFrontEdge* edge, double* rating);
 bool closeFrontEdge(VolumeFrontEdge* edge);
 bool addFrontFace(Node* const nodes[3], Node* opposite, bool apexExists);

@@ -300,7 +300,15 @@ bool isNewEdgeAdmissible(Node* a, Node* b, const VolumeFrontFace*, bool checkFac
     }
     if (!isDirectionAdmissible(a, b) || !isDirectionAdmissible(b, a)) return false;
     if (!checkFaces) return true;
-    for (VolumeFrontFace* g : volumeFront.frontFaces) {
+    // A face the segment meets lies within the tolerance of the inside test of its box.
+    double lo[3], hi[3], grow = 0.01 * volumeFront.faceReach + 1e-5;
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(a->coordinates[i], b->coordinates[i]) - grow;
+        hi[i] = std::max(a->coordinates[i], b->coordinates[i]) + grow;
+    }
+    thread_local std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(lo, hi, near);
+    for (VolumeFrontFace* g : near) {
         bool touches = false;
         for (const Node* n : g->nodes) touches = touches || n == a || n == b;
         if (touches || (honourSkip && frontFaceSkipped(g))) continue;
@@ -338,7 +346,12 @@ void measurePointAboveFace(const VolumeFrontFace* g, const double p[3], double* 
 
 void measurePointClearance(const VolumeFrontFace* face, const double p[3], double* clearance, bool honourSkip) {
     *clearance = 1;
-    for (VolumeFrontFace* g : volumeFront.frontFaces) {
+    // Only a face whose box grown by its size holds the point counts.
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) lo[i] = p[i] - volumeFront.faceReach, hi[i] = p[i] + volumeFront.faceReach;
+    thread_local std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(lo, hi, near);
+    for (VolumeFrontFace* g : near) {
         if (g == face || (honourSkip && frontFaceSkipped(g))) continue;
         double k = 1;
         measurePointAboveFace(g, p, &k);

@@ -38,13 +38,100 @@ void reportFrontFailure(const char* text) {
     else reportNotice(text);
 }
 
+namespace {
+
+// The box a face is listed under in the face grid: that of its nodes and of its stored
+// box, which a degenerate face keeps from before.
+void faceGridBox(const VolumeFrontFace* face, double lo[3], double hi[3]) {
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i], face->boxMin[i]});
+        hi[i] = std::max({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i], face->boxMax[i]});
+    }
+}
+
+void noteFaceReach(const VolumeFrontFace* face) {
+    double r = std::max(face->longestEdge, face->sizeKey);
+    if (std::isfinite(r)) volumeFront.faceReach = std::max(volumeFront.faceReach, r);
+}
+
+void listInFaceGrid(VolumeFrontFace* face) {
+    VolumeFront& f = volumeFront;
+    int32_t item = (int32_t)f.gridFaces.size();
+    if (!f.freeFaceItems.empty()) {
+        item = f.freeFaceItems.back();
+        f.freeFaceItems.pop_back();
+        f.gridFaces[(size_t)item] = face;
+    } else f.gridFaces.push_back(face);
+    face->gridItem = item + 1;
+    double lo[3], hi[3];
+    faceGridBox(face, lo, hi);
+    f.faceGrid.insert(item, lo, hi);
+    noteFaceReach(face);
+}
+
+bool listedInFaceGrid(const VolumeFrontFace* face) {
+    const VolumeFront& f = volumeFront;
+    return f.faceGridReady && face->gridItem > 0 && (size_t)face->gridItem <= f.gridFaces.size() &&
+           f.gridFaces[(size_t)face->gridItem - 1] == face;
+}
+
+void buildFaceGrid() {
+    VolumeFront& f = volumeFront;
+    double sum = 0;
+    for (const VolumeFrontFace* g : f.frontFaces) sum += g->longestEdge;
+    double cell = f.frontFaces.empty() ? 1 : 1.5 * sum / (double)f.frontFaces.size();
+    f.faceGrid.reset(std::isfinite(cell) && cell > 1e-12 ? cell : 1);
+    f.gridFaces.clear();
+    f.freeFaceItems.clear();
+    f.faceGridReady = true;
+    f.faceReach = 0;
+    // Faces made later take their size from the snapshot: bounded by its sizes.
+    for (const FrontFaceSnapshot& shot : f.frontSnapshot)
+        if (std::isfinite(shot.values[15])) f.faceReach = std::max(f.faceReach, shot.values[15]);
+    for (VolumeFrontFace* g : f.frontFaces) listInFaceGrid(g);
+}
+
+}  // namespace
+
 VolumeFrontFace* createFrontFace(Node* const nodes[3]) {
     auto* face = new VolumeFrontFace{};
     for (int k = 0; k < 3; ++k) face->nodes[k] = nodes[k];
     face->serial = (int32_t)volumeFront.frontFaces.size();
+    face->made = ++volumeFront.faceSerials;
     volumeFront.frontFaces.push_back(face);
     computeFrontFaceFrame(face);
+    if (volumeFront.faceGridReady) listInFaceGrid(face);
     return face;
+}
+
+void releaseFrontFace(VolumeFrontFace* face) {
+    if (listedInFaceGrid(face)) {
+        int32_t item = face->gridItem - 1;
+        volumeFront.faceGrid.remove(item);
+        volumeFront.gridFaces[(size_t)item] = nullptr;
+        volumeFront.freeFaceItems.push_back(item);
+    }
+    delete face;
+}
+
+void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+    VolumeFront& f = volumeFront;
+    if (!f.faceGridReady) buildFaceGrid();
+    thread_local std::vector<int32_t> items;
+    f.faceGrid.query(lo, hi, items);
+    out.clear();
+    for (int32_t item : items)
+        if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
+}
+
+uint32_t nextFrontCullStamp() {
+    VolumeFront& f = volumeFront;
+    if (++f.cullStamps == 0) {
+        for (VolumeFrontEdge* e : f.frontEdges) e->cullStamp = 0;
+        for (VolumeFrontFace* g : f.frontFaces) g->cullStamp = 0;
+        f.cullStamps = 1;
+    }
+    return f.cullStamps;
 }
 
 namespace {
@@ -130,24 +217,81 @@ bool isClosingKey(const Node* n) {
 
 }  // namespace
 
+namespace {
+
+// -1 or 1 beyond the box of the face culling on the axis of the face's frame, 0 within.
+int faceCullingCode(const Node* n, int axis) {
+    const FaceStepCulling& c = volumeFront.faceCulling;
+    const double* p = n->coordinates;
+    double x = axis == 0 ? dot(p, c.axisU) : axis == 1 ? dot(p, c.axisV) : dot(c.normal, p) - c.planeConstant;
+    return x < c.lo[axis] ? -1 : x > c.hi[axis] ? 1 : 0;
+}
+
+bool allBeyondOneFaceSide(Node* const* nodes, int count) {
+    for (int i = 0; i < 3; ++i) {
+        int code = faceCullingCode(nodes[0], i);
+        if (!code) continue;
+        bool all = true;
+        for (int k = 1; k < count && all; ++k) all = faceCullingCode(nodes[k], i) == code;
+        if (all) return true;
+    }
+    return false;
+}
+
+bool isFaceCullingOwn(const Node* n) {
+    const FaceStepCulling& c = volumeFront.faceCulling;
+    return n == c.own[0] || n == c.own[1] || n == c.own[2];
+}
+
+}  // namespace
+
 bool frontEdgeSkipped(VolumeFrontEdge* edge) {
     const EdgeClosingCulling& c = volumeFront.closingCulling;
-    if (!c.pending || edge->cullStamp == c.stamp) return edge->skip != 0;
-    bool k0 = isClosingKey(edge->ends[0]), k1 = isClosingKey(edge->ends[1]);
-    edge->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : allBeyondOneSide(edge->ends, 2);
-    edge->cullStamp = c.stamp;
+    if (c.pending) {
+        if (edge->cullStamp == c.stamp) return edge->skip != 0;
+        bool k0 = isClosingKey(edge->ends[0]), k1 = isClosingKey(edge->ends[1]);
+        edge->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : allBeyondOneSide(edge->ends, 2);
+        edge->cullStamp = c.stamp;
+        return edge->skip != 0;
+    }
+    const FaceStepCulling& f = volumeFront.faceCulling;
+    if (!f.pending || edge->cullStamp == f.stamp) return edge->skip != 0;
+    bool k0 = isFaceCullingOwn(edge->ends[0]), k1 = isFaceCullingOwn(edge->ends[1]);
+    if (k0 && k1) edge->skip = 1;
+    else if (k0 || k1) {
+        const Node* other = k0 ? edge->ends[1] : edge->ends[0];
+        edge->skip = std::find(f.behind.begin(), f.behind.end(), other) != f.behind.end();
+    } else edge->skip = allBeyondOneFaceSide(edge->ends, 2);
+    edge->cullStamp = f.stamp;
     return edge->skip != 0;
 }
 
 bool frontFaceSkipped(VolumeFrontFace* face) {
     const EdgeClosingCulling& c = volumeFront.closingCulling;
-    if (!c.pending || face->cullStamp == c.stamp) return face->skip != 0;
-    face->skip = face == c.own[0] || face == c.own[1] ? 1 : allBeyondOneSide(face->nodes, 3);
-    face->cullStamp = c.stamp;
+    if (c.pending) {
+        if (face->cullStamp == c.stamp) return face->skip != 0;
+        face->skip = face == c.own[0] || face == c.own[1] ? 1 : allBeyondOneSide(face->nodes, 3);
+        face->cullStamp = c.stamp;
+        return face->skip != 0;
+    }
+    const FaceStepCulling& f = volumeFront.faceCulling;
+    if (!f.pending || face->cullStamp == f.stamp) return face->skip != 0;
+    face->skip = face == f.face ? 1 : allBeyondOneFaceSide(face->nodes, 3);
+    face->cullStamp = f.stamp;
     return face->skip != 0;
 }
 
-void invalidateFrontEdgeGrid() { volumeFront.edgeGridReady = false; }
+void settleFrontFaceCulling() {
+    if (volumeFront.closingCulling.pending || !volumeFront.faceCulling.pending) return;
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) frontEdgeSkipped(e);
+    for (VolumeFrontFace* g : volumeFront.frontFaces) frontFaceSkipped(g);
+}
+
+void invalidateFrontEdgeGrid() {
+    volumeFront.edgeGridReady = false;
+    volumeFront.faceGridReady = false;
+    volumeFront.compactWhole = true;
+}
 
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
     VolumeFront& f = volumeFront;
@@ -187,6 +331,8 @@ Node* addFrontNode(const double point[3]) {
     Node* node = addNodeAt(point);
     node->onEnclosingSurface = 0;
     volumeFront.frontNodes.push_back(node);
+    // Unused until a face takes it.
+    volumeFront.leavingNodes.push_back(node);
     return node;
 }
 
@@ -232,6 +378,7 @@ bool removeFrontFace(int32_t index) {
             if (edge->faces[s] != face) continue;
             for (int t = s; t < 3; ++t) edge->faces[t] = edge->faces[t + 1];
             edge->faces[3] = nullptr;
+            if (!edge->faces[0]) volumeFront.emptiedEdges.emplace_back(edge, edge->serial);
             if (s < 2) {
                 updateFrontEdgeAngles(edge);
                 if (!findEdgeCrossNodes(edge)) ok = false;
@@ -239,11 +386,14 @@ bool removeFrontFace(int32_t index) {
             break;
         }
     if (volumeFront.currentFace == face) volumeFront.currentFace = nullptr;
-    delete face;
+    for (Node* n : face->nodes) volumeFront.leavingNodes.push_back(n);
+    releaseFrontFace(face);
     return ok;
 }
 
-void compactFrontLists() {
+namespace {
+
+void compactWholeFrontLists() {
     // Marks by node table position; this runs after every tetrahedron.
     auto listed = [](const Node* n) {
         return n->index >= 0 && n->index < modelTables.nodeCount && modelTables.nodeTable[n->index] == n;
@@ -278,6 +428,73 @@ void compactFrontLists() {
     edges.swap(kept);
 }
 
+// Takes out the items at the positions (ascending, distinct), keeping the order of the rest.
+template <typename T>
+void eraseAt(std::vector<T>& list, const std::vector<size_t>& at) {
+    if (at.empty()) return;
+    size_t write = at[0], next = 0;
+    for (size_t read = at[0]; read < list.size(); ++read) {
+        if (next < at.size() && at[next] == read) {
+            ++next;
+            continue;
+        }
+        list[write++] = list[read];
+    }
+    list.resize(write);
+}
+
+bool usedByFrontFace(const Node* n) {
+    thread_local std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(n->coordinates, n->coordinates, near);
+    for (const VolumeFrontFace* g : near)
+        if (g->nodes[0] == n || g->nodes[1] == n || g->nodes[2] == n) return true;
+    return false;
+}
+
+}  // namespace
+
+void compactFrontLists() {
+    VolumeFront& f = volumeFront;
+    if (f.compactWhole) {
+        compactWholeFrontLists();
+        f.compactWhole = false;
+        f.leavingNodes.clear();
+        f.emptiedEdges.clear();
+        return;
+    }
+    // Only what the removed faces held can have gone: the node list is in the order of the
+    // node table and the edge list in that of making, so each is found by halving.
+    thread_local std::vector<size_t> at;
+    at.clear();
+    auto& nodes = f.frontNodes;
+    for (Node* n : f.leavingNodes) {
+        if (usedByFrontFace(n)) continue;
+        auto it = std::lower_bound(nodes.begin(), nodes.end(), n, [](const Node* a, const Node* b) { return a->index < b->index; });
+        if (it != nodes.end() && *it == n) at.push_back((size_t)(it - nodes.begin()));
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    eraseAt(nodes, at);
+    at.clear();
+    auto& edges = f.frontEdges;
+    for (const auto& [edge, serial] : f.emptiedEdges) {
+        auto it = std::lower_bound(edges.begin(), edges.end(), serial, [](const VolumeFrontEdge* e, int64_t s) { return e->serial < s; });
+        // Still listed (the pointer, not a freed record, is compared), and still without a face.
+        if (it != edges.end() && *it == edge && (*it)->serial == serial && !edge->faces[0]) at.push_back((size_t)(it - edges.begin()));
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (size_t i : at) {
+        VolumeFrontEdge* edge = edges[i];
+        for (VolumeFrontEdge*& failed : f.failedEdges)
+            if (failed == edge) failed = nullptr;
+        releaseFrontEdge(edge);
+    }
+    eraseAt(edges, at);
+    f.leavingNodes.clear();
+    f.emptiedEdges.clear();
+}
+
 void sortFrontFacesBySize() {
     auto& f = volumeFront.frontFaces;
     const size_t n = f.size();
@@ -288,6 +505,7 @@ void sortFrontFacesBySize() {
 
 void snapshotFrontFaces() {
     auto& shot = volumeFront.frontSnapshot;
+    ++volumeFront.snapshotSerial;
     shot.assign(volumeFront.frontFaces.size(), FrontFaceSnapshot{});
     for (size_t f = 0; f < shot.size(); ++f) {
         const VolumeFrontFace* face = volumeFront.frontFaces[f];
@@ -296,6 +514,7 @@ void snapshotFrontFaces() {
             for (int i = 0; i < 3; ++i) v[3 * k + i] = face->nodes[k]->coordinates[i];
         for (int i = 0; i < 3; ++i) v[9 + i] = face->boxMax[i], v[12 + i] = face->boxMin[i];
         v[15] = face->sizeKey;
+        if (std::isfinite(v[15])) volumeFront.faceReach = std::max(volumeFront.faceReach, v[15]);
     }
 }
 
@@ -307,11 +526,14 @@ void freeVolumeFront() {
     invalidateFrontEdgeGrid();
     volumeFront.frontNodes.clear();
     volumeFront.frontSnapshot.clear();
+    ++volumeFront.snapshotSerial;
     volumeFront.currentFace = nullptr;
     for (VolumeFrontEdge*& edge : volumeFront.failedEdges) edge = nullptr;
 }
 
-bool computeFrontFaceFrame(VolumeFrontFace* face) {
+namespace {
+
+bool frameFrontFace(VolumeFrontFace* face) {
     const double* p[3] = {face->nodes[0]->coordinates, face->nodes[1]->coordinates, face->nodes[2]->coordinates};
     for (int i = 0; i < 3; ++i) face->centroid[i] = (p[0][i] + p[1][i] + p[2][i]) / 3;
     double t[3];
@@ -353,6 +575,19 @@ bool computeFrontFaceFrame(VolumeFrontFace* face) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool computeFrontFaceFrame(VolumeFrontFace* face) {
+    bool framed = frameFrontFace(face);
+    if (listedInFaceGrid(face)) {
+        double lo[3], hi[3];
+        faceGridBox(face, lo, hi);
+        volumeFront.faceGrid.move(face->gridItem - 1, lo, hi);
+        noteFaceReach(face);
+    }
+    return framed;
 }
 
 double heightAboveFace(const VolumeFrontFace* face, const double p[3]) { return dot(face->normal, p) - face->planeConstant; }

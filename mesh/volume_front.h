@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mesh/box_grid.h"
@@ -21,7 +22,6 @@ struct VolumeFrontFace {
     uint8_t mark;
     uint8_t componentMark;
     uint8_t skip;                // culled: the tests that honour it pass over the face
-    uint8_t active;
     double sizeKey;              // wanted element size here; the face list is sorted by it
     double shortestEdge, longestEdge;
     double boxMax[3], boxMin[3];
@@ -31,6 +31,8 @@ struct VolumeFrontFace {
     double planeConstant;        // normal . centroid: the height of p is normal . p - planeConstant
     double localMax[2], localMin[2];
     uint32_t cullStamp;          // skip holds the culling of this stamp
+    int32_t gridItem;            // its item in the face grid plus one; 0 while not listed
+    int64_t made;                // order of making, for the faces a pass began with
 };
 
 struct VolumeFrontEdge {
@@ -46,7 +48,6 @@ struct VolumeFrontEdge {
     uint8_t mark;
     uint8_t closeCandidate;
     uint8_t skip;
-    uint8_t activeInPass;
     int64_t serial;              // order of making: the edge list keeps it
     int32_t gridItem;            // its item in the edge grid plus one; 0 while not listed
     uint32_t cullStamp;          // skip holds the culling of this stamp
@@ -62,6 +63,20 @@ struct EdgeClosingCulling {
     const VolumeFrontFace* own[2] = {};
 };
 
+// The culling about the face being built on, worked out for an edge or face when a test
+// first asks: the box of the nodes that may join the face in the face's own frame (as it
+// stood when the step began), its nodes, and the nodes near it on the far side of the front.
+struct FaceStepCulling {
+    bool pending = false;
+    uint32_t stamp = 0;
+    const VolumeFrontFace* face = nullptr;
+    const Node* own[3] = {};
+    double axisU[3] = {}, axisV[3] = {}, normal[3] = {};
+    double planeConstant = 0;
+    double lo[3] = {}, hi[3] = {};
+    std::vector<const Node*> behind;
+};
+
 // One face as it stood when a cycle began: its corners, box and size.
 struct FrontFaceSnapshot {
     double values[16];
@@ -72,6 +87,7 @@ struct VolumeFront {
     std::vector<VolumeFrontEdge*> frontEdges;
     std::vector<Node*> frontNodes;
     std::vector<FrontFaceSnapshot> frontSnapshot;
+    int64_t snapshotSerial = 0;                    // counts the snapshots taken
     VolumeFrontFace* currentFace = nullptr;        // the face being built on
     VolumeFrontEdge* failedEdges[3] = {};          // remembered by a failed repair
     // Scratch records the tests reuse: the side faces of a candidate and a trial edge.
@@ -87,6 +103,22 @@ struct VolumeFront {
     std::vector<int32_t> freeGridItems;
     int64_t edgeSerials = 0;
     EdgeClosingCulling closingCulling;
+    FaceStepCulling faceCulling;
+    uint32_t cullStamps = 0;
+    // The faces by place, as the edges; faceReach bounds every listed face's longest side
+    // and size key, so that a search for faces near a point grows its box by it.
+    BoxGrid faceGrid;
+    bool faceGridReady = false;
+    std::vector<VolumeFrontFace*> gridFaces;   // by grid item
+    std::vector<int32_t> freeFaceItems;
+    double faceReach = 0;
+    int64_t faceSerials = 0;
+    // What removals of faces may have left unused since the lists were last compacted: the
+    // nodes of the faces removed and the edges left without a face (with their serials).
+    // The lists replaced as a whole are compacted whole.
+    std::vector<Node*> leavingNodes;
+    std::vector<std::pair<VolumeFrontEdge*, int64_t>> emptiedEdges;
+    bool compactWhole = true;
 };
 extern VolumeFront volumeFront;
 
@@ -102,8 +134,19 @@ Node* addFrontNode(const double point[3]);
 bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge);
 // Takes the edge out of the edge grid and frees it; the caller takes it out of its list.
 void releaseFrontEdge(VolumeFrontEdge* edge);
-// The edge list was replaced or refilled as a whole: the grid is built again when next asked.
+// Takes the face out of the face grid and frees it; the caller takes it out of its list.
+void releaseFrontFace(VolumeFrontFace* face);
+// The edge or face list was replaced or refilled as a whole: the grids of edges and faces
+// are built again when next asked.
 void invalidateFrontEdgeGrid();
+// Every front face whose box may meet the given box (all that do are among them), in no
+// particular order. A search for faces within some reach of a place grows its box by
+// faceReach.
+void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
+// A stamp no edge or face holds yet, for a new culling.
+uint32_t nextFrontCullStamp();
+// Works out the pending face culling for every edge and face now, before nodes move.
+void settleFrontFaceCulling();
 // Every front edge whose box may meet the given box (all that do are among them), in
 // the order of the edge list when asked: where the first found decides.
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder);

@@ -321,11 +321,12 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
 // Unit cubes of d x d squares a face through the advancing front: 13, where the front
 // once folded (tetrahedra inside out, their volumes adding to more than the cube's), and
 // 14 to 17 and 22, where it once put trial points behind a face and new points into ever
-// thinner gaps until it stuck or ran on for minutes: positive tetrahedra that fill the
-// cube exactly, each surface triangle the face of one.
+// thinner gaps until it stuck or ran on for minutes, and 18 to 20, where it was left with
+// pockets no face could start on: positive tetrahedra that fill the cube exactly, each
+// surface triangle the face of one.
 TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
     std::vector<int> sizes;
-    for (int d = 3; d <= 17; ++d) sizes.push_back(d);
+    for (int d = 3; d <= 20; ++d) sizes.push_back(d);
     sizes.push_back(22);
     for (int d : sizes) {
         SCOPED_TRACE(testing::Message() << d << " squares a side");
@@ -340,6 +341,32 @@ TEST_F(AdvancingFront, FinelyDividedCubesAreFilledByTheFront) {
         EXPECT_NEAR(sum, 1.0, 1e-12);
         surface->selected = 0;
     }
+}
+
+// The last pocket the front of the cube of 18 squares a face left on the cube's bottom:
+// a square of the surface (split along a diagonal) under three inner nodes, ten faces
+// round seven nodes, thinner than the faces are wide. No face admitted a tetrahedron by
+// the usual measures and the new points of the last resort halved the gap again and
+// again until the run gave up; filled from one inner point seeing every face, it is a
+// sound mesh of the pocket with no sliver in it.
+TEST_F(AdvancingFront, AThinPocketNoFaceCanStartOnIsFilled) {
+    const double a = 7.0 / 9, b = 5.0 / 6, c = 0.5, d = 5.0 / 9;
+    Shape pocket{{{a, c, 0},
+                  {b, c, 0},
+                  {a, d, 0},
+                  {b, d, 0},
+                  {0.75300702849949763, 0.48765432098765427, 0.049598276946092715},
+                  {0.71600174796389604, 0.58024691358024694, 0.042329753388749787},
+                  {0.78393507973991927, 0.48860712031161407, 0.1402653311659447}},
+                 {{4, 5, 2}, {3, 0, 2}, {5, 1, 3}, {6, 1, 5}, {1, 6, 0}, {0, 6, 4}, {4, 6, 5}, {0, 4, 2}, {2, 5, 3}, {1, 0, 3}}};
+    SurfaceMesh* surface = surfaceOf(pocket, false);
+    const double volume = enclosedVolume({surface});
+    pickSurfaces({surface});
+    ReportRecorder recorder;
+    ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+    expectSoundMesh({surface}, volume, 1);
+    const VolumeMesh* mesh = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_GT(computeTetraShapeQuality(mesh->elements[e]->nodes), 0.01) << "element " << e;
 }
 
 // An inner node of the unit cube joined to its twelve triangles has the eight corners as
