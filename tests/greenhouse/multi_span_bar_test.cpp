@@ -1931,9 +1931,10 @@ TEST_F(MultiSpanBar, TheDoubleRoofsFrontGableShowsTheColumnsBehindItsHalfClearFi
     for (int16_t white : {0, 1}) {
         screenPreferences.windowBackground = white;
         ASSERT_TRUE(chooseShading(false));
+        ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown == 0; }, 3000));
         ASSERT_TRUE(chooseShading(true));
+        ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown == 1; }, 3000));
         pumpFor(200);
-        ASSERT_EQ(coverSurfacesShown, 1);
         saveWindowImage(currentViewWindow,
                         testArtifactPath(white ? "greenhouse-double-roof-half-clear-gables.png"
                                                : "greenhouse-double-roof-half-clear-gables-over-black.png")
