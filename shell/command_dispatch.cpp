@@ -589,7 +589,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuBondedFrameDiagram: handleBondedFrameDiagramMenu(position); break;
     case menuBondedSpaceFrameDiagram: handleBondedSpaceFrameDiagramMenu(position); break;
     case menuShellDiagram: handleShellDiagramMenu(position); break;
-    case menuGreenhouse3dData: case menuGreenhouse3dDataKorean: handleGreenhouse3dDataMenu(position); break;
+    case menuGreenhouse3dData: case menuGreenhouse3dDataKorean:
+        if (position == greenhouseClippingDisplayItem) toggleGreenhouseClippingDisplay(menuId);
+        else handleGreenhouse3dDataMenu(position);
+        break;
     case menuClipping: handleClippingMenu(position); break;
     case menuCrossPlane: handleCrossPlaneMenu(position); break;
     case menuCurvePlot: handleCurvePlotMenu(position); break;

@@ -43,6 +43,7 @@
 #include "model/stage_list_window.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "shell/custom_views.h"
 #include "shell/menu_ids.h"
@@ -60,6 +61,7 @@
 #include "platform/window_system.h"
 #include "shell/tool_bars.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -717,6 +719,40 @@ void handleGreenhouseClippingMenu(int16_t menuId, int16_t position) {
         coverClipFrameLimit = coverClipFrameCount = clipAnimationStart;
     }
     redrawView();
+}
+
+void applyGreenhouseClipping(bool on) {
+    if (on) {
+        clipPlaneApplied = 1;
+        enterClipState();
+        takeClipExtents();
+        // The solid ground's results: from the bottom of the ground box under the house to
+        // the highest node.
+        const int16_t v = greenhouseVerticalAxis;
+        clipPlaneMinimum[v] = modelExtents[0][v] - ViewState.viewOrigin[v] - greenhouseDefinition.groundBoxMargin;
+        clipPlaneMaximum[v] = modelExtents[1][v] - ViewState.viewOrigin[v];
+        clipPlaneStep[v] = 0.02 * (clipPlaneMaximum[v] - clipPlaneMinimum[v]);
+        for (int16_t k = 0; k < 3; ++k)
+            greenhouseClipPosition[k] = std::fmin(std::fmax(greenhouseClipPosition[k], clipPlaneMinimum[k]), clipPlaneMaximum[k]);
+        placeGreenhouseClipPlane();
+        passClipPlaneToScene();
+        selectTool(toolClippingPlane);
+        redrawView();
+        drawGreenhouseClipLegend();
+        return;
+    }
+    clipPlaneApplied = 0;
+    if (isInClipState()) leaveClipState();
+    passClipPlaneToScene();
+    redrawView();
+}
+
+void toggleGreenhouseClippingDisplay(int16_t menuId) {
+    MenuRef menu = getMenuById(menuId);
+    const bool on = !menu || (getMenuEntryState(menu, greenhouseClippingDisplayItem - 1) & menuEntryChecked) == 0;
+    for (MenuRef m : {getMenuById(menuGreenhouse3dData), getMenuById(menuGreenhouse3dDataKorean)})
+        if (m) checkMenuItemAt(m, greenhouseClippingDisplayItem, on);
+    applyGreenhouseClipping(on);
 }
 
 void resetGreenhouseClipping() {

@@ -37,6 +37,13 @@ extern uint8_t clipPlaneApplied, memberClipOn;
 extern int16_t clipPlaneAxis;
 extern double greenhouseClipPosition[3], clipPlaneMinimum[3], clipPlaneMaximum[3], clipPlaneStep[3];
 extern int16_t clipAnimationPosition, clipAnimationStart, coverClipFrameLimit;
+// "Clipping Plane Display" (position 8) of the solid ground's "3D Data" menu: on, the
+// plane as "Total Scene" sets it, its vertical range from the lowest node less the ground
+// box's depth to the highest, the legend shown and the clipping-plane tool current; off,
+// the plane taken away. The toggle flips the item's check mark in both languages.
+constexpr int16_t greenhouseClippingDisplayItem = 8;
+void applyGreenhouseClipping(bool on);
+void toggleGreenhouseClippingDisplay(int16_t menuId);
 // A new greenhouse model: no clipping, the plane normal to the third axis at the origin.
 void resetGreenhouseClipping();
 // An arrow key while the plane or the covers' clipping is on: the plane moved, or the

@@ -1,6 +1,7 @@
 // Shade curtains and crops of the greenhouse scene, lit by the sun of the sunshine study.
 #include "graphics/rendering/shade_objects.h"
 
+#include "geometry/geometry_kinds.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -9,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +66,28 @@ void radialNormal(const Edge& e, const double centre[2], double normal[3]) {
     if (length > 0) normal[0] /= length, normal[1] /= length;
 }
 
+// The normals of a curtain's edges: radial from the centre of an arched line, the one
+// across a straight line (a plain wall), outward from the house centre, so that the
+// curtain hangs inside the line and is lit as the line faces.
+struct EdgeNormals {
+    bool radial;
+    double centre[2];
+    double across[3];
+};
+
+EdgeNormals edgeNormalsOf(const Curve* first, const double houseCentre[2]) {
+    EdgeNormals e{first->kind == curveAcuteArc, {first->controlPoints[0][0], first->controlPoints[0][1]}, {0, 0, 0}};
+    if (e.radial || first->nodeCount < 2) return e;
+    const double* a = first->nodes[0]->coordinates;
+    const double* b = first->nodes[first->nodeCount - 1]->coordinates;
+    const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+    if (length <= 0) return e;
+    e.across[0] = dy / length, e.across[1] = -dx / length;
+    if (e.across[0] * (a[0] - houseCentre[0]) + e.across[1] * (a[1] - houseCentre[1]) < 0)
+        e.across[0] = -e.across[0], e.across[1] = -e.across[1];
+    return e;
+}
+
 // One curtain on a roof half: from the crest down (top) or from the eave up (bottom).
 void drawRoofCurtain(int16_t roofList, bool right, bool top, double length, const double spanCentre[2]) {
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -71,7 +95,7 @@ void drawRoofCurtain(int16_t roofList, bool right, bool top, double length, cons
     if (purlins < 2 || f.frameMemberCounts[roofList] < 1 || length <= 0) return;
     const Curve* rafter = f.frameMembers[roofList][0];
     if (rafter->controlPointCount < 1) return;
-    const double centre[2] = {rafter->controlPoints[0][0], rafter->controlPoints[0][1]};
+    const EdgeNormals normals = edgeNormalsOf(rafter, spanCentre);
     // The purlins in walking order, with their place in frame 0.
     std::vector<Edge> edges;
     for (int16_t k = 0; k < purlins; ++k) {
@@ -90,9 +114,11 @@ void drawRoofCurtain(int16_t roofList, bool right, bool top, double length, cons
             b = {a.x + cover.lastShare * (b.x - a.x), a.y + cover.lastShare * (b.y - a.y), nullptr};
         }
         const double offset = -2 * getCurveSectionRadius(a.curve);
-        double na[3], nb[3];
-        radialNormal(a, centre, na);
-        radialNormal(b, centre, nb);
+        double na[3] = {normals.across[0], normals.across[1], 0}, nb[3] = {na[0], na[1], 0};
+        if (normals.radial) {
+            radialNormal(a, normals.centre, na);
+            radialNormal(b, normals.centre, nb);
+        }
         glBegin(GL_QUAD_STRIP);
         for (int16_t frame = 0; frame < f.frameMemberCounts[roofList]; ++frame) {
             const Curve* member = f.frameMembers[roofList][frame];
@@ -162,16 +188,48 @@ void drawCrops(double xL, double xR, double zF, double zL, double y0, bool flat)
 
 const double* footOf(int16_t list, int16_t frame) { return greenhouseFrames.frameMembers[list][frame]->nodes[0]->coordinates; }
 
-// A flat screen at gutter height over a span of a house of several spans, drawn from one
-// column line across it by the length: the top left one from the span's right column line
-// leftward, the top right one from its left column line rightward.
-void drawGutterScreen(double from, double to, double y, double zF, double zL, double up) {
+// The gutter line of a span's side: the gutter point of each frame, where the roof half
+// meets its column line (the lower end of its rafter).
+std::vector<const double*> gutterLineOf(int16_t roofList) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    std::vector<const double*> line;
+    for (int16_t frame = 0; frame < f.frameMemberCounts[roofList]; ++frame) {
+        const Curve* rafter = f.frameMembers[roofList][frame];
+        if (rafter->nodeCount < 1) return {};
+        const double* a = rafter->nodes[0]->coordinates;
+        const double* b = rafter->nodes[rafter->nodeCount - 1]->coordinates;
+        line.push_back(a[1] <= b[1] ? a : b);
+    }
+    return line;
+}
+
+// How far a screen sits above (top left) or below (top right) its gutter line: the depth
+// of the side beam along the line, when the house has one.
+double gutterBeamDepth(int16_t boundary) {
+    const Curve* beam = greenhouseFrames.framed.upperSideBeams[boundary];
+    if (!beam) return 0;
+    double dimensions[4] = {};
+    getCurveSectionDimensions(beam, dimensions);
+    return dimensions[0];
+}
+
+// A flat screen at gutter height over a span of a house of several spans, from one of its
+// gutter lines toward the other by the length, at most to that other line: the top left
+// one (up 1) from the right line leftward, the top right one (up -1) from the left line
+// rightward; along the house from the line's first gutter point to its last.
+void drawGutterScreen(const std::vector<const double*>& from, const std::vector<const double*>& to, double length,
+                      double depth, double up) {
+    if (from.empty() || to.empty() || length <= 0) return;
+    const double* first = from.front();
+    const double* last = from.back();
+    const double width = std::fabs(to.front()[0] - first[0]);
+    const double x = first[0] - up * std::min(length, width), y = first[1] + up * depth;
     glBegin(GL_QUADS);
     glNormal3d(0, up, 0);
-    glVertex3d(from, y, zF);
-    glVertex3d(to, y, zF);
-    glVertex3d(to, y, zL);
-    glVertex3d(from, y, zL);
+    glVertex3d(first[0], y, first[2]);
+    glVertex3d(x, y, first[2]);
+    glVertex3d(x, y, last[2]);
+    glVertex3d(last[0], y, last[2]);
     glEnd();
 }
 
@@ -187,7 +245,7 @@ void drawMultiSpanShadeObjects(bool flat) {
         return;
     const Curve* eave = f.frameMembers[leftRoofList][0];
     if (eave->nodeCount < 1) return;
-    const double gutter = eave->nodes[0]->coordinates[1], x0 = eave->nodes[0]->coordinates[0];
+    const double x0 = eave->nodes[0]->coordinates[0];
     const double zF = footOf(leftWallList, 0)[2], zL = footOf(leftWallList, last)[2];
     const double y0 = footOf(leftWallList, 0)[1];
     const double houseCentre[2] = {(footOf(leftWallList, 0)[0] + footOf(f.rightWallList, 0)[0]) / 2, y0};
@@ -195,8 +253,12 @@ void drawMultiSpanShadeObjects(bool flat) {
     for (int16_t span = 0; span < f.spanCount; ++span) {
         const double xR = xL + f.spanWidths[span];
         if (!flat) glColor4fv(curtainColor);
-        if (d.curtainOn[0] && d.curtainWidth[0] > 0) drawGutterScreen(xR, xR - d.curtainWidth[0], gutter, zF, zL, 1);
-        if (d.curtainOn[1] && d.curtainWidth[1] > 0) drawGutterScreen(xL, xL + d.curtainWidth[1], gutter, zF, zL, -1);
+        const SpanFrameLines lines = selectSpanFrameLines(span);
+        if ((d.curtainOn[0] || d.curtainOn[1]) && lines.leftRoof >= 0 && lines.rightRoof >= 0) {
+            const std::vector<const double*> left = gutterLineOf(lines.leftRoof), right = gutterLineOf(lines.rightRoof);
+            if (d.curtainOn[0]) drawGutterScreen(right, left, d.curtainWidth[0], gutterBeamDepth((int16_t)(span + 1)), 1);
+            if (d.curtainOn[1]) drawGutterScreen(left, right, d.curtainWidth[1], gutterBeamDepth(span), -1);
+        }
         if (span == 0 && d.curtainOn[2]) drawRoofCurtain(leftWallList, false, true, d.curtainWidth[2], houseCentre);
         if (span == f.spanCount - 1 && d.curtainOn[3])
             drawRoofCurtain(f.rightWallList, true, true, d.curtainWidth[3], houseCentre);

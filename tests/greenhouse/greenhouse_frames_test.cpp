@@ -66,6 +66,8 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
+#include "greenhouse/greenhouse_menus.h"
+#include "results/clipping_plane.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/load_window.h"
 #include "tests/graphics/model_builders.h"
@@ -2375,6 +2377,59 @@ TEST_F(GreenhouseProject, TotalSceneCutsTheHouseByThePlaneAndUnapplyBringsItBack
     saveViewImage("greenhouse-total-scene-unapplied.png");
     expectMembers(false, "after Unapply");
     EXPECT_FALSE(legendTopRowDark("greenhouse-clip-legend-gone"));
+}
+
+// "3D Data" > "Clipping Plane Display" of the solid ground's results (the menu opened as a
+// run in the solid ground opens it) cuts the scene as "Total Scene" does, over the ground
+// box too: the vertical range runs from the box's bottom, 1.5 m under the lowest node, to
+// the highest node (about the view's origin at crestHeight / 2), the step 0.02 of that;
+// the legend shows and the clipping-plane tool is current. Chosen again, it takes the
+// plane away.
+TEST_F(GreenhouseProject, ClippingPlaneDisplayCutsTheHouseDownToTheGroundBoxsBottom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const double boxDepth = 1.5;
+    greenhouseDefinition.groundBoxMargin = boxDepth;
+    enableSolidGroundResultMenu(true);
+    MenuRef data = menuHandleById(greenhouseKoreanTexts ? menuGreenhouse3dDataKorean : menuGreenhouse3dData);
+    ASSERT_NE(data, nullptr);
+    auto choose = [] {
+        return chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                      text("Clipping Plane Display", "절단면 표시").c_str());
+    };
+    const auto checked = [&] { return (getMenuEntryState(data, greenhouseClippingDisplayItem - 1) & menuEntryChecked) != 0; };
+    ASSERT_FALSE(checked());
+    ASSERT_TRUE(choose());
+    ASSERT_TRUE(pumpUntil([] { return clipPlaneApplied != 0; }, 3000));
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(isInClipState());
+    EXPECT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    EXPECT_NEAR(ViewState.viewOrigin[1], crestHeight / 2, 1e-9);
+    EXPECT_NEAR(clipPlaneMinimum[1], -crestHeight / 2 - boxDepth, 1e-9);
+    EXPECT_NEAR(clipPlaneMaximum[1], crestHeight / 2, 1e-9);
+    EXPECT_NEAR(clipPlaneStep[1], 0.02 * (crestHeight + boxDepth), 1e-12);
+    EXPECT_NEAR(clipPlaneStep[0], 0.02 * baseWidth, 1e-12);
+    saveViewImage("greenhouse-clipping-plane-display.png");
+    // The legend's frame along its top row, 400 pixels left of the right edge and 80 above the bottom.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    int32_t width = 0;
+    const std::vector<uint32_t> window = windowColours(currentViewWindow, "greenhouse-clipping-plane-display-legend", &width);
+    ASSERT_FALSE(window.empty());
+    int32_t dark = 0;
+    for (int32_t x = client.right - 400; x < client.right - 400 + 380; ++x)
+        dark += isDarkColour(window[(size_t)(client.bottom - 80) * width + x]);
+    EXPECT_GE(dark, 370);
+
+    ASSERT_TRUE(choose());
+    ASSERT_TRUE(pumpUntil([] { return clipPlaneApplied == 0; }, 3000));
+    EXPECT_FALSE(checked());
+    EXPECT_FALSE(isInClipState());
+    greenhouseDefinition.groundBoxMargin = 0;
 }
 
 // Graphic > "Clipping Plane", "Normal to X axis" then "Rafter, Purlin": the lit house seen

@@ -8,6 +8,9 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/greenhouse_covers.h"
+#include "graphics/rendering/shade_objects.h"
+#include "geometry/geometry_kinds.h"
+#include "platform/gl_context.h"
 #include "platform/drawing_targets.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/view_navigation.h"
@@ -52,7 +55,10 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1925,9 +1931,10 @@ TEST_F(MultiSpanBar, TheDoubleRoofsFrontGableShowsTheColumnsBehindItsHalfClearFi
     for (int16_t white : {0, 1}) {
         screenPreferences.windowBackground = white;
         ASSERT_TRUE(chooseShading(false));
+        ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown == 0; }, 3000));
         ASSERT_TRUE(chooseShading(true));
+        ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown == 1; }, 3000));
         pumpFor(200);
-        ASSERT_EQ(coverSurfacesShown, 1);
         saveWindowImage(currentViewWindow,
                         testArtifactPath(white ? "greenhouse-double-roof-half-clear-gables.png"
                                                : "greenhouse-double-roof-half-clear-gables-over-black.png")
@@ -2147,3 +2154,165 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
     EXPECT_FALSE(drawnAt(-1.5 + 0.15, 0, length / 8)) << "the crops gone";
 }
 
+
+namespace {
+
+// The polygons the shade objects give OpenGL, read back by feedback through an
+// orthographic box and put back into model coordinates.
+std::vector<std::vector<std::array<double, 3>>> shadePolygonsByFeedback() {
+    constexpr double half = 16, deep = 100;
+    std::vector<std::vector<std::array<double, 3>>> polygons;
+    if (!makeViewGlContextCurrent()) return polygons;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -deep, deep);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    std::vector<GLfloat> buffer(200000);
+    glFeedbackBuffer((GLsizei)buffer.size(), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    drawShadeObjects(true);
+    const GLint used = glRenderMode(GL_RENDER);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    auto model = [&](const GLfloat* v) {
+        return std::array<double, 3>{((v[0] - viewport[0]) / viewport[2] * 2 - 1) * half,
+                                     ((v[1] - viewport[1]) / viewport[3] * 2 - 1) * half, deep * (1 - 2 * v[2])};
+    };
+    for (GLint i = 0; i < used;) {
+        const GLint token = (GLint)buffer[(size_t)i];
+        if (token == GL_POLYGON_TOKEN) {
+            const GLint n = (GLint)buffer[(size_t)i + 1];
+            std::vector<std::array<double, 3>> polygon;
+            for (GLint k = 0; k < n; ++k) polygon.push_back(model(&buffer[(size_t)(i + 2 + 3 * k)]));
+            polygons.push_back(polygon);
+            i += 2 + 3 * n;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 7;
+        } else if (token == GL_POINT_TOKEN) {
+            i += 4;
+        } else {
+            i += 1;
+        }
+    }
+    return polygons;
+}
+
+struct ShadeSettingsKept {
+    ShadeCurtainsAndCrops kept = shadeCurtainsAndCrops;
+    ~ShadeSettingsKept() { shadeCurtainsAndCrops = kept; }
+};
+
+}  // namespace
+
+// The screens at gutter height of a house of 6 m spans between x = -9, -3, 3 and 9 and
+// 3 m walls: "Top Left" runs from each span's right gutter line leftward, "Top Right" from
+// its left one rightward, along the whole house (z from 0 to its length); a screen longer
+// than its span ends on the span's other gutter line, not in the next span.
+TEST_F(MultiSpanBar, EachSpansGutterScreenSpansItsGutterLine) {
+    ASSERT_TRUE(openGlOn);
+    ShadeSettingsKept kept;
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    const double length = (greenhouseFrames.frameCount - 1) * def().rafterInterval;
+    ASSERT_GT(length, 0);
+    const struct {
+        int16_t curtain;
+        double width, from, to;   // across from the span's left gutter line
+    } cases[] = {{0, 2, 4, 6}, {0, 100, 0, 6}, {1, 2.5, 0, 2.5}, {1, 6, 0, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "curtain " << c.curtain << " of " << c.width);
+        for (uint8_t& on : shade.curtainOn) on = 0;
+        shade.cropOn = 0;
+        shade.curtainOn[c.curtain] = 1;
+        shade.curtainWidth[c.curtain] = c.width;
+        // Each polygon to the span its middle lies in.
+        double low[3][3], high[3][3];
+        for (int s = 0; s < 3; ++s)
+            for (int k = 0; k < 3; ++k) low[s][k] = 1e9, high[s][k] = -1e9;
+        for (const auto& polygon : shadePolygonsByFeedback()) {
+            double middle = 0;
+            for (const auto& v : polygon) middle += v[0] / (double)polygon.size();
+            const int s = (int)std::floor((middle + 9) / 6);
+            ASSERT_TRUE(s >= 0 && s < 3) << "a screen's middle at x = " << middle;
+            for (const auto& v : polygon)
+                for (int k = 0; k < 3; ++k) low[s][k] = std::min(low[s][k], v[k]), high[s][k] = std::max(high[s][k], v[k]);
+        }
+        for (int16_t span = 0; span < 3; ++span) {
+            SCOPED_TRACE(span);
+            const double left = -9 + 6 * span;
+            EXPECT_NEAR(low[span][0], left + c.from, 2e-3);
+            EXPECT_NEAR(high[span][0], left + c.to, 2e-3);
+            EXPECT_NEAR(low[span][1], 3, 2e-3);
+            EXPECT_NEAR(high[span][1], 3, 2e-3);
+            EXPECT_NEAR(low[span][2], 0, 2e-3);
+            EXPECT_NEAR(high[span][2], length, 2e-3);
+        }
+    }
+}
+
+// "Bot Left" and "Bot Right" of 100 m cover the outer walls from the eave to the foot,
+// hung two member radii inside: each corner is a wall purlin's point moved by 2 r along
+// the wall's normal there, toward the house. The walls here are arcs (the normal radial
+// from the wall's centre); a wall given as a straight line takes the normal across it.
+TEST_F(MultiSpanBar, TheBottomCurtainsHangTwoRadiiInsideTheWalls) {
+    ASSERT_TRUE(openGlOn);
+    ShadeSettingsKept kept;
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    for (int16_t curtain : {2, 3})
+        for (bool straight : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "curtain " << curtain << (straight ? " on a straight wall" : " on the arc"));
+            const int16_t list = curtain == 2 ? leftWallList : f.rightWallList;
+            Curve* column = f.frameMembers[list][0];
+            ASSERT_EQ(column->kind, curveAcuteArc);
+            ASSERT_GE(column->nodeCount, 2);
+            const double* foot = column->nodes[0]->coordinates;
+            const double* top = column->nodes[column->nodeCount - 1]->coordinates;
+            const double* centre = column->controlPoints[0];
+            ASSERT_GE(f.longitudinalMemberCounts[list], 2);
+            // The expected corners of each purlin, in the frame's plane.
+            std::vector<std::array<double, 2>> corners;
+            for (int16_t k = 0; k < f.longitudinalMemberCounts[list]; ++k) {
+                const Curve* purlin = f.longitudinalMembers[list][k];
+                const double* p = purlin->nodes[0]->coordinates;
+                double n[2] = {p[0] - centre[0], p[1] - centre[1]};
+                if (straight) n[0] = top[1] - foot[1], n[1] = foot[0] - top[0];
+                const double length = std::hypot(n[0], n[1]);
+                n[0] /= length, n[1] /= length;
+                // Toward the middle of the house's floor, at the origin.
+                if (n[0] * p[0] + n[1] * p[1] > 0) n[0] = -n[0], n[1] = -n[1];
+                const double r = getCurveSectionRadius(purlin);
+                ASSERT_GT(r, 0.003);
+                corners.push_back({p[0] + 2 * r * n[0], p[1] + 2 * r * n[1]});
+            }
+            for (uint8_t& on : shade.curtainOn) on = 0;
+            shade.cropOn = 0;
+            shade.curtainOn[curtain] = 1;
+            shade.curtainWidth[curtain] = 100;
+            // As a line it is built: its first control point is its start.
+            const std::array<double, 3> arcCentre = {centre[0], centre[1], centre[2]};
+            if (straight) {
+                column->kind = curveStraightLine;
+                for (int k = 0; k < 3; ++k) column->controlPoints[0][k] = foot[k];
+            }
+            const auto polygons = shadePolygonsByFeedback();
+            column->kind = curveAcuteArc;
+            for (int k = 0; k < 3; ++k) column->controlPoints[0][k] = arcCentre[(size_t)k];
+            ASSERT_FALSE(polygons.empty());
+            std::vector<bool> reached(corners.size(), false);
+            for (const auto& polygon : polygons)
+                for (const auto& v : polygon) {
+                    bool near = false;
+                    for (size_t k = 0; k < corners.size(); ++k)
+                        if (std::hypot(v[0] - corners[k][0], v[1] - corners[k][1]) < 2e-3) near = true, reached[k] = true;
+                    EXPECT_TRUE(near) << "a corner at (" << v[0] << ", " << v[1] << ")";
+                }
+            for (size_t k = 0; k < corners.size(); ++k) EXPECT_TRUE(reached[k]) << "purlin " << k;
+        }
+}
