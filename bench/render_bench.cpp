@@ -6,7 +6,7 @@
 // pictures that the overlays capture, each with the digest of its picture.
 // "result nx ny nz" times only the OpenGL result frames (the full frame, the fast frame of a
 // view change, the fast frame tinting against a water-level mask) on a block of that size,
-// beside the bare triangles.
+// beside the bare triangles, in wall and in processor seconds.
 // "glcontour repeats" times only the full OpenGL contour-view frame, that many times.
 // "clipcut" times, on a 50 x 50 x 50 block, the contour view cut by the clipping plane at
 // x = 0.3 of the block in each boundary style, software quad tree, beside the uncut contour
@@ -56,6 +56,7 @@
 #include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -148,9 +149,34 @@ void timeOpenGlCrossPlanes(int repeats, const std::string& only = "") {
     }
 }
 
+// Processor seconds of this process, to the nanosecond.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+
+// The processor seconds of the last call of timed(), the best of its three: with Mesa's
+// rasteriser on the calling thread (LP_NUM_THREADS=0) they are the frame's own work,
+// which a loaded machine changes far less than the wall seconds.
+double lastProcessorSeconds = 0.0;
+
+template <class F>
+double timedWithProcessor(F run) {
+    double best = 1e30;
+    lastProcessorSeconds = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        double start = benchSeconds(), processorStart = processSeconds();
+        run();
+        best = std::min(best, benchSeconds() - start);
+        lastProcessorSeconds = std::min(lastProcessorSeconds, processSeconds() - processorStart);
+    }
+    return best;
+}
+
 // The bare exterior triangles, flat and unlit, read back as the frames are: the anchor.
 double bareTrianglesFrame(RenderFace** all, int32_t count) {
-    return timed([&] {
+    return timedWithProcessor([&] {
         beginGlFrame(1, 1);
         glBegin(GL_TRIANGLES);
         for (int32_t f = 0; f < count; ++f)
@@ -193,14 +219,17 @@ void timeOpenGlResultFrames() {
             }
             renderContourView(true);
         };
-        double full = timed(fullFrame);
+        double full = timedWithProcessor(fullFrame);
+        double fullProcessor = lastProcessorSeconds;
         int32_t fullPixels = paintedPixels();
         unsigned long long fullDigest = pictureDigest();
         fastFrames = maskPaints = 0;
-        double fast = timed([&] {
+        double fast = timedWithProcessor([&] {
             turned();
             renderContourView(false);
         });
+        std::printf("OpenGL result frames%s in processor seconds: full %.4f s, fast %.4f s\n",
+                    masked ? " with the water-level mask" : "", fullProcessor, lastProcessorSeconds);
         std::printf("OpenGL result frames%s: full %.3f s, fast %.3f s a frame (%d fast, %d masks painted from values), "
                     "%d and %d pixels, digests %016llx and %016llx\n",
                     masked ? " with the water-level mask" : "", full, fast, fastFrames, maskPaints, fullPixels,
@@ -211,6 +240,7 @@ void timeOpenGlResultFrames() {
     RenderFace** all = buildRenderFaceList(1);
     std::printf("OpenGL bare triangles: %d, %.3f s a frame\n", renderFaceList.faceCount,
                 bareTrianglesFrame(all, renderFaceList.faceCount));
+    std::printf("OpenGL bare triangles in processor seconds: %.4f s a frame\n", lastProcessorSeconds);
     contourValues = nullptr;
     contourValueCount = 0;
 }

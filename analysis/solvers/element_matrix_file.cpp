@@ -88,8 +88,9 @@ bool reserveInMemory(const LibraryElement* owner, const int32_t* counts, int32_t
         int64_t chunkBytes = (int64_t)size * (int64_t)sizeof(double);
         if (memory.bytes + chunkBytes > memory.limit) return false;
         auto* chunk = static_cast<double*>(tryAllocateZeroedBlock(size, (int32_t)sizeof(double)));
+        // No large-page advice: on a busy machine the kernel compacts memory at each
+        // first touch to find large pages, which cost more than the records' copies.
         if (!chunk) return false;
-        adviseLargePages(chunk, (size_t)chunkBytes);
         memory.chunks.push_back(chunk);
         memory.sizes.push_back(size);
         memory.lastUsed = 0;

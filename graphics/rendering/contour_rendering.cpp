@@ -289,11 +289,19 @@ uint64_t volumePatchFingerprint() {
     auto mix = [&digest](uint64_t word) { digest = (digest ^ word) * 1099511628211ull; };
     mix((uint64_t)(uintptr_t)modelTables.elementTable);
     mix((uint64_t)modelTables.elementCount);
+    // Each element's words make a digest of their own, mixed into the whole: the elements'
+    // chains run side by side, and the records are asked for ahead of their turn, since
+    // every frame reads them all.
+    constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        if (i + ahead < modelTables.elementCount) __builtin_prefetch(&modelTables.elementTable[i + ahead]->contourFlag);
         const Element* e = modelTables.elementTable[i];
-        mix((uint64_t)(uintptr_t)e);
-        mix((uint64_t)e->contourFlag << 8 | (uint64_t)(uint8_t)e->nodeCount);
-        for (int32_t k = 0; k < e->nodeCount; ++k) mix((uint64_t)(uintptr_t)e->nodes[k]);
+        uint64_t own = 1469598103934665603ull;
+        auto mixOwn = [&own](uint64_t word) { own = (own ^ word) * 1099511628211ull; };
+        mixOwn((uint64_t)(uintptr_t)e);
+        mixOwn((uint64_t)e->contourFlag << 8 | (uint64_t)(uint8_t)e->nodeCount);
+        for (int32_t k = 0; k < e->nodeCount; ++k) mixOwn((uint64_t)(uintptr_t)e->nodes[k]);
+        mix(own);
     }
     mix((uint64_t)modelTables.surfaceMeshCount);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
@@ -320,25 +328,32 @@ KeptVolumePatches keptVolumePatches;
 
 std::vector<ContourPatch> findVolumePatches(const std::vector<int32_t>& firsts);
 
+// Each element's first slot among the element nodes of the table.
+std::vector<int32_t> firstElementNodeSlots(int32_t* slots) {
+    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
+    *slots = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        firsts[(size_t)i] = *slots;
+        *slots += modelTables.elementTable[i]->nodeCount;
+    }
+    return firsts;
+}
+
 std::vector<ContourPatch> contourPatches() {
     std::vector<ContourPatch> patches;
-    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
     int32_t slots = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        firsts[(size_t)i] = slots;
-        slots += modelTables.elementTable[i]->nodeCount;
-    }
     if (analysisSettings.modelClass == modelVolume) {
         markExteriorVolumeSurfaces();
         const uint64_t fingerprint = volumePatchFingerprint();
         KeptVolumePatches& kept = keptVolumePatches;
         if (!kept.held || kept.fingerprint != fingerprint) {
-            kept.patches = findVolumePatches(firsts);
+            kept.patches = findVolumePatches(firstElementNodeSlots(&slots));
             kept.fingerprint = fingerprint;
             kept.held = true;
         }
         return kept.patches;
     }
+    const std::vector<int32_t> firsts = firstElementNodeSlots(&slots);
     std::unordered_map<const Element*, int32_t> thick;
     if (DisplayFlags[flagThickShellsShown]) thickShellPatches(firsts, slots, patches, thick);
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
@@ -765,11 +780,17 @@ uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double*
     }
     key.mixPointer(modelTables.nodeTable);
     key.mix((uint64_t)modelTables.nodeCount);
+    // Each node's words make a key of their own, mixed into the whole, so that the nodes'
+    // chains run side by side; the records are asked for ahead of their turn.
+    constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (i + ahead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + ahead]->coordinates);
         const Node* node = modelTables.nodeTable[i];
-        key.mixPointer(node);
-        key.mix(atNodes && nodeHasLoadedValue(node));
-        for (int k = 0; k < 3; ++k) key.mixDouble(node->coordinates[k]);
+        FrameKey own;
+        own.mixPointer(node);
+        own.mix(atNodes && nodeHasLoadedValue(node));
+        for (int k = 0; k < 3; ++k) own.mixDouble(node->coordinates[k]);
+        key.mix(own.digest);
     }
     key.mix(nodesDeformed);
     mixViewCentre(key);

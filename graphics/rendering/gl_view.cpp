@@ -39,6 +39,9 @@ namespace {
 // Exact copies of every coordinate shifted while the coordinates are centred.
 std::vector<std::pair<double*, std::array<double, 3>>> centredCopies;
 
+// How many node records ahead the loops over all nodes ask for.
+constexpr int32_t nodesAhead = 8;
+
 bool contextCurrent() { return glAvailable && glContextReady && makeViewGlContextCurrent(); }
 
 void shiftByCentre(double* point) {
@@ -85,7 +88,12 @@ void computeParallelDepthRange(double* nearDepth, double* farDepth) {
         lowest = std::min(lowest, depth - reach);
         highest = std::max(highest, depth + reach);
     };
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) take(modelTables.nodeTable[i]->coordinates, 0);
+    // Every frame reads every node twice or more: each record is asked for ahead of its
+    // turn, since the loop otherwise waits on memory node by node.
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (i + nodesAhead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + nodesAhead]->coordinates);
+        take(modelTables.nodeTable[i]->coordinates, 0);
+    }
     for (int32_t i = 0; i < modelTables.pointCount; ++i) take(modelTables.pointTable[i]->coordinates, 0);
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
@@ -290,8 +298,11 @@ void setCentredCoordinates(uint8_t on) {
     coordinatesCentred = on;
     if (!on) {
         // Back to the stored values exactly, whatever the subtraction rounded.
-        for (auto& [point, copy] : centredCopies)
+        for (size_t i = 0; i < centredCopies.size(); ++i) {
+            if (i + nodesAhead < centredCopies.size()) __builtin_prefetch(centredCopies[i + nodesAhead].first, 1);
+            auto& [point, copy] = centredCopies[i];
             for (int k = 0; k < 3; ++k) point[k] = copy[k];
+        }
         centredCopies.clear();
         // The frame may have built the face list anew, freeing the centre nodes it held when
         // the frame began: the list's centre nodes now are made again from their elements.
@@ -305,7 +316,11 @@ void setCentredCoordinates(uint8_t on) {
         return;
     }
     centredCopies.clear();
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) shiftByCentre(modelTables.nodeTable[i]->coordinates);
+    centredCopies.reserve((size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (i + nodesAhead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + nodesAhead]->coordinates, 1);
+        shiftByCentre(modelTables.nodeTable[i]->coordinates);
+    }
     // Centre nodes are no stored values and may be freed inside the frame: no copies of them.
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         for (int k = 0; k < 3; ++k) renderFaceList.centreNodes[i]->coordinates[k] -= ViewState.viewOrigin[k];

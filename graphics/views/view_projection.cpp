@@ -366,7 +366,10 @@ void unprojectScreenPoint(const double screen[3], double point[3]) {
 }
 
 void projectAllNodesToScreen() {
+    // Each record is asked for ahead of its turn: the loop otherwise waits on memory.
+    constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (i + ahead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + ahead]->coordinates, 1);
         Node* node = modelTables.nodeTable[i];
         projectPointToScreen(node->coordinates, node->screenCoordinates, analysisSetup.CoordinateCount);
     }
