@@ -55,6 +55,9 @@ struct AnalysisSettings {
     int16_t factorIterationLimit{};
     uint8_t adaptiveByCycles{}, adaptiveByError{};
     int16_t adaptiveCycles{};        // 1 to 10
+    // The most load steps, the increments counted, of a run whose load is raised until it
+    // fails; 0 for no limit of its own.
+    int16_t loadStepLimit{};
     double adaptiveErrorPercent{};
     // Error-reduction cycles after a linear static solve; 0 none.
     int16_t errorReductionCycleCount{};
@@ -67,9 +70,6 @@ struct AnalysisSettings {
     // Plastic hinges of frames: 0 cut the moments at Mp, 1 at (1 - |N|/Ny) Mp / factor.
     uint8_t useInteractionEquation{};
     double interactionFactor{0.85};
-    // The most load steps, the increments counted, of a run whose load is raised until it
-    // fails; 0 for no limit of its own.
-    int16_t loadStepLimit{};
 };
 
 // The most error-reduction cycles a model file may ask for.

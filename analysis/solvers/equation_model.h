@@ -59,6 +59,7 @@ struct EquationModel {
     uint8_t flowVariant;                   // fluid and heat edition
     uint8_t geotechnicalConsolidation;     // pivots count by magnitude
     uint8_t lineElementModel;              // the global matrix stays in memory after a solve
+    uint8_t narrowProfileOrder;            // the skyline may number the nodes in its own order
 };
 
 extern EquationModel equationModel;

@@ -68,11 +68,100 @@ void supportStiffnessInAxes(int32_t node, double penalty, double block[49]) {
     for (int16_t c = dimension; c < count && c < 7; ++c) block[c * 7 + c] = directionStiffness(c);
 }
 
-}  // namespace
-
 // ---- numbering and profile ----
 
-void numberEquations() {
+// The nodes' envelope under an order: for each node, how far back its lowest coupled
+// node lies. The skyline's profile is this times the DOFs per node, near enough.
+int64_t nodeEnvelope(const std::vector<std::vector<int32_t>>& adjacent, const std::vector<int32_t>& place) {
+    int64_t total = 0;
+    for (size_t node = 0; node < adjacent.size(); ++node) {
+        int32_t lowest = place[node];
+        for (int32_t other : adjacent[node]) lowest = std::min(lowest, place[(size_t)other]);
+        total += place[node] - lowest;
+    }
+    return total;
+}
+
+// The nodes of one component breadth first from start, neighbours by rising degree,
+// appended to order; returns the last level's nodes, levels the count of levels.
+std::vector<int32_t> visitLevels(const std::vector<std::vector<int32_t>>& adjacent, int32_t start,
+                                 std::vector<int32_t>* order, std::vector<uint8_t>* seen, size_t* levels) {
+    std::vector<int32_t> level{start}, next, neighbours;
+    (*seen)[(size_t)start] = 1;
+    order->push_back(start);
+    for (*levels = 1;; ++*levels) {
+        next.clear();
+        for (int32_t node : level) {
+            neighbours.clear();
+            for (int32_t other : adjacent[(size_t)node])
+                if (!(*seen)[(size_t)other]) neighbours.push_back(other);
+            std::sort(neighbours.begin(), neighbours.end(), [&](int32_t a, int32_t b) {
+                const size_t da = adjacent[(size_t)a].size(), db = adjacent[(size_t)b].size();
+                return da != db ? da < db : a < b;
+            });
+            for (int32_t other : neighbours) {
+                (*seen)[(size_t)other] = 1;
+                order->push_back(other);
+                next.push_back(other);
+            }
+        }
+        if (next.empty()) return level;
+        level.swap(next);
+    }
+}
+
+}  // namespace
+
+std::vector<int32_t> profileReducingNodeOrder() {
+    const int32_t nodes = equationModel.nodeCount;
+    std::vector<int32_t> identity((size_t)nodes);
+    for (int32_t i = 0; i < nodes; ++i) identity[(size_t)i] = i;
+    if (!equationModel.elementNodeStart || !equationModel.elementNodes) return identity;
+    std::vector<std::vector<int32_t>> adjacent((size_t)nodes);
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        if (!isElementAssembled(e)) continue;
+        const int32_t first = equationModel.elementNodeStart[e], last = equationModel.elementNodeStart[e + 1];
+        for (int32_t a = first; a < last; ++a)
+            for (int32_t b = first; b < last; ++b) {
+                const int32_t p = equationModel.elementNodes[a], q = equationModel.elementNodes[b];
+                if (p != q && p >= 0 && q >= 0 && p < nodes && q < nodes) adjacent[(size_t)p].push_back(q);
+            }
+    }
+    for (auto& list : adjacent) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    // Reverse Cuthill-McKee, each component started from a far end of it: a node of least
+    // degree in the last level of a search from the previous start, while that deepens.
+    std::vector<int32_t> order;
+    order.reserve((size_t)nodes);
+    std::vector<uint8_t> seen((size_t)nodes, 0), trial((size_t)nodes, 0);
+    std::vector<int32_t> scratch;
+    for (int32_t root = 0; root < nodes; ++root) {
+        if (seen[(size_t)root]) continue;
+        int32_t start = root;
+        size_t depth = 0, levels = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            scratch.clear();
+            const std::vector<int32_t> last = visitLevels(adjacent, start, &scratch, &trial, &levels);
+            for (int32_t n : scratch) trial[(size_t)n] = 0;
+            if (pass > 0 && levels <= depth) break;
+            depth = levels;
+            start = *std::min_element(last.begin(), last.end(), [&](int32_t a, int32_t b) {
+                return adjacent[(size_t)a].size() < adjacent[(size_t)b].size();
+            });
+        }
+        const size_t from = order.size();
+        visitLevels(adjacent, start, &order, &seen, &levels);
+        std::reverse(order.begin() + (std::ptrdiff_t)from, order.end());
+    }
+    // Kept only where it narrows the envelope: a model already well numbered keeps its order.
+    std::vector<int32_t> place((size_t)nodes);
+    for (int32_t i = 0; i < nodes; ++i) place[(size_t)order[(size_t)i]] = i;
+    return nodeEnvelope(adjacent, place) < nodeEnvelope(adjacent, identity) ? order : identity;
+}
+
+void numberEquations(const std::vector<int32_t>* nodeOrder) {
     assignNodeDofPositions();
     int32_t components = 1;
     for (int32_t node = 0; node < equationModel.nodeCount; ++node)
@@ -80,7 +169,8 @@ void numberEquations() {
     allocateDofTables(components, equationModel.nodeCount);
     solveState.equationCount = 0;
     bool fieldFamily = equationModel.analysisFamily == analysisHeat || equationModel.analysisFamily == analysisSeepage;
-    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+    for (int32_t visit = 0; visit < equationModel.nodeCount; ++visit) {
+        const int32_t node = nodeOrder ? (*nodeOrder)[(size_t)visit] : visit;
         int16_t count = getNodeDofCount(node), word = getNodeDofWord(node);
         for (int16_t c = 0; c < word && c < solveState.dofTableComponentCount; ++c) {
             int32_t value;
@@ -427,7 +517,10 @@ int16_t solveBySkyline(uint8_t withPrescribed) {
     bool allocationFailed = false;
     bool kept = solveState.silentSolveFlag && solveState.reuseDecomposedMatrix;
     if (!kept) {
-        numberEquations();
+        // The model's nodes come in the order they were made (a generated frame one kind of
+        // member after another); the equations follow a narrower order where allowed.
+        const std::vector<int32_t> order = equationModel.narrowProfileOrder ? profileReducingNodeOrder() : std::vector<int32_t>{};
+        numberEquations(order.empty() ? nullptr : &order);
         if (solveState.equationCount == 0) goto solve;
         if (!_Allocate_free_dof()) {
             allocationFailed = true;

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/solvers/solver_status.h"
 
 int16_t solveBySkyline(uint8_t withPrescribed);
-// Fills the DOF table (equation, -2 prescribed, -1 none) and sets equationCount.
-void numberEquations();
+// Fills the DOF table (equation, -2 prescribed, -1 none) and sets equationCount, the
+// nodes taken in the given order (null: the model's).
+void numberEquations(const std::vector<int32_t>* nodeOrder = nullptr);
+// The nodes in a reverse Cuthill-McKee order of the assembled elements, or the model's
+// own order where that gives no wider envelope.
+std::vector<int32_t> profileReducingNodeOrder();
 // equationCount as the numbering would give it for the free DOFs, without numbering.
 void countFreeEquations();
 // Column pointers, matrixEntryCount (64-bit, beyond 32 bits when the profile cannot be

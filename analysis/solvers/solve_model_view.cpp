@@ -308,6 +308,7 @@ void buildSolveModelView() {
     m.flowVariant = isFlowVariant() ? 1 : 0;
     m.geotechnicalConsolidation = isGeotechnicalConsolidation() ? 1 : 0;
     m.lineElementModel = isLineElementModel() ? 1 : 0;
+    m.narrowProfileOrder = 1;
     collectSpringCurves(v);
     if (embeddedBarsStale) buildAllEmbeddedBars();
     resetEmbeddedMemberStates();

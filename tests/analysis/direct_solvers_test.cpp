@@ -520,3 +520,60 @@ TEST(SkylineProfile, ColumnsReachTheirLowestCoupledRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of equal springs fixed at one end, its nodes numbered from both ends inwards
+// (0, n-1, 1, n-2, ...): in that order every spring but one spans half the chain.
+TestSystem zigzagChain(int32_t nodes, double k) {
+    TestSystem s;
+    s.dimension = 1;
+    std::vector<int32_t> alongChain;
+    for (int32_t i = 0; i < nodes; ++i) s.addNode(1);
+    for (int32_t lo = 0, hi = nodes - 1; lo <= hi; ++lo, --hi) {
+        alongChain.push_back(lo);
+        if (hi != lo) alongChain.push_back(hi);
+    }
+    // alongChain[p] is the node at place p of the chain; place 0 is held.
+    std::vector<int32_t> nodeAt(alongChain);
+    for (int32_t p = 0; p + 1 < nodes; ++p) s.addElement({nodeAt[p], nodeAt[p + 1]}, 1, 1, {k, -k, -k, k});
+    s.restrain(nodeAt[0], 0);
+    return s;
+}
+
+}  // namespace
+
+TEST(SkylineProfile, AFrameBadlyNumberedIsSolvedInANarrowOrder) {
+    resetSolverRun();
+    const int32_t nodes = 41;
+    const double k = 250.0, P = 3.0;
+    // Place p of the chain carries P/k * p under the load P at its free end.
+    struct Case {
+        uint8_t narrow;
+        int64_t entries;
+    } cases[] = {{1, 2 * (nodes - 1) - 1}, {0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.narrow ? "narrow order" : "node order");
+        TestSystem s = zigzagChain(nodes, k);
+        std::vector<int32_t> place(nodes);
+        for (int32_t lo = 0, hi = nodes - 1, p = 0; lo <= hi; ++lo, --hi) {
+            place[lo] = p++;
+            if (hi != lo) place[hi] = p++;
+        }
+        std::vector<double> f(nodes, 0.0);
+        for (int32_t n = 0; n < nodes; ++n)
+            if (place[n] == nodes - 1) f[n] = P;
+        s.install();
+        equationModel.narrowProfileOrder = c.narrow;
+        solveState.multiLoadCaseCount = 0;
+        allocateLoadAndSolutionVectors();
+        std::copy(f.begin(), f.end(), solveState.loadVector);
+        applyPrescribedDisplacements(1.0);
+        ASSERT_EQ(solveBySkyline(1), statusSolved);
+        // 40 free equations: a chain's profile is its diagonal and one coupling each.
+        if (c.entries > 0) EXPECT_EQ(solveState.matrixEntryCount, c.entries);
+        else EXPECT_GT(solveState.matrixEntryCount, 10 * (nodes - 1));
+        for (int32_t n = 0; n < nodes; ++n) EXPECT_NEAR(solveState.loadVector[n], P / k * place[n], 1e-12) << n;
+    }
+    resetSolverRun();
+}
