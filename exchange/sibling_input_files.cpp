@@ -293,6 +293,7 @@ void putTenPerLine(std::string& text, const std::vector<int32_t>& numbers) {
 int16_t inSituStressMode() {
     const Stage* initial = stageAt(0);
     if (!initial || !initial->assumedInSituStress) return 0;
+    if (inSituStress.geotechnicalInSituOption == inSituAtPoints) return 2;
     return inSituStress.inSituStressField.method == elevationTable ? 1 : 0;
 }
 
@@ -1035,7 +1036,17 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
         const InSituStressField& field = inSituStress.inSituStressField;
         putDeckText(text, "%8d %8d \n", (int)mode, mode ? (int)field.rowCount : 0);
         if (mode == 0) return;
-        for (int16_t r = 0; r < field.rowCount; ++r) {
+        // Every point of a listed element: as many values as the settings use.
+        for (size_t e = 0; mode == 2 && e < inSituStress.pointTable.elements.size(); ++e) {
+            const InSituPointElement& element = inSituStress.pointTable.elements[e];
+            putDeckText(text, "%8ld \n", (long)element.number);
+            for (const auto& row : element.rows) {
+                for (int16_t k = 0; k < field.valuesPerRow && k < inSituPointValueLimit; ++k)
+                    putDeckText(text, "%8g ", row[(size_t)k]);
+                text += "\n";
+            }
+        }
+        for (int16_t r = 0; mode == 1 && r < field.rowCount; ++r) {
             putDeckText(text, "%8d %8g ", r + 1, field.stressTable[r][0]);
             for (int16_t k = 1; k <= field.valuesPerRow && k < inSituValueLimit; ++k)
                 putDeckText(text, "%8g ", field.stressTable[r][k]);

@@ -309,6 +309,39 @@ TEST_F(SiblingInputFiles, TheInitialStageCarriesTheLayersOfItsInSituStresses) {
     EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
 }
 
+// Stresses given at the integration points: each listed element's number as read, then
+// one line a point with as many values as the settings use (two of the three read).
+TEST_F(SiblingInputFiles, TheInitialStageCarriesTheStressesOfEveryIntegrationPoint) {
+    PropertySet* set = soil();
+    Node* n[3] = {node(0, 0), node(1, 0), node(0, 1)};
+    std::vector<Element*> elements;
+    for (int k = 0; k < 2; ++k) elements.push_back(loose(element({n[0], n[1], n[2]}, set)));
+    setElementTable(elements.data(), (int32_t)elements.size());
+    const InSituStressField kept = inSituStress.inSituStressField;
+    InSituStressField& field = inSituStress.inSituStressField;
+    field.method = elevationTable;
+    field.rowCount = 2;
+    field.valuesPerRow = 2;
+    inSituStress.geotechnicalInSituOption = inSituAtPoints;
+    inSituStress.pointTable = InSituPointTable{3, {{7, 2, {{-1.5, -2.25, 0.5}, {-3, -4.5, 0.75}}}, {2, 1, {{10, 20, 30}}}}};
+    stage(0, {0, 1}, 0);
+    stageTables.stageTable[0]->assumedInSituStress = 1;
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("points.mtr", 0, 0, refusal);
+    inSituStress.inSituStressField = kept;
+    inSituStress.geotechnicalInSituOption = inSituByLayers;
+    inSituStress.pointTable = InSituPointTable{};
+    const std::string block = "       2        2 \n"
+                              "       7 \n"
+                              "    -1.5    -2.25 \n"
+                              "      -3     -4.5 \n"
+                              "       2 \n"
+                              "      10       20 \n"
+                              "       0        0        0 \n";
+    ASSERT_GE(text.size(), block.size());
+    EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
+}
+
 // A uniform normal load v on the edge of a four-node quadrilateral whose right-hand
 // normal points into it: -v at both ends and the middle, no shear. The stage line
 // counts the records the block carries.
