@@ -448,6 +448,9 @@ void initDialog(WindowRef w) {
         inSituDialog.savedRows = f.rowCount;
         inSituDialog.savedValues = f.valuesPerRow;
         std::memcpy(inSituDialog.savedTable, f.stressTable, sizeof f.stressTable);
+        // A model read from its file keeps the method only; the point table lives in the session.
+        if (inSituStress.geotechnicalInSituOption != inSituAtPoints || inSituStress.pointTable.elements.empty())
+            inSituStress.geotechnicalInSituOption = f.method == elevationTable ? inSituByLayers : inSituZero;
         checkOptionRadio();
         updateControls();
         return;
