@@ -87,6 +87,8 @@ const DataFileKind dataFileKinds[] = {
 #undef TXT
 
 constexpr int16_t drawingFileCode = 70;
+// The sibling programs' element in-situ table begins with its counts, not a type code.
+constexpr int16_t elementInSituFileCode = 71;
 
 const DataFileKind* findKind(int16_t code) {
     for (const DataFileKind& k : dataFileKinds)
@@ -116,7 +118,7 @@ FILE* openCompanionFileAt(const std::string& path, int16_t code) {
         if (kind && kind->missing) showNotice(kind->missing);
         return nullptr;
     }
-    if (code == drawingFileCode) return file;
+    if (code == drawingFileCode || code == elementInSituFileCode) return file;
     short found = 0;
     bool read = fscanf(file, "%hd", &found) == 1;
     bool companion = kind && (kind->missing || kind->wrongCode);

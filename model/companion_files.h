@@ -13,7 +13,8 @@ bool getDataFileFilter(int16_t code, const char** filter, const char** extension
 std::string chooseDataFile(int16_t code);
 // Opens the companion text file at the path and reads its first value: the stream after
 // that value when it is the code, else null with the kind's notice (kinds without one
-// are refused quietly). A drawing (code 70) is returned as opened.
+// are refused quietly). A drawing (code 70) and an element in-situ table (71) are
+// returned as opened.
 FILE* openCompanionFileAt(const std::string& path, int16_t code);
 // The dialog of the code, then the file chosen, by its path.
 FILE* openCompanionDataFile(int16_t code);

@@ -12,6 +12,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 
+#include <cctype>
+#include <cmath>
 #include <vector>
 
 InSituStress inSituStress;
@@ -152,6 +154,8 @@ bool readInSituSection() {
 void resetInSituStressField() {
     InSituStressField& f = inSituStress.inSituStressField;
     inSituStress.inSituStressDefined = 0;
+    inSituStress.geotechnicalInSituOption = inSituByLayers;
+    inSituStress.pointTable = InSituPointTable{};
     // The model reset has freed the imported arrays, or the set-aside image holds them.
     inSituStress.importedInSituStresses = ImportedInSituStresses{};
     inSituStress.inSituStressesImported = 0;
@@ -173,4 +177,55 @@ void resetInSituStageFields(double modelGravity, double unitGravity) {
     f.horizontalFactor1 = f.horizontalFactor2 = 1.0;
     f.datumLevel = 0;
     f.currentRow = 0;
+}
+
+bool readInSituPointTable(FILE* file, InSituPointTable& table, std::string& refusal) {
+    if (!file) return false;
+    char text[160];
+    auto refuse = [&](const char* why) {
+        refusal = why;
+        return false;
+    };
+    int elements = 0, values = 0;
+    if (fscanf(file, "%d %d", &elements, &values) != 2) return refuse("The element in-situ stress file has no header.");
+    if (elements < 1 || elements > 10000000) {
+        snprintf(text, sizeof text, "The number of elements (%d) in the in-situ stress file is not valid.", elements);
+        return refuse(text);
+    }
+    if (values < 1 || values > inSituPointValueLimit) {
+        snprintf(text, sizeof text, "The number of values per point (%d) exceeds the limit (%d).", values,
+                 (int)inSituPointValueLimit);
+        return refuse(text);
+    }
+    // The whole file is read before the table takes any of it.
+    InSituPointTable read{values, {}};
+    for (int e = 0; e < elements; ++e) {
+        InSituPointElement element{0, 0, {}};
+        if (fscanf(file, "%d %d", &element.number, &element.pointCount) != 2) {
+            snprintf(text, sizeof text, "The in-situ stress file ends before its element %d.", e + 1);
+            return refuse(text);
+        }
+        if (element.number < 1 || element.pointCount < 1 || element.pointCount > inSituPointLimit) {
+            snprintf(text, sizeof text, "Element %d of the in-situ stress file has %d points.", element.number,
+                     element.pointCount);
+            return refuse(text);
+        }
+        element.rows.assign((size_t)element.pointCount, {});
+        for (auto& row : element.rows)
+            for (int k = 0; k < values; ++k) {
+                // Single precision, as the sibling programs write them.
+                float value = 0;
+                if (fscanf(file, "%f", &value) != 1 || !std::isfinite(value)) {
+                    snprintf(text, sizeof text, "The in-situ stress values of element %d are incomplete.", element.number);
+                    return refuse(text);
+                }
+                row[(size_t)k] = value;
+            }
+        read.elements.push_back(std::move(element));
+    }
+    int c = 0;
+    while ((c = fgetc(file)) != EOF)
+        if (!isspace(c)) return refuse("The in-situ stress file holds more than its header says.");
+    table = std::move(read);
+    return true;
 }

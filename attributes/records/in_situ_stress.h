@@ -3,7 +3,11 @@
 // model; the model file keeps the committed fields with the stages or the step data.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 enum InSituMethod : int16_t {
     gravityLoad = 0,
@@ -51,12 +55,31 @@ struct ImportedInSituStresses {
     double* embeddedBarValues;
 };
 
+// Stresses given at every integration point of listed elements, as read from a table
+// file: per element its number and one row a point.
+constexpr int32_t inSituPointValueLimit = 10;
+constexpr int32_t inSituPointLimit = 27;       // a brick of three points an axis
+struct InSituPointElement {
+    int32_t number;
+    int32_t pointCount;
+    std::vector<std::array<double, inSituPointValueLimit>> rows;
+};
+struct InSituPointTable {
+    int32_t valuesPerPoint;
+    std::vector<InSituPointElement> elements;
+};
+
+// The geotechnical edition's in-situ options.
+enum GeotechnicalInSituOption : int16_t { inSituZero = 0, inSituByLayers = 1, inSituAtPoints = 2 };
+
 // The model's in-situ stress: one unit, set aside, reset and restored with the model.
 struct InSituStress {
     InSituStressField inSituStressField;
     ImportedInSituStresses importedInSituStresses;
     int16_t inSituStressesImported;   // true while the record holds data
     uint8_t inSituStressDefined;      // an in-situ stress field has been defined
+    int16_t geotechnicalInSituOption; // GeotechnicalInSituOption
+    InSituPointTable pointTable;      // the stresses of option inSituAtPoints
 };
 extern InSituStress inSituStress;
 
@@ -74,6 +97,11 @@ bool writeInSituSection();
 // Reads it into fresh arrays and sets the flag; false for negative counts or arrays
 // that run past the model data (what was allocated goes with the flag's clear).
 bool readInSituSection();
+
+// Reads an integration-point table: the element count and the values per point, then
+// per element its number, its point count and the point values. The table changes only
+// when the whole file reads; otherwise refusal says why. The caller closes the file.
+bool readInSituPointTable(FILE* file, InSituPointTable& table, std::string& refusal);
 
 // Start-up and new-model defaults: an elevation table without rows, not yet defined.
 void resetInSituStressField();

@@ -163,6 +163,11 @@ bool writeInSituTableFile(const char* path);
 bool readInSituTableFrom(FILE* file);
 // The Open dialog of type 23, then the file chosen.
 bool importInSituTableFile();
+// The geotechnical edition's element table of stresses at the integration points: asked
+// for, or from an open file (closed here). A malformed file is refused with a notice and
+// the table kept.
+bool readElementInSituStressFile();
+bool readElementInSituStressFileFrom(FILE* file);
 
 // For the windows that reach the selection and the results only through here: which kind
 // of object the view's selection holds, its highlight drawn again, every selection or

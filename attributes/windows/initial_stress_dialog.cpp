@@ -3,7 +3,8 @@
 // with its row editor and its table file. The settings change on O.K. only; the table is
 // edited in place and put back on Cancel.
 // Radio 14 takes over the stresses of another model's results (chosen in the Open dialog).
-// LEAST: the geotechnical edition's options (its own template) are not built.
+// The geotechnical edition has its own dialog: zero stresses, the layer table, or the
+// stresses at every integration point read from an element table file.
 #include "attributes/windows/attribute_windows.h"
 
 #include "attributes/records/in_situ_from_stage.h"
@@ -31,15 +32,20 @@
 
 namespace {
 
-constexpr uint16_t inSituDialogTemplate = 547, inSituFormatTemplate = 183;
+constexpr uint16_t inSituDialogTemplate = 547, inSituFormatTemplate = 183, geotechnicalInSituTemplate = 1202,
+                   pointExample2dTemplate = 1209, pointExample3dTemplate = 1210;
+constexpr int16_t zeroRadio = 201, layersRadio = 202, pointsRadio = 203, readPointsButton = 204, exampleButton = 205;
+constexpr int16_t pointTableFileType = 71;
 constexpr int16_t addButton = 3, deleteButton = 4, firstDirectionRadio = 6, firstMethodRadio = 9, lastMethodRadio = 15,
                   factorBox1 = 16, factorBox2 = 17, groundRadio = 18, datumRadio = 19, datumBox = 20, rowLabel = 21,
                   firstCellBox = 22, tableList = 153, gravityBox = 154, clearButton = 155, gravityLabel = 158,
                   factorGroup = 159, factorLabel1 = 160, factorLabel2 = 161, referenceGroup = 162, formatButton = 163,
                   camClayBox = 164, depthGroup = 165, elementDepthRadio = 166, volumeDepthRadio = 167,
                   exportButton = 168, importButton = 169, headline = 9999;
-// Ten boxes: a 3-D row of the consolidation kind holds ten reals, the key included.
-constexpr int16_t cellBoxCount = 10;
+// Ten boxes: a 3-D row of the consolidation kind holds ten reals, the key included; the
+// geotechnical rows hold eleven.
+constexpr int16_t cellBoxCount = 10, geotechnicalCellBoxCount = 11;
+int16_t cellBoxes() { return isGeotechnicalVariant() ? geotechnicalCellBoxCount : cellBoxCount; }
 constexpr int16_t tableFileType = 23;
 
 // The window's record: the working copy of the settings and the table as it opened.
@@ -123,6 +129,53 @@ const DialogItemTemplate inSituItems[] = {
     {itemOk, itemDefaultButton, "OK", 336, 304, 50, 14, 0},
 };
 
+const DialogItemTemplate geotechnicalInSituItems[] = {
+    {headline, itemStaticText, "In-situ Stress Field", 6, 4, 420, 12, itemStyleCentred},
+    {-1, itemGroupBox, "In-situ Stress Option", 6, 18, 420, 60, 0},
+    {zeroRadio, itemRadioButton, "Set in-situ stresses to zero", 12, 30, 400, 10, itemStyleGroup},
+    {layersRadio, itemRadioButton, "Interpolate in-situ stresses from a given set of reference points representing layers",
+     12, 44, 400, 10, 0},
+    {pointsRadio, itemRadioButton, "Direct specification of in-situ stresses at all integration points", 12, 58, 300, 10, 0},
+    {readPointsButton, itemPushButton, "Read Insitu-Stress", 316, 56, 86, 14, 0},
+    {exampleButton, itemPushButton, "?", 406, 56, 14, 14, 0},
+    {tableList, itemListView, "", 6, 82, 420, 110, 0},
+    {rowLabel, itemStaticText, "", 6, 198, 20, 10, 0},
+    {firstCellBox + 0, itemEdit, "", 28, 196, 34, 12, 0},
+    {firstCellBox + 1, itemEdit, "", 64, 196, 34, 12, 0},
+    {firstCellBox + 2, itemEdit, "", 100, 196, 34, 12, 0},
+    {firstCellBox + 3, itemEdit, "", 136, 196, 34, 12, 0},
+    {firstCellBox + 4, itemEdit, "", 172, 196, 34, 12, 0},
+    {firstCellBox + 5, itemEdit, "", 208, 196, 34, 12, 0},
+    {firstCellBox + 6, itemEdit, "", 244, 196, 34, 12, 0},
+    {firstCellBox + 7, itemEdit, "", 280, 196, 34, 12, 0},
+    {firstCellBox + 8, itemEdit, "", 316, 196, 34, 12, 0},
+    {firstCellBox + 9, itemEdit, "", 352, 196, 34, 12, 0},
+    {firstCellBox + 10, itemEdit, "", 388, 196, 34, 12, 0},
+    {addButton, itemPushButton, "Add", 6, 214, 44, 14, 0},
+    {deleteButton, itemPushButton, "Delete", 54, 214, 44, 14, 0},
+    {exportButton, itemPushButton, "Export", 110, 214, 44, 14, 0},
+    {importButton, itemPushButton, "Import", 158, 214, 44, 14, 0},
+    {formatButton, itemPushButton, "?", 206, 214, 14, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 320, 214, 50, 14, 0},
+    {itemOk, itemDefaultButton, "OK", 376, 214, 50, 14, 0},
+};
+
+// The layout of the element table file, in words until the pictures are drawn.
+const DialogItemTemplate pointExample2dItems[] = {
+    {headline, itemStaticText, "Element In-situ Stress Example (2 Dimensional)", 6, 4, 300, 12, itemStyleCentred},
+    {3, itemStaticText, "2   8          (elements, values per point)", 12, 22, 290, 10, 0},
+    {4, itemStaticText, "1   4          (element number, points)", 12, 34, 290, 10, 0},
+    {5, itemStaticText, "Sxx Syy Szz Txy u Ko Pc OCR   (one line a point)", 12, 46, 290, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 130, 64, 50, 14, 0},
+};
+const DialogItemTemplate pointExample3dItems[] = {
+    {headline, itemStaticText, "Element In-situ Stress Example (3 Dimensional)", 6, 4, 300, 12, itemStyleCentred},
+    {3, itemStaticText, "2   10         (elements, values per point)", 12, 22, 290, 10, 0},
+    {4, itemStaticText, "1   8          (element number, points)", 12, 34, 290, 10, 0},
+    {5, itemStaticText, "Sxx Syy Szz Txy Tyz Tzx u Ko Pc OCR   (one line a point)", 12, 46, 290, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 130, 64, 50, 14, 0},
+};
+
 const DialogItemTemplate formatItems[] = {
     {headline, itemStaticText, "In-situ Stress Import File Format", 6, 4, 260, 12, itemStyleCentred},
     {3, itemStaticText, "23", 12, 22, 250, 10, 0},
@@ -149,8 +202,14 @@ const DialogTemplate inSituTemplates[] = {
      inSituDialogProc},
     {inSituFormatTemplate, "In-situ Stress Import File Format", 272, 84, formatItems,
      (int32_t)(sizeof formatItems / sizeof formatItems[0]), formatHelpProc},
+    {geotechnicalInSituTemplate, "In-situ Stress Field", 432, 234, geotechnicalInSituItems,
+     (int32_t)(sizeof geotechnicalInSituItems / sizeof geotechnicalInSituItems[0]), inSituDialogProc},
+    {pointExample2dTemplate, "Element In-situ Stress Example (2 Dimensional)", 312, 84, pointExample2dItems,
+     (int32_t)(sizeof pointExample2dItems / sizeof pointExample2dItems[0]), formatHelpProc},
+    {pointExample3dTemplate, "Element In-situ Stress Example (3 Dimensional)", 312, 84, pointExample3dItems,
+     (int32_t)(sizeof pointExample3dItems / sizeof pointExample3dItems[0]), formatHelpProc},
 };
-DialogTemplateTable inSituTemplateTable(inSituTemplates, 2);
+DialogTemplateTable inSituTemplateTable(inSituTemplates, 5);
 
 // ---- Columns ------------------------------------------------------------------------
 
@@ -182,6 +241,13 @@ bool columnTitles(const char* const** titles, int16_t* count, int16_t* values) {
 
 WindowRef tableControl() { return getDialogItem(inSituDialog.dialog, tableList); }
 
+// The table and its row editor work for the table methods, in the geotechnical edition
+// for its layer option.
+bool tableInUse() {
+    if (isGeotechnicalVariant()) return inSituStress.geotechnicalInSituOption == inSituByLayers;
+    return isTableMethod(inSituDialog.working.method);
+}
+
 void formatCell(double value, char* text, size_t size) { snprintf(text, size, "%g", value); }
 
 void writeRow(int16_t r) {
@@ -210,16 +276,16 @@ void fillRows() {
 void showRowEditor() {
     WindowRef w = inSituDialog.dialog;
     InSituStressField& f = field();
-    bool shown = isTableMethod(inSituDialog.working.method) && f.currentRow >= 0 && f.currentRow < f.rowCount;
+    bool shown = tableInUse() && f.currentRow >= 0 && f.currentRow < f.rowCount;
     FillingControls filling;
-    for (int16_t i = 0; i <= cellBoxCount; ++i) {
+    for (int16_t i = 0; i <= cellBoxes(); ++i) {
         int16_t item = (int16_t)(rowLabel + i);
         if (shown && i <= f.valuesPerRow) showDialogItem(w, item);
         else hideDialogItem(w, item);
     }
     if (!shown) return;
     setDialogItemInt(w, rowLabel, f.currentRow + 1);
-    for (int16_t i = 0; i < f.valuesPerRow && i < cellBoxCount; ++i)
+    for (int16_t i = 0; i < f.valuesPerRow && i < cellBoxes(); ++i)
         setDialogItemReal(w, firstCellBox + i, f.stressTable[f.currentRow][i]);
 }
 
@@ -341,7 +407,20 @@ void enableItems(std::initializer_list<int16_t> items, bool enabled) {
     }
 }
 
+void updateGeotechnicalControls() {
+    FillingControls filling;
+    const bool layers = tableInUse();
+    enableItems({addButton, deleteButton, exportButton, importButton, tableList}, layers);
+    enableItems({readPointsButton}, inSituStress.geotechnicalInSituOption == inSituAtPoints);
+    showRowEditor();
+}
+
+void checkOptionRadio() {
+    checkRadioButton(inSituDialog.dialog, zeroRadio, pointsRadio, (int16_t)(zeroRadio + inSituStress.geotechnicalInSituOption));
+}
+
 void updateControls() {
+    if (isGeotechnicalVariant()) return updateGeotechnicalControls();
     WindowRef w = inSituDialog.dialog;
     int16_t method = inSituDialog.working.method;
     FillingControls filling;
@@ -365,6 +444,17 @@ void initDialog(WindowRef w) {
     work = f;
     FillingControls filling;
     setItemHeadlineFont(w, headline);
+    if (isGeotechnicalVariant()) {
+        inSituDialog.savedRows = f.rowCount;
+        inSituDialog.savedValues = f.valuesPerRow;
+        std::memcpy(inSituDialog.savedTable, f.stressTable, sizeof f.stressTable);
+        // A model read from its file keeps the method only; the point table lives in the session.
+        if (inSituStress.geotechnicalInSituOption != inSituAtPoints || inSituStress.pointTable.elements.empty())
+            inSituStress.geotechnicalInSituOption = f.method == elevationTable ? inSituByLayers : inSituZero;
+        checkOptionRadio();
+        updateControls();
+        return;
+    }
     setDialogItemReal(w, gravityBox, work.gravityAcceleration);
     if (isDynamicStructural()) {
         if (inSituStress.inSituStressesImported) work.method = importedStresses;
@@ -400,7 +490,10 @@ void restoreTable() {
 
 void commitSettings() {
     InSituStressField& f = field();
-    const InSituStressField& work = inSituDialog.working;
+    InSituStressField& work = inSituDialog.working;
+    // The layer option is the elevation table; the others take no table stresses.
+    if (isGeotechnicalVariant())
+        work.method = inSituStress.geotechnicalInSituOption == inSituByLayers ? elevationTable : noInSituStress;
     f.method = work.method;
     f.verticalDirection = work.verticalDirection;
     analysisSettings.gravityDirection = work.verticalDirection;
@@ -431,13 +524,26 @@ void showFormatHelp() {
     showWindow(inSituDialog.dialog, showNormal);
 }
 
+void showPointExample() {
+    withdrawWindow(inSituDialog.dialog);
+    runModalDialog(analysisSettings.analysisDimension == 3 ? pointExample3dTemplate : pointExample2dTemplate,
+                   programFrameWindow(), formatHelpProc);
+    showWindow(inSituDialog.dialog, showNormal);
+}
+
+void readPointsHidden() {
+    withdrawWindow(inSituDialog.dialog);
+    readElementInSituStressFile();
+    showWindow(inSituDialog.dialog, showNormal);
+}
+
 int16_t handleCommand(int16_t control) {
     InSituStressField& f = field();
     InSituStressField& work = inSituDialog.working;
     WindowRef w = inSituDialog.dialog;
     switch (control) {
     case itemOk:
-        if (isTableMethod(work.method) && f.rowCount < 2) {
+        if (tableInUse() && f.rowCount < 2) {
             showNotice("Two or more elevations should be defined for in-situ stress table.");
             return 0;
         }
@@ -505,8 +611,22 @@ int16_t handleCommand(int16_t control) {
             buildColumns();
         }
         return 0;
+    case zeroRadio: case layersRadio:
+        if (!isGeotechnicalVariant()) return 0;
+        inSituStress.geotechnicalInSituOption = control == zeroRadio ? inSituZero : inSituByLayers;
+        checkOptionRadio();
+        updateControls();
+        return 0;
+    case pointsRadio:
+        if (!isGeotechnicalVariant()) return 0;
+        if (readElementInSituStressFile()) inSituStress.geotechnicalInSituOption = inSituAtPoints;
+        checkOptionRadio();
+        updateControls();
+        return 0;
+    case readPointsButton: readPointsHidden(); return 0;
+    case exampleButton: showPointExample(); return 0;
     default:
-        if (control >= firstCellBox && control < firstCellBox + cellBoxCount) editCell((int16_t)(control - firstCellBox));
+        if (control >= firstCellBox && control < firstCellBox + cellBoxes()) editCell((int16_t)(control - firstCellBox));
         return 0;
     }
 }
@@ -597,12 +717,19 @@ bool readInSituTableFrom(FILE* file) {
 
 bool importInSituTableFile() { return readInSituTableFrom(openCompanionDataFile(tableFileType)); }
 
+bool readElementInSituStressFileFrom(FILE* file) {
+    if (!file) return false;
+    std::string refusal;
+    const bool read = readInSituPointTable(file, inSituStress.pointTable, refusal);
+    fclose(file);
+    if (!read) showNotice(refusal.c_str());
+    return read;
+}
+
+bool readElementInSituStressFile() { return readElementInSituStressFileFrom(openCompanionDataFile(pointTableFileType)); }
+
 bool editInSituStressField() {
-    uint16_t number = inSituDialogTemplate;
-    if (isGeotechnicalVariant()) {
-        showNotice("The geotechnical edition's in-situ stress options are not available yet.");
-        return false;
-    }
+    uint16_t number = isGeotechnicalVariant() ? geotechnicalInSituTemplate : inSituDialogTemplate;
     intptr_t result = runModalDialog(number, currentViewWindow ? currentViewWindow : programFrameWindow(), inSituDialogProc);
     inSituDialog.dialog = nullptr;
     inSituDialog.columnsMade = false;

@@ -18,8 +18,11 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "platform/product_variants.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -31,7 +34,7 @@ constexpr int16_t tableList = 153, rowLabel = 21, addButton = 3, deleteButton = 
 std::function<void(WindowRef)> dialogScript;
 bool dialogShown = false;
 void answerInSituDialog(WindowRef dialog, uint16_t number) {
-    if (number != 547 || !dialogScript) return;
+    if ((number != 547 && number != 1202) || !dialogScript) return;
     dialogShown = true;
     pumpFor(20);
     dialogScript(dialog);
@@ -49,6 +52,7 @@ std::string cellText(WindowRef dialog, int32_t row, int32_t column) {
     getListViewCell(getDialogItem(dialog, tableList), row, column, text, sizeof text);
     return text;
 }
+bool isDialogItemEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
 bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) != 0; }
 
 class InSituDialog : public ViewFixture {
@@ -197,6 +201,72 @@ TEST_F(InSituDialog, APlaneModelLabelsEachFactorByItsStress) {
         saveScreenshot(dialog, "in-situ-plane-factors");
         press(dialog, itemCancel);
     });
+}
+
+// The geotechnical edition's dialog: "Direct specification ..." asks for the element
+// table file and takes its option only when the file reads; a malformed file gives its
+// notice and keeps the table; zero stresses grey the table and the read button, and OK
+// commits the layer option as the elevation table and the others as no table stresses.
+TEST_F(InSituDialog, TheGeotechnicalOptionsReadTheElementTableOrRefuseIt) {
+    ASSERT_NO_FATAL_FAILURE(openModel(false));
+    struct Kept {
+        int16_t variant = productVariant;
+        ~Kept() {
+            productVariant = variant;
+            inSituStress.geotechnicalInSituOption = inSituByLayers;
+            inSituStress.pointTable = InSituPointTable{};
+            setFileDialogResponder(nullptr);
+        }
+    } kept;
+    productVariant = variantGeotechnical;
+    static std::string chosen;
+    const std::string sound = testSettingsFolder() + "/points.txt", short_ = testSettingsFolder() + "/points-short.txt";
+    std::ofstream(sound) << "2 3\n5 2\n-1.5 -2.25 0.5\n-3 -4.5 0.75\n9 1\n10 20 30\n";
+    std::ofstream(short_) << "2 3\n5 2\n-1.5 -2.25 0.5\n";
+    setFileDialogResponder([](bool, const char*, FileDialogAnswer* answer) {
+        answer->accept = true;
+        answer->path = chosen.c_str();
+        answer->filterIndex = 1;
+    });
+    AnsweredMessageBoxes boxes(answerOk);
+    chosen = sound;
+    runDialog([](WindowRef dialog) {
+        EXPECT_TRUE(isChecked(dialog, 202));
+        EXPECT_FALSE(isDialogItemEnabled(dialog, 204));
+        EXPECT_TRUE(isDialogItemEnabled(dialog, addButton));
+        ASSERT_TRUE(clickDialogItem(dialog, 203));
+        ASSERT_TRUE(pumpProgramUntil([] { return inSituStress.geotechnicalInSituOption == inSituAtPoints; }, 5000));
+        EXPECT_TRUE(isChecked(dialog, 203));
+        EXPECT_TRUE(isDialogItemEnabled(dialog, 204));
+        EXPECT_FALSE(isDialogItemEnabled(dialog, addButton));
+        saveScreenshot(dialog, "geotechnical-in-situ-at-points");
+        press(dialog, itemOk);
+    });
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(inSituStress.pointTable.elements.size(), 2u);
+    EXPECT_EQ(inSituStress.pointTable.elements[1].rows[0][2], 30.0);
+    EXPECT_EQ(field().method, noInSituStress);
+
+    chosen = short_;
+    runDialog([](WindowRef dialog) {
+        EXPECT_TRUE(isChecked(dialog, 203));
+        press(dialog, 204);
+        ASSERT_TRUE(pumpProgramUntil([] { return inSituStressDialog() && isWindowVisible(inSituStressDialog()); }, 5000));
+        ASSERT_TRUE(clickDialogItem(dialog, 201));
+        ASSERT_TRUE(pumpProgramUntil([] { return inSituStress.geotechnicalInSituOption == inSituZero; }, 5000));
+        EXPECT_FALSE(isDialogItemEnabled(dialog, 204));
+        EXPECT_FALSE(isDialogItemEnabled(dialog, addButton));
+        ASSERT_TRUE(clickDialogItem(dialog, 203));
+        pumpFor(50);
+        EXPECT_TRUE(isChecked(dialog, 201)) << "a refused file keeps the option";
+        ASSERT_TRUE(clickDialogItem(dialog, 202));
+        ASSERT_TRUE(pumpProgramUntil([] { return inSituStress.geotechnicalInSituOption == inSituByLayers; }, 5000));
+        press(dialog, itemOk);
+    });
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    for (const auto& box : boxes.boxes()) EXPECT_EQ(box.text, "The in-situ stress values of element 5 are incomplete.");
+    ASSERT_EQ(inSituStress.pointTable.elements.size(), 2u) << "the table read before stays";
+    EXPECT_EQ(field().method, elevationTable);
 }
 
 }  // namespace

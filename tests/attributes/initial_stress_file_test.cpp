@@ -95,4 +95,53 @@ TEST_F(InSituTableFile, RefusedFilesLeaveTheTableAsItWas) {
     }
 }
 
+// The element table of stresses at the integration points (type 71): a sound file fills
+// the table with the values as written; each malformed one is refused with its notice
+// and the table read before stays whole.
+TEST_F(InSituTableFile, TheElementTableFileIsReadWholeOrNotAtAll) {
+    const std::string sound = "2 3\n5 2\n-1.5 -2.25 0.5\n-3 -4.5 0.75\n9 1\n10 20 30\n";
+    const std::string file = path("in-situ-points.txt");
+    std::ofstream(file) << sound;
+    inSituStress.pointTable = InSituPointTable{};
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readElementInSituStressFileFrom(openCompanionFileAt(file, 71)));
+    EXPECT_TRUE(boxes.boxes().empty());
+    const InSituPointTable& t = inSituStress.pointTable;
+    auto expectSoundTable = [&t] {
+        EXPECT_EQ(t.valuesPerPoint, 3);
+        ASSERT_EQ(t.elements.size(), 2u);
+        EXPECT_EQ(t.elements[0].number, 5);
+        ASSERT_EQ(t.elements[0].rows.size(), 2u);
+        EXPECT_EQ(t.elements[0].rows[0][1], -2.25);
+        EXPECT_EQ(t.elements[0].rows[1][2], 0.75);
+        EXPECT_EQ(t.elements[1].number, 9);
+        ASSERT_EQ(t.elements[1].rows.size(), 1u);
+        EXPECT_EQ(t.elements[1].rows[0][2], 30.0);
+    };
+    expectSoundTable();
+    struct Case {
+        const char *name, *text, *notice;
+    } cases[] = {
+        {"no header", "elements\n", "The element in-situ stress file has no header."},
+        {"no elements", "0 3\n", "The number of elements (0) in the in-situ stress file is not valid."},
+        {"eleven values", "1 11\n", "The number of values per point (11) exceeds the limit (10)."},
+        {"element missing", "2 3\n5 1\n1 2 3\n", "The in-situ stress file ends before its element 2."},
+        {"no points", "1 3\n5 0\n", "Element 5 of the in-situ stress file has 0 points."},
+        {"28 points", "1 3\n5 28\n", "Element 5 of the in-situ stress file has 28 points."},
+        {"values short", "1 3\n5 2\n1 2 3\n4 5\n", "The in-situ stress values of element 5 are incomplete."},
+        {"a word for a value", "1 3\n5 1\n1 x 3\n", "The in-situ stress values of element 5 are incomplete."},
+        {"more than said", "1 3\n5 1\n1 2 3\n6 1\n", "The in-situ stress file holds more than its header says."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << c.text;
+        AnsweredMessageBoxes refused;
+        EXPECT_FALSE(readElementInSituStressFileFrom(openCompanionFileAt(file, 71)));
+        ASSERT_EQ(refused.boxes().size(), 1u);
+        EXPECT_EQ(refused.boxes()[0].text, c.notice);
+        expectSoundTable();
+    }
+    inSituStress.pointTable = InSituPointTable{};
+}
+
 }  // namespace

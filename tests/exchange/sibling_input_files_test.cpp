@@ -4,6 +4,7 @@
 // of a restart over three stages, and the load records with the heads and tractions.
 #include <gtest/gtest.h>
 
+#include "analysis/drivers/field_time_stepping.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
@@ -308,6 +309,39 @@ TEST_F(SiblingInputFiles, TheInitialStageCarriesTheLayersOfItsInSituStresses) {
     EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
 }
 
+// Stresses given at the integration points: each listed element's number as read, then
+// one line a point with as many values as the settings use (two of the three read).
+TEST_F(SiblingInputFiles, TheInitialStageCarriesTheStressesOfEveryIntegrationPoint) {
+    PropertySet* set = soil();
+    Node* n[3] = {node(0, 0), node(1, 0), node(0, 1)};
+    std::vector<Element*> elements;
+    for (int k = 0; k < 2; ++k) elements.push_back(loose(element({n[0], n[1], n[2]}, set)));
+    setElementTable(elements.data(), (int32_t)elements.size());
+    const InSituStressField kept = inSituStress.inSituStressField;
+    InSituStressField& field = inSituStress.inSituStressField;
+    field.method = elevationTable;
+    field.rowCount = 2;
+    field.valuesPerRow = 2;
+    inSituStress.geotechnicalInSituOption = inSituAtPoints;
+    inSituStress.pointTable = InSituPointTable{3, {{7, 2, {{-1.5, -2.25, 0.5}, {-3, -4.5, 0.75}}}, {2, 1, {{10, 20, 30}}}}};
+    stage(0, {0, 1}, 0);
+    stageTables.stageTable[0]->assumedInSituStress = 1;
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("points.mtr", 0, 0, refusal);
+    inSituStress.inSituStressField = kept;
+    inSituStress.geotechnicalInSituOption = inSituByLayers;
+    inSituStress.pointTable = InSituPointTable{};
+    const std::string block = "       2        2 \n"
+                              "       7 \n"
+                              "    -1.5    -2.25 \n"
+                              "      -3     -4.5 \n"
+                              "       2 \n"
+                              "      10       20 \n"
+                              "       0        0        0 \n";
+    ASSERT_GE(text.size(), block.size());
+    EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
+}
+
 // A uniform normal load v on the edge of a four-node quadrilateral whose right-hand
 // normal points into it: -v at both ends and the middle, no shear. The stage line
 // counts the records the block carries.
@@ -543,6 +577,77 @@ TEST_F(SiblingInputFiles, HeadSetsAreWrittenOnUndrainedEdgesAndAtBarNodes) {
         ASSERT_NE(blocks, std::string::npos) << refusal << text;
         EXPECT_EQ(text.substr(blocks), c.blocks);
     }
+}
+
+// A prescribed head on the left side of a quad (y from 12 down to 4) and at a node of its
+// base fixes the pore pressure there: u = gw (H - y) with gw 10, so H = 10 gives -20 at
+// y 12 and 60 at y 4; a head given in pressure, 2.5, gives 25 at both. Written from stage
+// 1, again only when the set changes; the side's fixity in y comes with it in stage 1. A
+// drained quad has no pore pressures: no pore entry at its edge or its node.
+TEST_F(SiblingInputFiles, APrescribedHeadFixesThePorePressureOfTheEdgeAndTheNode) {
+    inSituStress.inSituStressField.verticalDirection = 1;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    const int16_t oldAxis = verticalAxis;
+    const double oldWeight = fluidUnitWeight, oldLevel = zeroHeadReferenceLevel;
+    verticalAxis = 1, fluidUnitWeight = 10.0, zeroHeadReferenceLevel = 0.0;
+    PropertySet* set = soil();
+    Node* n[4] = {node(0, 4), node(1, 4), node(1, 12), node(0, 12)};
+    Element* quad = element({n[0], n[1], n[2], n[3]}, set);
+    surfaceWith({quad});
+    analyse({quad});
+    Curve* side = edgeCurve({n[3], n[0]});
+    static BoundarySet rolled{};
+    rolled = BoundarySet{};
+    for (uint8_t& free : rolled.dofFree) free = 1;
+    rolled.dofFree[0] = 0;
+    FieldConditionSet* total = appendFieldConditionSet(0, seepageConfinedHead, 10.0);
+    FieldConditionSet* inPressure = appendFieldConditionSet(0, seepageConfinedHead, 2.5);
+    inPressure->headInPressure = 1;
+    FieldConditionSet* atNode = appendFieldConditionSet(0, seepageConfinedHead, 10.0);
+    FieldConditionSet* flux = appendFieldConditionSet(0, seepageFlux, 1.0);
+    side->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
+    side->stageBoundarySets = allocateArray<BoundarySet*>(4);
+    n[1]->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
+    n[2]->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
+    for (int16_t s = 0; s < 4; ++s) {
+        side->stageFieldSetsA[s] = s < 3 ? total : inPressure;
+        side->stageBoundarySets[s] = s > 0 ? &rolled : nullptr;
+        n[1]->stageFieldSetsA[s] = atNode;  // a set of the side's would go through the side only
+        n[2]->stageFieldSetsA[s] = flux;  // fixes no pressure
+        stage(s, {0}, 1);
+        Stage* st = stageTables.stageTable[s];
+        st->curves = allocateArray<Curve*>(1);
+        st->curves[0] = side;
+        st->curveCount = st->curveCapacity = 1;
+    }
+    auto stageLine = [](int s, int edges, int nodal) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d\n", s, s, s, 0, 0,
+                      0, 0, edges, nodal, 0, 0, 0, 0, 0, 0, 0);
+        return std::string(line);
+    };
+    const std::string rollerY = "       1        4        1        1        1        0        0        0 \n";
+    const std::string baseNode = "       2        3        2       60 \n";
+    const struct {
+        uint8_t undrained;
+        std::string blocks;
+    } cases[] = {
+        {1, stageLine(1, 2, 1) + rollerY + "       1        4        1        3        2      -20       60        0 \n" +
+                baseNode + stageLine(2, 0, 0) + stageLine(3, 1, 0) +
+                "       1        4        1        3        2       25       25        0 \n"},
+        {0, stageLine(1, 1, 0) + rollerY + stageLine(2, 0, 0) + stageLine(3, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)c.undrained);
+        set->drainageFlag = c.undrained;
+        std::string refusal;
+        const std::string text = siblingAnalysisDataText("pores.mtr", 1, 3, refusal);
+        const size_t blocks = text.find(stageLine(1, 1 + c.undrained, c.undrained));
+        ASSERT_NE(blocks, std::string::npos) << refusal << text;
+        EXPECT_EQ(text.substr(blocks), c.blocks);
+    }
+    analysisSettings.fieldKind = kindNone;
+    verticalAxis = oldAxis, fluidUnitWeight = oldWeight, zeroHeadReferenceLevel = oldLevel;
 }
 
 // Heads: constant, linear and cut off where the line would cross zero.

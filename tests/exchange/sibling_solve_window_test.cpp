@@ -7,6 +7,7 @@
 // Cancel puts everything back.
 #include <gtest/gtest.h>
 
+#include "analysis/drivers/field_time_stepping.h"
 #include "analysis/options/solution_status_window.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/loads.h"
@@ -652,6 +653,21 @@ TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
     left->stageFieldSetsC[0] = nullptr;
     left->stageFieldSetsC[1] = head;
     load->stageIndex = 1;
+    // A prescribed head of 0.5 along the base at y 0 of a coupled seepage model: u = 10 x 0.5.
+    struct Kept {
+        int16_t kind = analysisSettings.fieldKind, axis = verticalAxis;
+        double weight = fluidUnitWeight, level = zeroHeadReferenceLevel;
+        ~Kept() {
+            analysisSettings.fieldKind = kind, verticalAxis = axis;
+            fluidUnitWeight = weight, zeroHeadReferenceLevel = level;
+        }
+    } kept;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    verticalAxis = 1, fluidUnitWeight = 10.0, zeroHeadReferenceLevel = 0.0;
+    FieldConditionSet* base = appendFieldConditionSet(0, seepageConfinedHead, 0.5);
+    if (!bottom->stageFieldSetsA) bottom->stageFieldSetsA = allocateArray<FieldConditionSet*>(2);
+    bottom->stageFieldSetsA[0] = nullptr;
+    bottom->stageFieldSetsA[1] = bottom->fieldSetA = base;  // the live link is the current stage's
     Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
     ASSERT_NE(quad->stagePropertySets, nullptr);
     for (int16_t s = 0; s < 2; ++s) {
@@ -687,6 +703,8 @@ TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
         << text;
     EXPECT_NE(text.find("\n       1        1        2        0        2        0        4        0        6 \n"),
               std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n       1        1        2        3        2        5        5        0 \n"), std::string::npos)
         << text;
 }
 
