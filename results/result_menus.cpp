@@ -278,7 +278,9 @@ void updateResultMenus() {
             setItems(post, {12}, isTransientFieldAnalysis());
         }
     }
-    if (analysisSettings.analysisDimension == 3) disableMenuItemAt(post, 5);
+    // A volume model plots its section by the clipping plane; other spatial models have no
+    // plane to lift the values from.
+    if (analysisSettings.analysisDimension == 3 && analysisSettings.modelClass != modelVolume) disableMenuItemAt(post, 5);
 }
 
 void updateDeformedShapeItem() {

@@ -48,7 +48,52 @@ const int8_t quadraticHexahedronCentres[7][2] = {{3, 7}, {8, 9}, {9, 10}, {10, 1
 
 namespace {
 
-std::unordered_map<const Node*, SectionNodeData> sectionData;
+// The data of the model nodes sit in a slot by table position, read a million times a
+// cut; any other node (split and cut points, a node away from its table place) is looked
+// up by address.
+struct SectionDataStore {
+    struct Slot {
+        const Node* owner = nullptr;
+        SectionNodeData data{};
+    };
+    std::vector<Slot> slots;
+    std::unordered_map<const Node*, SectionNodeData> others;
+
+    bool atTablePlace(const Node* node) {
+        if (slots.empty()) slots.resize((size_t)std::max(modelTables.nodeCount, 0));
+        int32_t i = node->index;
+        return i >= 0 && (size_t)i < slots.size() && i < modelTables.nodeCount && modelTables.nodeTable[i] == node;
+    }
+    SectionNodeData& at(const Node* node) {
+        if (atTablePlace(node)) {
+            Slot& slot = slots[(size_t)node->index];
+            if (slot.owner == node) return slot.data;
+            // Set before the table renumbering put it in its place.
+            auto found = others.find(node);
+            if (found != others.end()) return found->second;
+            slot = Slot{node, SectionNodeData{}};
+            return slot.data;
+        }
+        return others[node];
+    }
+    const SectionNodeData* find(const Node* node) {
+        if (atTablePlace(node) && slots[(size_t)node->index].owner == node) return &slots[(size_t)node->index].data;
+        auto found = others.find(node);
+        return found == others.end() ? nullptr : &found->second;
+    }
+    void set(const Node* node, const SectionNodeData& data) {
+        if (atTablePlace(node)) {
+            if (!others.empty()) others.erase(node);
+            slots[(size_t)node->index] = Slot{node, data};
+        } else {
+            others[node] = data;
+        }
+    }
+    void clear() {
+        slots.clear();
+        others.clear();
+    }
+} sectionData;
 
 // The searches by position and by parents, kept fast for large models: each table entry
 // sits in a grid cell of 16 times the coincidence tolerance, so a coincident point lies in
@@ -69,6 +114,10 @@ struct PointGrid {
     int32_t count = 0;
     const Node* last = nullptr;
     double size = 0;
+    // A grid of the model nodes may hold only those in a box round the elements being cut:
+    // every point those elements make lies inside it.
+    bool boxed = false;
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 PointGrid modelNodeGrid, newNodeGrid, vertexGrid;
 std::unordered_map<const Node*, std::unordered_map<const Node*, int32_t>> vertexByParents;
@@ -81,7 +130,13 @@ CellKey cellOf(const double* p, double size) {
 template <typename Take>
 void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
     double size = 16.0 * std::max(CoincidenceTolerance, 1e-9);
-    if (grid.size != size || count < grid.count || (grid.count > 0 && table[grid.count - 1] != grid.last)) grid = PointGrid{};
+    if (grid.size != size || count < grid.count || (grid.count > 0 && table[grid.count - 1] != grid.last)) {
+        PointGrid fresh;
+        fresh.boxed = grid.boxed;
+        std::copy(grid.low, grid.low + 3, fresh.low);
+        std::copy(grid.high, grid.high + 3, fresh.high);
+        grid = std::move(fresh);
+    }
     grid.size = size;
     for (int32_t i = grid.count; i < count; ++i)
         if (table[i] && take(table[i])) grid.cells[cellOf(table[i]->screenCoordinates, size)].push_back(i);
@@ -205,17 +260,17 @@ void makeRenderFaceCentre(Node* to, const Node* a, const Node* c, const Node* b,
 
 }  // namespace
 
-SectionNodeData& sectionNodeData(const Node* node) { return sectionData[node]; }
+SectionNodeData& sectionNodeData(const Node* node) { return sectionData.at(node); }
 
 bool isSplitVertex(const Node* node) {
-    auto found = sectionData.find(node);
-    if (found == sectionData.end()) return false;
-    Node* const* parents = found->second.parents;
+    const SectionNodeData* found = sectionData.find(node);
+    if (!found) return false;
+    Node* const* parents = found->parents;
     return parents[0] && parents[1] && parents[0] != node && parents[1] != node;
 }
 
 void setSectionNodeValues(const Node* node, double isoValue, double resultValue) {
-    sectionData[node] = SectionNodeData{{nullptr, nullptr}, 0.0, resultValue, isoValue, 0};
+    sectionData.set(node, SectionNodeData{{nullptr, nullptr}, 0.0, resultValue, isoValue, 0});
 }
 
 void beginSectionMesh() {
@@ -245,8 +300,13 @@ void interpolateSplitVertex(Node* node) {
 Node* findOrCreateMidpointNode(Node* a, Node* b) {
     double q[3];
     for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
-    updateGrid(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount,
-               [](const Node* n) { return sectionNodeData(n).side == 0; });
+    updateGrid(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount, [](const Node* n) {
+        const PointGrid& g = modelNodeGrid;
+        if (g.boxed)
+            for (int j = 0; j < 3; ++j)
+                if (n->screenCoordinates[j] < g.low[j] || n->screenCoordinates[j] > g.high[j]) return false;
+        return sectionNodeData(n).side == 0;
+    });
     int32_t at = firstInGridAt(modelNodeGrid, modelTables.nodeTable, q, 0);
     if (at >= 0) return modelTables.nodeTable[at];
     SectionMeshTables& t = sectionMeshTables;
@@ -564,21 +624,39 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
     bool anySelected = false;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) anySelected = anySelected || modelTables.volumeMeshTable[v]->selected;
     const Stage* stage = analysisSettings.staged ? stageTables.currentStage : nullptr;
-    int32_t added = 0;
+    // The elements the level runs through, and the box of their nodes.
+    std::vector<const Element*> crossed;
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (!volume || volume->kindCode == interfaceVolumeCode || (anySelected && !volume->selected)) continue;
         if (stage && !stageHoldsVolumeMesh(stage, volume)) continue;
         for (int32_t e = 0; e < volume->elementCount; ++e) {
             const Element* element = volume->elements[e];
-            if (!element || (filter && !filter(element, context))) continue;
+            if (!element) continue;
             int32_t above = 0;
             for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > 0.0;
             if (above == 0 || above == element->nodeCount) continue;
-            int16_t count = splitElementIntoSectionTetrahedra(element);
-            for (int16_t t = 0; t < count; ++t) added += cutTetrahedronAtLevel(surface, TetraWorkList.tetrahedra[t], 0.0);
+            crossed.push_back(element);
+            for (int32_t k = 0; k < element->nodeCount; ++k)
+                for (int j = 0; j < 3; ++j) {
+                    low[j] = std::min(low[j], element->nodes[k]->screenCoordinates[j]);
+                    high[j] = std::max(high[j], element->nodes[k]->screenCoordinates[j]);
+                }
         }
     }
+    // A model node the cut meets lies within the tolerance of that box.
+    const double margin = 2.0 * std::max(CoincidenceTolerance, 1e-9);
+    modelNodeGrid = PointGrid{};
+    modelNodeGrid.boxed = true;
+    for (int j = 0; j < 3; ++j) modelNodeGrid.low[j] = low[j] - margin, modelNodeGrid.high[j] = high[j] + margin;
+    int32_t added = 0;
+    for (const Element* element : crossed) {
+        if (filter && !filter(element, context)) continue;
+        int16_t count = splitElementIntoSectionTetrahedra(element);
+        for (int16_t t = 0; t < count; ++t) added += cutTetrahedronAtLevel(surface, TetraWorkList.tetrahedra[t], 0.0);
+    }
+    modelNodeGrid = PointGrid{};
     return added;
 }
 

@@ -1506,8 +1506,10 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
     }
     beginSectionMesh();
     SectionValueSource source{&nodeSlot, atNodes, {}};
-    for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
-        source.firsts[modelTables.elementTable[i]] = running;
+    // Values per element corner are found by each element's first corner in the table.
+    if (!atNodes)
+        for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
+            source.firsts[modelTables.elementTable[i]] = running;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         auto slot = nodeSlot.find(node);

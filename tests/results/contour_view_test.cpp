@@ -7663,8 +7663,9 @@ TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKep
     setModalDialogObserver(answerDisplacementSurfacePlot);
     {
         AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 4));   // Surface Plot...
-        pumpFor(60);
+        // By its title, as the user opens it: the item stays enabled in a volume model.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000)) << "the plot is shown";
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     setModalDialogObserver(answerDialog);

@@ -833,8 +833,9 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
         int16_t method;   // -1: not solved yet
         std::vector<int> post, spectrum;
     };
-    // In three dimensions the surface plot (5) is greyed and the ground motion in Z (4)
-    // is offered; a solid with shells has its own Postpro menu and spectrum submenu.
+    // In three dimensions the ground motion in Z (4) is offered, and the surface plot (5)
+    // of the solid's section stays; a solid with shells has its own Postpro menu and
+    // spectrum submenu.
     const Case cases[] = {
         {"not solved", planeStrip, -1, {14}, {1}},
         {"modal analysis", planeStrip, solveModalAnalysis, {10, 14, 15}, {1}},
@@ -842,15 +843,15 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
         {"mode superposition", planeStrip, solveByModeSuperposition, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3}},
         {"bricks, not solved", brickBar, -1, {14}, {1}},
         {"bricks, modal analysis", brickBar, solveModalAnalysis, {10, 14, 15}, {1}},
-        {"bricks, direct integration", brickBar, solveByDirectIntegration, {1, 2, 3, 4, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
-        {"bricks, mode superposition", brickBar, solveByModeSuperposition, {1, 2, 3, 4, 6, 7, 10, 12, 13, 14, 15},
+        {"bricks, direct integration", brickBar, solveByDirectIntegration, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
+        {"bricks, mode superposition", brickBar, solveByModeSuperposition, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15},
          {1, 2, 3, 4}},
         {"bricks and shells, not solved", brickBarWithShells, -1, {14}, {1}},
         {"bricks and shells, modal analysis", brickBarWithShells, solveModalAnalysis, {10, 14, 15}, {1}},
         {"bricks and shells, direct integration", brickBarWithShells, solveByDirectIntegration,
-         {1, 2, 3, 4, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
+         {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
         {"bricks and shells, mode superposition", brickBarWithShells, solveByModeSuperposition,
-         {1, 2, 3, 4, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3, 4}},
+         {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3, 4}},
     };
     Model shown = planeStrip;
     for (const Case& c : cases) {
