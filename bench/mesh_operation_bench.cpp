@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -106,9 +107,14 @@ const std::array<double, 3> centreA = {0, 0, 0}, centreB = {0.7, 0.31, 0.17};
 
 // Notices go with the figures: a refusal says why.
 void noticeToFigures(const char* text) { fprintf(figures, "  notice: %s\n", text); }
+// The log's error lines too: the generator's error code says why a refill failed.
+void logErrorsToFigures(const char* text) {
+    if (std::strstr(text, "error")) fprintf(figures, "  log: %s", text);
+}
 ReportHandler benchReports() {
     ReportHandler handler{};
     handler.notice = noticeToFigures;
+    handler.log = logErrorsToFigures;
     return handler;
 }
 

@@ -358,7 +358,8 @@ bool runMeshOperation() {
     meshes.insert(meshes.end(), surfacesB.begin(), surfacesB.end());
     std::vector<int16_t> groups(surfacesA.size(), 1);
     groups.resize(meshes.size(), 2);
-    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false);
+    // Curved faces keep their split pieces: the refill meshes the volume next to them anew.
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false, true);
     if (cut.result < 0) return fail(nullptr);
     setProgressPosition(20000);
     const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);

@@ -138,6 +138,7 @@ struct CutWork {
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     int32_t traces = 0;
+    bool curvedKeepPieces = false;  // curved meshes keep their split pieces rather than a remeshed band
 };
 
 // The tables a cut changes, as they stood before it and after it.
@@ -1170,9 +1171,9 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
         CutBand kept{made, old, {}, (uint8_t)flat};
         for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
             if (band[e]) kept.region.push_back(made->elements[e]);
-        // Flat meshes crossed by others have their band meshed anew; a curved one, or one
-        // cut along a traced boundary, keeps the cut pieces.
-        if (!kept.region.empty() && !traced && !touchedOnly) work->bands.push_back(std::move(kept));
+        // Crossed meshes have their band meshed anew; one cut along a traced boundary keeps
+        // the cut pieces, and so does a curved one when the caller asks.
+        if (!kept.region.empty() && !traced && !touchedOnly && (flat || !work->curvedKeepPieces)) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -1910,7 +1911,7 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
 }
 
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart) {
+                                    bool noticeWhenApart, bool curvedKeepPieces) {
     SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
@@ -1925,6 +1926,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     };
     advance();
     CutWork state;
+    state.curvedKeepPieces = curvedKeepPieces;
     work = &state;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <array>
 #include <string>
@@ -281,3 +282,90 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 }
 
 }  // namespace
+
+// Two unit spheres, each the icosahedron subdivided twice (320 triangles, its points on
+// the sphere), their centres 0.5 apart, meshed by the generator: the curved faces cross
+// along a closed line. The results, taken from the meshes, obey the counting of sets:
+// "A or B" = A + B - "A and B", "A and not B" = A - "A and B"; and "A and B" lies within
+// the lens of the two balls by no more than the two faceted shells miss of them.
+class CrossingSpheres : public MeshOperation {
+protected:
+    VolumeMesh* sphere(const std::array<double, 3>& centre, int level) {
+        const double t = (1 + std::sqrt(5.0)) / 2;
+        std::vector<std::array<double, 3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+        std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                             {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                                             {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+        auto onSphere = [](std::array<double, 3> x) {
+            const double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+            return std::array<double, 3>{x[0] / r, x[1] / r, x[2] / r};
+        };
+        for (auto& x : p) x = onSphere(x);
+        for (int l = 0; l < level; ++l) {
+            std::map<std::pair<int, int>, int> middle;
+            auto mid = [&](int a, int b) {
+                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+                auto found = middle.find(key);
+                if (found != middle.end()) return found->second;
+                p.push_back(onSphere({(p[(size_t)a][0] + p[(size_t)b][0]) / 2, (p[(size_t)a][1] + p[(size_t)b][1]) / 2,
+                                      (p[(size_t)a][2] + p[(size_t)b][2]) / 2}));
+                return middle[key] = (int)p.size() - 1;
+            };
+            std::vector<std::array<int, 3>> finer;
+            for (const auto& tri : f) {
+                const int ab = mid(tri[0], tri[1]), bc = mid(tri[1], tri[2]), ca = mid(tri[2], tri[0]);
+                finer.push_back({tri[0], ab, ca});
+                finer.push_back({tri[1], bc, ab});
+                finer.push_back({tri[2], ca, bc});
+                finer.push_back({ab, bc, ca});
+            }
+            f = finer;
+        }
+        std::vector<Node*> nodes;
+        for (const auto& x : p) nodes.push_back(point(x[0] + centre[0], x[1] + centre[1], x[2] + centre[2]));
+        std::vector<Element*> triangles;
+        for (const auto& tri : f) triangles.push_back(triangle(nodes[(size_t)tri[0]], nodes[(size_t)tri[1]], nodes[(size_t)tri[2]]));
+        SurfaceMesh* surface = triangulatedSurface(triangles);
+        ensurePickedSurfaceListCapacity(0);
+        selectionState.pickedSurfaceList[0] = surface;
+        selectionState.pickedSurfaceCount = 1;
+        sizeVariation = mediumElementSize;
+        const int32_t before = modelTables.volumeMeshCount;
+        if (meshVolumeWithGenerator() != 1 || modelTables.volumeMeshCount != before + 1) return nullptr;
+        return modelTables.volumeMeshTable[before];
+    }
+};
+
+TEST_F(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
+    const double d = 0.5, r = 1;
+    const std::array<double, 3> centreB = {d * 0.6, d * 0.64, d * std::sqrt(1 - 0.36 - 0.4096)};
+    const double lens = M_PI * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12;
+    double volumeA = 0, volumeB = 0;
+    std::map<int16_t, double> found;
+    for (int16_t operation : {operationAAndB, operationAOrB, operationANotB}) {
+        SCOPED_TRACE(operation);
+        TearDown();
+        SetUp();
+        VolumeMesh* a = sphere({0, 0, 0}, 2);
+        VolumeMesh* b = sphere(centreB, 2);
+        ASSERT_TRUE(a && b);
+        volumeA = tetrahedraVolume(a), volumeB = tetrahedraVolume(b);
+        meshOperationState().operandA = a, meshOperationState().operandB = b;
+        meshOperationState().booleanOperation = operation;
+        ReportRecorder recorder;
+        ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* result = modelTables.volumeMeshTable[0];
+        found[operation] = tetrahedraVolume(result);
+        expectClosedVolume(result, found[operation], 1e-10);
+        EXPECT_EQ(boundaryEulerCharacteristic(result), 2);
+    }
+    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
+    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
+    // The faceted balls lie inside the true ones, so their overlap lies inside the lens and
+    // misses of it at most what the two shells miss of their balls.
+    const double ball = 4 * M_PI / 3;
+    EXPECT_LE(found[operationAAndB], lens + 1e-12);
+    EXPECT_GE(found[operationAAndB], lens - (ball - volumeA) - (ball - volumeB));
+}
