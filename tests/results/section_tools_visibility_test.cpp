@@ -1,10 +1,16 @@
 // Faces follow their volumes again when a section tool ends: a hidden brick's face that a
 // property set claims stays in the picture after View > Hide Objects > Selected Objects,
 // and leaving "Parallel planes", "Orthogonal planes" or "Clipping plane" takes it out
-// with the rest of that brick's faces.
+// with the rest of that brick's faces; so does "Clip Object" when it has cut.
 #include <gtest/gtest.h>
 
 #include "model/model_records.h"
+#include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
+#include "platform/tool_bar_controls.h"
+#include "results/clipping_plane.h"
+#include "shell/coordinate_bar.h"
+#include "shell/tool_bars.h"
 #include "model/model_tables.h"
 #include "session/tool_state.h"
 #include "shell/menu_ids.h"
@@ -65,6 +71,52 @@ TEST_F(SectionToolsOnTwoBricks, LeavingTheToolHidesTheFacesOfAHiddenBrick) {
                 << "surface " << s;
         saveScreenshot(mainFrameWindow, c.shot);
     }
+}
+
+// "Clip Object" at x = 1.5 cuts the second brick; the first, hidden, keeps its claimed face
+// in the picture no longer: every face shows exactly when a shown volume holds it.
+TEST_F(SectionToolsOnTwoBricks, ClipObjectHidesTheFacesOfAHiddenBrick) {
+    static VolumeMesh* first;
+    first = modelTables.volumeMeshTable[0];
+    static SurfaceMesh* claimed;
+    claimed = modelTables.surfaceMeshTable[1];
+    ASSERT_TRUE(ofVolume(first, claimed));
+    claimed->elements[0]->propertySet = material(elementSolid, 1000.0, 0.0);
+    first->visible = 1, first->hideable = 1, first->selected = 1;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->hideable = 1;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects", getBoundSubmenu(menuHideObjects),
+                                          "Selected Objects"));
+    ASSERT_TRUE(pumpUntil([] { return first->visible == 0; }, 3000));
+    ASSERT_EQ(claimed->visible, 1) << "the hiding keeps a claimed face";
+    first->selected = 0;
+
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("1.5");
+    simulateKey(vkReturn);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000));
+    pumpFor(50);
+    const int32_t volumesBefore = modelTables.volumeMeshCount;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000));
+    ASSERT_GT(modelTables.volumeMeshCount, volumesBefore) << "the second brick is cut in two";
+    EXPECT_EQ(first->visible, 0);
+    EXPECT_EQ(claimed->visible, 0);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        bool held = false;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            held = held || (modelTables.volumeMeshTable[v]->visible && ofVolume(modelTables.volumeMeshTable[v], surface));
+        EXPECT_EQ(surface->visible, held ? 1 : 0) << "surface " << s;
+    }
+    saveScreenshot(mainFrameWindow, "clip-object-with-a-hidden-brick");
 }
 
 }  // namespace
