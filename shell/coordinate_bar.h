@@ -62,9 +62,6 @@ void toggleCoordinateMode();
 // Caption, label, fields and values of a tool code; a caption already shown is not
 // shown again (code 25 always is).
 void showToolInCoordinateBar(int16_t code);
-// The view active again with a selection tool current: the bar set up for the tool and
-// filled from the numbers the tool's last press or typed number kept.
-void showKeptNumbersInBar();
 void refreshCoordinateValuesAndPads();
 // Carries out the value typed into the field typedFieldIndex of the bar.
 void applyTypedCoordinate();

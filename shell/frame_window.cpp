@@ -22,7 +22,6 @@
 #include "results/clipping_plane.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
-#include "shell/coordinate_bar.h"
 #include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
@@ -130,7 +129,6 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         if (usesProcessorToolbarLayout()) showFloatingToolPalette(word != sizeMinimized);
         return 0;
     case msgActivate:
-        if (word != 0 && window == mainFrameWindow) showKeptNumbersInBar();
         return 0;
     case msgClose:
         closePassingNotice();

@@ -25,7 +25,6 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
@@ -437,8 +436,6 @@ void selectObjectByNumber(int32_t n) {
 static void selectAndShow(int32_t n) {
     selectObjectByNumber(n);
     currentObjectNumber[0] = n;
-    selectionState.keptNumbers[0] = n;
-    selectionState.keptNumbers[1] = (int32_t)currentObjectNumber[1];
     refreshCoordinateValues();
 }
 

@@ -636,7 +636,6 @@ void leaveCommandTool() {
 
 namespace {
 bool pressSelectionToolOnce(int16_t tool);
-bool runSelectionToolPress(int16_t tool);
 }
 
 bool pressSelectionTool(int16_t tool) {
@@ -690,15 +689,6 @@ bool pressSelectionTool(int16_t tool) {
 namespace {
 
 bool pressSelectionToolOnce(int16_t tool) {
-    bool taken = runSelectionToolPress(tool);
-    if (taken) {
-        selectionState.keptNumbers[0] = (int32_t)selectionState.selectedNumber;
-        selectionState.keptNumbers[1] = (int32_t)coordinateBar.coordinateSingleValue[1];
-    }
-    return taken;
-}
-
-bool runSelectionToolPress(int16_t tool) {
     switch (tool) {
     case toolSelectNode: handleNodeSelectionClick(); return true;
     case toolSelectCurve: case toolBaseCurvePick:

@@ -8,8 +8,6 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "platform/input_simulation.h"
-#include "platform/window_system.h"
 #include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
 #include "tests/analysis/frame_models.h"
@@ -141,50 +139,6 @@ TEST_F(ElementNumbersInTheBar, OnePickedElementShowsItsPositionAndNumberTwoOrNon
     pumpFor(50);
     EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 0);
     EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
-}
-
-intptr_t otherWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
-    return defaultWindowProc(window, message, word, lng);
-}
-
-// The numbers the last click put in the bar come back when the program's window is
-// active again, though Select All showed 0 and -1 in between.
-TEST_F(ElementNumbersInTheBar, TheProgramActiveAgainShowsTheNumbersOfTheLastClick) {
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(chooseToolByClick(toolSelectLineElement));
-    Curve* first = modelTables.curveTable[0];
-    static Element* picked;
-    picked = modelTables.curveTable[1]->lineElements[0];
-    PixelPoint q = pixelOfModelPoint(4, 3.0 / modelTables.curveTable[1]->lineElementCount / 2);
-    clickInView(q.x, q.y);
-    ASSERT_TRUE(pumpUntil([] { return picked->selected == 1; }, 3000));
-    pumpFor(50);
-    const double position = first->lineElementCount + 1, own = tablePosition(picked) + 1;
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], position);
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], own);
-
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[0]->lineElements[0]->selected == 1; }, 3000));
-    pumpFor(50);
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 0);
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], -1);
-
-    if (!isWindowClassRegistered("KeptNumbersOtherWindow"))
-        registerWindowClass(WindowClassSpec{"KeptNumbersOtherWindow", 0, otherWindowProc, stockBrushWhite, nullptr, nullptr});
-    WindowRef other = createWindow("KeptNumbersOtherWindow", "Other", windowStyleOverlapped | windowStyleVisible, 20, 20,
-                                   200, 100, nullptr, nullptr);
-    ASSERT_NE(other, nullptr);
-    ASSERT_TRUE(activateWindowForInput(other));
-    pumpFor(100);
-    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
-    ASSERT_TRUE(pumpUntil([] { return coordinateBar.coordinateSingleValue[0] != 0; }, 3000));
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], position);
-    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], own);
-    EXPECT_EQ(picked->selected, 1);   // the selection itself stays as Select All left it
-    EXPECT_EQ(modelTables.curveTable[0]->lineElements[0]->selected, 1);
-    saveScreenshot(mainFrameWindow, "kept-numbers-in-bar");
-    destroyWindow(other);
-    pumpFor(50);
 }
 
 // In the running program: on the bottom edge of two 8-node squares, a click on the third
