@@ -1253,6 +1253,22 @@ int32_t getTrackbarPosition(WindowRef control) {
     return item ? static_cast<QAbstractSlider*>(item->control)->value() : 0;
 }
 
+void getTrackbarRange(WindowRef control, int32_t* minimum, int32_t* maximum) {
+    *minimum = *maximum = 0;
+    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar, itemScrollBar})) {
+        auto* bar = static_cast<QAbstractSlider*>(item->control);
+        *minimum = bar->minimum(), *maximum = bar->maximum();
+    }
+}
+
+void getScrollBarSteps(WindowRef control, int32_t* line, int32_t* page) {
+    *line = *page = 1;
+    if (ItemRecord* item = findItemOfClass(control, {itemScrollBar})) {
+        auto* bar = static_cast<QAbstractSlider*>(item->control);
+        *line = bar->singleStep(), *page = bar->pageStep();
+    }
+}
+
 void setScrollBarSteps(WindowRef control, int32_t line, int32_t page) {
     if (ItemRecord* item = findItemOfClass(control, {itemScrollBar})) {
         ProgramSetting setting;

@@ -270,9 +270,12 @@ int32_t getListViewCurrentRow(WindowRef control);
 void setTrackbarRange(WindowRef control, int32_t minimum, int32_t maximum);
 void setTrackbarPosition(WindowRef control, int32_t position);
 int32_t getTrackbarPosition(WindowRef control);
+// The range the thumb runs over; 0 to 0 for a control that is neither.
+void getTrackbarRange(WindowRef control, int32_t* minimum, int32_t* maximum);
 // A scroll bar's steps: an arrow moves it a line, a click in its trough a page (the
 // part of the range its thumb covers).
 void setScrollBarSteps(WindowRef control, int32_t line, int32_t page);
+void getScrollBarSteps(WindowRef control, int32_t* line, int32_t* page);
 
 // Spin controls. A step (an arrow pressed) asks the dialog first (notifyUpDownDelta),
 // then moves the position within the range, writes it into the buddy and sends

@@ -205,6 +205,7 @@ void registerSessionRoutines() {
     registerGraphicsCommandExits();
     registerResultCommandExits();
     registerTeachingCommandExits();
+    registerTeachingScrolledWindows();
     registerGreenhouseCommandExits();
     registerAnalysisCommandExits();
     registerCommandExit(firstPlainDisplayCommand, lastPlainDisplayCommand, nullptr);

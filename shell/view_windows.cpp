@@ -512,9 +512,7 @@ intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intpt
             return 0;
         return defaultWindowProc(window, message, word, lng);
     default:
-        if ((message == msgHorizontalScroll || message == msgVerticalScroll) && window && window == adaptiveProcessWindow &&
-            scrollAdaptiveProcessPicture(reinterpret_cast<WindowRef>(lng)))
-            return 0;
+        if (handleScrolledWindowMessage(window, message, word, lng)) return 0;
         if (window && window == adaptiveProcessWindow &&
             handleAdaptiveProcessMouse(message, PixelPoint{lowWordSigned(lng), highWordSigned(lng)}))
             return 0;

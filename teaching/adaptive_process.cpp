@@ -8,6 +8,7 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/view_scrolling.h"
 #include "graphics/views/view_slots.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -610,18 +611,18 @@ WindowRef adaptiveProcessScrollBar(bool down) { return adaptiveProcess.bars[down
 
 int32_t adaptiveProcessHiddenPart(bool down) { return adaptiveProcess.hidden[down ? 1 : 0]; }
 
-bool scrollAdaptiveProcessPicture(WindowRef bar) {
-    AdaptiveProcessState& s = adaptiveProcess;
-    if (!adaptiveProcessWindow || !bar) return false;
-    const int k = bar == s.bars[0] ? 0 : bar == s.bars[1] ? 1 : -1;
-    if (k < 0) return false;
-    // The picture follows the thumb: the model's corner comes to the margin less the thumb's place.
-    const int32_t moved = s.position[k] - getTrackbarPosition(bar);
-    if (moved == 0) return true;
-    if (k == 0) s.panOffset.x += moved;
-    else s.panOffset.y += moved;
-    drawStep();
-    return true;
+void registerAdaptiveProcessScrolling() {
+    ScrolledWindowHook hook;
+    hook.window = [] { return adaptiveProcessWindow; };
+    hook.bar = [](int16_t axis) { return adaptiveProcess.bars[axis == 0 ? 0 : 1]; };
+    hook.position = [](int16_t axis) { return adaptiveProcess.position[axis == 0 ? 0 : 1]; };
+    // The model's corner comes to the margin less the thumb's place: a bar moved on moves
+    // the picture back.
+    hook.scrollBy = [](int16_t axis, int32_t diff) {
+        (axis == 0 ? adaptiveProcess.panOffset.x : adaptiveProcess.panOffset.y) -= diff;
+        drawStep();
+    };
+    registerScrolledWindow(hook);
 }
 
 const std::vector<double>& adaptiveProcessLevels() { return adaptiveProcess.levels; }

@@ -54,10 +54,11 @@ PixelPoint adaptiveProcessPanOffset();
 // The picture's scroll bars (across, or down), shown while the model with its margins (80
 // pixels either side, 20 above and below) runs past the picture; each drawing sets their
 // range to the part hidden (0 while a bar is hidden) and their thumbs to where the picture
-// is. A bar moved moves the picture with its thumb; true when the bar was one of them.
+// is. A bar moved moves the picture with its thumb (the shared scroll routines, with the
+// window registered there at start-up).
 WindowRef adaptiveProcessScrollBar(bool down);
 int32_t adaptiveProcessHiddenPart(bool down);
-bool scrollAdaptiveProcessPicture(WindowRef bar);
+void registerAdaptiveProcessScrolling();
 // The band boundaries the result pictures share, lowest first: the chosen item's range over
 // every kept cycle; empty while the window is closed or the item has no values.
 const std::vector<double>& adaptiveProcessLevels();

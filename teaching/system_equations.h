@@ -139,6 +139,8 @@ extern SystemEquationsView systemEquations;
 // Opening and closing (teaching menu item 2; the exit routine of command -285).
 void openSystemEquationsView();
 void closeSystemEquationsView(int16_t newCode);
+// Its picture scrolls through the shared scroll routines; registered at start-up.
+void registerSystemEquationsScrolling();
 // Start-up state of the module: number format 2, speed "Normal".
 void resetMatrixViewSettings();
 // The arrays, the solver storage and the complete assembly without the window; false,

@@ -18,6 +18,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/picking.h"
+#include "graphics/views/view_scrolling.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -468,14 +469,9 @@ void setPictureScrollRange() {
     }
 }
 
-// A scroll bar moved: the picture follows its thumb.
-void onPictureScroll(WindowRef bar) {
-    if (!bar) return;
-    int32_t position = getTrackbarPosition(bar);
-    if (bar == getDialogItem(systemEquationsView, verticalScrollBar)) V.pictureScroll.y = position;
-    else if (bar == getDialogItem(systemEquationsView, horizontalScrollBar)) V.pictureScroll.x = position;
-    else return;
-    refreshSystemEquationsWindow();
+WindowRef pictureScrollBar(int16_t axis) {
+    return systemEquationsView ? getDialogItem(systemEquationsView, axis == 0 ? horizontalScrollBar : verticalScrollBar)
+                               : nullptr;
 }
 
 void refreshAll() {
@@ -555,7 +551,7 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
         return 0;
     case msgVerticalScroll:
     case msgHorizontalScroll:
-        if (window == systemEquationsView) onPictureScroll(reinterpret_cast<WindowRef>(lng));
+        if (window == systemEquationsView) handleScrolledWindowMessage(window, message, word, lng);
         return 0;
     case msgTimer:
         if (window == systemEquationsView && word == cellTipMarksTimer) markCellTipDofs();
@@ -1688,4 +1684,16 @@ void trackModelHover(int32_t x, int32_t y) {
         Element* element = pickEntityAtPoint(point, &number);
         hoverElement(element ? elementIndexOf(element) : -1, hoverStrong);
     }
+}
+
+void registerSystemEquationsScrolling() {
+    ScrolledWindowHook hook;
+    hook.window = [] { return systemEquationsView; };
+    hook.bar = pictureScrollBar;
+    hook.position = [](int16_t axis) { return axis == 0 ? V.pictureScroll.x : V.pictureScroll.y; };
+    hook.scrollBy = [](int16_t axis, int32_t diff) {
+        (axis == 0 ? V.pictureScroll.x : V.pictureScroll.y) += diff;
+        refreshSystemEquationsWindow();
+    };
+    registerScrolledWindow(hook);
 }

@@ -57,6 +57,11 @@ void updateTeachingMenus() {
     }
 }
 
+void registerTeachingScrolledWindows() {
+    registerSystemEquationsScrolling();
+    registerAdaptiveProcessScrolling();
+}
+
 void registerTeachingCommandExits() {
     registerCommandExit(recoveryCommand, recoveryCommand, closeRecoveryView);
     registerCommandExit(shapeCommand, shapeCommand, closeShapeFunctionView);

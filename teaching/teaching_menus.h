@@ -26,3 +26,5 @@ void closeSystemEquationsView(int16_t newCode);
 
 // Registers the exit routines of the teaching commands with the session; run at start-up.
 void registerTeachingCommandExits();
+// Gives the shared scroll routines the teaching windows that scroll their pictures.
+void registerTeachingScrolledWindows();

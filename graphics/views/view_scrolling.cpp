@@ -9,11 +9,13 @@
 #include "session/view_requests.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 struct ViewScrolling {
     int16_t lineStep[2] = {10, 10};   // pixels a line request pans the graphic window
+    std::vector<ScrolledWindowHook> scrolledWindows;
 };
 
 ViewScrolling& viewScrolling() {
@@ -22,6 +24,34 @@ ViewScrolling& viewScrolling() {
 }
 
 bool isGraphicWindow(WindowRef window) { return window && window == currentViewWindow; }
+
+const ScrolledWindowHook* scrolledWindowHook(WindowRef window) {
+    if (!window) return nullptr;
+    for (const ScrolledWindowHook& hook : viewScrolling().scrolledWindows)
+        if (hook.window() == window) return &hook;
+    return nullptr;
+}
+
+// A registered window's request: its own line and page, within its bar's range. The
+// bar control has moved its thumb already; the window's kept position is where it was.
+int32_t scrolledWindowPosition(const ScrolledWindowHook& hook, int16_t bar, int16_t code, int16_t thumb) {
+    WindowRef control = hook.bar(bar);
+    int32_t minimum = 0, maximum = 0, line = 1, page = 1;
+    getTrackbarRange(control, &minimum, &maximum);
+    getScrollBarSteps(control, &line, &page);
+    int32_t current = hook.position(bar), position = current;
+    switch (code) {
+    case scrollLineUp: position -= line; break;
+    case scrollLineDown: position += line; break;
+    case scrollPageUp: position -= page; break;
+    case scrollPageDown: position += page; break;
+    // A dragged thumb and a wheel turned over the bar move the picture with them.
+    default: return thumb;
+    }
+    if (position < current) position = std::max(position, minimum);
+    if (position > current) position = std::min(position, maximum);
+    return position;
+}
 
 int32_t toSixteenBits(int32_t v) { return std::clamp(v, -32768, 32767); }
 
@@ -38,6 +68,10 @@ void setScrollInfo(WindowRef window, int16_t bar, int32_t minimum, int32_t maxim
 }  // namespace
 
 bool computeScrollPosition(WindowRef window, int16_t bar, int16_t code, int16_t thumb, int16_t* out) {
+    if (const ScrolledWindowHook* hook = scrolledWindowHook(window)) {
+        *out = (int16_t)toSixteenBits(scrolledWindowPosition(*hook, bar, code, thumb));
+        return *out != hook->position(bar);
+    }
     ScrollBarState state{0, 0, 0, 0};
     getWindowScrollBar(window, bar, &state);
     int32_t current = state.position, position = current;
@@ -65,6 +99,13 @@ bool computeScrollPosition(WindowRef window, int16_t bar, int16_t code, int16_t 
 }
 
 void applyScrollPosition(WindowRef window, int16_t bar, int16_t position) {
+    if (const ScrolledWindowHook* hook = scrolledWindowHook(window)) {
+        // Its near edge is the bar's kept position; its redraw sets the bars again.
+        int32_t diff = position - hook->position(bar);
+        setTrackbarPosition(hook->bar(bar), position);
+        if (diff != 0) hook->scrollBy(bar, diff);
+        return;
+    }
     if (!isGraphicWindow(window)) return;
     PixelRect content;
     getWindowContentRect(&content, window);
@@ -121,4 +162,26 @@ void handleViewScrollMessage(WindowRef window, uint32_t message, uintptr_t word)
     int16_t position = 0;
     computeScrollPosition(window, bar, (int16_t)lowWord(word), (int16_t)highWord(word), &position);
     applyScrollPosition(window, bar, position);
+}
+
+void registerScrolledWindow(const ScrolledWindowHook& hook) {
+    if (!hook.window || !hook.bar || !hook.position || !hook.scrollBy) return;
+    std::vector<ScrolledWindowHook>& hooks = viewScrolling().scrolledWindows;
+    for (ScrolledWindowHook& kept : hooks)
+        if (kept.window == hook.window) {
+            kept = hook;
+            return;
+        }
+    hooks.push_back(hook);
+}
+
+bool handleScrolledWindowMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t control) {
+    if (message != msgHorizontalScroll && message != msgVerticalScroll) return false;
+    const ScrolledWindowHook* hook = scrolledWindowHook(window);
+    int16_t bar = message == msgHorizontalScroll ? 0 : 1;
+    if (!hook || !control || hook->bar(bar) != reinterpret_cast<WindowRef>(control)) return false;
+    int16_t position = 0;
+    computeScrollPosition(window, bar, (int16_t)lowWord(word), (int16_t)highWord(word), &position);
+    applyScrollPosition(window, bar, position);
+    return true;
 }

@@ -20,3 +20,18 @@ void setHorizontalScrollInfo(WindowRef window, int32_t minimum, int32_t maximum,
 void setVerticalScrollInfo(WindowRef window, int32_t minimum, int32_t maximum, int32_t position);
 // A scroll message of the graphic window: the request worked out and applied.
 void handleViewScrollMessage(WindowRef window, uint32_t message, uintptr_t word);
+
+// A window with scroll bar controls of its own (bar 0 across, 1 down) whose picture
+// scrolls through the routines above: its owner registers it at start-up. Its bars
+// step by the line and page set on them and stop at their ends; the window keeps its
+// picture's offset and redraws itself, setting its bars again.
+struct ScrolledWindowHook {
+    WindowRef (*window)() = nullptr;                   // null while the window is closed
+    WindowRef (*bar)(int16_t axis) = nullptr;          // the bar control along the axis
+    int32_t (*position)(int16_t axis) = nullptr;       // the bar's position as the window last set it
+    void (*scrollBy)(int16_t axis, int32_t diff) = nullptr;   // the picture moved on by diff, redrawn
+};
+void registerScrolledWindow(const ScrolledWindowHook& hook);
+// A scroll message from a bar control of a registered window, worked out and applied;
+// false when the message is not from one of its bars.
+bool handleScrolledWindowMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t control);

@@ -128,6 +128,18 @@ void turnWheelInView(int32_t x, int32_t y, int angle) {
     pumpFor(120);
 }
 
+void turnWheelInWindow(WindowRef window, int32_t x, int32_t y, int angle) {
+    PixelRect screen;
+    getClientRectOnScreen(window, &screen);
+    QPoint global(screen.left + x, screen.top + y);
+    QWidget* target = widgetAtScreenPoint(global);
+    if (!target) return;
+    QWheelEvent event(target->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(0, 0), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+    pumpFor(120);
+}
+
 void turnWheelInPartsInView(int32_t x, int32_t y, int angle, int parts) {
     QPoint global;
     QWidget* target = viewWidgetAt(x, y, &global);

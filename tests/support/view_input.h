@@ -28,6 +28,8 @@ void turnWheelInView(int32_t x, int32_t y, int angle);
 // The angle as a high-resolution wheel or a touchpad sends it: in equal parts, between a
 // start and an end of the scroll that turn nothing.
 void turnWheelInPartsInView(int32_t x, int32_t y, int angle, int parts);
+// One notch of the wheel at a client point of any window (a control among them).
+void turnWheelInWindow(WindowRef window, int32_t x, int32_t y, int angle);
 // One notch out at the middle of the view, pumped until the view's scale has changed:
 // the scale before, or 0 when it did not change.
 double zoomOutOneNotchAtViewCentre();

@@ -1150,6 +1150,18 @@ TEST_F(TeachingWindows, SystemEquationsTextScrollsWithItsScrollBars) {
         int32_t moved = 0;
         for (int32_t x = 0; x + 12 < width; ++x) moved += after[x] == before[x + 12];
         EXPECT_EQ(moved, width - 12);
+        // A notch of the wheel over the bar moves it three lines (the toolkit's lines per
+        // notch), and the picture with it.
+        turnWheelInWindow(across, r.right / 2, r.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return systemEquations.pictureScroll.x != 12; }, 3000));
+        pumpFor(50);
+        EXPECT_EQ(systemEquations.pictureScroll.x, 12 + 3 * 12);
+        EXPECT_EQ(getTrackbarPosition(across), 12 + 3 * 12);
+        const std::vector<ColorRef> wheeled = row();
+        moved = 0;
+        for (int32_t x = 0; x + 36 < width; ++x) moved += wheeled[x] == after[x + 36];
+        EXPECT_EQ(moved, width - 36);
+        saveScreenshot(systemEquationsView, "system-equations-text-wheeled");
     }
     scrollToEnd(across, &systemEquations.pictureScroll.x);
     scrollToEnd(down, &systemEquations.pictureScroll.y);
