@@ -568,7 +568,16 @@ protected:
         pumpFor(120);
     }
     // The sun's light of the last view drawing against the sun by spherical astronomy.
+    // The view is lit at its next drawing, which a loaded machine may take a while to reach.
     static void expectTheViewLitFrom(const double sun[3]) {
+        static double wanted[3];
+        std::copy(sun, sun + 3, wanted);
+        waitFor([] {
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(sunLightPosition[k] - wanted[k]) > 1e-5 || backLightPosition[k] != -sunLightPosition[k])
+                    return false;
+            return true;
+        });
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(backLightPosition[k], -sunLightPosition[k]) << k;
     }
