@@ -878,6 +878,7 @@ struct RefinementCommand {
 void runRefinementCommand(const RefinementCommand& command) {
     forgetUndoSteps();
     RefinementRun run;
+    NodeMergeLookupScope lookup;
     run.firstNewNodeIndex = modelTables.nodeCount;
     if (command.refinesCurves) refineEveryCurve(run);
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
@@ -890,7 +891,10 @@ void runRefinementCommand(const RefinementCommand& command) {
             modelTables.volumeMeshTable[v],
             [&](Element* e, std::vector<Element*>& pieces) { command.volumeStep(run, e, pieces); },
             command.volumeNodesFromScratch);
-        if (command.smoothVolumes) smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+        if (command.smoothVolumes) {
+            smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+            refreshNodeMergeLookup();
+        }
     }
     const int16_t orderBefore = ElementOrder;
     if (command.halvesOrder) halveElementOrder();

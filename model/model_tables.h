@@ -15,6 +15,7 @@ struct ModelPoint;
 struct SurfaceMesh;
 struct VolumeMesh;
 struct SurfacePrimitive;
+struct NodeMergeLookup;
 
 // Capacities and growth steps (record pointers).
 constexpr int32_t nodeTableStart = 10000, nodeTableStep = 5000;
@@ -44,6 +45,8 @@ struct ModelTables {
     // The list of analysis elements; null when empty, sized to the exact count.
     Element** elementTable;
     int32_t elementCount;
+    // While a command places many nodes: the node table's places in a grid (null otherwise).
+    NodeMergeLookup* nodeMergeLookup;
 };
 extern ModelTables modelTables;
 
@@ -118,6 +121,17 @@ Node* addNodeAt(const double* coordinates);
 Node* addNodeMergedAt(const double* coordinates);
 Node* commitScratchNodeMerged();
 Node* addNodeMergedInCommand(const double* coordinates);
+// While one lasts, the merged node searches above find their node through a grid of the
+// node table's places instead of a scan of the table, with the same result. The nodes must
+// not move while it lasts (refreshNodeMergeLookup after they did); added ones are taken in.
+struct NodeMergeLookupScope {
+    NodeMergeLookupScope();
+    ~NodeMergeLookupScope();
+    NodeMergeLookupScope(const NodeMergeLookupScope&) = delete;
+    NodeMergeLookupScope& operator=(const NodeMergeLookupScope&) = delete;
+    NodeMergeLookup* previous;
+};
+void refreshNodeMergeLookup();
 void collectMergeCandidatesFromCurvesAndSurfaces(int32_t position);
 // The same over the first n node lists of the mapped mesher.
 void collectMergeCandidatesFromNodeLists(int32_t n);
