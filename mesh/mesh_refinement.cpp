@@ -4,6 +4,7 @@
 
 #include "attributes/records/curve_interfaces.h"
 #include "attributes/records/loads.h"
+#include "geometry/node_merge_grid.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/mesh_edges.h"
@@ -884,7 +885,7 @@ constexpr int32_t progressShownAboveNodes = 1000;
 void runRefinementCommand(const RefinementCommand& command) {
     forgetUndoSteps();
     RefinementRun run;
-    NodeMergeLookupScope lookup;
+    NodeMergeGridScope lookup;
     run.firstNewNodeIndex = modelTables.nodeCount;
     const int32_t surfaceCount = modelTables.surfaceMeshCount;
     const bool ownPanel = modelTables.nodeCount > progressShownAboveNodes && !isProgressPanelOpen();
@@ -909,7 +910,7 @@ void runRefinementCommand(const RefinementCommand& command) {
             command.volumeNodesFromScratch);
         if (command.smoothVolumes) {
             smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
-            refreshNodeMergeLookup();
+            refreshNodeMergeGrid();
         }
         if (ownPanel) setProgressPosition(surfaceCount + v + 1);
     }

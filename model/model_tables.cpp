@@ -12,7 +12,6 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_layer_table.h"
 #include "attributes/records/property_set_records.h"
-#include "geometry/coincidence_grid.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -29,7 +28,6 @@
 #include "session/selection_state.h"
 
 #include <cstring>
-#include <deque>
 #include <vector>
 
 ModelTables modelTables = {};
@@ -363,86 +361,9 @@ Node* addNodeAt(const double* coordinates) {
     return commitScratchNode();
 }
 
-// A copy of each node's place (axes past the coordinate count at 0, as the comparison
-// ignores them) with its table position; a candidate is checked again on the live node
-// with the live tolerance, so the lowest coincident position wins as in the scan.
-struct NodeMergeEntry {
-    double coordinates[3];
-    Node* node;
-    int32_t position;
-};
-
-struct NodeMergeLookup {
-    double tolerance;
-    int16_t coordinateCount;
-    std::deque<NodeMergeEntry> entries;
-    CoincidenceGrid<NodeMergeEntry> grid;
-    explicit NodeMergeLookup(double t) : tolerance(t), coordinateCount(analysisSetup.CoordinateCount), grid(t) {}
-};
-
-static void placeForLookup(const double* from, double* to) {
-    for (int k = 0; k < 3; k++) to[k] = k < analysisSetup.CoordinateCount ? from[k] : 0.0;
-}
-
-static bool isLookupInStep(const NodeMergeLookup& lookup) {
-    const size_t n = lookup.entries.size();
-    if (n > (size_t)modelTables.nodeCount || lookup.tolerance != CoincidenceTolerance ||
-        lookup.coordinateCount != analysisSetup.CoordinateCount)
-        return false;
-    return n == 0 || modelTables.nodeTable[n - 1] == lookup.entries.back().node;
-}
-
-// Takes in the nodes added since; starts again when the table shrank, its last indexed
-// node is another, or the tolerance or the coordinate count changed.
-static void bringLookupUpToDate(NodeMergeLookup*& lookup) {
-    if (!isLookupInStep(*lookup)) {
-        delete lookup;
-        lookup = new NodeMergeLookup(CoincidenceTolerance);
-    }
-    for (int32_t i = (int32_t)lookup->entries.size(); i < modelTables.nodeCount; i++) {
-        NodeMergeEntry entry{{0, 0, 0}, modelTables.nodeTable[i], i};
-        placeForLookup(entry.node->coordinates, entry.coordinates);
-        lookup->entries.push_back(entry);
-        lookup->grid.add(&lookup->entries.back());
-    }
-}
-
-static int32_t findCoincidentNodeInLookup(const Node* node, int32_t first) {
-    NodeMergeLookup*& lookup = modelTables.nodeMergeLookup;
-    bringLookupUpToDate(lookup);
-    double place[3];
-    placeForLookup(node->coordinates, place);
-    int32_t lowest = modelTables.nodeCount;
-    lookup->grid.find(place, [&](const NodeMergeEntry* entry) {
-        const Node* candidate = entry->node;
-        if (entry->position >= first && entry->position < lowest && !candidate->excludedFromMerge &&
-            isSamePoint(candidate->coordinates, node->coordinates, CoincidenceTolerance))
-            lowest = entry->position;
-        return false;
-    });
-    return lowest;
-}
-
-NodeMergeLookupScope::NodeMergeLookupScope() : previous(modelTables.nodeMergeLookup) {
-    modelTables.nodeMergeLookup = new NodeMergeLookup(CoincidenceTolerance);
-}
-
-// The lookup may have been started again under another address since.
-NodeMergeLookupScope::~NodeMergeLookupScope() {
-    delete modelTables.nodeMergeLookup;
-    modelTables.nodeMergeLookup = previous;
-}
-
-void refreshNodeMergeLookup() {
-    NodeMergeLookup*& lookup = modelTables.nodeMergeLookup;
-    if (!lookup) return;
-    delete lookup;
-    lookup = new NodeMergeLookup(CoincidenceTolerance);
-}
-
 static Node* mergeScratchNodeFrom(int32_t first) {
-    int32_t found = modelTables.nodeMergeLookup ? findCoincidentNodeInLookup(scratchNode, first)
-                                                : findCoincidentNodeBetween(scratchNode, first);
+    NodeMergeLookup* lookup = modelTables.nodeMergeLookup;
+    int32_t found = lookup ? lookup->findCoincident(lookup, scratchNode, first) : findCoincidentNodeBetween(scratchNode, first);
     if (found < modelTables.nodeCount) return modelTables.nodeTable[found];
     return commitScratchNode();
 }

@@ -45,8 +45,7 @@ struct ModelTables {
     // The list of analysis elements; null when empty, sized to the exact count.
     Element** elementTable;
     int32_t elementCount;
-    // While a command places many nodes: the node table's places in a grid (null otherwise).
-    NodeMergeLookup* nodeMergeLookup;
+    NodeMergeLookup* nodeMergeLookup;   // while a command places many nodes, else null
 };
 extern ModelTables modelTables;
 
@@ -121,17 +120,12 @@ Node* addNodeAt(const double* coordinates);
 Node* addNodeMergedAt(const double* coordinates);
 Node* commitScratchNodeMerged();
 Node* addNodeMergedInCommand(const double* coordinates);
-// While one lasts, the merged node searches above find their node through a grid of the
-// node table's places instead of a scan of the table, with the same result. The nodes must
-// not move while it lasts (refreshNodeMergeLookup after they did); added ones are taken in.
-struct NodeMergeLookupScope {
-    NodeMergeLookupScope();
-    ~NodeMergeLookupScope();
-    NodeMergeLookupScope(const NodeMergeLookupScope&) = delete;
-    NodeMergeLookupScope& operator=(const NodeMergeLookupScope&) = delete;
-    NodeMergeLookup* previous;
+// A faster way to the lowest coincident node from position first on, put in place by a
+// command that places many nodes (geometry/node_merge_grid.h); without one the merged
+// searches above scan the table.
+struct NodeMergeLookup {
+    int32_t (*findCoincident)(NodeMergeLookup* self, const Node* node, int32_t first);
 };
-void refreshNodeMergeLookup();
 void collectMergeCandidatesFromCurvesAndSurfaces(int32_t position);
 // The same over the first n node lists of the mapped mesher.
 void collectMergeCandidatesFromNodeLists(int32_t n);

@@ -1,3 +1,4 @@
+#include "geometry/node_merge_grid.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "session/selection_state.h"
@@ -206,14 +207,14 @@ TEST_F(ModelTables, MergeLookupFindsWhatTheScanFinds) {
     };
     identifyExistingNodes = 1;
     {
-        NodeMergeLookupScope lookup;
+        NodeMergeGridScope lookup;
         expectSameAsScan("whole table", false);
         identifyExistingNodes = 0;
         meshCommandFirstNode = modelTables.nodeCount / 2;
         expectSameAsScan("from the command's first node", true);
         identifyExistingNodes = 1;
         for (int32_t i = 0; i < modelTables.nodeCount; i += 2) modelTables.nodeTable[i]->coordinates[0] += 0.5 * cell;
-        refreshNodeMergeLookup();
+        refreshNodeMergeGrid();
         expectSameAsScan("moved, then refreshed", false);
         analysisSetup.CoordinateCount = 2;
         for (auto& p : places) p[2] += 7;
