@@ -2,7 +2,9 @@
 // mesh and curve levels and the "Subdivide" command.
 #include "mesh/mesh_refinement.h"
 
+#include "attributes/records/curve_interfaces.h"
 #include "attributes/records/loads.h"
+#include "geometry/node_merge_grid.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/mesh_edges.h"
@@ -14,6 +16,7 @@
 #include "model/model_purge.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
+#include "platform/progress_panel.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -872,29 +875,49 @@ struct RefinementCommand {
     bool volumeNodesFromScratch;
     bool smoothVolumes;
     bool refinesCurves;
+    bool rebuildsCurveInterfaces;
     bool halvesOrder;
 };
+
+// Models above this many nodes show the command's progress, a step per mesh.
+constexpr int32_t progressShownAboveNodes = 1000;
 
 void runRefinementCommand(const RefinementCommand& command) {
     forgetUndoSteps();
     RefinementRun run;
+    NodeMergeGridScope lookup;
     run.firstNewNodeIndex = modelTables.nodeCount;
+    const int32_t surfaceCount = modelTables.surfaceMeshCount;
+    const bool ownPanel = modelTables.nodeCount > progressShownAboveNodes && !isProgressPanelOpen();
+    if (ownPanel) {
+        openProgressPanelWithTotal(surfaceCount + modelTables.volumeMeshCount + 1, "Processing mesh transformation...");
+        setProgressPosition(0);
+    }
     if (command.refinesCurves) refineEveryCurve(run);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+    if (command.rebuildsCurveInterfaces)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) rebuildCurveInterfaceElements(modelTables.curveTable[c]);
+    for (int32_t m = 0; m < surfaceCount; ++m) {
         rebuildSurfaceMesh(
             modelTables.surfaceMeshTable[m],
             [&](Element* e, std::vector<Element*>& pieces, RefinedEdges& edges) { command.surfaceStep(run, e, pieces, edges); },
             command.keepSurfaceEdges);
+        if (ownPanel) setProgressPosition(m + 1);
+    }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         rebuildVolumeMesh(
             modelTables.volumeMeshTable[v],
             [&](Element* e, std::vector<Element*>& pieces) { command.volumeStep(run, e, pieces); },
             command.volumeNodesFromScratch);
-        if (command.smoothVolumes) smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+        if (command.smoothVolumes) {
+            smoothVolumeInteriorNodes(modelTables.volumeMeshTable[v]);
+            refreshNodeMergeGrid();
+        }
+        if (ownPanel) setProgressPosition(surfaceCount + v + 1);
     }
     const int16_t orderBefore = ElementOrder;
     if (command.halvesOrder) halveElementOrder();
     refreshSubTriangulations(orderBefore);
+    if (ownPanel) closeProgressPanel();
 }
 
 }  // namespace
@@ -916,19 +939,19 @@ bool subdivideAllElements() {
                 return false;
             }
     }
-    runRefinementCommand({subdivideSurfaceElement, false, subdivideVolumeElement, false, true, true, true});
+    runRefinementCommand({subdivideSurfaceElement, false, subdivideVolumeElement, false, true, true, true, true});
     return true;
 }
 
 void makeAllElementsQuadratic() {
-    runRefinementCommand({makeSurfaceElementQuadratic, false, makeVolumeElementQuadratic, false, true, true, true});
+    runRefinementCommand({makeSurfaceElementQuadratic, false, makeVolumeElementQuadratic, false, true, true, false, true});
 }
 
 void splitAllElementsIntoLinear() {
-    runRefinementCommand({splitSurfaceElementIntoLinear, true, splitVolumeElementIntoLinear, false, false, false, false});
+    runRefinementCommand({splitSurfaceElementIntoLinear, true, splitVolumeElementIntoLinear, false, false, false, false, false});
 }
 
 void convertAllTetraToHexa(int16_t kind) {
     const bool linear = kind == linearTetraKind;
-    runRefinementCommand({convertTriangleToQuads, false, convertTetrahedronToHexahedra, true, false, linear, linear});
+    runRefinementCommand({convertTriangleToQuads, false, convertTetrahedronToHexahedra, true, false, linear, false, linear});
 }

@@ -362,7 +362,8 @@ Node* addNodeAt(const double* coordinates) {
 }
 
 static Node* mergeScratchNodeFrom(int32_t first) {
-    int32_t found = findCoincidentNodeBetween(scratchNode, first);
+    NodeMergeLookup* lookup = modelTables.nodeMergeLookup;
+    int32_t found = lookup ? lookup->findCoincident(lookup, scratchNode, first) : findCoincidentNodeBetween(scratchNode, first);
     if (found < modelTables.nodeCount) return modelTables.nodeTable[found];
     return commitScratchNode();
 }

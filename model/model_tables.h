@@ -15,6 +15,7 @@ struct ModelPoint;
 struct SurfaceMesh;
 struct VolumeMesh;
 struct SurfacePrimitive;
+struct NodeMergeLookup;
 
 // Capacities and growth steps (record pointers).
 constexpr int32_t nodeTableStart = 10000, nodeTableStep = 5000;
@@ -44,6 +45,7 @@ struct ModelTables {
     // The list of analysis elements; null when empty, sized to the exact count.
     Element** elementTable;
     int32_t elementCount;
+    NodeMergeLookup* nodeMergeLookup;   // while a command places many nodes, else null
 };
 extern ModelTables modelTables;
 
@@ -118,6 +120,12 @@ Node* addNodeAt(const double* coordinates);
 Node* addNodeMergedAt(const double* coordinates);
 Node* commitScratchNodeMerged();
 Node* addNodeMergedInCommand(const double* coordinates);
+// A faster way to the lowest coincident node from position first on, put in place by a
+// command that places many nodes (geometry/node_merge_grid.h); without one the merged
+// searches above scan the table.
+struct NodeMergeLookup {
+    int32_t (*findCoincident)(NodeMergeLookup* self, const Node* node, int32_t first);
+};
 void collectMergeCandidatesFromCurvesAndSurfaces(int32_t position);
 // The same over the first n node lists of the mapped mesher.
 void collectMergeCandidatesFromNodeLists(int32_t n);

@@ -361,6 +361,11 @@ std::vector<Curve*> selectedCurves() {
 
 }  // namespace
 
+void rebuildCurveInterfaceElements(Curve* chain) {
+    if (!chain || !chain->linkedCurve || !isCurveInterfaceType(typeOf(firstLineElement(chain)))) return;
+    buildPartnerInterfaceElements(chain, chain->linkedCurve);
+}
+
 Curve* splitMeshAlongCurve(Curve* chain) {
     std::vector<Curve*> segments = segmentsOf(chain);
     Node* first = firstNodeOf(chain);

@@ -21,6 +21,11 @@ bool createCurveInterfaces();
 // refused or nothing was made.
 bool createLineInterfaces();
 
+// After the chain's line elements were made again (as two-node elements): when the chain
+// has a partner and its first line element is a line or surface interface, every line
+// element takes its four nodes again, its own two, then the partner element's second and first.
+void rebuildCurveInterfaceElements(Curve* chain);
+
 // Splits the mesh along the chain and returns its new partner, or null when the chain
 // has no mesh on both of its sides.
 Curve* splitMeshAlongCurve(Curve* chain);

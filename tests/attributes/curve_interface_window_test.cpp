@@ -13,10 +13,13 @@
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/windows/attribute_windows.h"
@@ -205,6 +208,75 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
         bool leftUses = false;
         for (int32_t e = 0; e < left->elementCount; ++e) leftUses = leftUses || elementHolds(left->elements[e], shared->nodes[k]);
         EXPECT_TRUE(leftUses) << k;
+    }
+}
+
+// "Subdivide" after the interface was made: the pair's curves get 5 nodes each and the
+// partner's 4 line elements take four nodes again (their own, then the source element's
+// second and first), so the strip still opens by p h / En across it.
+TEST_F(CurveInterfaceWindow, SubdivideKeepsTheInterfaceElementsOnBothCurves) {
+    const double p = 10.0, length = 4.0, modulus = 1000.0, normalModulus = 50.0, gap = 0.1;
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(shared->selected);
+    press(property, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* partner = modelTables.curveTable[curvesBefore];
+    ASSERT_EQ(partner->linkedCurve, shared);
+    leaveCurrentCommand(commandNone);
+    {
+        MessageBoxClick yes("Yes");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), "Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        EXPECT_TRUE(yes.answered());
+    }
+    ASSERT_EQ(shared->nodeCount, 5);
+    ASSERT_EQ(partner->nodeCount, 5);
+    ASSERT_EQ(partner->lineElementCount, 4);
+    ASSERT_EQ(shared->lineElementCount, 4);
+    for (int16_t e = 0; e < 4; ++e) {
+        const Element* interface = partner->lineElements[e];
+        const Element* source = shared->lineElements[e];
+        ASSERT_EQ(interface->nodeCount, 4) << e;
+        EXPECT_EQ(interface->propertySet, layer);
+        EXPECT_EQ(interface->nodes[0], partner->nodes[e]);
+        EXPECT_EQ(interface->nodes[1], partner->nodes[e + 1]);
+        EXPECT_EQ(interface->nodes[2], source->nodes[1]);
+        EXPECT_EQ(interface->nodes[3], source->nodes[0]);
+        EXPECT_EQ(source->nodeCount, 2) << e;
+    }
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.25);
+    press(boundaryConditionPanel, attributeAssign);
+    press(boundaryConditionPanel, attributeNew);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    press(boundaryConditionPanel, 9);
+    clickAt(0.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
+
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-across-subdivided-interface");
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const double leftHalf = p * length / 2 / modulus, opening = p * gap / normalModulus;
+    for (int16_t k = 0; k < 5; ++k) {
+        double y = shared->nodes[k]->coordinates[1];
+        ASSERT_LT((size_t)shared->nodes[k]->firstDof, displacements.size());
+        EXPECT_NEAR(displacements[partner->nodes[k]->firstDof], leftHalf, 1e-10) << y;
+        EXPECT_NEAR(displacements[shared->nodes[k]->firstDof], leftHalf + opening, 1e-10) << y;
+        Node* end = nodeAt(4, y);
+        ASSERT_NE(end, nullptr) << y;
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus + opening, 1e-10) << y;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/progress_panel.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -29,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +45,7 @@ protected:
         identifyExistingNodes = 0;
     }
     void TearDown() override {
+        setProgressPanelObserver(nullptr);
         ElementOrder = 1;
         selectionState.pickedCurveCount = 0;
         NewModelView::TearDown();
@@ -278,6 +281,16 @@ TEST_F(MeshEditingWindow, RefinementQuestionsAnsweredNoAndRefusalsChangeNothing)
     EXPECT_EQ(mesh->elementCount, elements);
 }
 
+struct ProgressSeen {
+    std::string text;
+    int32_t position, maximum;
+};
+std::vector<ProgressSeen> progressSeen;
+void watchProgress(const ProgressPanel& panel, const char* text) {
+    progressSeen.push_back({text, panel.barPosition, panel.maximum});
+    if (panel.barPosition == 1) saveScreenshot(panel.window, "mesh-refinement-progress");
+}
+
 // "Subdivide" answered Yes on a 2 x 2 mesh of the square of side 2: 16 elements on a 5 x 5
 // grid of nodes at steps of 0.5, each side curve 5 nodes, the area still 4, the model modified.
 TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
@@ -293,6 +306,8 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
     newLine = pixelOfModelPoint(0.5, 0.25);
     line = before.at(oldLine.x, oldLine.y);
     EXPECT_FALSE(before.near(newLine.x, newLine.y, 1, line));
+    progressSeen.clear();
+    setProgressPanelObserver(watchProgress);
     {
         MessageBoxClick yes("Yes");
         ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
@@ -302,6 +317,8 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
         EXPECT_TRUE(yes.answered());
         EXPECT_EQ(yes.text(), "All the elements will be subdivided.  This action cannot be undone.");
     }
+    setProgressPanelObserver(nullptr);
+    EXPECT_TRUE(progressSeen.empty()) << "no progress panel at 9 nodes";
     ASSERT_EQ(mesh->elementCount, 16);
     EXPECT_EQ(mesh->nodeCount, 25);
     EXPECT_EQ(modelTables.nodeCount, 25);
@@ -321,6 +338,34 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_TRUE(pumpProgramUntil([] { return windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line); }, 5000));
     saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-yes");
+}
+
+// "Subdivide" shows its progress above 1000 nodes only: on a 32 x 32 mesh (1089 nodes) the
+// panel runs over the one surface mesh plus one, a step after the mesh, and closes (the
+// 2 x 2 mesh of the test before shows none).
+TEST_F(MeshEditingWindow, SubdivideShowsItsProgressAboveAThousandNodes) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 32, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 33 * 33);
+    progressSeen.clear();
+    setProgressPanelObserver(watchProgress);
+    {
+        MessageBoxClick yes("Yes");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), "Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 10000));
+    }
+    setProgressPanelObserver(nullptr);
+    EXPECT_EQ(mesh->elementCount, 4 * 32 * 32);
+    EXPECT_EQ(modelTables.nodeCount, 65 * 65);
+    EXPECT_FALSE(isProgressPanelOpen());
+    ASSERT_FALSE(progressSeen.empty());
+    for (const ProgressSeen& seen : progressSeen) {
+        EXPECT_EQ(seen.text, "Processing mesh transformation...");
+        EXPECT_EQ(seen.maximum, 2);
+    }
+    EXPECT_EQ(progressSeen.front().position, 0);
+    EXPECT_EQ(progressSeen.back().position, 1);
 }
 
 // "Make Quadratic" answered Yes on the 2 x 2 mesh: 4 eight-node elements with a node in the

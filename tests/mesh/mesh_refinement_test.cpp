@@ -314,6 +314,43 @@ TEST_F(MeshRefinement, SurfaceNeighboursShareTheirSideNodesAndEdges) {
     }
 }
 
+// Two unit squares meeting along x = 1, each surface with nodes of its own there, and a
+// loose node at (0.5, 0): with Identify Existing Nodes on, the second square's new node on
+// the common side is the first one's and the first square's bottom middle is the loose node;
+// off, every new node is new: 5 per square.
+TEST_F(MeshRefinement, IdentifyExistingNodesMergesTheNewNodesOfSeparateSurfaces) {
+    struct MergeCase {
+        const char* name;
+        uint8_t identify;
+        int nodesAfter;
+    } cases[] = {{"identified", 1, 1 + 8 + 10 - 2}, {"kept apart", 0, 1 + 8 + 10}};
+    for (const MergeCase& c : cases) {
+        startFreshModel();
+        identifyExistingNodes = c.identify;
+        double loose[3] = {0.5, 0, 0};
+        Node* looseNode = addNodeAt(loose);
+        places.clear();
+        SurfaceMesh* left = surfaceWith({element(4, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, false)});
+        places.clear();
+        SurfaceMesh* right = surfaceWith({element(4, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, false)});
+        made.clear();   // the meshes own them now
+        ASSERT_TRUE(subdivideAllElements()) << c.name;
+        EXPECT_EQ(modelTables.nodeCount, c.nodesAfter) << c.name;
+        auto nodeNear = [](const SurfaceMesh* s, double x, double y) -> Node* {
+            for (int32_t i = 0; i < s->nodeCount; ++i)
+                if (std::fabs(s->nodes[i]->coordinates[0] - x) < 1e-12 && std::fabs(s->nodes[i]->coordinates[1] - y) < 1e-12)
+                    return s->nodes[i];
+            return nullptr;
+        };
+        Node* leftMiddle = nodeNear(left, 1, 0.5);
+        Node* rightMiddle = nodeNear(right, 1, 0.5);
+        ASSERT_TRUE(leftMiddle && rightMiddle) << c.name;
+        EXPECT_EQ(leftMiddle == rightMiddle, c.identify == 1) << c.name;
+        EXPECT_EQ(nodeNear(left, 0.5, 0) == looseNode, c.identify == 1) << c.name;
+        EXPECT_EQ(modelTables.nodeMergeLookup, nullptr) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,3 +1,4 @@
+#include "geometry/node_merge_grid.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "session/selection_state.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,64 @@ TEST_F(ModelTables, IdentifyExistingNodesDecidesWhereTheSearchStarts) {
     std::memcpy(scratchNode->coordinates, at, sizeof at);
     EXPECT_EQ(commitScratchNodeMerged(), old);
     EXPECT_EQ(findCoincidentNodeFrom(made), 1);
+}
+
+// Through the grid a merged search finds what the scan of the table finds: the lowest
+// coincident position, nodes kept out of merging skipped, places on both sides of a grid
+// cell's face, nodes added meanwhile, the command's first node, a plane model's z ignored,
+// and nodes moved before a refresh.
+TEST_F(ModelTables, MergeLookupFindsWhatTheScanFinds) {
+    const double tolerance = CoincidenceTolerance, cell = 16 * tolerance;
+    std::vector<std::array<double, 3>> places;
+    for (int i = 0; i < 7; i++)
+        for (int j = 0; j < 7; j++) {
+            // On, just inside and just past a cell face, and in the middle of a cell.
+            const double offsets[] = {0, 0.4 * tolerance, -0.9 * tolerance, 0.5 * cell};
+            places.push_back({i * cell + offsets[(i + j) % 4], j * cell + offsets[(i * j) % 4], offsets[j % 4]});
+        }
+    auto nodeAt = [](const std::array<double, 3>& p) {
+        double c[3] = {p[0], p[1], p[2]};
+        return addNodeAt(c);
+    };
+    for (size_t k = 0; k < places.size(); k++) {
+        nodeAt(places[k]);
+        if (k % 3 == 0) nodeAt(places[k]);                    // a second one at the place
+        if (k % 5 == 0) modelTables.nodeTable[modelTables.nodeCount - 1]->excludedFromMerge = 1;
+    }
+    const double shifts[] = {0, 0.99 * tolerance, -0.99 * tolerance, 1.01 * tolerance, 0.6 * cell};
+    auto expectSameAsScan = [&](const char* what, bool fromCommand) {
+        for (size_t k = 0; k < places.size(); k++)
+            for (double shift : shifts) {
+                double q[3] = {places[k][0] + shift, places[k][1] - shift, places[k][2] + shift};
+                std::memcpy(scratchNode->coordinates, q, sizeof q);
+                const int32_t count = modelTables.nodeCount;
+                const int32_t scanned = fromCommand ? findCoincidentNodeFrom(scratchNode) : findCoincidentNode(scratchNode);
+                Node* expected = scanned < count ? modelTables.nodeTable[scanned] : nullptr;
+                Node* found = fromCommand ? addNodeMergedInCommand(q) : commitScratchNodeMerged();
+                if (expected) {
+                    ASSERT_EQ(found, expected) << what << " place " << k << " shift " << shift;
+                } else {
+                    ASSERT_EQ(found->index, count) << what << " place " << k << " shift " << shift;
+                }
+            }
+    };
+    identifyExistingNodes = 1;
+    {
+        NodeMergeGridScope lookup;
+        expectSameAsScan("whole table", false);
+        identifyExistingNodes = 0;
+        meshCommandFirstNode = modelTables.nodeCount / 2;
+        expectSameAsScan("from the command's first node", true);
+        identifyExistingNodes = 1;
+        for (int32_t i = 0; i < modelTables.nodeCount; i += 2) modelTables.nodeTable[i]->coordinates[0] += 0.5 * cell;
+        refreshNodeMergeGrid();
+        expectSameAsScan("moved, then refreshed", false);
+        analysisSetup.CoordinateCount = 2;
+        for (auto& p : places) p[2] += 7;
+        expectSameAsScan("plane model", false);
+        analysisSetup.CoordinateCount = 3;
+    }
+    EXPECT_EQ(modelTables.nodeMergeLookup, nullptr);
 }
 
 TEST_F(ModelTables, PointsMergeLikeNodes) {
