@@ -228,19 +228,23 @@ void fillLabel(DiagramValueLabel& entry, int32_t e, double position, const doubl
 // before scaling, or -1 with the window point in the ordinate and the side as the
 // position). One label stays at a station two elements of a member share; with the
 // min/max option only a member's turning points stay; of two on one element within half
-// a pixel the one of larger magnitude stays.
+// a pixel of each other, both along the element and in ordinate, the one of larger
+// magnitude stays. Labels chosen at their diagram's turning points already (envelopes)
+// are not thinned again by the min/max option.
 void addLabel(int32_t e, double position, const double ordinate[3], double value, double scale, int16_t category,
-              int16_t slot, int16_t colourCode = 0) {
+              int16_t slot, int16_t colourCode = 0, bool turnsChosen = false) {
     if (diagramValueLabelCount == 0) previousLabelMember = nullptr;
     const Curve* member = e >= 0 && (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
     bool sameMember = diagramValueLabelCount > 0 && member && member == previousLabelMember;
     if (sameMember) {
         const DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
-        auto station = [](double t) { return std::fabs(t - 1.0) < 1e-6 ? 0.0 : t; };
+        // The end of one element is the start of the next; one element's two ends stand apart.
+        const bool oneElement = last.element == e;
+        auto station = [oneElement](double t) { return !oneElement && std::fabs(t - 1.0) < 1e-6 ? 0.0 : t; };
         double range = DiagramExtremes.maxValue - DiagramExtremes.minValue;
         double d = range < 1e-6 ? value - last.value : (value - last.value) / range;
         if (std::fabs(station(position) - station(last.position)) < 1e-6 && std::fabs(d) < 0.002) return;
-        if (diagramDisplayOptions.minMaxValuesOnly && diagramValueLabelCount >= 2) {
+        if (diagramDisplayOptions.minMaxValuesOnly && !turnsChosen && diagramValueLabelCount >= 2) {
             double d1 = last.value - diagramValueLabels[diagramValueLabelCount - 2].value, d2 = value - last.value;
             if (std::fabs(d2) < 1e-6 || d1 * d2 >= 0.0) --diagramValueLabelCount;
         }
@@ -248,7 +252,18 @@ void addLabel(int32_t e, double position, const double ordinate[3], double value
     if (diagramValueLabelCount > 0) {
         DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
         double t = 1.0 / (viewScale() * 2.0 * std::fabs(scale));
-        if (last.element == e && last.category == category && std::fabs(last.ordinate[0] - ordinate[0]) <= t &&
+        // Equal ordinates at the two ends of an element stand apart: both are labels.
+        bool samePlace = last.element != e || e < 0 || e >= lineElementCount;
+        if (!samePlace) {
+            const Element* element = numberedLineElements[e];
+            double length = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                double step = element->nodes[1]->coordinates[i] - element->nodes[0]->coordinates[i];
+                length += step * step;
+            }
+            samePlace = std::fabs(last.position - position) * std::sqrt(length) <= 0.5 / viewScale();
+        }
+        if (last.element == e && last.category == category && samePlace && std::fabs(last.ordinate[0] - ordinate[0]) <= t &&
             std::fabs(last.ordinate[1] - ordinate[1]) <= t && std::fabs(last.ordinate[2] - ordinate[2]) <= t) {
             if (std::fabs(value) < std::fabs(last.value)) return;
             trackDiagramExtremesAtStation(e, position, value);
@@ -1896,16 +1911,19 @@ void drawMemberDiagramPass() {
                 }
                 for (const auto& [node, ends] : meeting) jointLabels[u][node] = envelopeJointLabelCount(ends);
             }
-            for (int32_t e = 0; e < lineElementCount && ready; ++e) {
-                const Frame& f = frames[(size_t)e];
-                if (!f.drawn) continue;
-                for (int u = 0; u < 2; ++u) {
-                    const bool upper = u == 0;
+            // One envelope over all members, then the other: each envelope's labels are a
+            // run of their own, not joined to the other's at a shared station.
+            for (int u = 0; u < 2; ++u) {
+                const bool upper = u == 0;
+                previousLabelMember = nullptr;
+                // The maximum in thin blue, the minimum in pink, whatever the component.
+                if (upper) selectThinBluePen();
+                else selectPinkPenAndBrush();
+                for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                    const Frame& f = frames[(size_t)e];
+                    if (!f.drawn) continue;
                     const std::vector<Place>& q = placesOf[u][(size_t)e];
                     const int32_t count = (int32_t)q.size();
-                    // The maximum in thin blue, the minimum in pink, whatever the component.
-                    if (upper) selectThinBluePen();
-                    else selectPinkPenAndBrush();
                     for (int32_t k = 0; k < count; ++k) {
                         double p[3];
                         pointAt(e, q[(size_t)k].ratio, q[(size_t)k].value, p);
@@ -1923,7 +1941,7 @@ void drawMemberDiagramPass() {
                         double ordinate[3] = {f.side[0] * v * f.reversed, f.side[1] * v * f.reversed, f.side[2] * v * f.reversed};
                         // The label's colour code is the position that gave the value.
                         addLabel(e, q[(size_t)k].ratio, ordinate, v, scale, d.category, labelSlotOf(kinds[s], shift),
-                                 (int16_t)std::min<int32_t>(q[(size_t)k].tag, INT16_MAX));
+                                 (int16_t)std::min<int32_t>(q[(size_t)k].tag, INT16_MAX), true);
                     };
                     auto offerEnd = [&](int32_t k, const Node* node) {
                         int16_t& left = jointLabels[u][node];
@@ -1966,6 +1984,13 @@ void drawMemberDiagramPass() {
                     drawTextAt(tip[0] + 4, tip[1], text);
                 }
             }
+            // The envelopes' largest and smallest values are written whatever was hidden.
+            int32_t most = -1, least = -1;
+            for (int32_t i = firstLabel; i < diagramValueLabelCount; ++i) {
+                if (most < 0 || diagramValueLabels[i].value > diagramValueLabels[most].value) most = i;
+                if (least < 0 || diagramValueLabels[i].value < diagramValueLabels[least].value) least = i;
+            }
+            if (most >= 0) diagramValueLabels[most].shown = diagramValueLabels[least].shown = 1;
             applyDiagramTintOverlay(pass);
             listed = DiagramExtremes;
             listedKind = d;

@@ -147,10 +147,22 @@ MemberValueCurve sampleMemberComponentCurve(int32_t e, int16_t component, double
     }
     // Diagrams step only under concentrated loads: elsewhere one value is both sides'.
     std::vector<double> steps;
-    for (int32_t k = 0; k < memberLoadPieceCount; ++k)
-        if (memberLoadPieces[k].member == e && memberLoadPieces[k].shape != memberLoadDistributed)
-            steps.push_back(memberLoadPieces[k].x0);
+    bool loaded = false;
+    for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
+        if (memberLoadPieces[k].member != e) continue;
+        loaded = true;
+        if (memberLoadPieces[k].shape != memberLoadDistributed) steps.push_back(memberLoadPieces[k].x0);
+    }
     curve.reserve(xs.size() + steps.size());
+    // Without loads on it a member's forces run straight from one end's value to the
+    // other's: the many positions of a traveling load leave most members so.
+    if (!loaded) {
+        const double first = computeMemberDiagramValue(e, component, 0.0, true);
+        const double rise = computeMemberDiagramValue(e, component, L, true) - first;
+        for (double x : xs) curve.push_back({x / L, first + rise * (x / L), tag});
+        if (!curve.empty()) curve.back().ratio = 1.0;
+        return curve;
+    }
     for (double x : xs) {
         // A sample a rounding error off a load stands for the load's own place: only
         // there do the two sides differ.

@@ -172,19 +172,21 @@ bool hoverEnvelopeValueLabel(PixelPoint p) {
     if (!k.window) return false;
     const int32_t at = envelopeLabelNear(p);
     const bool previewed = k.hoverPoint.x > -10000;
+    // The previewed train comes off as it went on, in exclusive-or, without a redraw.
+    const bool erase = previewed && t.hoveredLabel != t.clickedLabel;
     if (at < 0) {
+        if (erase) drawTravelingPreviewXor(t.hoveredLabel);
         t.hoveredLabel = -1, k.hoverPoint = PixelPoint{-10000, -10000};
-        if (previewed) refreshDiagramView();
         return false;
     }
     showYieldSurfRightCursor();
     if (at == t.clickedLabel || (at == t.hoveredLabel && previewed)) return true;
+    if (erase) drawTravelingPreviewXor(t.hoveredLabel);
     int16_t side = 0;
     int32_t tip[2];
     computeDiagramLabelAnchor(at, &side, tip);
     t.hoveredLabel = at, k.hoverPoint = PixelPoint{tip[0], tip[1]};
-    // The view is drawn again with the train of the label's position in the preview pen.
-    refreshDiagramView();
+    drawTravelingPreviewXor(at);
     return true;
 }
 

@@ -825,8 +825,10 @@ void drawTravelingLoadTrain(int32_t position, bool preview) {
     const TravelingLoadPattern& p = pattern();
     double s = values[(size_t)position] - getTravelingReferenceOffset();
     double length = travelingPathDistanceBefore(path.elementCount);
-    PenRef purple = createSolidPen(1, preview ? travelingPreviewColour() : travelingLoadColour());
-    PenRef grey = createSolidPen(1, preview ? travelingPreviewColour() : rgbColor(192, 192, 192));
+    // The preview is drawn in exclusive-or: its pen turns the background to the preview colour.
+    const ColorRef previewPen = travelingPreviewColour() ^ (isLightBackground() ? rgbColor(255, 255, 255) : rgbColor(0, 0, 0));
+    PenRef purple = createSolidPen(1, preview ? previewPen : travelingLoadColour());
+    PenRef grey = createSolidPen(1, preview ? previewPen : rgbColor(192, 192, 192));
     PenRef kept = selectPen(purple);
     setTravelingLoadSymbolScale(true);
     bool joinedStart = false, joinedEnd = false;
@@ -908,14 +910,37 @@ int32_t findTravelingTrainLoadAt(int32_t position, PixelPoint p, const Element**
     return hit;
 }
 
+namespace {
+
+void drawPreviewTrainXor(int32_t label) {
+    if (label < 0 || label >= diagramValueLabelCount) return;
+    setXorPenMode();
+    drawTravelingLoadTrain(diagramValueLabels[label].colourCode, true);
+    setCopyPenMode();
+}
+
+}  // namespace
+
+void drawTravelingPreviewXor(int32_t label) {
+    if (!travelingDiagramPanel.window || !travelingEnvelopes.showLoadPosition || !currentViewWindow) return;
+    if (label < 0 || label >= diagramValueLabelCount) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    drawPreviewTrainXor(label);
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void drawTravelingPreviewOverlay() {
+    // A preview standing when the view is drawn again is drawn the same way, so that the
+    // next hover takes it off.
+    const int32_t hovered = travelingEnvelopes.hoveredLabel;
+    if (travelingDiagramPanel.hoverPoint.x > -10000 && hovered != travelingEnvelopes.clickedLabel)
+        drawTravelingPreviewXor(hovered);
+}
+
 void drawTravelingLoadOverlay() {
     if (travelingDiagramPanel.window && travelingEnvelopes.showLoadPosition && currentViewWindow) {
         beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
         drawTravelingLoadTrain(travelingLoadRun.positions.currentPosition);
-        const int32_t hovered = travelingEnvelopes.hoveredLabel;
-        if (travelingDiagramPanel.hoverPoint.x > -10000 && hovered >= 0 && hovered != travelingEnvelopes.clickedLabel &&
-            hovered < diagramValueLabelCount)
-            drawTravelingLoadTrain(diagramValueLabels[hovered].colourCode, true);
         copyDcToMainViewWindow(ViewCanvas.dc);
     }
     const TravelingPath& path = travelingLoad.path;

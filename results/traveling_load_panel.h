@@ -55,9 +55,15 @@ ColorRef travelingLoadColour();
 // The train at load position p on the view: loads on the path in purple, loads before its
 // start or past its end in light grey on the extension of the first or the last element,
 // joined once to the path's end node; with the diagrams panel open, the overlay draws it
-// at the current position, and the train of the hovered envelope label's position in
-// the preview green.
+// at the current position. A preview, the train of a hovered envelope label's position,
+// is drawn for exclusive-or: green over the background.
 void drawTravelingLoadTrain(int32_t position, bool preview = false);
+// The preview of a value label's train on the view in exclusive-or: drawn a second time
+// for the same label it comes off, the pixels as they were.
+void drawTravelingPreviewXor(int32_t label);
+// The hovered label's preview over a view drawn anew; last of the overlays, since what
+// is drawn over it would stay behind when it comes off.
+void drawTravelingPreviewOverlay();
 ColorRef travelingPreviewColour();
 // The load of the train at position p whose arrow lies within 5 pixels of the window
 // point, the last such in table order, with the element it stands on (the end element

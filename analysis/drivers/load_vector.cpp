@@ -17,6 +17,7 @@
 #include "analysis/drivers/staged_construction.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/unit_load_cases.h"
+#include "analysis/elements/traveling_loads.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -136,7 +137,7 @@ void assembleNodalLoadVector() {
     addNodalLoadsToLoadVector();
 }
 
-void buildLoadVector(int16_t mode, double) {
+void buildLoadVector(int16_t mode, double time) {
     currentLoadMode = mode;
     // Heat and seepage vectors have their own builders.
     if (!isStructuralAnalysis() && !isFluidAnalysis()) return;
@@ -144,6 +145,9 @@ void buildLoadVector(int16_t mode, double) {
     case loadModeSilentStatic: case loadModeStatic: case loadModeDynamic: case loadModeTimeHistory:
         // Dynamic runs set the sets' current magnitudes for the step's time first.
         convertLoadSetsOrCombination();
+        // A traveling load stands where its speed has taken it by the step's time.
+        if ((mode == loadModeDynamic || mode == loadModeTimeHistory) && isTravelingLoadInDynamicRun())
+            applyTravelingLoadsAsMemberLoads(travelingPositionAtTime(time));
         assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);
         break;

@@ -154,6 +154,11 @@ void applyTravelingLoadsAsMemberLoads(double s) {
     currentLoadFactor = factor;
 }
 
+bool isTravelingLoadInDynamicRun() {
+    return isDynamicStructural() && travelingLoad.pattern.applyTravelingLoad && travelingLoad.path.elementCount > 0 &&
+           hasTravelingLoads();
+}
+
 bool isTravelingLoadRunDue() {
     return isTravelingLoadAnalysis() && travelingLoad.path.elementCount > 0 && hasTravelingLoads();
 }

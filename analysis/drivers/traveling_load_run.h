@@ -46,5 +46,7 @@ void applyTravelingLoadsAsMemberLoads(double s);
 bool computeUniformLoadCoverage(double s);
 // A traveling load applies: the switch on, a path and loads, not a dynamic run.
 bool isTravelingLoadRunDue();
+// A dynamic structural run carries the traveling load: switched on, with a path and loads.
+bool isTravelingLoadInDynamicRun();
 // The same through the quick line-element solve; false when it did not solve.
 bool solveTravelingLoadCases(const std::function<void(int32_t)>& eachCase);

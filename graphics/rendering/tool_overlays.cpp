@@ -97,6 +97,7 @@ void drawActiveToolOverlays() {
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
     if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneOverlay();
+    drawTravelingPreviewOverlay();
 }
 
 void drawToolOverlaysClearOfMemberDiagrams() {

@@ -644,6 +644,132 @@ TEST_F(TravelingDiagramWindow, EnvelopesTakeTheirPensAndTheCurrentPositionsDiagr
     }
 }
 
+// The shear envelopes of one load P on the simple beam, P (L - x) / L above and -P x / L
+// below, offer a label at each end of each: P and 0 above, 0 and -P below, the zeros on
+// the axis at the beam's two ends (equal ordinates at the two ends of the element are two
+// labels). With every label hidden and the view drawn again keeping the edits, the
+// largest and the smallest value, +P and -P, are written again; the zeros stay hidden.
+TEST_F(TravelingDiagramWindow, ShearEnvelopesKeepTheirZeroEndLabelsAndTheirExtremesStayShown) {
+    makeTheTrain();
+    chooseDiagram(1);   // "Shear Force"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    capture("traveling-shear-end-labels.png");
+    std::vector<int32_t> labels;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramForce) labels.push_back(i);
+    ASSERT_EQ(labels.size(), 4u) << "two ends of two envelopes";
+    int32_t zeros[2] = {0, 0}, plus = -1, minus = -1;
+    for (int32_t i : labels) {
+        const DiagramValueLabel& l = diagramValueLabels[i];
+        ASSERT_TRUE(l.position < 1e-9 || l.position > 1.0 - 1e-9) << l.position;
+        const int end = l.position > 0.5 ? 1 : 0;
+        if (std::fabs(l.value) < 1e-9) {
+            ++zeros[end];
+            int16_t side = 0;
+            int32_t tip[2];
+            computeDiagramLabelAnchor(i, &side, tip);
+            PixelPoint node = pixelOfModelPoint(end * L, 0.0);
+            EXPECT_LE(std::abs(tip[0] - node.x), 1) << end;
+            EXPECT_LE(std::abs(tip[1] - node.y), 1) << end;
+        } else if (std::fabs(l.value - P) < 1e-9) {
+            EXPECT_EQ(end, 0) << "+P where the load enters";
+            plus = i;
+        } else {
+            EXPECT_NEAR(l.value, -P, 1e-9);
+            EXPECT_EQ(end, 1) << "-P where it leaves";
+            minus = i;
+        }
+    }
+    EXPECT_EQ(zeros[0], 1) << "the lower envelope's 0 at the first end";
+    EXPECT_EQ(zeros[1], 1) << "the upper envelope's 0 at the second end";
+    ASSERT_GE(plus, 0);
+    ASSERT_GE(minus, 0);
+
+    for (int32_t i : labels) diagramValueLabels[i].shown = 0;
+    diagramLabelsFresh = 0;
+    refreshDiagramView();
+    pumpFor(200);
+    diagramLabelsFresh = 1;
+    capture("traveling-shear-extremes-shown.png");
+    std::vector<int32_t> again;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramForce) again.push_back(i);
+    ASSERT_EQ(again, labels) << "the same labels offered again";
+    for (int32_t i : labels) {
+        const bool extreme = i == plus || i == minus;
+        EXPECT_EQ(diagramValueLabels[i].shown, extreme ? 1 : 0) << diagramValueLabels[i].value;
+        EXPECT_EQ(diagramValueLabels[i].shownLastTime, extreme ? 1 : 0) << "as drawn, " << diagramValueLabels[i].value;
+    }
+}
+
+// The hover preview on the moment envelope of one load P: over the peak's label the load
+// at mid-span stands in green over the background, over the second end's label the load
+// of the position that label leads to instead (the peak's taken off), and with the
+// pointer off every label the view is pixel for pixel what it was before the first hover.
+TEST_F(TravelingDiagramWindow, TheHoverPreviewComesOffLeavingThePixelsAsTheyWere) {
+    makeTheTrain();
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    int32_t peak = -1, end = -1;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+        const DiagramValueLabel& l = diagramValueLabels[i];
+        if (l.category != diagramMoment) continue;
+        if (std::fabs(l.position - 0.5) < 1e-12) peak = i;
+        if (l.position > 1.0 - 1e-9) end = i;
+    }
+    ASSERT_GE(peak, 0);
+    ASSERT_GE(end, 0);
+    // The end's value, 0, is every position's there: the label leads to one of them.
+    const int32_t endPosition = diagramValueLabels[end].colourCode;
+    ASSERT_GE(endPosition, 0);
+    ASSERT_LT(endPosition, (int32_t)travelingLoadRun.positions.value.size());
+    const double endLoad = travelingLoadRun.positions.value[(size_t)endPosition];
+    ASSERT_GT(std::fabs(endLoad - L / 2), 1.0) << "its load stands away from mid-span";
+    auto tipOf = [](int32_t label) {
+        int16_t side = 0;
+        int32_t tip[2];
+        computeDiagramLabelAnchor(label, &side, tip);
+        return PixelPoint{tip[0], tip[1]};
+    };
+    const PixelPoint peakTip = tipOf(peak), endTip = tipOf(end);
+    const PixelPoint middle = pixelOfModelPoint(L / 2, 0.0);
+    const Picture before = capture("traveling-hover-before.png");
+    const ColorRef green = travelingPreviewColour();
+    ASSERT_FALSE(before.near(middle.x, middle.y - 20, 1, green));
+
+    static int32_t want;
+    auto hoverAt = [](PixelPoint at, int32_t label) {
+        want = label;
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+        EXPECT_TRUE(pumpUntil([] { return travelingEnvelopes.hoveredLabel == want; }, 5000)) << label;
+        pumpFor(100);
+    };
+    hoverAt(peakTip, peak);
+    const Picture overPeak = capture("traveling-hover-peak.png");
+    EXPECT_TRUE(overPeak.near(middle.x, middle.y - 20, 1, green)) << "the load at mid-span previewed";
+    hoverAt(endTip, end);
+    const Picture overEnd = capture("traveling-hover-end.png");
+    EXPECT_FALSE(overEnd.near(middle.x, middle.y - 20, 1, green)) << "the mid-span preview taken off";
+    // That position's load: its arrow rises from the beam where it stands.
+    const PixelPoint load = pixelOfModelPoint(endLoad, 0.0);
+    int32_t lit = 0;
+    for (int32_t dy = 5; dy <= 20; ++dy) lit += overEnd.near(load.x, load.y - dy, 1, green);
+    EXPECT_GE(lit, 10) << "the load at x = " << endLoad << " previewed";
+
+    const PixelPoint away = pixelOfModelPoint(L / 4, -0.1 * L);
+    hoverAt(away, -1);
+    const Picture after = capture("traveling-hover-after.png");
+    ASSERT_EQ(after.width(), before.width());
+    ASSERT_EQ(after.height(), before.height());
+    int32_t changed = 0;
+    for (int32_t y = 0; y < before.height(); ++y)
+        for (int32_t x = 0; x < before.width(); ++x) changed += before.at(x, y) != after.at(x, y);
+    EXPECT_EQ(changed, 0) << "pixels left by the previews";
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 0) << "hovering chooses nothing";
+}
+
 // A beam of two collinear curves, 0 to L/2 and L/2 to L, simply supported at its ends:
 // the moment envelope peaks PL/4 at the joint, both curves' ends there; the joint offers
 // one label, at the joint's node, and each free end one.

@@ -21,6 +21,7 @@
 #include "model/model_file_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -482,6 +483,41 @@ TEST_F(TravelingLoad, TheShearEnvelopesOfOneLoadKeepWithinAStepOfTheInfluenceLin
             }
         }
     }
+}
+
+// In a dynamic run the train stands where its speed has taken it by the step's time: one
+// load P at speed v on a beam of two members of length l, at x = v t; the member under it
+// hands its nodes P b^2 (3a + b) / l^3 and P a^2 (a + 3b) / l^3 (a, b the load's distances
+// from the member's ends), the other node nothing; past the path's end, nothing; no step
+// keeps an earlier step's load. A static load vector of the same model has none.
+TEST_F(TravelingLoad, ADynamicStepPutsTheLoadWhereItsSpeedHasTakenIt) {
+    constexpr double L = 10.0, l = L / 2, P = -3.0, v = 2.0;
+    Curve* beam = simpleBeam(L, 2);
+    axles({0.0}, {P});
+    travelingLoad.pattern.speed = v;
+    const uint8_t dynamic = analysisSettings.dynamic;
+    analysisSettings.dynamic = 1;
+    ASSERT_TRUE(isTravelingLoadInDynamicRun());
+    collectAnalysisElements();
+    const Node* nodes[3] = {memberOf(beam, 0)->nodes[0], memberOf(beam, 0)->nodes[1], memberOf(beam, 1)->nodes[1]};
+    struct Case {
+        double t, at[3];
+    };
+    auto share = [&](double a) {
+        const double b = l - a;
+        return std::array<double, 2>{P * b * b * (3 * a + b) / (l * l * l), P * a * a * (a + 3 * b) / (l * l * l)};
+    };
+    const std::array<double, 2> first = share(1.0), second = share(2.0);
+    for (const Case& k : {Case{0.5, {first[0], first[1], 0.0}}, Case{3.5, {0.0, second[0], second[1]}},
+                          Case{6.0, {0.0, 0.0, 0.0}}}) {
+        buildLoadVector(loadModeTimeHistory, k.t);
+        for (int n = 0; n < 3; ++n) EXPECT_NEAR(nodes[n]->loadSlots[1], k.at[n], 1e-9) << "t = " << k.t << ", node " << n;
+        EXPECT_EQ(memberLoadPieceCount, k.t * v < L ? 1 : 0) << "the step's own load only, t = " << k.t;
+    }
+    buildLoadVector(loadModeStatic, 0.5);
+    for (int n = 0; n < 3; ++n) EXPECT_NEAR(nodes[n]->loadSlots[1], 0.0, 1e-12) << "static, node " << n;
+    analysisSettings.dynamic = dynamic;
+    EXPECT_FALSE(isTravelingLoadInDynamicRun());
 }
 
 }  // namespace
