@@ -24,6 +24,7 @@
 #include "analysis/recovery/principal_values.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "analysis/drivers/staged_construction.h"
 #include "analysis/recovery/stress_result_blocks.h"
 #include "analysis/recovery/surface_shear_recovery.h"
@@ -235,6 +236,7 @@ bool isRecoveredElement(int32_t e, LibraryElement* view) {
 int32_t recoveryWorkerCount() {
     int32_t elements = modelTables.elementCount;
     if (!elementWorkOnThreads || memoryMode != 0 || elements < 2 || getElementRecordBlockCounts().inFile > 0) return 0;
+    if (!isElementWorkForThreads(estimateModelElementWork())) return 0;
     if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isStagedStressAccumulation() || isStageExclusionOn())
         return 0;
     for (int32_t e = 0; e < elements; ++e) {

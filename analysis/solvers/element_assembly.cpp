@@ -10,6 +10,7 @@
 #include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "platform/processor_threads.h"
 #include "platform/reporting.h"
 
@@ -85,6 +86,9 @@ void formElementMatrices(ElementWork& work) {
 int32_t elementWorkerCount(int32_t elements) {
     if (!equationModel.elementStiffnessOnThreads || elements < 2 || !equationModel.elementStiffnessOnThreads())
         return 0;
+    int64_t work = 0;
+    for (int32_t e = 0; e < elements; ++e) work += (int64_t)getElementNodeCount(e) * getElementNodeCount(e);
+    if (!isElementWorkForThreads(work)) return 0;
     int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     return std::max(0, std::min({cores - 1, 8, elements}));
 }

@@ -2,6 +2,8 @@
 #include "analysis/solvers/worker_tasks.h"
 
 #include "analysis/elements/element_matrices.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/processor_threads.h"
 
 #include <algorithm>
@@ -10,8 +12,22 @@
 #include <thread>
 #include <vector>
 
+bool isElementWorkForThreads(int64_t estimatedWork) {
+    if (!elementWorkOnThreads) return false;
+    return elementWorkOnThreads == elementWorkOnThreadsAtAnySize || estimatedWork >= leastElementWorkOnThreads;
+}
+
+int64_t estimateModelElementWork() {
+    int64_t work = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element) work += (int64_t)element->nodeCount * element->nodeCount;
+    }
+    return work;
+}
+
 int32_t elementWorkThreadLimit() {
-    if (!elementWorkOnThreads) return 1;
+    if (!isElementWorkForThreads(estimateModelElementWork())) return 1;
     int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     return std::max(1, std::min(cores, 8));
 }

@@ -4,8 +4,22 @@
 
 #include <cstdint>
 
+// elementWorkOnThreads at this value sends the element work of a run to worker threads
+// whatever its size; at 1 only work of at least leastElementWorkOnThreads goes there.
+constexpr uint8_t elementWorkOnThreadsAtAnySize = 2;
+// Element work is estimated as the sum over the elements of their node count squared
+// (about the matrix entries each forms). Below this, as in a frame of a few hundred
+// members, starting the threads costs more than the work they would share.
+constexpr int64_t leastElementWorkOnThreads = 4096;
+
+// Whether element work of this estimate goes to worker threads, elementWorkOnThreads
+// allowing.
+bool isElementWorkForThreads(int64_t estimatedWork);
+// The estimate of the model tables' elements.
+int64_t estimateModelElementWork();
+
 // The threads the element work of a run may use, this one included: 1 while
-// elementWorkOnThreads is off.
+// elementWorkOnThreads is off or the model's element work is small.
 int32_t elementWorkThreadLimit();
 
 // Runs task(i, context) for i = 0 .. count - 1 on at most `threads` threads, this one

@@ -8,6 +8,7 @@
 #include "analysis/drivers/coupled_drivers.h"
 #include "analysis/solvers/element_assembly.h"
 #include "analysis/elements/element_matrices.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "analysis/options/field_analysis_options.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/options/sequential_analysis_options.h"
@@ -2089,7 +2090,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledAndConsolidationRunsStoreTheSameBits
         Kept kept[2];
         for (int road = 0; road < 2; ++road) {
             SCOPED_TRACE(road == 0 ? "worker threads" : "one thread");
-            elementWorkOnThreads = road == 0;
+            elementWorkOnThreads = road == 0 ? elementWorkOnThreadsAtAnySize : 0;
             solveWith([&](WindowRef dialog, uint16_t) {
                 c.settings(dialog);
                 click(dialog, itemOk);

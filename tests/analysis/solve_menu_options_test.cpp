@@ -13,6 +13,7 @@
 #include "analysis/solvers/element_matrix_file.h"
 #include "analysis/recovery/stress_recovery.h"
 #include "analysis/elements/element_matrices.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "analysis/recovery/nodal_smoothing.h"
 #include "analysis/recovery/post_solution.h"
 #include "analysis/elements/shape_functions.h"
@@ -479,11 +480,12 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
         trussC = nullptr;
         (this->*c.build)();
         saveModel();
-        std::vector<char> steps[2];
-        std::vector<std::vector<double>> stored[2];
-        for (int road = 0; road < 2; ++road) {
-            SCOPED_TRACE(road == 0 ? "worker threads" : "one thread");
-            elementWorkOnThreads = road == 0;
+        std::vector<char> steps[3];
+        std::vector<std::vector<double>> stored[3];
+        // The third road is the program's own: the work of a model this small stays on the calling thread.
+        for (int road = 0; road < 3; ++road) {
+            SCOPED_TRACE(road == 0 ? "worker threads" : road == 1 ? "one thread" : "by its size");
+            elementWorkOnThreads = road == 0 ? elementWorkOnThreadsAtAnySize : road == 1 ? 0 : 1;
             dialogScript = [&](WindowRef dialog, uint16_t number) {
                 if (number != staticOptions) return;
                 click(dialog, optionSparse);
@@ -504,12 +506,15 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
                 EXPECT_NEAR(nodeValues(resultNodalValues, trussB, 2)[0], 2.0 * 4.0 / 10.0, 1e-12);
             }
         }
+        elementWorkOnThreads = 1;
         for (size_t k = 0; k < stored[0].size(); ++k) {
             EXPECT_FALSE(stored[0][k].empty()) << k;
             EXPECT_EQ(stored[0][k], stored[1][k]) << k;
+            EXPECT_EQ(stored[2][k], stored[1][k]) << k;
         }
         EXPECT_FALSE(steps[0].empty());
         EXPECT_TRUE(steps[0] == steps[1]);
+        EXPECT_TRUE(steps[2] == steps[1]);
         std::string picture = std::string("element-work-on-threads-") + c.name + ".png";
         shoot(picture.c_str());
     }
