@@ -4,7 +4,6 @@
 #include "attributes/records/nodal_loads.h"
 
 #include "analysis/elements/element_preparation.h"
-#include "analysis/elements/embedded_members.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/load_vector.h"
 #include "analysis/elements/member_loads.h"
@@ -105,7 +104,7 @@ void averageNodalTemperatures() {
     }
     clearConstitutiveCache();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) computeElementThermalLoads(modelTables.elementTable[e]);
-    addEmbeddedMemberHostExpansion();
+    addHeatedHostMemberLoads();
     // The heat pass's temperatures reach trusses and frames too, each by the mean of its nodes.
     if (!coupledNodeTemperatures) return;
     LoadSet mean{};
