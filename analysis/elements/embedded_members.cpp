@@ -434,6 +434,36 @@ void addEmbeddedMemberPrescribedForce(Element* member, double force) {
     }
 }
 
+void addEmbeddedMemberHostExpansion() {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    int16_t dim = dimension();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* member = memberSet(r);
+        if (!member || memberComponents(r) == 0) continue;
+        double Ab = member->parameters.sectionArea[0];
+        for (int16_t s = 0; s < r->pieceCount; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            double N0[hostNodeRoom], N1[hostNodeRoom];
+            if (carryingPieceLength(r, s, host) == 0.0 || !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
+                !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
+                continue;
+            // The host's temperature over the piece: the mean of its two ends'.
+            double rise = 0.0;
+            for (int16_t a = 0; a < host->nodeCount; ++a)
+                rise += 0.5 * (N0[a] + N1[a]) * host->links->nodes[a]->fieldValueSum;
+            const PropertyParameters& h = host->propertySet->parameters;
+            double force = h.modulusX[0] * h.thermalExpansion[0] * Ab * rise;
+            if (force == 0.0) continue;
+            for (int16_t a = 0; a < host->nodeCount; ++a) {
+                Node* node = host->links->nodes[a];
+                for (int16_t i = 0; i < dim; ++i) node->loadSlots[i] -= force * (N1[a] - N0[a]) * r->frameAxes[0][i];
+                node->queryFlag = 1;
+            }
+        }
+    }
+}
+
 void addEmbeddedMemberStiffness(const LibraryElement* host) {
     if (embeddedBarCount == 0 || !host->links) return;
     int16_t d = host->dofPerNodeExtra;

@@ -24,6 +24,11 @@ bool isEmbeddedSegmentActive(const EmbeddedBarRecord* record, int16_t piece);
 // its carrying pieces hand it to their hosts' nodes, and the member keeps it as its
 // prescribed axial force, which its recovered axial force then holds beside the strain's.
 void addEmbeddedMemberPrescribedForce(Element* member, double force);
+// A heated host's thermal loads expand the member's section too, over which the
+// member's stiffness only adds E member - E host: each carrying piece hands back the
+// force E host a host A member T host, T host the host's temperature over the piece
+// from its nodes' (converted) temperatures, which the member itself does not keep.
+void addEmbeddedMemberHostExpansion();
 // Adds the stiffness of every bar and frame piece hosted by the element to its packed matrix.
 void addEmbeddedMemberStiffness(const LibraryElement* host);
 // The packed stiffness of a bar piece in its host's DOFs (host nodes times

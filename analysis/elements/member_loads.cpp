@@ -385,6 +385,8 @@ void addMemberThermalLoad(const LoadSet* set, Element* member) {
     applyMemberFixedEndForces(member, T, R1, R2);
 }
 
+void addHeatedHostMemberLoads() { addEmbeddedMemberHostExpansion(); }
+
 void addMemberSelfStrainingLoad(const LoadSet* set, Element* member) {
     if (!set || !takesMemberLoad(member)) return;
     const PropertySet* property = getPropertySetInCurrentStage(member);

@@ -60,6 +60,9 @@ double computeMemberThermalForce(const PropertySet* set, double rise);
 // A thermal load on a member: value 1 the mean rise, value 2 the gradient across local y,
 // value 3 across local z (3-D frames); the ends hold the member straight and at length.
 void addMemberThermalLoad(const LoadSet* set, Element* member);
+// The loads the hosts' converted nodal temperatures leave on their embedded members:
+// the host's expansion over each member's own section, counted once.
+void addHeatedHostMemberLoads();
 // A prescribed axial force, stress or strain (value 1 by the position mode 0, 1, 2) of a
 // truss or frame member, held at its ends.
 void addMemberSelfStrainingLoad(const LoadSet* set, Element* member);

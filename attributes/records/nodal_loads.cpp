@@ -104,6 +104,7 @@ void averageNodalTemperatures() {
     }
     clearConstitutiveCache();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) computeElementThermalLoads(modelTables.elementTable[e]);
+    addHeatedHostMemberLoads();
     // The heat pass's temperatures reach trusses and frames too, each by the mean of its nodes.
     if (!coupledNodeTemperatures) return;
     LoadSet mean{};

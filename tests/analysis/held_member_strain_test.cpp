@@ -254,6 +254,62 @@ TEST_F(HeldMemberStrain, AHeatedEmbeddedMemberCarriesWhatItsHeldExpansionLeaves)
               std::string::npos);
 }
 
+// A heated block (E h, a h, T h over its whole section A t = h t) and its heated member
+// (E b, a b, T b) act as two springs in parallel: the free block strains
+// e = (E h (A t - A b) a h T h + E b A b a b T b) / (E h (A t - A b) + E b A b), a held one
+// not at all, and the member carries E b A b (e - a b T b). Heated alike with one
+// expansion they expand freely, a T L, the member carrying nothing. An iterated run of
+// the block heated alone keeps the same answer.
+TEST_F(HeldMemberStrain, AHeatedBlockAndItsMemberExpandAsTwoSpringsInParallel) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, At = 1.0, L = 4.0, rise = 50.0;
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool held;
+        double hostAlpha, hostRise, memberAlpha, memberRise;
+        bool iterated = false;
+    } cases[] = {
+        {"iterated, block heated alone", elementEmbeddedBar, false, 1e-5, rise, 1e-5, 0.0, true},
+        {"bar and block heated alike", elementEmbeddedBar, false, 1e-5, rise, 1e-5, rise},
+        {"frame and block heated alike", elementEmbeddedFrame, false, 1e-5, rise, 1e-5, rise},
+        {"bar heated alone", elementEmbeddedBar, false, 1e-5, 0.0, 1e-5, rise},
+        {"block heated alone", elementEmbeddedBar, false, 1e-5, rise, 1e-5, 0.0},
+        {"frame, block heated alone", elementEmbeddedFrame, false, 1e-5, rise, 1e-5, 0.0},
+        {"bar expanding more than its block", elementEmbeddedBar, false, 1e-5, rise, 1.2e-5, rise},
+        {"bar expanding less, cooler", elementEmbeddedBar, false, 1.5e-5, rise, 1.2e-5, 0.6 * rise},
+        {"held block, heated alike", elementEmbeddedBar, true, 1e-5, rise, 1e-5, rise},
+        {"held block heated alone", elementEmbeddedBar, true, 1e-5, rise, 1e-5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(c.type, c.held, &member);
+        SurfaceMesh* block = modelTables.surfaceMeshTable[0];
+        PropertyParameters& host = block->elements[0]->propertySet->parameters;
+        host.thermalExpansion[0] = host.thermalExpansion[1] = c.hostAlpha;
+        member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = c.memberAlpha;
+        if (c.hostRise != 0.0) load(loadThermal, loadNoDirection, c.hostRise, loadObjectSurfaces, {block});
+        if (c.memberRise != 0.0) load(loadThermal, loadNoDirection, c.memberRise, loadObjectCurves, {member});
+        iterated(c.iterated);
+        ReportRecorder reports;
+        solve();
+        iterated(false);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        const double hostSide = Eh * (At - Ab), memberFree = c.memberAlpha * c.memberRise;
+        const double e = c.held ? 0.0 : (hostSide * c.hostAlpha * c.hostRise + Eb * Ab * memberFree) / (hostSide + Eb * Ab);
+        const double force = Eb * Ab * (e - memberFree), scale = Eb * Ab * 1e-5 * rise;
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, 1e-9 * 1e-5 * rise * L);
+        if (c.hostAlpha == c.memberAlpha && c.hostRise == c.memberRise && !c.held)
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], c.hostAlpha * c.hostRise * L, 1e-9 * 1e-5 * rise * L);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        ASSERT_EQ(record->pieceCount, 4);
+        for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * scale) << j;
+    }
+}
+
 // Runs of several load cases would keep one case's held force for all: the strain on an
 // anchor or an embedded member is refused there, with the notice, and nothing is solved.
 TEST_F(HeldMemberStrain, ARunOfSeveralLoadCasesRefusesTheStrain) {
@@ -354,6 +410,30 @@ TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAHeldBlockSolvedFromTheMenuCarr
     const EmbeddedBarRecord* record = embeddedBars[0];
     for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], held, 1e-9 * std::fabs(held)) << j;
     saveScreenshot(mainFrameWindow, "embedded-bar-heated-solved-from-menu");
+}
+
+// The block and its bar heated alike, solved from the Solve menu: the block expands
+// freely, a T L at its free end, and the bar carries nothing.
+TEST_F(HeldMemberStrainMenu, ABlockAndItsBarHeatedAlikeSolvedFromTheMenuExpandFreely) {
+    const double alpha = 1e-5, rise = 50.0;
+    Curve* member;
+    Node* end = buildReinforcedBlock(elementEmbeddedBar, false, &member);
+    SurfaceMesh* block = modelTables.surfaceMeshTable[0];
+    PropertyParameters& host = block->elements[0]->propertySet->parameters;
+    host.thermalExpansion[0] = host.thermalExpansion[1] = alpha;
+    member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+    load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {block});
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], alpha * rise * 4.0, 1e-9 * alpha * rise * 4.0);
+    ASSERT_TRUE(readEmbeddedBarResults());
+    ASSERT_EQ(embeddedBarCount, 1);
+    const EmbeddedBarRecord* record = embeddedBars[0];
+    const double scale = memberModulus * memberArea * alpha * rise;
+    for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], 0.0, 1e-9 * scale) << j;
+    saveScreenshot(mainFrameWindow, "embedded-bar-and-block-heated-alike-solved-from-menu");
 }
 
 }  // namespace
