@@ -50,20 +50,19 @@ inline CubeSurface cubeSurface(int d) {
     return cube;
 }
 
-// The cube's surface as one picked surface mesh of the model.
-inline void pickCubeSurface(const CubeSurface& cube) {
-    startFreshModel();
+// The closed surface as a surface mesh of the model, one edge record a side.
+inline SurfaceMesh* addSurfaceMesh(const CubeSurface& shape) {
     std::vector<Node*> nodes;
-    for (const auto& p : cube.points) nodes.push_back(addNodeAt(p.data()));
+    for (const auto& p : shape.points) nodes.push_back(addNodeAt(p.data()));
     SurfaceMesh* surface = createSurfaceMeshRecord();
-    surface->elementCount = (int32_t)cube.triangles.size();
+    surface->elementCount = (int32_t)shape.triangles.size();
     surface->elements = allocateArray<Element*>(surface->elementCount);
     std::set<std::pair<int, int>> edges;
-    for (size_t t = 0; t < cube.triangles.size(); ++t) {
+    for (size_t t = 0; t < shape.triangles.size(); ++t) {
         Element* e = createElementRecord(3, 2);
         for (int k = 0; k < 3; ++k) {
-            e->nodes[k] = nodes[(size_t)cube.triangles[t][(size_t)k]];
-            int a = cube.triangles[t][(size_t)k], b = cube.triangles[t][(size_t)(k + 1) % 3];
+            e->nodes[k] = nodes[(size_t)shape.triangles[t][(size_t)k]];
+            int a = shape.triangles[t][(size_t)k], b = shape.triangles[t][(size_t)(k + 1) % 3];
             edges.insert({std::min(a, b), std::max(a, b)});
         }
         surface->elements[t] = e;
@@ -77,6 +76,13 @@ inline void pickCubeSurface(const CubeSurface& cube) {
     for (const auto& edge : edges)
         surface->edges[i++] = createSurfaceEdgeRecord(nodes[(size_t)edge.first], nodes[(size_t)edge.second]);
     appendSurfaceMesh(surface);
+    return surface;
+}
+
+// The cube's surface as one picked surface mesh of a fresh model.
+inline void pickCubeSurface(const CubeSurface& cube) {
+    startFreshModel();
+    SurfaceMesh* surface = addSurfaceMesh(cube);
     ensurePickedSurfaceListCapacity(0);
     selectionState.pickedSurfaceList[0] = surface;
     selectionState.pickedSurfaceCount = 1;

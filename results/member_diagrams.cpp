@@ -244,6 +244,9 @@ void addLabel(int32_t e, double position, const double ordinate[3], double value
         double range = DiagramExtremes.maxValue - DiagramExtremes.minValue;
         double d = range < 1e-6 ? value - last.value : (value - last.value) / range;
         if (std::fabs(station(position) - station(last.position)) < 1e-6 && std::fabs(d) < 0.002) return;
+        // A diagram that keeps its value from one end of an element to the other needs one
+        // label; an end 0 after an end 1 is the next diagram starting over, and stays.
+        if (oneElement && last.position < 1e-6 && std::fabs(position - 1.0) < 1e-6 && std::fabs(d) < 0.002) return;
         if (diagramDisplayOptions.minMaxValuesOnly && !turnsChosen && diagramValueLabelCount >= 2) {
             double d1 = last.value - diagramValueLabels[diagramValueLabelCount - 2].value, d2 = value - last.value;
             if (std::fabs(d2) < 1e-6 || d1 * d2 >= 0.0) --diagramValueLabelCount;

@@ -3,6 +3,7 @@
 // tests/data, the volume a set of triangles encloses and the faces of tetrahedra.
 #pragma once
 
+#include "bench/icosphere.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -178,37 +179,9 @@ private:
     std::map<std::tuple<int, int, int, int>, Curve*> curves_;
 };
 
-// The icosahedron split once, its points pushed onto the unit sphere: 80 triangles.
+// The icosahedron split once, its points on the unit sphere: 80 triangles.
 inline void icosphereTriangles(std::vector<std::array<double, 3>>* points, std::vector<std::array<int, 3>>* triangles) {
-    const double t = (1 + std::sqrt(5.0)) / 2;
-    struct {
-        std::vector<std::array<double, 3>> points;
-        std::vector<std::array<int, 3>> triangles;
-    } s{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-             {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}},
-            {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
-             {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10},
-             {8, 6, 7}, {9, 8, 1}}};
-    std::map<std::pair<int, int>, int> middle;
-    auto mid = [&](int a, int b) {
-        auto key = std::minmax(a, b);
-        auto found = middle.find(key);
-        if (found != middle.end()) return found->second;
-        std::array<double, 3> m;
-        for (int i = 0; i < 3; ++i) m[(size_t)i] = (s.points[(size_t)a][(size_t)i] + s.points[(size_t)b][(size_t)i]) / 2;
-        s.points.push_back(m);
-        return middle[key] = (int)s.points.size() - 1;
-    };
-    std::vector<std::array<int, 3>> split;
-    for (const auto& f : s.triangles) {
-        int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
-        split.push_back({f[0], ab, ca}), split.push_back({f[1], bc, ab}), split.push_back({f[2], ca, bc}), split.push_back({ab, bc, ca});
-    }
-    s.triangles = split;
-    for (auto& p : s.points) {
-        double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        for (double& c : p) c /= l;
-    }
+    SphereFacets s = unitIcosphere(1);
     *points = s.points;
     *triangles = s.triangles;
 }

@@ -12,6 +12,7 @@
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "session/selection_state.h"
+#include "bench/icosphere.h"
 #include "tests/mesh/tetra_cube.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -291,37 +292,9 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 class CrossingSpheres : public MeshOperation {
 protected:
     VolumeMesh* sphere(const std::array<double, 3>& centre, int level) {
-        const double t = (1 + std::sqrt(5.0)) / 2;
-        std::vector<std::array<double, 3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-        std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                             {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                                             {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
-        auto onSphere = [](std::array<double, 3> x) {
-            const double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-            return std::array<double, 3>{x[0] / r, x[1] / r, x[2] / r};
-        };
-        for (auto& x : p) x = onSphere(x);
-        for (int l = 0; l < level; ++l) {
-            std::map<std::pair<int, int>, int> middle;
-            auto mid = [&](int a, int b) {
-                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                auto found = middle.find(key);
-                if (found != middle.end()) return found->second;
-                p.push_back(onSphere({(p[(size_t)a][0] + p[(size_t)b][0]) / 2, (p[(size_t)a][1] + p[(size_t)b][1]) / 2,
-                                      (p[(size_t)a][2] + p[(size_t)b][2]) / 2}));
-                return middle[key] = (int)p.size() - 1;
-            };
-            std::vector<std::array<int, 3>> finer;
-            for (const auto& tri : f) {
-                const int ab = mid(tri[0], tri[1]), bc = mid(tri[1], tri[2]), ca = mid(tri[2], tri[0]);
-                finer.push_back({tri[0], ab, ca});
-                finer.push_back({tri[1], bc, ab});
-                finer.push_back({tri[2], ca, bc});
-                finer.push_back({ab, bc, ca});
-            }
-            f = finer;
-        }
+        const SphereFacets unit = unitIcosphere(level);
+        const auto& p = unit.points;
+        const auto& f = unit.triangles;
         std::vector<Node*> nodes;
         for (const auto& x : p) nodes.push_back(point(x[0] + centre[0], x[1] + centre[1], x[2] + centre[2]));
         std::vector<Element*> triangles;
