@@ -23,6 +23,18 @@
 
 namespace {
 
+// Every corner turns left: the element is strictly convex and counter-clockwise.
+bool turnsLeftEverywhere(const RegionElement* e) {
+    const int32_t n = e->nodeCount;
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = e->nodes[k]->coordinates;
+        const double* b = e->nodes[(k + 1) % n]->coordinates;
+        const double* c = e->nodes[(k + 2) % n]->coordinates;
+        if ((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) <= 0) return false;
+    }
+    return true;
+}
+
 constexpr int32_t selectionOffset = 100;
 
 // On a sphere the nodes hold (u, v): means are taken of directions or in a chart about
@@ -1110,18 +1122,8 @@ void smoothQuadMesh(int32_t iterations) {
         }
     }
     for (size_t i = 0; i < nodes.size(); ++i) start[2 * i] = nodes[i]->coordinates[0], start[2 * i + 1] = nodes[i]->coordinates[1];
-    auto convex = [](const RegionElement* e) {
-        const int32_t n = e->nodeCount;
-        for (int32_t k = 0; k < n; ++k) {
-            const double* a = e->nodes[k]->coordinates;
-            const double* b = e->nodes[(k + 1) % n]->coordinates;
-            const double* c = e->nodes[(k + 2) % n]->coordinates;
-            if ((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) <= 0) return false;
-        }
-        return true;
-    };
     std::vector<uint8_t> wasConvex;
-    for (const RegionElement* e : elements) wasConvex.push_back(convex(e));
+    for (const RegionElement* e : elements) wasConvex.push_back(turnsLeftEverywhere(e));
     // Every node moves at the end of an iteration, from the places all had at its start.
     for (int32_t it = 0; it < iterations && !nodes.empty(); ++it) {
         std::fill(sum.begin(), sum.end(), 0.0);
@@ -1137,7 +1139,7 @@ void smoothQuadMesh(int32_t iterations) {
         size_t c = 0;
         for (size_t i = 0; i < elements.size(); ++i) {
             const RegionElement* e = elements[i];
-            const bool back = wasConvex[i] && !convex(e);
+            const bool back = wasConvex[i] && !turnsLeftEverywhere(e);
             for (int32_t k = 0; k < e->nodeCount; ++k, ++c) {
                 if (!back || slots[c] < 0) continue;
                 const size_t at = static_cast<size_t>(slots[c]);
@@ -1302,16 +1304,6 @@ void splitHexagonIntoQuads(RegionNode* const nodes[6], const double angles[6], i
 
 namespace {
 
-bool turnsLeftEverywhere(const RegionElement* e) {
-    const int32_t n = e->nodeCount;
-    for (int32_t k = 0; k < n; ++k) {
-        const double* a = e->nodes[k]->coordinates;
-        const double* b = e->nodes[(k + 1) % n]->coordinates;
-        const double* c = e->nodes[(k + 2) % n]->coordinates;
-        if ((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) <= 0) return false;
-    }
-    return true;
-}
 
 // Two free nodes of three elements each, side by side: their four quadrilaterals become
 // two over the hexagon round them; then two such nodes opposite in one quadrilateral

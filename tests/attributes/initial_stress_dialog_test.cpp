@@ -203,7 +203,7 @@ TEST_F(InSituDialog, APlaneModelLabelsEachFactorByItsStress) {
     });
 }
 
-// The geotechnical edition's dialog: "Direct specification ..." asks for the element
+// The geotechnical edition's dialog: the point-by-point option asks for the element
 // table file and takes its option only when the file reads; a malformed file gives its
 // notice and keeps the table; zero stresses grey the table and the read button, and OK
 // commits the layer option as the elevation table and the others as no table stresses.
