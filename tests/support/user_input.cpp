@@ -133,6 +133,11 @@ bool clickMenuItem(MenuRef popup, const char* itemText) {
     int32_t index = findEntry(popup, itemText);
     PixelRect r;
     if (index < 0 || !getMenuEntryScreenRect(popup, index, &r)) return false;
+    // A click on a greyed item leaves the popup open and the test waiting on a command that never comes.
+    if (getMenuEntryState(popup, index) & menuEntryDisabled) {
+        closeOpenMenus();
+        return false;
+    }
     return simulateClickAtCentreOf(r);
 }
 
