@@ -393,6 +393,10 @@ bool openMenuBarEntry(WindowRef window, int32_t index) {
 }
 
 bool chooseMenuEntry(MenuRef menu, int32_t index) {
+    // The owner greys and ticks the entries as the popup opens; a choice made without
+    // the popup must see the same states the user would.
+    if (isLiveMenu(menu) && menu->popup && !menu->popup->isVisible())
+        if (WindowRef owner = ownerOf(menu)) sendMessage(owner, msgInitMenuPopup, (uintptr_t)menu, 0);
     QAction* action = entryAt(menu, index);
     if (!action || action->isSeparator() || action->menu() || !action->isEnabled()) return false;
     action->trigger();

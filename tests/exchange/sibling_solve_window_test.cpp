@@ -81,6 +81,8 @@ protected:
         PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
         nodes = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
         surfaceOf({element({nodes[0], nodes[1], nodes[2], nodes[3]}, soil)});
+        // Solve is offered only for a model with supports.
+        nodes[0]->boundarySet = nodes[1]->boundarySet = support(3);
         programs = fs::path(testSettingsFolder()) / "sibling programs; \"here\"";
         fs::remove_all(programs);
         fs::create_directories(programs);
@@ -761,8 +763,9 @@ TEST_F(SiblingSolveWindow, TheStartListOffersWhereTheStoredRunsEnded) {
     const fs::path gad = fs::exists(programs / "brenwick.gad") ? programs / "brenwick.gad"
                                                                 : fs::path(path()).parent_path() / "model_P" / "brenwick.gad";
     const std::string text = readWholeFile(gad);
-    EXPECT_NE(text.find("\n       2        2        2        0 "), std::string::npos) << text;
-    EXPECT_EQ(text.find("\n       1        1        1        0 "), std::string::npos) << text;
+    // A stage line has sixteen fields; a fixity line of four can begin alike.
+    EXPECT_NE(text.find("\n       2        2        2        0        0 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n       1        1        1        0        0 "), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2091,7 +2091,9 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
         SCOPED_TRACE(c.instant ? "weights typed with instant update" : "weights typed, then Update");
         if (multiLoadView.instantUpdate != (c.instant ? 1 : 0)) {
             ASSERT_TRUE(clickDialogItem(view, 64));
-            pumpFor(50);
+            static uint8_t wanted;
+            wanted = c.instant ? 1 : 0;
+            pumpUntil([] { return multiLoadView.instantUpdate == wanted; }, 5000);
         }
         ASSERT_EQ(multiLoadView.instantUpdate, c.instant ? 1 : 0);
         static double expected[2];

@@ -12,6 +12,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -139,6 +140,8 @@ protected:
         openSavedModelInView();
         if (HasFatalFailure() || !solve) return;
         AnsweredMessageBoxes boxes(answerOk);
+        // A line model solves itself while "Auto Solve" is ticked; Solve is offered once it is not.
+        ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "Solve", "Auto Solve", false));
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -307,8 +310,9 @@ TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTh
     EXPECT_EQ(text.find("MEMBER FORCE"), std::string::npos);
 
     AnsweredMessageBoxes boxes(answerOk);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    // With "Auto Solve" ticked Solve is greyed: the solution kept in memory is the one a
+    // diagram chosen then makes.
+    solveLineElementModel();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     tipLoad->values[0] = -2.0 * P;
     noteLoadChange();

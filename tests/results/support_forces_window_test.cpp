@@ -820,6 +820,8 @@ void FixedFixedBeamReactions<Kind>::solveAndOpenTheWindow() {
     resetSolutionState(0);
     modelFileState.modelModifiedFlag = 1;
     this->saveModel();
+    // A line model solves itself while "Auto Solve" is ticked; Solve is offered once it is not.
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "Solve", "Auto Solve", false));
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
     for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);

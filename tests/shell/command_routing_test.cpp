@@ -214,9 +214,10 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    // "Traveling Load" of a staged model: it leaves the command and says so.
+    // "Traveling Load" of a staged model: it leaves the command and says so. The item is
+    // greyed for such a model, so its command comes as an accelerator would send it.
     analysisSettings.staged = 1;
-    EXPECT_EQ(click(menuAssign, 6), (Dispatched{menuAssign, 6}));
+    EXPECT_EQ(sendCommand(getMenuEntryCommand(menuHandleById(menuAssign), 6 - 1)), (Dispatched{menuAssign, 6}));
     analysisSettings.staged = 0;
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);
