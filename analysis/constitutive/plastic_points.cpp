@@ -131,7 +131,9 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         }
         double F = equivalentOf(set, column, u);
         y = point->plasticStrain * H + k0;
-        double z = std::fabs(F) <= smallestEquivalent || F <= y ? 1.0 : y / F;
+        // The trial stood outside, so the returned point belongs on the surface: the
+        // sub-steps' drift is taken off whichever side it fell.
+        double z = std::fabs(F) <= smallestEquivalent ? 1.0 : y / F;
         for (int16_t i = 0; i < n; ++i) {
             u[i] *= z;
             point->correction[i] = ds[i] - (u[i] - s0[i]);
