@@ -131,7 +131,11 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         }
         double F = equivalentOf(set, column, u);
         y = point->plasticStrain * H + k0;
-        double z = std::fabs(F) <= smallestEquivalent || F <= y ? 1.0 : y / F;
+        // Hoek-Brown's sub-steps at the envelope's corners and past its tension apex may
+        // drift inside; its trial stood outside, so the point goes back onto the envelope
+        // from either side.
+        bool ontoSurface = F > y || isHoekBrownModel((MaterialModelCode)m);
+        double z = std::fabs(F) <= smallestEquivalent || !ontoSurface ? 1.0 : y / F;
         for (int16_t i = 0; i < n; ++i) {
             u[i] *= z;
             point->correction[i] = ds[i] - (u[i] - s0[i]);

@@ -33,12 +33,15 @@ double frictionAngle(const PropertySet* set, int16_t column) {
 }
 
 // s3 and s1 of the point with compression positive: minus the largest and minus the
-// smallest principal stress.
+// smallest principal stress. In plane stress the out-of-plane stress, zero, ranks with
+// the in-plane ones, as it does in the Lode angle and the flow vector.
 void compressivePrincipals(const PropertySet* set, const double* stress, double* s3, double* s1) {
     double values[6] = {};
     computePrincipalValues(set, stress, values, principalOfStress);
-    *s3 = -values[0];
-    *s1 = -values[isSolid(set) ? 2 : 1];
+    double largest = values[0], smallest = values[isSolid(set) ? 2 : 1];
+    if (set->elementType == elementPlaneStress) largest = std::max(largest, 0.0), smallest = std::min(smallest, 0.0);
+    *s3 = -largest;
+    *s1 = -smallest;
 }
 
 }  // namespace

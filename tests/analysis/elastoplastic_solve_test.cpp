@@ -150,6 +150,35 @@ protected:
         }
     }
 
+    // A unit rock square of one 8-node quadrilateral of `kind`, the rock cube's Hoek-Brown
+    // rock, its base and left side on rollers, the side x = 1 under `confining` and the
+    // top under `axial`, past the rock's strength. Three elastic bars at x = 0,
+    // 0.5 and 1 with sections in the ratio 1 : 4 : 1 of the edge's nodal shares carry the
+    // rest, so the strain stays uniform and the run goes on under load control.
+    void rockSquare(int16_t kind, double confining, double axial) {
+        useKind(kind);
+        PropertySet* rock = plastic(kind, materialHoekBrown, rockModulus, 0.25, 0.0);
+        for (int c = 0; c < 2; ++c) {
+            PropertyParameters& p = rock->parameters;
+            p.geologicalStrengthIndex[c] = 50.0;
+            p.intactRockConstant[c] = 10.0;
+            p.rockDisturbance[c] = 0.0;
+            p.rockCompressiveStrength[c] = rockStrength;
+        }
+        QuadraticMesh m = quadraticMesh(rock, 0.0, 1.0, 0.0, 1.0, 1, 1);
+        BoundarySet *base = support(2), *side = support(1), *corner = support(3);
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        for (Node* n : m.column(0)) n->boundarySet = side;
+        m.at(0, 0)->boundarySet = corner;
+        load(loadUniform, loadDirectionY, -axial, loadObjectCurves, {edge(m.row(2), 3)});
+        if (confining != 0.0) load(loadUniform, loadDirectionX, -confining, loadObjectCurves, {edge(m.column(2), 3)});
+        for (int i = 0; i <= 2; ++i) {
+            PropertySet* bar = material(elementTruss2d, rockModulus, 0.0);
+            for (int c = 0; c < 2; ++c) bar->parameters.sectionArea[c] = (i == 1 ? 4.0 : 1.0) / 6.0 * 0.25;
+            edge({m.at(i, 0), m.at(i, 2)})->lineElements[0]->propertySet = bar;
+        }
+    }
+
     // The generalised Hoek-Brown strength s1 = s3 + sci (mb s3 / sci + s)^a of the rock
     // cube (compression positive), with its constants by Hoek, Carranza-Torres and
     // Corkum (2002).
@@ -543,6 +572,52 @@ TEST_F(Elastoplastic, ARockCubeInTriaxialCompressionFailsOnTheHoekBrownEnvelope)
     const double major = rockMajorStrength(rockConfining);
     for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
     std::printf("rock cube: s1 at failure %.9g, closed form %.9g\n", -component(resultPointStresses, 2)[0], major);
+}
+
+// Hoek-Brown rock in plane stress: the out-of-plane stress, zero, is a principal stress
+// like the in-plane ones, so a square pressed on its top, alone or with a lighter
+// pressure on its side, holds no more than the uniaxial strength sci s^a (0.6023 for
+// s = 0.0038659, a = 0.505734) there. In plane strain the side's pressure is the minor
+// principal stress and raises the strength to s1 = s3 + sci (mb s3 / sci + s)^a.
+struct RockSquareCase {
+    const char* name;
+    int16_t kind;
+    double confining, axial;
+    // Relative: the uniaxial square's last iteration unloads it elastically by the
+    // rounding of the iterations before, some 1e-5 under the strength.
+    double tolerance;
+};
+
+TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalStresses) {
+    const double uniaxial = rockStrength * std::pow(rockConstant(1), rockConstant(2));
+    EXPECT_NEAR(uniaxial, 0.6023, 5e-5);
+    const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 2e-5},
+                                    {"plane stress, biaxial", elementPlaneStress, 0.3, 1.5, 1e-6},
+                                    {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6}};
+    bool first = true;
+    for (const RockSquareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        analysisSettings.convergenceTolerance = 1e-5;
+        analysisSettings.iterationsPerStep = 200;
+        rockSquare(c.kind, c.confining, c.axial);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        const double major = c.kind == elementPlaneStress ? uniaxial : rockMajorStrength(c.confining);
+        std::vector<double> sx = component(resultPointStresses, 0), sy = component(resultPointStresses, 1);
+        ASSERT_FALSE(sy.empty());
+        for (size_t k = 0; k < sy.size(); ++k) {
+            EXPECT_NEAR(sx[k], -c.confining, 1e-6 * major);
+            EXPECT_NEAR(-sy[k], major, c.tolerance * major);
+        }
+        std::printf("%s: s1 at failure %.9g, closed form %.9g\n", c.name, -sy[0], major);
+    }
 }
 
 // Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
@@ -989,6 +1064,34 @@ TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoek
     EXPECT_TRUE(completed);
     expectRockOnItsEnvelope(1e-6);
     saveScreenshot(mainFrameWindow, "hoek-brown-rock-cube-solved-from-menu");
+}
+
+// The user solves the plane-stress rock square pressed on its top and side from the
+// Solve menu: the run completes and every point holds the uniaxial strength sci s^a,
+// the side's pressure no help with the out-of-plane stress zero.
+TEST_F(ElastoplasticSolveMenu, APlaneStressRockSquareSolvedFromTheMenuHoldsItsUniaxialStrength) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockSquare(elementPlaneStress, 0.3, 1.5);
+    saveModel();
+    rockDialogSeen = 0;
+    setModalDialogObserver(acceptRockOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(rockDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    const double uniaxial = rockStrength * std::pow(rockConstant(1), rockConstant(2));
+    std::vector<double> sy = component(resultPointStresses, 1);
+    ASSERT_FALSE(sy.empty());
+    for (double s : sy) EXPECT_NEAR(-s, uniaxial, 1e-6 * uniaxial);
+    saveScreenshot(mainFrameWindow, "hoek-brown-plane-stress-square-solved-from-menu");
 }
 
 }  // namespace
