@@ -177,7 +177,8 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
     // Facet by facet over its own box; a pixel's count of covering facets keeps the first
     // two found and drops the rest.
     const int32_t boxWidth = box[2] - box[0] + 1;
-    std::vector<uint8_t> covering((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
+    std::vector<uint8_t>& covering = buffer.covering;
+    covering.assign((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
     const SurfaceVertex* v = vertices.data();
     for (const SurfaceFacet& f : facets) {
         const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};

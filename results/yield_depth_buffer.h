@@ -30,6 +30,9 @@ struct DepthBuffer {
     // the current step's ball. A clear resets these bytes alone.
     std::vector<uint8_t> held;
     std::vector<uint8_t> ballStep;    // step + 1 of the ball in slot 0 (0 for a line or glyph)
+    // The facet pass's count of facets per pixel of its box, kept between passes so that a
+    // redraw does not map fresh pages for it.
+    std::vector<uint8_t> covering;
     // The pixels written since the last clear (left, top, right, bottom; empty when left > right):
     // only they are cleared and composed.
     int32_t written[4] = {0, 0, -1, -1};
