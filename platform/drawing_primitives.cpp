@@ -507,6 +507,30 @@ void setPixelToBackground(int32_t x, int32_t y) {
 
 void setPixelRed(int32_t x, int32_t y) { setPixelOnTarget(to16(x), to16(y), rgbColor(255, 0, 0)); }
 
+void setPixelRowRgb(int32_t x, int32_t y, int32_t count, const uint32_t* colours, const uint8_t* drawn) {
+    DcRef dc = target();
+    QImage* image = surfaceImage(dc);
+    if (!image || y < 0 || y >= image->height()) return;
+    int32_t from = std::max(x, 0), to = std::min(x + count, image->width());
+    const bool oneRectangle = !dc->clipped || dc->clip.rectCount() <= 1;
+    if (oneRectangle && dc->clipped) {
+        const QRect clip = dc->clip.boundingRect();
+        if (y < clip.top() || y > clip.bottom()) return;
+        from = std::max(from, clip.left()), to = std::min(to, clip.right() + 1);
+    }
+    if (image->depth() != 32 || !oneRectangle) {
+        for (int32_t k = from; k < to; ++k)
+            if (drawn[k - x]) {
+                const uint32_t c = colours[k - x];
+                plotPixel(dc, image, k, y, rgbColor((c >> 16) & 255, (c >> 8) & 255, c & 255), 0);
+            }
+        return;
+    }
+    auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+    for (int32_t k = from; k < to; ++k)
+        if (drawn[k - x]) row[k] = 0xff000000u | colours[k - x];
+}
+
 // ---------------------------------------------------------------------------
 // Bitmaps
 

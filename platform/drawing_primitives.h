@@ -112,6 +112,13 @@ void setPixelClippedAlt(int32_t x, int32_t y, ColorRef color);
 void setPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
 void setPixelToBackground(int32_t x, int32_t y);
 void setPixelRed(int32_t x, int32_t y);
+// A row of count pixels from (x, y) on the current target, colours[k] as 0xRRGGBB, set where
+// drawn[k] is not zero; pixels outside the target or its clip are left. The clip is tested
+// once per row where it is one rectangle.
+void setPixelRowRgb(int32_t x, int32_t y, int32_t count, const uint32_t* colours, const uint8_t* drawn);
+inline uint32_t packedRgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return (uint32_t)red << 16 | (uint32_t)green << 8 | blue;
+}
 
 // Bitmaps.
 BitmapRef loadBitmapResource(uint16_t resource);

@@ -1,5 +1,6 @@
 #include "results/stress_point_pick.h"
 
+#include "analysis/elements/integration_points.h"
 #include "analysis/elements/shape_functions.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
@@ -10,6 +11,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -22,6 +24,7 @@ PickedStressPoint& pickedStressPoint() { return picked; }
 
 void resetPickedStressPoint() {
     picked = PickedStressPoint{};
+    picked.integrationPoint = -1;
     const uint8_t families[8] = {0, 0, 1, 1, 1, 1, 1, 1};
     for (int k = 0; k < 8; ++k) picked.materialCompressionPositive[k] = families[k];
 }
@@ -29,6 +32,7 @@ void resetPickedStressPoint() {
 void forgetPickedStressPoint() {
     picked.element = nullptr;
     picked.propertySet = nullptr;
+    picked.integrationPoint = -1;
 }
 
 int materialFamilyOf(int16_t code) {
@@ -93,6 +97,18 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
         picked.element = element;
         picked.propertySet = set;
         picked.screenPoint[0] = x, picked.screenPoint[1] = y;
+        picked.integrationPoint = -1;
+        const double pixelPoint[2] = {(double)x, (double)y};
+        if (picked.integrationPointResults) {
+            double at[3];
+            picked.integrationPoint = findNearestIntegrationPoint(element, set, pixelPoint, at);
+            if (picked.integrationPoint >= 0) {
+                double screen[3];
+                projectPointToScreen(at, screen, 2);
+                picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
+                for (int k = 0; k < 3; ++k) point[k] = at[k];
+            }
+        }
         for (int k = 0; k < 3; ++k) picked.naturalPoint[k] = natural[k], picked.modelPoint[k] = point[k];
         const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
         if (changedSign) *changedSign = sign != picked.compressionPositive;
@@ -100,6 +116,44 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
         return true;
     }
     return false;
+}
+
+int16_t findNearestIntegrationPoint(const Element* element, const PropertySet* set, const double pixel[2],
+                                    double modelPoint[3]) {
+    if (!element || !set || element->integrationPointCount <= 0) return -1;
+    // The table is the element kernels' and their caches trust its last fill: it is put back.
+    const IntegrationPointTable kept = integrationPointTable;
+    integrationPointTable.rulePointCount = element->integrationPointCount;
+    fillIntegrationRule(element->nodeCount, set->elementType, fillRulePoints);
+    const IntegrationPointTable rule = integrationPointTable;
+    integrationPointTable = kept;
+    const int16_t count = std::min(rule.entryCount, element->integrationPointCount);
+    int16_t best = -1;
+    double nearest = 0;
+    for (int16_t p = 0; p < count; ++p) {
+        const double* natural = rule.naturalCoordinates[p];
+        double shape[27] = {}, at[3] = {0, 0, 0}, screen[3];
+        if (!planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) return -1;
+        for (int m = 0; m < 3; ++m)
+            for (int16_t k = 0; k < element->nodeCount; ++k) at[m] += shape[k] * element->nodes[k]->coordinates[m];
+        projectPointToScreen(at, screen, 2);
+        const double d = (screen[0] - pixel[0]) * (screen[0] - pixel[0]) + (screen[1] - pixel[1]) * (screen[1] - pixel[1]);
+        if (best >= 0 && !(d < nearest)) continue;
+        best = p, nearest = d;
+        for (int m = 0; m < 3; ++m) modelPoint[m] = at[m];
+    }
+    return best;
+}
+
+bool pickedIntegrationPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepPoints,
+                                  int32_t componentCount, double out[6]) {
+    const Element* element = picked.element;
+    if (!element || picked.integrationPoint < 0 || element->index < 0 || (size_t)element->index >= stepPoints.size())
+        return false;
+    const auto& rows = stepPoints[(size_t)element->index];
+    if ((size_t)picked.integrationPoint >= rows.size()) return false;
+    for (int c = 0; c < 6; ++c) out[c] = c < componentCount ? rows[(size_t)picked.integrationPoint][(size_t)c] : 0.0;
+    return true;
 }
 
 namespace {

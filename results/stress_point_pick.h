@@ -16,6 +16,10 @@ struct PickedStressPoint {
     int32_t screenPoint[2];
     double naturalPoint[3], modelPoint[3];
     uint8_t compressionPositive;
+    // While integrationPointResults (the run kept the stresses at the integration points) a
+    // pick takes the element's integration point nearest the pointer: its number, else -1.
+    uint8_t integrationPointResults;
+    int16_t integrationPoint;
     // Von Mises, Tresca, Mohr-Coulomb, Drucker-Prager, Cam-clay, Hoek-Brown, Duncan-Chang,
     // hyperelastic.
     uint8_t materialCompressionPositive[8];
@@ -39,6 +43,12 @@ bool isPlaneOrSolidStressElement(const PropertySet* set);
 // solid stress. changedSign tells whether the sign in force changed with it.
 bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
 
+// The integration point of the element (rule of its set's type and the element's point
+// count) whose projected position lies nearest the window pixel, the first of equal
+// distances, with its model coordinates; -1 for an element without points.
+int16_t findNearestIntegrationPoint(const Element* element, const PropertySet* set, const double pixel[2],
+                                    double modelPoint[3]);
+
 // The stresses of the shown step at every element node (by element table index), in the
 // layout of componentCount: 3 x, y, xy; 4 with the out-of-plane z; 6 a solid's x, y, z, xy,
 // yz, zx. Tension positive. Numbers the elements by their table index.
@@ -50,4 +60,9 @@ void clearPickStepStresses();
 void computePickedPointStress(double out[6]);
 // The same from the element-node stresses of any step (laid out as pickStepNodeStresses).
 void interpolatePickedPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepNodes,
+                                  int32_t componentCount, double out[6]);
+// The picked integration point's row of a step's integration-point stresses (by element
+// table index, a row per point); false, out untouched, when no point is picked or the step
+// holds no such row.
+bool pickedIntegrationPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepPoints,
                                   int32_t componentCount, double out[6]);

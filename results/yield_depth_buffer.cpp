@@ -15,18 +15,8 @@ namespace {
 // The balls' highlight: shades above 1 - 0.005 h go toward white.
 constexpr double ballHighlight = 20.0;
 
-// The cell of a pixel about to be written: emptied first when the last clear left it stale.
-inline DepthCell& freshCell(DepthBuffer& buffer, int32_t x, int32_t y) {
-    DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
-    uint8_t& filled = buffer.filled[(size_t)x * (size_t)buffer.height + (size_t)y];
-    if (!filled) {
-        std::memset(cell.occupancy, 0, sizeof cell.occupancy);
-        filled = 1;
-    }
-    return cell;
-}
-
-DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
+// The index of a pixel about to be written, taken into the written box.
+size_t touchPixel(DepthBuffer& buffer, int32_t x, int32_t y) {
     int32_t* w = buffer.written;
     if (w[0] > w[2]) {
         w[0] = w[2] = x, w[1] = w[3] = y;
@@ -34,7 +24,18 @@ DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
         w[0] = std::min(w[0], x), w[2] = std::max(w[2], x);
         w[1] = std::min(w[1], y), w[3] = std::max(w[3], y);
     }
-    return freshCell(buffer, x, y);
+    return (size_t)y * (size_t)buffer.width + (size_t)x;
+}
+
+// Slot 0's entry at pixel i: a line or glyph pixel (ball step 0) or a ball's.
+void storeSlotZero(DepthBuffer& buffer, size_t i, double depth, double shade, double second, bool ball, uint8_t step,
+                   bool current) {
+    DepthSlotPlanes& p = buffer.slots[0];
+    uint8_t& held = buffer.held[i];
+    held = (uint8_t)(held | 1u);
+    if (ball) held = (uint8_t)(current ? held | depthCurrentBallBit : held & ~depthCurrentBallBit);
+    buffer.ballStep[i] = step;
+    p.depth[i] = depth, p.shade[i] = shade, p.second[i] = second;
 }
 
 bool insideBuffer(const DepthBuffer& buffer, int32_t x, int32_t y) {
@@ -57,71 +58,74 @@ double sphereShade(const double normal[3], double maximum) {
 
 }  // namespace
 
-const DepthCell& depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y) {
-    static const DepthCell empty{};
-    if (!buffer.filled[(size_t)x * (size_t)buffer.height + (size_t)y]) return empty;
-    return buffer.columns[(size_t)x][(size_t)y];
+DepthCell depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y) {
+    DepthCell cell{};
+    const size_t i = (size_t)y * (size_t)buffer.width + (size_t)x;
+    const uint8_t held = buffer.held[i];
+    for (int32_t k = 0; k < depthSlotCount; ++k) {
+        if (!(held & (1u << k))) continue;
+        cell.occupancy[k] = 1;
+        cell.depth[k] = buffer.slots[k].depth[i];
+        cell.shade[k] = buffer.slots[k].shade[i];
+        cell.second[k] = buffer.slots[k].second[i];
+    }
+    if (held & 1u) cell.occupancy[6] = (held & depthCurrentBallBit) ? 1 : 0, cell.occupancy[7] = buffer.ballStep[i];
+    return cell;
 }
 
 bool isOpaqueDepthSlot(int32_t slot) { return slot >= 1 && slot <= 3; }
 
 void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t height, int32_t layers) {
     if (mode < 0) {
-        buffer.columns.clear();
-        buffer.columns.shrink_to_fit();
-        buffer.filled.clear();
-        buffer.filled.shrink_to_fit();
-        buffer.width = buffer.height = 0;
+        buffer = DepthBuffer{};
         return;
     }
     width = std::max(width, 0), height = std::max(height, 0);
     if (mode == 0 || width != buffer.width || height != buffer.height) {
-        buffer.columns.assign((size_t)width, std::vector<DepthCell>((size_t)height, DepthCell{}));
-        buffer.filled.assign((size_t)width * (size_t)height, 0);
+        const size_t n = (size_t)width * (size_t)height;
+        for (DepthSlotPlanes& p : buffer.slots) p.depth.assign(n, 0.0), p.shade.assign(n, 0.0), p.second.assign(n, 0.0);
+        buffer.held.assign(n, 0);
+        buffer.ballStep.assign(n, 0);
         buffer.width = width, buffer.height = height;
         buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
-    // Cells outside what was written hold nothing already.
+    // Pixels outside what was written hold nothing already.
     int32_t* w = buffer.written;
-    const int32_t top = std::max(w[1], 0), bottom = std::min(w[3], height - 1);
-    if (top <= bottom)
-        for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], width - 1); ++x)
-            std::memset(&buffer.filled[(size_t)x * (size_t)height + (size_t)top], 0, (size_t)(bottom - top + 1));
+    const int32_t left = std::max(w[0], 0), right = std::min(w[2], width - 1);
+    if (left <= right)
+        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y)
+            std::memset(&buffer.held[(size_t)y * (size_t)width + (size_t)left], 0, (size_t)(right - left + 1));
     (void)layers;
     w[0] = w[1] = 0, w[2] = w[3] = -1;
 }
 
 namespace {
 
-// The facet's pixel from its area coordinates l there, into its cell.
-bool storeFacetPixelInCell(DepthCell& cell, const SurfaceFacet& facet, const SurfaceVertex* const v[3], const double l[3],
-                           int16_t kind, bool clipping) {
+// The facet's pixel i from its area coordinates l there, into the facet's slot.
+inline bool storeFacetPixelAt(DepthBuffer& buffer, size_t i, int16_t slot, const SurfaceFacet& facet,
+                       const SurfaceVertex* const v[3], const double l[3], bool clipping) {
     if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
     const double depth = l[0] * v[0]->depth + l[1] * v[1]->depth + l[2] * v[2]->depth;
-    const int16_t slot = slotOfFacet(facet, kind);
-    if (cell.occupancy[slot] && depth <= cell.depth[slot]) return false;
+    DepthSlotPlanes& p = buffer.slots[slot];
+    uint8_t& held = buffer.held[i];
+    const uint8_t bit = (uint8_t)(1u << slot);
+    if ((held & bit) && depth <= p.depth[i]) return false;
     double shade = 0, second = 0, weight = 0;
     for (int k = 0; k < 3; ++k)
         if (facet.a[k] >= 0) shade += l[k] * facet.a[k], second += l[k] * facet.b[k], weight += l[k];
     if (weight < 0.9999999 && weight > 1e-12) shade /= weight, second /= weight;
-    cell.occupancy[slot] = 1;
-    cell.shade[slot] = shade;
-    cell.depth[slot] = depth;
-    cell.second[slot] = second;
+    held = (uint8_t)(held | bit);
+    p.shade[i] = shade;
+    p.depth[i] = depth;
+    p.second[i] = second;
     return true;
 }
 
-bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet, const SurfaceVertex* const v[3],
-                     const double l[3], int16_t kind, bool clipping) {
-    if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
-    return storeFacetPixelInCell(cellAt(buffer, x, y), facet, v, l, kind, clipping);
-}
-
-// The rows of a column where a facet's area coordinate a + b y is not below the edge
-// tolerance, widened by a row each way (the pixels are still tested one by one); scale
+// The columns of a row where a facet's area coordinate a + b x is not below the edge
+// tolerance, widened by a column each way (the pixels are still tested one by one); scale
 // bounds the terms a was summed from, and a slope too small beside it narrows nothing.
-void narrowRows(double a, double b, double scale, double& low, double& high) {
+inline void narrowSpan(double a, double b, double scale, double& low, double& high) {
     const double edge = -1e-6;
     if (std::fabs(b) <= 1e-9 * (scale + 1.0)) return;
     if (b > 0) low = std::max(low, (edge - a) / b - 1.0);
@@ -139,7 +143,8 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
     const double p[2] = {(double)x, (double)y};
     double l[3];
     if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return false;
-    return storeFacetPixel(buffer, x, y, facet, v, l, kind, clipping);
+    if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
+    return storeFacetPixelAt(buffer, touchPixel(buffer, x, y), slotOfFacet(facet, kind), facet, v, l, clipping);
 }
 
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
@@ -171,8 +176,9 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
     if (box[0] > box[2] || box[1] > box[3]) return;
     // Facet by facet over its own box; a pixel's count of covering facets keeps the first
     // two found and drops the rest.
-    const int32_t boxHeight = box[3] - box[1] + 1;
-    std::vector<uint8_t> covering((size_t)(box[2] - box[0] + 1) * (size_t)boxHeight, 0);
+    const int32_t boxWidth = box[2] - box[0] + 1;
+    std::vector<uint8_t>& covering = buffer.covering;
+    covering.assign((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
     const SurfaceVertex* v = vertices.data();
     for (const SurfaceFacet& f : facets) {
         const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
@@ -183,34 +189,36 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
         const double e2 = -(t[1]->y - t[0]->y) / det, f2 = (t[1]->x - t[0]->x) / det;
         const int32_t x0 = std::max<int32_t>(f.xMin, box[0]), x1 = std::min<int32_t>(f.xMax, box[2]);
         const int32_t y0 = std::max<int32_t>(f.yMin, box[1]), y1 = std::min<int32_t>(f.yMax, box[3]);
+        const int16_t slot = slotOfFacet(f, kind);
         bool stored = false;
-        for (int32_t x = x0; x <= x1; ++x) {
-            const double dx = x - t[0]->x;
-            // Each coordinate is a + b y down the column.
-            const double a1 = e1 * dx - f1 * t[0]->y, a2 = e2 * dx - f2 * t[0]->y;
-            const double s1 = std::fabs(e1 * dx) + std::fabs(f1 * t[0]->y), s2 = std::fabs(e2 * dx) + std::fabs(f2 * t[0]->y);
-            double low = y0, high = y1;
-            narrowRows(a1, f1, s1, low, high);
-            narrowRows(a2, f2, s2, low, high);
-            narrowRows(1.0 - a1 - a2, -f1 - f2, 1.0 + s1 + s2, low, high);
+        for (int32_t y = y0; y <= y1; ++y) {
+            const double dy = y - t[0]->y;
+            // Each coordinate is a + b x along the row.
+            const double a1 = f1 * dy - e1 * t[0]->x, a2 = f2 * dy - e2 * t[0]->x;
+            const double s1 = std::fabs(f1 * dy) + std::fabs(e1 * t[0]->x), s2 = std::fabs(f2 * dy) + std::fabs(e2 * t[0]->x);
+            double low = x0, high = x1;
+            narrowSpan(a1, e1, s1, low, high);
+            narrowSpan(a2, e2, s2, low, high);
+            narrowSpan(1.0 - a1 - a2, -e1 - e2, 1.0 + s1 + s2, low, high);
             if (!(low <= high)) {
-                if (low == low && high == high) continue;    // not a NaN: the column misses the facet
-                low = y0, high = y1;
+                if (low == low && high == high) continue;    // not a NaN: the row misses the facet
+                low = x0, high = x1;
             }
-            const int32_t yFrom = (int32_t)std::max<double>(y0, std::floor(low)), yTo = (int32_t)std::min<double>(y1, std::ceil(high));
-            uint8_t* counts = &covering[(size_t)(x - box[0]) * (size_t)boxHeight];
-            for (int32_t y = yFrom; y <= yTo; ++y) {
-                const double dy = y - t[0]->y;
+            const int32_t xFrom = (int32_t)std::max<double>(x0, std::floor(low)), xTo = (int32_t)std::min<double>(x1, std::ceil(high));
+            uint8_t* counts = &covering[(size_t)(y - box[1]) * (size_t)boxWidth];
+            const size_t row = (size_t)y * (size_t)buffer.width;
+            for (int32_t x = xFrom; x <= xTo; ++x) {
+                const double dx = x - t[0]->x;
                 double l[3];
                 l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
                 if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
-                uint8_t& count = counts[y - box[1]];
+                uint8_t& count = counts[x - box[0]];
                 if (count >= 2) continue;
                 ++count;
-                stored = storeFacetPixelInCell(freshCell(buffer, x, y), f, t, l, kind, clipping) || stored;
+                stored = storeFacetPixelAt(buffer, row + (size_t)x, slot, f, t, l, clipping) || stored;
             }
         }
-        // The cells written, for the clearing and the composition.
+        // The pixels written, for the clearing and the composition.
         if (stored) {
             int32_t* w = buffer.written;
             if (w[0] > w[2]) w[0] = x0, w[1] = y0, w[2] = x1, w[3] = y1;
@@ -224,22 +232,18 @@ void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], 
     const int32_t x0 = std::max(0, (int32_t)(centre[0] - r)), y0 = std::max(0, (int32_t)(centre[1] - r));
     const int32_t x1 = std::min(buffer.width - 1, (int32_t)(centre[0] + r + 0.5));
     const int32_t y1 = std::min(buffer.height - 1, (int32_t)(centre[1] + r + 0.5));
-    for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t y = y0; y <= y1; ++y) {
+    const uint8_t stepCode = (uint8_t)std::clamp(step + 1, 0, 255);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
             const double dx = x - centre[0], dy = centre[1] - y, d = std::sqrt(dx * dx + dy * dy);
             if (d > r) continue;
             const double under = r * r - d * d, h = under > 1e-99 ? std::sqrt(under) : 0.0;
             const double depth = centre[2] + h;
-            DepthCell& cell = cellAt(buffer, x, y);
-            if (cell.occupancy[0] && depth <= cell.depth[0]) continue;
+            const size_t i = touchPixel(buffer, x, y);
+            if ((buffer.held[i] & 1u) && depth <= buffer.slots[0].depth[i]) continue;
             const double length = std::max(r, 1e-12);
             const double normal[3] = {dx / length, dy / length, h / length};
-            cell.occupancy[7] = (uint8_t)std::clamp(step + 1, 0, 255);
-            cell.occupancy[6] = isCurrent ? 1 : 0;
-            cell.occupancy[0] = 1;
-            cell.depth[0] = depth;
-            cell.shade[0] = sphereShade(normal, maximum);
-            cell.second[0] = h;
+            storeSlotZero(buffer, i, depth, sphereShade(normal, maximum), h, true, stepCode, isCurrent);
         }
 }
 
@@ -258,13 +262,9 @@ void walkSegment(DepthBuffer& buffer, const double from[3], const double to[3], 
         const int32_t x = (int32_t)std::floor(from[0] + (to[0] - from[0]) * t + 0.5);
         const int32_t y = (int32_t)std::floor(from[1] + (to[1] - from[1]) * t + 0.5);
         if (!insideBuffer(buffer, x, y)) continue;
-        DepthCell& cell = cellAt(buffer, x, y);
-        if (cell.occupancy[0] && depth < cell.depth[0] - 0.1) continue;
-        cell.occupancy[0] = 1;
-        cell.occupancy[7] = 0;
-        cell.depth[0] = depth;
-        cell.shade[0] = shadeOf(depth);
-        cell.second[0] = -1.0;
+        const size_t i = touchPixel(buffer, x, y);
+        if ((buffer.held[i] & 1u) && depth < buffer.slots[0].depth[i] - 0.1) continue;
+        storeSlotZero(buffer, i, depth, shadeOf(depth), -1.0, false, 0, false);
     }
 }
 
@@ -283,8 +283,17 @@ void drawDepthCuedSegment(DepthBuffer& buffer, const double from[3], const doubl
     });
 }
 
-void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
-    auto set = [&](double r, double g, double b) { out[0] = r, out[1] = g, out[2] = b; };
+namespace {
+
+struct EntryColour {
+    double r, g, b;
+};
+
+inline EntryColour clampedColour(double r, double g, double b) {
+    return {std::clamp(r, 0.0, 255.0), std::clamp(g, 0.0, 255.0), std::clamp(b, 0.0, 255.0)};
+}
+
+inline EntryColour entryColour(int16_t kind, double shade) {
     switch (kind) {
     case entryLine: {
         double base[3] = {0, 0, 0}, band = -1.0;
@@ -292,36 +301,42 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
         else if (shade < -20) base[1] = 255, band = shade + 20;
         else if (shade < -10) base[0] = 255, band = shade + 10;
         const double x = band + 1;
+        double out[3];
         for (int k = 0; k < 3; ++k) out[k] = x > 0.2 ? base[k] + (255 - base[k]) * (x - 0.2) / 0.8 : base[k] * (x + 0.8);
-        break;
+        return clampedColour(out[0], out[1], out[2]);
     }
     case entryCurrentBall: case entryOtherBall: {
         const bool current = kind == entryCurrentBall;
         const double base[3] = {current ? 255.0 : 0.0, current ? 63.0 : 255.0, current ? 63.0 : 255.0};
         const double g = 1 - 0.005 * ballHighlight;
+        double out[3];
         for (int k = 0; k < 3; ++k) {
             const double r = 2 * (shade - g);
             out[k] = shade > g ? base[k] * (1 - r) + 255 * r : base[k] * shade / g;
         }
-        break;
+        return clampedColour(out[0], out[1], out[2]);
     }
     case entryFailureOpaque: case entryCriticalOpaque: case entryPhiOpaque: {
         const double f = 0.8 * shade + 0.2;
-        if (kind == entryFailureOpaque) set(255 * f, 255 * f, 255 * f);
-        else if (kind == entryCriticalOpaque) set(255 * f, 255 * f, 127 * f);
-        else set(127 * f, 255 * f, 255 * f);
-        break;
+        if (kind == entryFailureOpaque) return clampedColour(255 * f, 255 * f, 255 * f);
+        if (kind == entryCriticalOpaque) return clampedColour(255 * f, 255 * f, 127 * f);
+        return clampedColour(127 * f, 255 * f, 255 * f);
     }
     case entryFailureTransparent: case entryCriticalTransparent: case entryPhiTransparent: {
         const double f = std::clamp(shade, 0.01, 0.99);
-        if (kind == entryFailureTransparent) set(255 * f, 255 * f, 255 * f);
-        else if (kind == entryCriticalTransparent) set(255 * f, 255 * f, 127 * f);
-        else set(223 * f, 255 * f, 223 * f);
-        break;
+        if (kind == entryFailureTransparent) return clampedColour(255 * f, 255 * f, 255 * f);
+        if (kind == entryCriticalTransparent) return clampedColour(255 * f, 255 * f, 127 * f);
+        return clampedColour(223 * f, 255 * f, 223 * f);
     }
-    default: set(255, 255, 255); break;
+    default: return {255, 255, 255};
     }
-    for (int k = 0; k < 3; ++k) out[k] = std::clamp(out[k], 0.0, 255.0);
+}
+
+}  // namespace
+
+void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
+    const EntryColour c = entryColour(kind, shade);
+    out[0] = c.r, out[1] = c.g, out[2] = c.b;
 }
 
 namespace {
@@ -347,82 +362,114 @@ struct PowerMemo {
     }
 };
 
-bool composeCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3], PowerMemo* memo) {
-    layers = std::clamp(layers, 0, depthSlotCount);
-    struct Entry {
-        double depth, shade, second;
-        int16_t kind;
-    };
-    Entry entries[depthSlotCount];
-    int32_t count = 0;
-    for (int32_t k = 0; k < layers; ++k) {
-        if (!cell.occupancy[k]) continue;
-        int16_t kind;
-        if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? entryCurrentBall : entryOtherBall) : entryLine;
-        else if (k <= 2) kind = transparent ? entryFailureTransparent : entryFailureOpaque;
-        else if (k <= 4) kind = transparent ? entryCriticalTransparent : entryCriticalOpaque;
-        else kind = transparent ? entryPhiTransparent : entryPhiOpaque;
-        entries[count++] = Entry{cell.depth[k], cell.shade[k], cell.second[k], kind};
-    }
-    if (count == 0) return false;
-    // Nearest first, by selection; lines and balls end what shows through.
+struct DepthEntry {
+    double depth, shade, second;
+    int16_t kind;
+};
+
+// The kind of slot k's entry; ball tells slot 0's entry is the current step's ball.
+int16_t entryKindOfSlot(int32_t k, double shade, bool currentBall, bool transparent) {
+    if (k == 0) return shade > 0 ? (currentBall ? entryCurrentBall : entryOtherBall) : entryLine;
+    if (k <= 2) return transparent ? entryFailureTransparent : entryFailureOpaque;
+    if (k <= 4) return transparent ? entryCriticalTransparent : entryCriticalOpaque;
+    return transparent ? entryPhiTransparent : entryPhiOpaque;
+}
+
+// The colour of a pixel's count > 0 entries.
+inline void composeEntries(const DepthEntry* held, int32_t count, bool transparent, double rgb[3], PowerMemo* memo) {
+    // Nearest first, by selection over their places; lines and balls end what shows through.
+    int8_t order[depthSlotCount];
+    for (int32_t i = 0; i < count; ++i) order[i] = (int8_t)i;
     int32_t used = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t best = i;
         for (int32_t j = i + 1; j < count; ++j)
-            if (entries[j].depth > entries[best].depth) best = j;
-        std::swap(entries[i], entries[best]);
+            if (held[order[j]].depth > held[order[best]].depth) best = j;
+        std::swap(order[i], order[best]);
         used = i + 1;
-        if (!transparent || entries[i].kind <= entryOtherBall) break;
+        if (!transparent || held[order[i]].kind <= entryOtherBall) break;
     }
     if (!transparent) {
-        colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
-        return true;
+        const EntryColour c = entryColour(held[order[0]].kind, held[order[0]].shade);
+        rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
+        return;
     }
     auto facing = [](double s) { return transparencyFromFacing(s); };
     auto transmission = [](double t) { return std::pow(t, 1.3); };
-    double T = 1, W = 0, sum[3] = {0, 0, 0};
+    // The channels as separate sums keep them in registers.
+    double T = 1, W = 0, sumR = 0, sumG = 0, sumB = 0;
     for (int32_t i = 0; i < used; ++i) {
-        double colour[3];
-        colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
-        const double s = entries[i].second;
-        const double tau = entries[i].kind <= entryOtherBall ? 0.0
+        const DepthEntry& entry = held[order[i]];
+        const EntryColour colour = entryColour(entry.kind, entry.shade);
+        const double s = entry.second;
+        const double tau = entry.kind <= entryOtherBall ? 0.0
                            : memo                         ? PowerMemo::recall(memo->facing, s, facing)
                                                           : facing(s);
         const double carried = T == 1.0 ? 1.0 : memo ? PowerMemo::recall(memo->transmission, T, transmission) : transmission(T);
         const double weight = (1 - tau) * carried;
-        for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
+        sumR += weight * colour.r, sumG += weight * colour.g, sumB += weight * colour.b;
         W += weight;
         T *= tau;
     }
     W += T;
     if (W > 1e-6) {
-        for (double& c : sum) c /= W;
+        sumR /= W, sumG /= W, sumB /= W;
         T /= W;
     }
     // The white background shows through what is left.
-    for (int k = 0; k < 3; ++k) rgb[k] = std::clamp(sum[k] + 255 * T, 0.0, 255.0);
-    return true;
+    rgb[0] = std::clamp(sumR + 255 * T, 0.0, 255.0);
+    rgb[1] = std::clamp(sumG + 255 * T, 0.0, 255.0);
+    rgb[2] = std::clamp(sumB + 255 * T, 0.0, 255.0);
 }
 
 }  // namespace
 
 bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
-    return composeCell(cell, layers, transparent, rgb, nullptr);
+    layers = std::clamp(layers, 0, depthSlotCount);
+    DepthEntry entries[depthSlotCount];
+    int32_t count = 0;
+    for (int32_t k = 0; k < layers; ++k)
+        if (cell.occupancy[k])
+            entries[count++] = DepthEntry{cell.depth[k], cell.shade[k], cell.second[k],
+                                          entryKindOfSlot(k, cell.shade[k], cell.occupancy[6] != 0, transparent)};
+    if (count == 0) return false;
+    composeEntries(entries, count, transparent, rgb, nullptr);
+    return true;
 }
 
 void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
+    layers = std::clamp(layers, 0, depthSlotCount);
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
     PowerMemo memo;
     const int32_t* w = buffer.written;
-    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x) {
-        const uint8_t* filled = &buffer.filled[(size_t)x * (size_t)buffer.height];
-        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
+    const int32_t left = std::max(w[0], 0), right = std::min(w[2], buffer.width - 1);
+    const uint8_t layerBits = (uint8_t)((1u << layers) - 1u);
+    std::vector<uint32_t> colours((size_t)std::max(right - left + 1, 0));
+    std::vector<uint8_t> drawn(colours.size());
+    for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1) && left <= right; ++y) {
+        const size_t row = (size_t)y * (size_t)buffer.width;
+        bool any = false;
+        for (int32_t x = left; x <= right; ++x) {
+            const size_t i = row + (size_t)x;
+            const uint8_t held = buffer.held[i];
+            uint8_t& drawHere = drawn[(size_t)(x - left)];
+            drawHere = (held & layerBits) != 0;
+            if (!drawHere) continue;
+            DepthEntry entries[depthSlotCount];
+            int32_t count = 0;
+            for (int32_t k = 0; k < layers; ++k) {
+                if (!(held & (1u << k))) continue;
+                const DepthSlotPlanes& p = buffer.slots[k];
+                entries[count++] = DepthEntry{p.depth[i], p.shade[i], p.second[i],
+                                              entryKindOfSlot(k, p.shade[i], (held & depthCurrentBallBit) != 0, transparent)};
+            }
             double rgb[3];
-            if (filled[y] && composeCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb, &memo))
-                setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+            composeEntries(entries, count, transparent, rgb, &memo);
+            colours[(size_t)(x - left)] = packedRgb((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+            any = true;
         }
+        if (any) setPixelRowRgb(left, y, right - left + 1, colours.data(), drawn.data());
     }
     transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];
 }
@@ -444,7 +491,7 @@ bool intersectTriangleWithPlane(const double P[3][3], double c, double segment[2
 
 int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y) {
     if (!insideBuffer(buffer, x, y)) return -1;
-    const DepthCell& cell = depthCellAt(buffer, x, y);
+    const DepthCell cell = depthCellAt(buffer, x, y);
     int32_t best = -1;
     double nearest = -1e29;
     for (int32_t k = 0; k <= 4; ++k)
@@ -520,13 +567,9 @@ void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32
         for (int32_t column = 0; column < axisGlyphColumns; ++column) {
             const int32_t x = left + column, y = top + row;
             if (!test(glyph, row, column) || !insideBuffer(buffer, x, y)) continue;
-            DepthCell& cell = cellAt(buffer, x, y);
-            if (cell.occupancy[0] && cell.depth[0] >= depth) continue;
-            cell.occupancy[0] = 1;
-            cell.occupancy[7] = 0;
-            cell.depth[0] = depth;
-            cell.shade[0] = shadeCode;
-            cell.second[0] = -1.0;
+            const size_t i = touchPixel(buffer, x, y);
+            if ((buffer.held[i] & 1u) && buffer.slots[0].depth[i] >= depth) continue;
+            storeSlotZero(buffer, i, depth, shadeCode, -1.0, false, 0, false);
         }
 }
 

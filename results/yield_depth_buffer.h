@@ -11,25 +11,36 @@
 // Layers: 0 balls, edges and axes; 1, 2 the failure surface (front, back facing); 3, 4 the
 // critical-state surface likewise; 5 the phi plane.
 constexpr int32_t depthSlotCount = 6;
+// One pixel's entries as a record (what depthCellAt reads back and the composition takes).
 struct DepthCell {
     uint8_t occupancy[8];    // [0..5] slot holds something; [6] current-step ball; [7] step + 1 of the ball
     double shade[depthSlotCount];
     double depth[depthSlotCount];
     double second[depthSlotCount];
 };
+// A slot's values, row after row (pixel y * width + x): a facet pass touches only its own
+// slot's planes, and the composition walks them along the image's scanlines.
+struct DepthSlotPlanes {
+    std::vector<double> depth, shade, second;
+};
 struct DepthBuffer {
     int32_t width = 0, height = 0;
-    std::vector<std::vector<DepthCell>> columns;
-    // Per pixel (column by column) whether its cell holds this picture's entries: a clear
-    // resets these bytes alone, and a cell is emptied when it is first written after it.
-    std::vector<uint8_t> filled;
-    // The cells written since the last clear (left, top, right, bottom; empty when left > right):
+    DepthSlotPlanes slots[depthSlotCount];
+    // Per pixel: bit k (k < 6) when slot k holds this picture's entry, bit 6 when slot 0 holds
+    // the current step's ball. A clear resets these bytes alone.
+    std::vector<uint8_t> held;
+    std::vector<uint8_t> ballStep;    // step + 1 of the ball in slot 0 (0 for a line or glyph)
+    // The facet pass's count of facets per pixel of its box, kept between passes so that a
+    // redraw does not map fresh pages for it.
+    std::vector<uint8_t> covering;
+    // The pixels written since the last clear (left, top, right, bottom; empty when left > right):
     // only they are cleared and composed.
     int32_t written[4] = {0, 0, -1, -1};
 };
-// The cell at a pixel of the buffer as this picture left it (an empty cell where nothing
-// was written since the last clear).
-const DepthCell& depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y);
+constexpr uint8_t depthCurrentBallBit = 1u << 6;
+// The entries at a pixel of the buffer as this picture left them (an empty cell where
+// nothing was written since the last clear).
+DepthCell depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y);
 bool isOpaqueDepthSlot(int32_t slot);
 
 // Window x, y, depth, and the third plot-space coordinate before projection (the clipping

@@ -258,9 +258,13 @@ double computeMeanAndDeviator(const double* s, int32_t n, double* deviator) {
 }
 
 void pickedStressOfStep(int32_t step, double s[6]) {
-    if (hasYieldSurfaceStep(step))
-        interpolatePickedPointStress(yieldSurfaceHistories().nodalStressHistory[(size_t)step], view.componentCount, s);
-    else computePickedPointStress(s);
+    const YieldSurfaceHistories& h = yieldSurfaceHistories();
+    const bool atPoint = (size_t)step < h.pointStressHistory.size() &&
+                         pickedIntegrationPointStress(h.pointStressHistory[(size_t)step], view.componentCount, s);
+    if (!atPoint && hasYieldSurfaceStep(step))
+        interpolatePickedPointStress(h.nodalStressHistory[(size_t)step], view.componentCount, s);
+    else if (!atPoint)
+        computePickedPointStress(s);
     if (pickedStressPoint().compressionPositive)
         for (int c = 0; c < 6; ++c) s[c] = -s[c];
 }
@@ -398,6 +402,7 @@ void openYieldSurfaceWindow() {
     if (view.stepCount > 1 && StepBrowseRange.position != view.firstStep + view.stepIndex)
         showResultStep(view.firstStep + view.stepIndex, true);
     loadYieldSurfaceHistories(view.firstStep, view.stepCount, view.componentCount, modelUsesCamClay());
+    pickedStressPoint().integrationPointResults = yieldSurfaceHistories().pointStressHistory.empty() ? 0 : 1;
     loadPrincipalDirections(view.firstStep + view.stepIndex, true);
     loadShownStep();
     snapshotMainViewImage(false);
@@ -415,6 +420,7 @@ void closeYieldSurfaceWindow(int16_t code) {
     // The view's picture without the stress marker.
     if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
     forgetPickedStressPoint();
+    pickedStressPoint().integrationPointResults = 0;
     clearPickStepStresses();
     freeYieldSurfaceHistories();
     closeWindowQuietly(window);
@@ -1524,7 +1530,7 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
     if (!lastProjectionValid || view.plotKind != plotYieldSurface || x < 0 || y < 0 || x >= depthBuffer.width ||
         y >= depthBuffer.height)
         return false;
-    const DepthCell& cell = depthCellAt(depthBuffer, x, y);
+    const DepthCell cell = depthCellAt(depthBuffer, x, y);
     // The nearest surface layer there, back into principal stresses.
     double depth = -1e300;
     for (int k = 1; k <= 4; ++k)

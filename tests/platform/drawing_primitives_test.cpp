@@ -389,6 +389,24 @@ TEST_F(OffscreenDrawing, BoundedPixelSettersSkipPointsOutsideDrawingBounds) {
     EXPECT_EQ(at(7, 8), red);
 }
 
+// A row of pixels keeps to the image, to the clip rectangle and to its drawn marks.
+TEST_F(OffscreenDrawing, APixelRowKeepsToTheImageTheClipAndItsMarks) {
+    std::vector<uint32_t> colours(50, packedRgb(255, 0, 0));
+    std::vector<uint8_t> drawn(50, 1);
+    drawn[5 + 12] = 0;    // pixel x = 12 of a row from x = -5
+    setPixelRowRgb(-5, 3, 50, colours.data(), drawn.data());
+    setPixelRowRgb(0, 40, 40, colours.data(), drawn.data());    // below the image
+    setPixelRowRgb(0, -1, 40, colours.data(), drawn.data());
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(at(x, 3) == red, x != 12) << x;
+    EXPECT_EQ(pixelsOf(red).size(), 39u);
+    setClipRect(PixelRect{10, 10, 20, 20});
+    setPixelRowRgb(0, 15, 40, colours.data() + 5, drawn.data() + 5);
+    setPixelRowRgb(0, 5, 40, colours.data(), drawn.data());    // above the clip
+    restoreClipRegion(nullptr);
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(at(x, 15) == red, x >= 10 && x < 20 && x != 12) << x;
+    EXPECT_EQ(pixelsOf(red).size(), 39u + 9u);
+}
+
 TEST_F(OffscreenDrawing, PixelColourIndexIsTheFirstOfTheRangeNotRedderThanThePixel) {
     contourColorRange = ContourColorRange{40, 43};
     const int reds[4] = {200, 150, 100, 50};

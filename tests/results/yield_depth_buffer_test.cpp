@@ -27,7 +27,7 @@ class DepthBufferCells : public ::testing::Test {
 protected:
     void SetUp() override { manageDepthBuffer(buffer, 1, 40, 30, depthSlotCount); }
     DepthBuffer buffer;
-    const DepthCell& cell(int32_t x, int32_t y) const { return depthCellAt(buffer, x, y); }
+    DepthCell cell(int32_t x, int32_t y) const { return depthCellAt(buffer, x, y); }
 };
 
 TEST_F(DepthBufferCells, AFacetCoversItsPixelsAtThePlaneThroughItsVertices) {

@@ -40,6 +40,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -1769,4 +1770,51 @@ TEST_F(YieldSurfacePointStepsInFrame, ThePrincipalAndIntegrationPointHistoriesAn
     EXPECT_EQ(h.principalDirections.size(), (size_t)modelTables.nodeCount);
     EXPECT_EQ(h.pointStressHistory.size(), 4u);
 }
+// With the integration-point stresses kept, a click takes the picked element's Gauss point
+// nearest the pointer (2 x 2, at the centre +- half the side / sqrt 3): the marker moves to
+// it and the window shows that point's row, not the nodes' interpolation.
+TEST_F(YieldSurfacePointStepsInFrame, AClickPicksTheNearestIntegrationPointAndShowsItsStress) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    const PickedStressPoint& picked = pickedStressPoint();
+    ASSERT_EQ(picked.integrationPointResults, 1);
+    const Element* element = picked.element;
+    ASSERT_NE(element, nullptr);
+    // Every point of the picked element gets its own stress at every step.
+    YieldSurfaceHistories& h = yieldSurfaceHistories();
+    for (auto& step : h.pointStressHistory) {
+        auto& rows = step[(size_t)element->index];
+        ASSERT_EQ(rows.size(), 4u);
+        for (size_t p = 0; p < rows.size(); ++p) rows[p] = {10.0 * (double)p + 1, -5.0 * (double)p, 3.0 + (double)p, 0, 0, 0};
+    }
+    const double g = 0.5 / std::sqrt(3.0);
+    const struct {
+        double click[2], point[2];
+    } cases[] = {{{1.3, 2.6}, {1.5 - g, 2.5 + g}}, {{1.9, 2.1}, {1.5 + g, 2.5 - g}}};
+    std::set<int16_t> seen;
+    for (const auto& c : cases) {
+        const PixelPoint at = pixelOfModelPoint(c.click[0], c.click[1]);
+        clickInView(at.x, at.y);
+        static double wanted;
+        wanted = c.point[0];
+        // The rule's abscissae are tabled to seven digits.
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(pickedStressPoint().modelPoint[0] - wanted) < 1e-6; }, 5000))
+            << c.click[0] << " got " << picked.modelPoint[0] << ", " << picked.modelPoint[1];
+        pumpFor(60);
+        EXPECT_EQ(picked.element, element);
+        EXPECT_NEAR(picked.modelPoint[1], c.point[1], 1e-6);
+        const PixelPoint marker = pixelOfModelPoint(c.point[0], c.point[1]);
+        EXPECT_LE(std::abs(picked.screenPoint[0] - marker.x), 1);
+        EXPECT_LE(std::abs(picked.screenPoint[1] - marker.y), 1);
+        ASSERT_GE(picked.integrationPoint, 0);
+        seen.insert(picked.integrationPoint);
+        const double p = picked.integrationPoint;
+        const YieldSurfaceView& v = yieldSurfaceView();
+        EXPECT_NEAR(v.pointStress[0], 10 * p + 1, 1e-12);
+        EXPECT_NEAR(v.pointStress[1], -5 * p, 1e-12);
+        EXPECT_NEAR(v.pointStress[2], 3 + p, 1e-12);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "two corners of the element, two points";
+    saveScreenshot(mainFrameWindow, "yield-surface-integration-point-pick");
+}
+
 }  // namespace
