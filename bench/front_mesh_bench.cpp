@@ -6,12 +6,14 @@
 //   front_mesh_bench [d ...] [-t seconds allowed per run] [-front] (the front and the anchor only)
 #include "bench/bench_support.h"
 #include "bench/cube_surface.h"
+#include "mesh/advancing_front.h"
 #include "mesh/volume_meshing.h"
 #include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
+#include "platform/reporting.h"
 #include "session/selection_state.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
@@ -39,9 +41,16 @@ int divisions = 13;
 // Where a run's figures go while its standard output is silenced.
 FILE* figures = stdout;
 
+// The notices of a run that gives up, shown with its figures.
+ReportHandler noticesShown;
+void showNotice(const char* text) { fprintf(figures, "  notice: %s (%d tetrahedra made)\n", text, (int)frontRun().elements.size()); }
+
 int runMesher(int which) {
     CubeSurface cube = cubeSurface(divisions);
     pickCubeSurface(cube);
+    if (const ReportHandler* installed = currentReportHandler()) noticesShown = *installed;
+    noticesShown.notice = showNotice;
+    installReportHandler(&noticesShown);
     double start = benchSeconds();
     bool made = which == 0 ? meshVolumeByAdvancingFront() == 1 : meshVolumeRecursively();
     double seconds = benchSeconds() - start;

@@ -180,6 +180,8 @@ VolumeFrontEdge* createFrontEdge(Node* a, Node* b) {
 }
 
 void releaseFrontEdge(VolumeFrontEdge* edge) {
+    if (edge->sharpListed) volumeFront.sharpEdges.erase({edge->sharpKey, edge->serial});
+    if (edge->unevenListed) volumeFront.unevenEdges.erase(edge->serial);
     if (listedInEdgeGrid(edge)) {
         int32_t item = edge->gridItem - 1;
         volumeFront.edgeGrid.remove(item);
@@ -364,6 +366,45 @@ int32_t countEdgeFaces(const VolumeFrontEdge* edge) {
     return n;
 }
 
+void noteSharpFrontEdge(VolumeFrontEdge* edge) {
+    auto& sharp = volumeFront.sharpEdges;
+    const bool wanted = edge->closeCandidate && edge->frontAngle < sharpFrontEdgeAngle;
+    if (edge->sharpListed && (!wanted || edge->sharpKey != edge->frontAngle)) {
+        sharp.erase({edge->sharpKey, edge->serial});
+        edge->sharpListed = 0;
+    }
+    if (wanted && !edge->sharpListed) {
+        edge->sharpKey = edge->frontAngle;
+        sharp.emplace(std::make_pair(edge->sharpKey, edge->serial), edge);
+        edge->sharpListed = 1;
+    }
+}
+
+void noteUnevenFrontEdge(VolumeFrontEdge* edge) {
+    if (edge->unevenListed) return;
+    int32_t n = countEdgeFaces(edge);
+    if (n != 1 && n < 3) return;
+    volumeFront.unevenEdges.emplace(edge->serial, edge);
+    edge->unevenListed = 1;
+}
+
+void relistFrontEdges() {
+    // The records of the lists may be freed already: only the keys are dropped.
+    volumeFront.sharpEdges.clear();
+    volumeFront.unevenEdges.clear();
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        edge->sharpListed = edge->unevenListed = 0;
+        noteSharpFrontEdge(edge);
+        noteUnevenFrontEdge(edge);
+    }
+}
+
+VolumeFrontEdge* sharpestFrontEdge(int64_t madeThrough) {
+    for (const auto& [key, edge] : volumeFront.sharpEdges)
+        if (key.second <= madeThrough) return edge;
+    return nullptr;
+}
+
 bool removeFrontFace(int32_t index) {
     auto& faces = volumeFront.frontFaces;
     if (index < 0 || index >= (int32_t)faces.size()) return false;
@@ -379,6 +420,7 @@ bool removeFrontFace(int32_t index) {
             for (int t = s; t < 3; ++t) edge->faces[t] = edge->faces[t + 1];
             edge->faces[3] = nullptr;
             if (!edge->faces[0]) volumeFront.emptiedEdges.emplace_back(edge, edge->serial);
+            noteUnevenFrontEdge(edge);
             if (s < 2) {
                 updateFrontEdgeAngles(edge);
                 if (!findEdgeCrossNodes(edge)) ok = false;
@@ -523,6 +565,7 @@ void freeVolumeFront() {
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) delete edge;
     volumeFront.frontFaces.clear();
     volumeFront.frontEdges.clear();
+    relistFrontEdges();
     invalidateFrontEdgeGrid();
     volumeFront.frontNodes.clear();
     volumeFront.frontSnapshot.clear();
@@ -621,6 +664,7 @@ void updateFrontEdgeAngles(VolumeFrontEdge* edge) {
     if (!edge->faces[0] || !edge->faces[1]) return;
     computeFrontEdgeAngle(edge);
     edge->closeCandidate = 1;
+    noteSharpFrontEdge(edge);
 }
 
 bool findEdgeCrossNodes(VolumeFrontEdge* edge) {
