@@ -141,6 +141,10 @@ bool tetraClearsFront(Node* const tet[4]) {
 
 int32_t faceIndex(const VolumeFrontFace* face) {
     const auto& f = volumeFront.frontFaces;
+    // The list is kept by size key; where smoothing has changed keys since, the whole list.
+    auto lo = std::lower_bound(f.begin(), f.end(), face->sizeKey, [](const VolumeFrontFace* g, double key) { return g->sizeKey < key; });
+    for (auto it = lo; it != f.end() && (*it)->sizeKey == face->sizeKey; ++it)
+        if (*it == face) return (int32_t)(it - f.begin());
     for (size_t i = f.size(); i-- > 0;)
         if (f[i] == face) return (int32_t)i;
     return -1;
@@ -969,8 +973,10 @@ bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
         int32_t twin = -1;
         for (const VolumeFrontFace* g : near) {
             Node* const* q = g->nodes;
+            bool reversed = false;
             for (int r = 0; r < 3; ++r)
-                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) twin = std::max(twin, faceIndex(g));
+                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) reversed = true;
+            if (reversed) twin = std::max(twin, faceIndex(g));
         }
         if (twin >= 0) return removeFrontFace(twin);
         // Three faces around the new one meeting in one node close a tetrahedron at once.
