@@ -41,22 +41,31 @@ int divisions = 13;
 // Where a run's figures go while its standard output is silenced.
 FILE* figures = stdout;
 
-// The notices of a run that gives up, shown with its figures.
+// The notices of a run that gives up, shown with its figures, and the last lines it logged
+// (where the front, run inside the command, reports why it stopped).
 ReportHandler noticesShown;
+std::vector<std::string> lastLogLines;
 void showNotice(const char* text) { fprintf(figures, "  notice: %s (%d tetrahedra made)\n", text, (int)frontRun().elements.size()); }
+void keepLogLine(const char* text) {
+    lastLogLines.push_back(text);
+    if (lastLogLines.size() > 12) lastLogLines.erase(lastLogLines.begin());
+}
 
 int runMesher(int which) {
     CubeSurface cube = cubeSurface(divisions);
     pickCubeSurface(cube);
     if (const ReportHandler* installed = currentReportHandler()) noticesShown = *installed;
     noticesShown.notice = showNotice;
+    noticesShown.log = keepLogLine;
     installReportHandler(&noticesShown);
     double start = benchSeconds();
     bool made = which == 0 ? meshVolumeByAdvancingFront() == 1 : meshVolumeRecursively();
     double seconds = benchSeconds() - start;
     const char* name = which == 0 ? "advancing front" : "recursive subdivision";
     if (!made || modelTables.volumeMeshCount != 1) {
-        fprintf(figures, "  %s: no volume mesh, %.2f s\n", name, seconds);
+        fprintf(figures, "  %s: no volume mesh, %.2f s, %d tetrahedra made; the last lines logged:\n", name, seconds,
+                (int)frontRun().elements.size());
+        for (const std::string& line : lastLogLines) fprintf(figures, "    %s", line.c_str());
         return 0;
     }
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];

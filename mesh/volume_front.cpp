@@ -342,17 +342,24 @@ bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge) {
     return (edge->ends[0] == a && edge->ends[1] == b) || (edge->ends[0] == b && edge->ends[1] == a);
 }
 
-void linkFaceEdges(VolumeFrontFace* face) {
+void linkFaceEdges(VolumeFrontFace* face, FrontEdgesByEnds* byEnds) {
     for (int i = 0; i < 3; ++i) {
         Node* a = face->nodes[i];
         Node* b = face->nodes[(i + 1) % 3];
         VolumeFrontEdge* found = nullptr;
-        for (VolumeFrontEdge* edge : volumeFront.frontEdges)
-            if (frontEdgeJoins(a, b, edge)) {
-                found = edge;
-                break;
-            }
-        if (!found) found = createFrontEdge(a, b);
+        if (byEnds) {
+            auto at = byEnds->find({std::min(a, b), std::max(a, b)});
+            if (at != byEnds->end()) found = at->second;
+        } else
+            for (VolumeFrontEdge* edge : volumeFront.frontEdges)
+                if (frontEdgeJoins(a, b, edge)) {
+                    found = edge;
+                    break;
+                }
+        if (!found) {
+            found = createFrontEdge(a, b);
+            if (byEnds) byEnds->emplace(std::make_pair(std::min(a, b), std::max(a, b)), found);
+        }
         // A fifth face is still counted, so the build can report it.
         if (found->state < 4) found->faces[found->state] = face;
         ++found->state;

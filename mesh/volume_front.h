@@ -166,8 +166,11 @@ void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<V
 void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out);
 // The edges that may end at the node.
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder);
-// Finds or makes the edge of each side and records the face in its next slot.
-void linkFaceEdges(VolumeFrontFace* face);
+// Finds or makes the edge of each side and records the face in its next slot: among the
+// edges listed by their ends (the lower node address first) when given, which then holds
+// the edges made too, or else in the edge list.
+using FrontEdgesByEnds = std::map<std::pair<const Node*, const Node*>, VolumeFrontEdge*>;
+void linkFaceEdges(VolumeFrontFace* face, FrontEdgesByEnds* byEnds = nullptr);
 int32_t countEdgeFaces(const VolumeFrontEdge* edge);
 // Lists or unlists the edge among the sharp edges by its closeCandidate and front angle.
 void noteSharpFrontEdge(VolumeFrontEdge* edge);
