@@ -295,6 +295,16 @@ void invalidateFrontEdgeGrid() {
     volumeFront.compactWhole = true;
 }
 
+namespace {
+
+void sortInEdgeListOrder(std::vector<VolumeFrontEdge*>& edges) {
+    std::sort(edges.begin(), edges.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
+        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
+    });
+}
+
+}  // namespace
+
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
     VolumeFront& f = volumeFront;
     if (!f.edgeGridReady) buildEdgeGrid();
@@ -303,10 +313,7 @@ void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<V
     out.clear();
     for (int32_t item : items)
         if (VolumeFrontEdge* e = f.gridEdges[(size_t)item]) out.push_back(e);
-    if (!inListOrder) return;
-    std::sort(out.begin(), out.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
-        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
-    });
+    if (inListOrder) sortInEdgeListOrder(out);
 }
 
 void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out) {
@@ -318,7 +325,12 @@ void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<
         double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
         lo[i] -= pad, hi[i] += pad;
     }
-    collectFrontEdgesNear(lo, hi, out, true);
+    // The others in the box go before the sort.
+    collectFrontEdgesNear(lo, hi, out, false);
+    auto own = [face](const Node* n) { return n == face->nodes[0] || n == face->nodes[1] || n == face->nodes[2]; };
+    out.erase(std::remove_if(out.begin(), out.end(), [&own](const VolumeFrontEdge* e) { return !own(e->ends[0]) || !own(e->ends[1]); }),
+              out.end());
+    sortInEdgeListOrder(out);
 }
 
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
@@ -326,7 +338,11 @@ void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, b
     if (!volumeFront.edgeGridReady) buildEdgeGrid();
     double pad = 1e-6 * volumeFront.edgeGrid.cellSize(), lo[3], hi[3];
     for (int i = 0; i < 3; ++i) lo[i] = node->coordinates[i] - pad, hi[i] = node->coordinates[i] + pad;
-    collectFrontEdgesNear(lo, hi, out, inListOrder);
+    collectFrontEdgesNear(lo, hi, out, false);
+    if (!inListOrder) return;
+    out.erase(std::remove_if(out.begin(), out.end(), [node](const VolumeFrontEdge* e) { return e->ends[0] != node && e->ends[1] != node; }),
+              out.end());
+    sortInEdgeListOrder(out);
 }
 
 Node* addFrontNode(const double point[3]) {

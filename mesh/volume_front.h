@@ -162,9 +162,9 @@ void settleFrontFaceCulling();
 // Every front edge whose box may meet the given box (all that do are among them), in
 // the order of the edge list when asked: where the first found decides.
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder);
-// The edges that may join two nodes of the face, in the order of the edge list.
+// The edges joining two nodes of the face, in the order of the edge list.
 void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out);
-// The edges that may end at the node.
+// The edges that may end at the node; in list order, only those that do.
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder);
 // Finds or makes the edge of each side and records the face in its next slot: among the
 // edges listed by their ends (the lower node address first) when given, which then holds
