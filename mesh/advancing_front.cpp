@@ -1466,6 +1466,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
         break;
     }
     if (meshRunAborted) {
+        reportLog("front faces left=%d, tetrahedra made=%d\n", (int)volumeFront.frontFaces.size(), (int)run.elements.size());
         dumpVolumeFront();
         return false;
     }
