@@ -6,12 +6,14 @@
 //   front_mesh_bench [d ...] [-t seconds allowed per run] [-front] (the front and the anchor only)
 #include "bench/bench_support.h"
 #include "bench/cube_surface.h"
+#include "mesh/advancing_front.h"
 #include "mesh/volume_meshing.h"
 #include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
+#include "platform/reporting.h"
 #include "session/selection_state.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
@@ -39,15 +41,31 @@ int divisions = 13;
 // Where a run's figures go while its standard output is silenced.
 FILE* figures = stdout;
 
+// The notices of a run that gives up, shown with its figures, and the last lines it logged
+// (where the front, run inside the command, reports why it stopped).
+ReportHandler noticesShown;
+std::vector<std::string> lastLogLines;
+void showNotice(const char* text) { fprintf(figures, "  notice: %s (%d tetrahedra made)\n", text, (int)frontRun().elements.size()); }
+void keepLogLine(const char* text) {
+    lastLogLines.push_back(text);
+    if (lastLogLines.size() > 12) lastLogLines.erase(lastLogLines.begin());
+}
+
 int runMesher(int which) {
     CubeSurface cube = cubeSurface(divisions);
     pickCubeSurface(cube);
+    if (const ReportHandler* installed = currentReportHandler()) noticesShown = *installed;
+    noticesShown.notice = showNotice;
+    noticesShown.log = keepLogLine;
+    installReportHandler(&noticesShown);
     double start = benchSeconds();
     bool made = which == 0 ? meshVolumeByAdvancingFront() == 1 : meshVolumeRecursively();
     double seconds = benchSeconds() - start;
     const char* name = which == 0 ? "advancing front" : "recursive subdivision";
     if (!made || modelTables.volumeMeshCount != 1) {
-        fprintf(figures, "  %s: no volume mesh, %.2f s\n", name, seconds);
+        fprintf(figures, "  %s: no volume mesh, %.2f s, %d tetrahedra made; the last lines logged:\n", name, seconds,
+                (int)frontRun().elements.size());
+        for (const std::string& line : lastLogLines) fprintf(figures, "    %s", line.c_str());
         return 0;
     }
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];

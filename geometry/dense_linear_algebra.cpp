@@ -142,6 +142,24 @@ double computeDeterminant(const double* a, int32_t n) {
     if (n == 3)
         return at(0, 2) * at(1, 0) * at(2, 1) + at(0, 0) * at(1, 1) * at(2, 2) + at(0, 1) * at(1, 2) * at(2, 0) -
                at(0, 2) * at(1, 1) * at(2, 0) - at(0, 0) * at(1, 2) * at(2, 1) - at(0, 1) * at(1, 0) * at(2, 2);
+    if (n == 4) {
+        // The expansion below, on minors of their own size: the same sums in the same order.
+        double sum = 0;
+        for (int32_t s = 0; s < 4; s++) {
+            double m[3][3];
+            int32_t row = 0;
+            for (int32_t i = 0; i < 4; i++) {
+                if (i == s) continue;
+                for (int32_t j = 1; j < 4; j++) m[row][j - 1] = at(i, j);
+                row++;
+            }
+            double minor = m[0][2] * m[1][0] * m[2][1] + m[0][0] * m[1][1] * m[2][2] + m[0][1] * m[1][2] * m[2][0] -
+                           m[0][2] * m[1][1] * m[2][0] - m[0][0] * m[1][2] * m[2][1] - m[0][1] * m[1][0] * m[2][2];
+            double sign = s % 2 == 0 ? 1 : -1;
+            sum += sign * at(s, 0) * minor;
+        }
+        return sum;
+    }
     if (n < 2 || n > matrixStride15) return 0;
     double minor[matrixStride15 * matrixStride15];
     double sum = 0;

@@ -141,6 +141,10 @@ bool tetraClearsFront(Node* const tet[4]) {
 
 int32_t faceIndex(const VolumeFrontFace* face) {
     const auto& f = volumeFront.frontFaces;
+    // The list is kept by size key; where smoothing has changed keys since, the whole list.
+    auto lo = std::lower_bound(f.begin(), f.end(), face->sizeKey, [](const VolumeFrontFace* g, double key) { return g->sizeKey < key; });
+    for (auto it = lo; it != f.end() && (*it)->sizeKey == face->sizeKey; ++it)
+        if (*it == face) return (int32_t)(it - f.begin());
     for (size_t i = f.size(); i-- > 0;)
         if (f[i] == face) return (int32_t)i;
     return -1;
@@ -926,6 +930,7 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
                 edge->faces[2] = face;
                 face->edges[side] = edge;
                 edge->state = 2;
+                noteUnevenFrontEdge(edge);
                 return true;
             }
             if (meshRunAborted) return false;
@@ -934,6 +939,7 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
             if (isFaceInsideEdgeWedge(face, edge)) {
                 edge->faces[3] = face;
                 face->edges[side] = edge;
+                noteUnevenFrontEdge(edge);
                 if (!repairFrontEdge(edge)) {
                     if (meshRunAborted) reportLog("failed stage 2\n");
                     return false;
@@ -948,6 +954,7 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
     VolumeFrontEdge* edge = createFrontEdge(a, b);
     edge->faces[0] = face;
     face->edges[side] = edge;
+    noteUnevenFrontEdge(edge);
     return true;
 }
 
@@ -966,8 +973,10 @@ bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
         int32_t twin = -1;
         for (const VolumeFrontFace* g : near) {
             Node* const* q = g->nodes;
+            bool reversed = false;
             for (int r = 0; r < 3; ++r)
-                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) twin = std::max(twin, faceIndex(g));
+                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) reversed = true;
+            if (reversed) twin = std::max(twin, faceIndex(g));
         }
         if (twin >= 0) return removeFrontFace(twin);
         // Three faces around the new one meeting in one node close a tetrahedron at once.
@@ -1087,10 +1096,13 @@ bool closeFrontEdge(VolumeFrontEdge* edge) {
             if (meshRunAborted) return false;
         }
     }
-    auto& edges = volumeFront.frontEdges;
-    for (size_t i = edges.size(); i-- > 0;) {
-        if (i >= edges.size()) continue;
-        if (!repairFrontEdge(edges[i])) {
+    // The edges left with one face or more than two, newest first; those the repairs make
+    // are not visited.
+    auto& uneven = volumeFront.unevenEdges;
+    for (auto it = uneven.end(); it != uneven.begin();) {
+        --it;
+        VolumeFrontEdge* repaired = it->second;
+        if (!repairFrontEdge(repaired)) {
             if (meshRunAborted) {
                 reportLog("failed stage 1\n");
                 for (Node* n : firstNew) logNode(n);
@@ -1101,6 +1113,9 @@ bool closeFrontEdge(VolumeFrontEdge* edge) {
             }
             return false;
         }
+        if (countEdgeFaces(repaired) == 1 || countEdgeFaces(repaired) > 2) continue;
+        repaired->unevenListed = 0;
+        it = uneven.erase(it);
     }
     compactFrontLists();
     checkEdgeFaceSlots();
@@ -1111,11 +1126,7 @@ bool closeSharpFrontEdges() {
     checkFrontConsistency(0);
     volumeFront.currentFace = nullptr;
     for (;;) {
-        VolumeFrontEdge* sharpest = nullptr;
-        for (VolumeFrontEdge* e : volumeFront.frontEdges)
-            if (e->closeCandidate && e->serial <= state().activeEdgesThrough && e->frontAngle < 1.6179202165987434 &&
-                (!sharpest || e->frontAngle < sharpest->frontAngle))
-                sharpest = e;
+        VolumeFrontEdge* sharpest = sharpestFrontEdge(state().activeEdgesThrough);
         if (!sharpest) return true;
         prepareEdgeClosingCulling(sharpest);
         double rating = 0;
@@ -1124,7 +1135,10 @@ bool closeSharpFrontEdges() {
             updateFrontProgress();
             redrawFront();
             if (limitReached()) return true;
-        } else sharpest->closeCandidate = 0;
+        } else {
+            sharpest->closeCandidate = 0;
+            noteSharpFrontEdge(sharpest);
+        }
         if (meshRunAborted) return false;
     }
 }
@@ -1165,7 +1179,10 @@ bool buildTetraOnFace(int32_t index) {
         if (rateEdgeClosing(e, &r) && r > best) {
             best = r;
             chosenEdge = e;
-        } else e->closeCandidate = 0;
+        } else {
+            e->closeCandidate = 0;
+            noteSharpFrontEdge(e);
+        }
     }
     double ideal = 1.2 * face->sizeKey;
     if (found && 0.6 * ahead < ideal) ideal = 0.6 * ahead;
@@ -1301,6 +1318,7 @@ bool restoreSetAsideFront() {
     volumeFront.frontEdges.swap(st.asideEdges);
     volumeFront.frontNodes.swap(st.asideNodes);
     st.asideFaces.clear(), st.asideEdges.clear(), st.asideNodes.clear();
+    relistFrontEdges();
     return true;
 }
 
@@ -1359,6 +1377,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
             updateFrontEdgeAngles(e);
             if (!findEdgeCrossNodes(e)) edgesOk = false;
         }
+        relistFrontEdges();
         if (!edgesOk) break;
         sortFrontFacesBySize();
         double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
@@ -1447,6 +1466,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
         break;
     }
     if (meshRunAborted) {
+        reportLog("front faces left=%d, tetrahedra made=%d\n", (int)volumeFront.frontFaces.size(), (int)run.elements.size());
         dumpVolumeFront();
         return false;
     }

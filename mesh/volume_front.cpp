@@ -180,6 +180,8 @@ VolumeFrontEdge* createFrontEdge(Node* a, Node* b) {
 }
 
 void releaseFrontEdge(VolumeFrontEdge* edge) {
+    if (edge->sharpListed) volumeFront.sharpEdges.erase({edge->sharpKey, edge->serial});
+    if (edge->unevenListed) volumeFront.unevenEdges.erase(edge->serial);
     if (listedInEdgeGrid(edge)) {
         int32_t item = edge->gridItem - 1;
         volumeFront.edgeGrid.remove(item);
@@ -293,6 +295,16 @@ void invalidateFrontEdgeGrid() {
     volumeFront.compactWhole = true;
 }
 
+namespace {
+
+void sortInEdgeListOrder(std::vector<VolumeFrontEdge*>& edges) {
+    std::sort(edges.begin(), edges.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
+        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
+    });
+}
+
+}  // namespace
+
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
     VolumeFront& f = volumeFront;
     if (!f.edgeGridReady) buildEdgeGrid();
@@ -301,10 +313,7 @@ void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<V
     out.clear();
     for (int32_t item : items)
         if (VolumeFrontEdge* e = f.gridEdges[(size_t)item]) out.push_back(e);
-    if (!inListOrder) return;
-    std::sort(out.begin(), out.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
-        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
-    });
+    if (inListOrder) sortInEdgeListOrder(out);
 }
 
 void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out) {
@@ -316,7 +325,12 @@ void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<
         double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
         lo[i] -= pad, hi[i] += pad;
     }
-    collectFrontEdgesNear(lo, hi, out, true);
+    // The others in the box go before the sort.
+    collectFrontEdgesNear(lo, hi, out, false);
+    auto own = [face](const Node* n) { return n == face->nodes[0] || n == face->nodes[1] || n == face->nodes[2]; };
+    out.erase(std::remove_if(out.begin(), out.end(), [&own](const VolumeFrontEdge* e) { return !own(e->ends[0]) || !own(e->ends[1]); }),
+              out.end());
+    sortInEdgeListOrder(out);
 }
 
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
@@ -324,7 +338,11 @@ void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, b
     if (!volumeFront.edgeGridReady) buildEdgeGrid();
     double pad = 1e-6 * volumeFront.edgeGrid.cellSize(), lo[3], hi[3];
     for (int i = 0; i < 3; ++i) lo[i] = node->coordinates[i] - pad, hi[i] = node->coordinates[i] + pad;
-    collectFrontEdgesNear(lo, hi, out, inListOrder);
+    collectFrontEdgesNear(lo, hi, out, false);
+    if (!inListOrder) return;
+    out.erase(std::remove_if(out.begin(), out.end(), [node](const VolumeFrontEdge* e) { return e->ends[0] != node && e->ends[1] != node; }),
+              out.end());
+    sortInEdgeListOrder(out);
 }
 
 Node* addFrontNode(const double point[3]) {
@@ -340,17 +358,24 @@ bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge) {
     return (edge->ends[0] == a && edge->ends[1] == b) || (edge->ends[0] == b && edge->ends[1] == a);
 }
 
-void linkFaceEdges(VolumeFrontFace* face) {
+void linkFaceEdges(VolumeFrontFace* face, FrontEdgesByEnds* byEnds) {
     for (int i = 0; i < 3; ++i) {
         Node* a = face->nodes[i];
         Node* b = face->nodes[(i + 1) % 3];
         VolumeFrontEdge* found = nullptr;
-        for (VolumeFrontEdge* edge : volumeFront.frontEdges)
-            if (frontEdgeJoins(a, b, edge)) {
-                found = edge;
-                break;
-            }
-        if (!found) found = createFrontEdge(a, b);
+        if (byEnds) {
+            auto at = byEnds->find({std::min(a, b), std::max(a, b)});
+            if (at != byEnds->end()) found = at->second;
+        } else
+            for (VolumeFrontEdge* edge : volumeFront.frontEdges)
+                if (frontEdgeJoins(a, b, edge)) {
+                    found = edge;
+                    break;
+                }
+        if (!found) {
+            found = createFrontEdge(a, b);
+            if (byEnds) byEnds->emplace(std::make_pair(std::min(a, b), std::max(a, b)), found);
+        }
         // A fifth face is still counted, so the build can report it.
         if (found->state < 4) found->faces[found->state] = face;
         ++found->state;
@@ -362,6 +387,45 @@ int32_t countEdgeFaces(const VolumeFrontEdge* edge) {
     int32_t n = 0;
     while (n < 4 && edge->faces[n]) ++n;
     return n;
+}
+
+void noteSharpFrontEdge(VolumeFrontEdge* edge) {
+    auto& sharp = volumeFront.sharpEdges;
+    const bool wanted = edge->closeCandidate && edge->frontAngle < sharpFrontEdgeAngle;
+    if (edge->sharpListed && (!wanted || edge->sharpKey != edge->frontAngle)) {
+        sharp.erase({edge->sharpKey, edge->serial});
+        edge->sharpListed = 0;
+    }
+    if (wanted && !edge->sharpListed) {
+        edge->sharpKey = edge->frontAngle;
+        sharp.emplace(std::make_pair(edge->sharpKey, edge->serial), edge);
+        edge->sharpListed = 1;
+    }
+}
+
+void noteUnevenFrontEdge(VolumeFrontEdge* edge) {
+    if (edge->unevenListed) return;
+    int32_t n = countEdgeFaces(edge);
+    if (n != 1 && n < 3) return;
+    volumeFront.unevenEdges.emplace(edge->serial, edge);
+    edge->unevenListed = 1;
+}
+
+void relistFrontEdges() {
+    // The records of the lists may be freed already: only the keys are dropped.
+    volumeFront.sharpEdges.clear();
+    volumeFront.unevenEdges.clear();
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        edge->sharpListed = edge->unevenListed = 0;
+        noteSharpFrontEdge(edge);
+        noteUnevenFrontEdge(edge);
+    }
+}
+
+VolumeFrontEdge* sharpestFrontEdge(int64_t madeThrough) {
+    for (const auto& [key, edge] : volumeFront.sharpEdges)
+        if (key.second <= madeThrough) return edge;
+    return nullptr;
 }
 
 bool removeFrontFace(int32_t index) {
@@ -379,6 +443,7 @@ bool removeFrontFace(int32_t index) {
             for (int t = s; t < 3; ++t) edge->faces[t] = edge->faces[t + 1];
             edge->faces[3] = nullptr;
             if (!edge->faces[0]) volumeFront.emptiedEdges.emplace_back(edge, edge->serial);
+            noteUnevenFrontEdge(edge);
             if (s < 2) {
                 updateFrontEdgeAngles(edge);
                 if (!findEdgeCrossNodes(edge)) ok = false;
@@ -523,6 +588,7 @@ void freeVolumeFront() {
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) delete edge;
     volumeFront.frontFaces.clear();
     volumeFront.frontEdges.clear();
+    relistFrontEdges();
     invalidateFrontEdgeGrid();
     volumeFront.frontNodes.clear();
     volumeFront.frontSnapshot.clear();
@@ -621,6 +687,7 @@ void updateFrontEdgeAngles(VolumeFrontEdge* edge) {
     if (!edge->faces[0] || !edge->faces[1]) return;
     computeFrontEdgeAngle(edge);
     edge->closeCandidate = 1;
+    noteSharpFrontEdge(edge);
 }
 
 bool findEdgeCrossNodes(VolumeFrontEdge* edge) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,13 @@ struct VolumeFrontEdge {
     int64_t serial;              // order of making: the edge list keeps it
     int32_t gridItem;            // its item in the edge grid plus one; 0 while not listed
     uint32_t cullStamp;          // skip holds the culling of this stamp
+    uint8_t sharpListed;         // in the front's sharp edges, under sharpKey
+    uint8_t unevenListed;        // in the front's edges awaiting repair
+    double sharpKey;
 };
+
+// The front angle below which an edge is closed before any face is built on.
+constexpr double sharpFrontEdgeAngle = 1.6179202165987434;
 
 // The culling about an edge being closed, worked out for an edge or face when a test
 // first asks: the box of its two faces grown by their extent, its ends and cross nodes.
@@ -119,6 +126,11 @@ struct VolumeFront {
     std::vector<Node*> leavingNodes;
     std::vector<std::pair<VolumeFrontEdge*, int64_t>> emptiedEdges;
     bool compactWhole = true;
+    // The edges the sharp-edge closing may take, by front angle and then serial (the edge
+    // list's order), and those holding one face or more than two, by serial: kept as faces
+    // come and go, so that neither the closing nor the repair after it reads the whole list.
+    std::map<std::pair<double, int64_t>, VolumeFrontEdge*> sharpEdges;
+    std::map<int64_t, VolumeFrontEdge*> unevenEdges;
 };
 extern VolumeFront volumeFront;
 
@@ -150,13 +162,24 @@ void settleFrontFaceCulling();
 // Every front edge whose box may meet the given box (all that do are among them), in
 // the order of the edge list when asked: where the first found decides.
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder);
-// The edges that may join two nodes of the face, in the order of the edge list.
+// The edges joining two nodes of the face, in the order of the edge list.
 void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out);
-// The edges that may end at the node.
+// The edges that may end at the node; in list order, only those that do.
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder);
-// Finds or makes the edge of each side and records the face in its next slot.
-void linkFaceEdges(VolumeFrontFace* face);
+// Finds or makes the edge of each side and records the face in its next slot: among the
+// edges listed by their ends (the lower node address first) when given, which then holds
+// the edges made too, or else in the edge list.
+using FrontEdgesByEnds = std::map<std::pair<const Node*, const Node*>, VolumeFrontEdge*>;
+void linkFaceEdges(VolumeFrontFace* face, FrontEdgesByEnds* byEnds = nullptr);
 int32_t countEdgeFaces(const VolumeFrontEdge* edge);
+// Lists or unlists the edge among the sharp edges by its closeCandidate and front angle.
+void noteSharpFrontEdge(VolumeFrontEdge* edge);
+// Lists the edge among those awaiting repair when it holds one face or more than two.
+void noteUnevenFrontEdge(VolumeFrontEdge* edge);
+// Both lists made again from the edge list, after it was replaced or split.
+void relistFrontEdges();
+// The listed edge of smallest front angle made at or before the serial; null for none.
+VolumeFrontEdge* sharpestFrontEdge(int64_t madeThrough);
 // Takes the face out of the list and out of its edges' slots (later slots move down);
 // an edge that had it among its first two gets its angle and cross nodes again. False
 // when those cannot be found (the run is then aborted).

@@ -44,7 +44,9 @@ bool linkInitialFrontEdges() {
     volumeFront.frontEdges.clear();
     invalidateFrontEdgeGrid();
     volumeFront.frontEdges.reserve(volumeFront.frontFaces.size() * 3);
-    for (VolumeFrontFace* face : volumeFront.frontFaces) linkFaceEdges(face);
+    // Every edge is made here, one per pair of ends: found by its ends, not by a scan.
+    FrontEdgesByEnds byEnds;
+    for (VolumeFrontFace* face : volumeFront.frontFaces) linkFaceEdges(face, &byEnds);
     if (!orientInitialFront()) return false;
     if (!pointFrontNormalsInward()) {
         reportNotice("Invalid face edge formation. (1)");

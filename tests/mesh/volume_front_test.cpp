@@ -11,6 +11,7 @@
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -141,10 +142,18 @@ TEST_F(FrontFixture, RemovalCompactionAndSizeOrderKeepTheListsConsistent) {
     EXPECT_EQ(volumeFront.frontFaces[0], second);
     EXPECT_EQ(shared->faces[0], second);
     EXPECT_EQ(shared->faces[1], nullptr);
+    // The removed face's three edges are left with one face each: they await repair.
+    ASSERT_EQ(volumeFront.unevenEdges.size(), 3u);
+    for (const auto& [serial, edge] : volumeFront.unevenEdges) EXPECT_EQ(countEdgeFaces(edge), 1);
     ASSERT_TRUE(removeFrontFace(0));
     ASSERT_TRUE(removeFrontFace(0));
-    // One face (1, 3, 2) is left: node 0 and the edges at it go.
+    // One face (1, 3, 2) is left: node 0 and the edges at it go, from the repair list too.
     compactFrontLists();
+    ASSERT_EQ(volumeFront.unevenEdges.size(), 3u);
+    for (const auto& [serial, edge] : volumeFront.unevenEdges) {
+        EXPECT_EQ(edge->serial, serial);
+        EXPECT_NE(std::find(volumeFront.frontEdges.begin(), volumeFront.frontEdges.end(), edge), volumeFront.frontEdges.end());
+    }
     ASSERT_EQ(volumeFront.frontNodes.size(), 3u);
     EXPECT_EQ(volumeFront.frontNodes[0], &nodes[1]);
     EXPECT_EQ(volumeFront.frontNodes[2], &nodes[3]);
@@ -473,7 +482,13 @@ TEST_F(InitialFront, EveryBoxEndsWithConsistentInwardFaces) {
             EXPECT_TRUE(d < 1e-12 || std::fabs(e->frontAngle - piValue / 2) < 1e-12) << e->frontAngle;
         }
         for (const Node* n : volumeFront.frontNodes) EXPECT_EQ(n->onEnclosingSurface, 1);
+        // The sharp edges the closing may take are the box's own 12 edges of two pieces,
+        // smallest angle first; none awaits repair.
+        EXPECT_EQ(volumeFront.sharpEdges.size(), (size_t)(24 * c.boxes));
+        for (const auto& [key, edge] : volumeFront.sharpEdges) EXPECT_NEAR(key.first, piValue / 2, 1e-12);
+        EXPECT_TRUE(volumeFront.unevenEdges.empty());
         freeVolumeFront();
+        EXPECT_TRUE(volumeFront.sharpEdges.empty());
     }
 }
 
