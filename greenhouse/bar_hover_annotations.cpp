@@ -126,16 +126,16 @@ void drawAnnotation(int16_t code) {
         break;
     }
     case barHoverRafterCount:
-        selectRedPen();
+        selectRedPenBrushAndText();
         for (int16_t list = 0; list < f.memberListCount; ++list)
             for (int16_t k = 0; f.frameMembers[list] && k < f.frameMemberCounts[list]; ++k) drawCurveLines(f.frameMembers[list][k]);
         break;
     case barHoverSidePurlins:
-        selectRedPen();
+        selectRedPenBrushAndText();
         for (int16_t list : {(int16_t)leftWallList, f.rightWallList}) drawPurlins(list, 0, f.longitudinalMemberCounts[list] - 1);
         break;
     case barHoverArchPurlins:
-        selectRedPen();
+        selectRedPenBrushAndText();
         for (int16_t list : {(int16_t)leftRoofList, f.rightRoofList}) drawPurlins(list, 1, f.longitudinalMemberCounts[list] - 1);
         break;
     default: break;   // the sections and the arc radius: the item's frame alone

@@ -937,6 +937,55 @@ TEST_F(DefinitionBar, ThePointerOnBaseWidthDimensionsTheFeetAndOffTheRowsTheView
     glSolids.lightArrowShown = 0;
 }
 
+// "Number of Rafters" draws every rafter red over the view; seen along the house (the front
+// view the house opens in) "Side Part(One Side)" marks the start of each side purlin but the
+// top one in red, and the section rows only frame their row.
+TEST_F(DefinitionBar, ThePointerOnTheCountsShowsTheirMembersInRed) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_NEAR(std::fabs(ViewState.orientation[2][2]), 1.0, 1e-5) << "seen along the house";
+    static const DefinitionBarState& s = definitionBarState();
+    // Red within a pixel of the point's projection.
+    auto redAt = [](const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        DcRef dc = getWindowDc(currentViewWindow);
+        bool red = false;
+        for (int32_t y = w[1] - 1; dc && y <= w[1] + 1; ++y)
+            for (int32_t x = w[0] - 1; x <= w[0] + 1; ++x) red = red || getPixelColor(dc, x, y) == rgbColor(255, 0, 0);
+        if (dc) releaseDc(dc);
+        return red;
+    };
+    static int16_t wanted;
+    // On the bar's face inside the group's frame: the side purlins' row has no label.
+    auto hover = [&](int16_t list, int16_t code) {
+        const PixelRect r = s.groupRects[barGroupOfList(list)];
+        wanted = code;
+        ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == wanted; }, 5000));
+    };
+    const Curve* rafter = greenhouseFrames.frameMembers[leftRoofList][0];
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = (rafter->nodes[0]->coordinates[k] + rafter->nodes[1]->coordinates[k]) / 2;
+    EXPECT_FALSE(redAt(middle));
+    ASSERT_NO_FATAL_FAILURE(hover(barRafterCountList, barHoverRafterCount));
+    EXPECT_TRUE(redAt(middle)) << "a rafter's first member";
+
+    ASSERT_NO_FATAL_FAILURE(hover(barSidePurlinList, barHoverSidePurlins));
+    EXPECT_FALSE(redAt(middle)) << "the rafters drawn again as they were";
+    const int16_t purlins = greenhouseFrames.longitudinalMemberCounts[leftWallList];
+    ASSERT_GE(purlins, 2);
+    for (int16_t k = 0; k < purlins; ++k) {
+        const Curve* purlin = greenhouseFrames.longitudinalMembers[leftWallList][k];
+        if (k < purlins - 1) EXPECT_TRUE(redAt(purlin->nodes[0]->coordinates)) << k;
+        else EXPECT_FALSE(redAt(purlin->nodes[0]->coordinates)) << "the top purlin";
+    }
+    pumpFor(50);
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-side-purlins");
+    ASSERT_NO_FATAL_FAILURE(hover(barRafterSectionList, barHoverRafterSection));
+    EXPECT_EQ(s.framedGroup, barGroupOfList(barRafterSectionList));
+    EXPECT_FALSE(redAt(greenhouseFrames.longitudinalMembers[leftWallList][0]->nodes[0]->coordinates));
+}
+
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
