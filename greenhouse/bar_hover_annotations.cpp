@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -20,6 +21,7 @@ namespace {
 
 struct BarHover {
     int16_t item = 0;
+    int16_t colourEntry = -1;
 };
 
 BarHover& barHover() {
@@ -142,6 +144,37 @@ void drawAnnotation(int16_t code) {
     }
 }
 
+// Each colour entry's member-kind sets (entries of the member-kind table), -1 ending the list.
+constexpr int16_t colourEntryKinds[14][4] = {
+    {0, -1}, {1, -1}, {2, -1}, {3, -1}, {10, 11, 12, -1}, {14, -1}, {9, -1}, {5, 4, -1}, {17, -1}, {18, -1},
+    {15, -1}, {16, -1}, {-1}, {-1}};
+
+bool ofColourEntry(const Curve* c, int16_t entry) {
+    if (!c || c->lineElementCount <= 0 || !c->lineElements[0]) return false;
+    const PropertySet* set = c->lineElements[0]->propertySet;
+    for (int16_t k = 0; k < 4 && colourEntryKinds[entry][k] >= 0; ++k)
+        if (set && set == memberKindSets[colourEntryKinds[entry][k]]) return true;
+    return false;
+}
+
+// Each line element of the entry's members as a line through its nodes.
+void drawColourEntryMembers(int16_t entry) {
+    selectWideHighlightPen();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (!ofColourEntry(c, entry)) continue;
+        for (int32_t e = 0; e < c->lineElementCount; ++e) {
+            const Element* element = c->lineElements[e];
+            for (int32_t n = 0; element && n < element->nodeCount; ++n) {
+                int32_t w[2];
+                projectPointToWindow(element->nodes[n]->coordinates, w);
+                if (n == 0) moveToPoint(w[0], w[1]);
+                else lineToPoint(w[0], w[1]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int16_t hoveredBarItem() { return barHover().item; }
@@ -164,12 +197,22 @@ void showBarItemAnnotation(int16_t code, bool force) {
 }
 
 void drawHoveredBarAnnotation() {
-    const int16_t code = barHover().item;
-    if (code == 0 || !currentViewWindow || modelTables.curveCount == 0) return;
+    const int16_t code = barHover().item, entry = barHover().colourEntry;
+    if ((code == 0 && entry < 0) || !currentViewWindow || modelTables.curveCount == 0) return;
     if (!acquireWindowDc(currentViewWindow)) return;
-    drawAnnotation(code);
+    if (code) drawAnnotation(code);
+    if (entry >= 0) drawColourEntryMembers(entry);
     releaseWindowDc();
 }
+
+void markMembersOfColourEntry(int16_t entry) {
+    if (entry > 13) entry = -1;
+    if (entry == barHover().colourEntry) return;
+    barHover().colourEntry = entry;
+    if (currentViewWindow) presentMainViewImage();
+}
+
+int16_t markedColourEntry() { return barHover().colourEntry; }
 
 void clearBarItemHover() {
     if (barHover().item == 0) return;

@@ -25,3 +25,9 @@ void drawHoveredBarAnnotation();
 void clearBarItemHover();
 // After the house was rebuilt, the hovered item's annotation again.
 void reshowHoveredBarAnnotation();
+
+// The multi-span bar's colour table: the members of an entry's kinds (entry 0 "Rafter" ...
+// 11 "Truss Column"; 12 "Vinyl Cover" and 13 "Ground" have none) highlighted over the view
+// while the pointer is on its swatch; -1 takes the highlight off.
+void markMembersOfColourEntry(int16_t entry);
+int16_t markedColourEntry();
