@@ -5,6 +5,7 @@
 #include "greenhouse/definition_bar.h"
 
 #include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -21,6 +22,7 @@
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/gl_solids.h"
 #include "attributes/records/section_constants.h"
 #include "attributes/windows/section_dialog.h"
 #include "session/tool_state.h"
@@ -523,12 +525,16 @@ void computeBarGroupRects() {
 void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barState.groupRects[group]); }
 
 // The pointer over the bar's face or a label: the group under it framed, none between groups.
+// The item's meaning goes over the model view with it, unless the sun dome is shown.
 void barPointerMoved(int32_t x, int32_t y) {
-    if (isMouseButtonDown()) return;
+    if (isMouseButtonDown() || glSolids.lightArrowShown) return;
     int16_t group = barGroupAtPoint(barState.groupRects, barGroupCount, PixelPoint{x, y});
     // A shut group (the crest width of a house of spans with an automatic shield) takes no frame.
     if (group >= 0 && barGroups[group].list && !isWindowEnabled(getDialogItem(definitionBar, barGroups[group].list)))
         group = -1;
+    const int16_t code = barHoverCodeOfGroup(group);
+    if (code) showBarItemAnnotation(code, false);
+    else clearBarItemHover();
     if (group != barState.framedGroup) frameDefinitionBarGroup(group);
 }
 

@@ -19,6 +19,8 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "results/buckling_panel.h"
+#include "results/deformed_shape.h"
 #include "platform/drawing_targets.h"
 #include "session/tool_state.h"
 
@@ -213,10 +215,12 @@ void drawBlack() {
 }  // namespace
 
 void renderGreenhouseFrameWithOpenGl(uint8_t displaceFlag, uint8_t twoPass) {
-    (void)displaceFlag;
     if (modelTables.nodeCount == 0 || !greenhouseFramesInModel()) return;
     beginViewDrawing(&ViewCanvas, true);
     beginGlFrame(1, !overlayPassActive);
+    // The deformed display and the buckling modes draw the frame moved.
+    const bool displaced = modelDeformed || bucklingPanel;
+    if (displaced) applyDeformedShape(displaceFlag, true);
     glDisable(GL_LIGHTING);
     const float width = stencilBitCount == 0 ? 2.0f : 1.0f;
     glLineWidth(width);
@@ -238,6 +242,7 @@ void renderGreenhouseFrameWithOpenGl(uint8_t displaceFlag, uint8_t twoPass) {
     drawGroundPanel(twoPass);
     setCoverPanelStencil(coverPanelEdges);
     glLineWidth(1.0f);
+    if (displaced) applyDeformedShape(displaceFlag, false);
     if (toolState[wordCurrentTool] == toolGreenhouseJoints) drawClampCurves();
     else drawShownAttributeOverlays();
     drawClampStateSymbols();

@@ -2,6 +2,8 @@
 // creation; each command changes the definition and, for most controls, rebuilds the house.
 #include "greenhouse/span_settings_strip.h"
 
+#include "greenhouse/bar_hover_annotations.h"
+
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -570,6 +572,8 @@ void frameSwatchHover(WindowRef bar, int16_t swatch) {
     if (swatch >= 0 && swatch == s.framedSwatch) return;
     if (s.framedSwatch >= 0 && live) toggleBarHoverFrame(bar, s.framedSwatchRect);
     s.framedSwatch = -1;
+    // The entry's members over the view go with its frame.
+    if (bar == multiSpanBar || swatch < 0) markMembersOfColourEntry(live ? swatch : -1);
     if (swatch < 0 || swatch > lastColourSwatch - firstColourSwatch || !live) return;
     PixelRect r = {0, 0, 0, 0};
     getDialogItemClientRect(bar, firstColourSwatch + swatch, &r);

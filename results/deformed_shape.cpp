@@ -96,6 +96,8 @@ bool displacementsOfMode = false;
 // The factor and rigid-body reference the nodes were last moved by: the frame members
 // lay their elastic lines from where the nodes stood.
 double movedFactor = 0.0;
+// The nodes stand where applyDeformedShape moved them for one picture.
+bool movedForPicture = false;
 double movedReference[3] = {};
 int16_t savedDisplayMode = displayWireframe;
 
@@ -152,6 +154,7 @@ void resetDeformedShapeSettings() {
     DisplayScaleFactors.automaticDeformationScale = 0.0;
     keptCoordinates.clear();
     movedFactor = 0.0;
+    movedForPicture = false;
 }
 
 bool areMembersOnElasticLines() {
@@ -373,6 +376,21 @@ void displaceNodesToDeformedShape() {
     modelDeformed = 1;
 }
 
+void applyDeformedShape(uint8_t flag, bool on) {
+    if (on) {
+        // Nodes the deformed display moved already stand where they are drawn.
+        if (!flag || modelDeformed || modelTables.nodeCount == 0) return;
+        saveNodeCoordinates();
+        moveNodesByFactor(getDistortionFactor(), DeformedShapeSettings.excludeRigidBody);
+        modelDeformed = 1;
+        movedForPicture = true;
+        return;
+    }
+    if (!movedForPicture) return;
+    movedForPicture = false;
+    restoreNodeCoordinates();
+}
+
 namespace {
 
 // The moved model in a rendering other than the wire frame; false for the wire frame and
@@ -388,7 +406,7 @@ bool renderDeformedModel(int16_t rendering) {
         return true;
     }
     case 6:
-        if (drawGreenhouseLinePicture(1)) return true;
+        if (drawGreenhouseLinePicture(1) || drawGreenhouseFramePictureGl(0, 1)) return true;
         openGlOn ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(true);
         return true;
     case 11: openGlOn ? renderModelWithOpenGl(4, 1) : redrawModelFacePass(true); return true;

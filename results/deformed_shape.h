@@ -61,6 +61,10 @@ void prepareDeformedShape(int16_t component);
 void accumulateDisplacementRange(double maximum[3], double minimum[3]);
 void computeAutoDistortionScale(double maximum[3], double minimum[3]);
 void displaceNodesToDeformedShape();
+// The nodes moved by the shown displacements at the distortion factor for one picture
+// (on, when flag asks and they do not stand displaced yet) and put back after it (off
+// gives back only what on moved).
+void applyDeformedShape(uint8_t flag, bool on);
 void drawDeformedShapeView();
 // The deformed shape drawn again with the displacements of the step now current, after
 // the step changed; false when no deformed shape is shown or the step gives none.

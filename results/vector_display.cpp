@@ -614,6 +614,8 @@ void drawVectorBaseView() {
     case vectorBackdropNone: beginViewDrawing(&ViewCanvas, true); endViewDrawing(&ViewCanvas); break;
     case vectorBackdropWireframe: redrawModelView(); break;
     default:
+        // The greenhouse's outlined house with OpenGL is its hidden-line frame picture.
+        if (VectorSettings.surfaceRendering == vectorBackdropOutline && drawGreenhouseFramePictureGl(0, 1)) break;
         DisplayMode = VectorSettings.surfaceRendering == vectorBackdropOpaque        ? displayShaded
                       : VectorSettings.surfaceRendering == vectorBackdropTransparent ? displayTranslucent
                                                                                      : displayOutline;

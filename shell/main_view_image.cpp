@@ -11,6 +11,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/clamp_symbols.h"
 #include "greenhouse/greenhouse_view_extents.h"
 #include "greenhouse/view_hint.h"
@@ -71,6 +72,7 @@ bool presentCanvasInMainView() {
     if (!openGlViewFlag && isOpenGlDrawing()) drawClampCurves();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
+    drawHoveredBarAnnotation();
     return allocated;
 }
 

@@ -377,11 +377,11 @@ bool drawGreenhouseLinePicture(uint8_t depthFlag) {
     return true;
 }
 
-bool drawGreenhouseFramePictureGl(uint8_t twoPass) {
+bool drawGreenhouseFramePictureGl(uint8_t twoPass, uint8_t displaceFlag) {
     const GreenhouseViewHooks* hooks = modelDrawingUnit().greenhouse;
     if (!hooks || !hooks->openGlFrame || !isGreenhouseVariant() || !glDrawing() || stereoOn || layerFilterOn) return false;
     route(twoPass ? "renderGreenhouseFrameWithOpenGl(1)" : "renderGreenhouseFrameWithOpenGl(0)");
-    hooks->openGlFrame(0, twoPass);
+    hooks->openGlFrame(displaceFlag, twoPass);
     return true;
 }
 

@@ -43,7 +43,8 @@ const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks*
 // draw (another edition, OpenGL, stereo, no hooks).
 bool drawGreenhouseLinePicture(uint8_t depthFlag);
 // The same with OpenGL, for the hidden-line modes; false when it is not the greenhouse's.
-bool drawGreenhouseFramePictureGl(uint8_t twoPass);
+// displaceFlag moves the nodes to the deformed shape for the picture.
+bool drawGreenhouseFramePictureGl(uint8_t twoPass, uint8_t displaceFlag = 0);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

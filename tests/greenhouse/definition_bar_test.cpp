@@ -7,6 +7,11 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/bar_hover_annotations.h"
+#include "greenhouse/dimension_annotation.h"
+#include "graphics/rendering/gl_solids.h"
+#include "graphics/views/view_projection.h"
+#include "platform/drawing_targets.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "model/model_file_layout.h"
 #include "greenhouse/definition_bar.h"
@@ -37,6 +42,7 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x11_windows.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -851,6 +857,133 @@ TEST_F(DefinitionBar, ThePointerOverARowFramesItAndOffTheRowsTheFrameGoes) {
     ASSERT_TRUE(pumpUntil([] { return s.framedGroup == -1 && barPixel(x, y) == face; }, 5000));
     EXPECT_EQ(barPixel(f.left, fy), face);
     saveScreenshot(definitionBar, "greenhouse-bar-hover-frame-gone");
+}
+
+// The pointer resting on "Base Width" writes the house's width, "6", on the presented view
+// between the last frame's feet, under them, and frames the row; off the rows the view is
+// the picture it was, pixel for pixel; with the sun dome shown the bar shows nothing.
+TEST_F(DefinitionBar, ThePointerOnBaseWidthDimensionsTheFeetAndOffTheRowsTheViewComesBack) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    const Curve* left = greenhouseFrames.frameMembers[leftWallList][greenhouseFrames.frameCount - 1];
+    const Curve* right = greenhouseFrames.frameMembers[greenhouseFrames.rightWallList][greenhouseFrames.frameCount - 1];
+    int32_t a[2], b[2];
+    projectPointToWindow(left->endPoints[0]->coordinates, a);
+    projectPointToWindow(right->endPoints[0]->coordinates, b);
+    ASSERT_GT(std::abs(b[0] - a[0]), 40) << "feet apart on the view";
+    // The band under the feet where the dimension stands.
+    const int32_t x0 = std::min(a[0], b[0]) - 30, x1 = std::max(a[0], b[0]) + 30;
+    const int32_t y0 = std::min(a[1], b[1]) - 10, y1 = std::max(a[1], b[1]) + 80;
+    auto grab = [&] {
+        std::vector<ColorRef> band;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) band.push_back(dc ? getPixelColor(dc, x, y) : 0);
+        if (dc) releaseDc(dc);
+        return band;
+    };
+    presentMainViewImage();
+    const std::vector<ColorRef> before = grab();
+    static const DefinitionBarState& s = definitionBarState();
+    const PixelPoint at = middleOf(41);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverBaseWidth; }, 5000));
+    EXPECT_EQ(s.framedGroup, barGroupOfList(barBaseWidthList));
+    const std::vector<ColorRef> shown = grab();
+    // Drawn once more the same dimension inks no other pixel: it is what the hover drew, and
+    // it tells where its label stands.
+    PixelRect label{};
+    beginWindowDrawing(currentViewWindow, 0);
+    drawDimensionAnnotation(left->endPoints[0]->coordinates, right->endPoints[0]->coordinates, -2,
+                            greenhouseDefinition.baseWidth, &label, dimensionLabelValue);
+    endWindowDrawing();
+    const std::vector<ColorRef> again = grab();
+    int32_t elsewhere = 0;
+    for (size_t i = 0; i < again.size(); ++i) elsewhere += (again[i] != before[i]) != (shown[i] != before[i]);
+    EXPECT_EQ(elsewhere, 0) << "the same pixels inked";
+    char text[16];
+    formatDimensionLabel(greenhouseDefinition.baseWidth, dimensionLabelValue, text, sizeof text);
+    EXPECT_STREQ(text, "6");
+    const int32_t middle = (label.left + label.right) / 2;
+    EXPECT_GT(middle, std::min(a[0], b[0]));
+    EXPECT_LT(middle, std::max(a[0], b[0]));
+    EXPECT_GE(label.top, std::min(a[1], b[1])) << "under the feet";
+    int32_t changed = 0, inLabel = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            const size_t i = (size_t)(y - y0) * (x1 - x0 + 1) + (x - x0);
+            if (shown[i] == before[i]) continue;
+            ++changed;
+            inLabel += x >= label.left && x < label.right && y >= label.top && y < label.bottom;
+        }
+    EXPECT_GT(changed, std::abs(b[0] - a[0])) << "the dimension line across the feet";
+    EXPECT_GT(inLabel, 5) << "the label's ink";
+    // A repaint of the view while the item is hovered keeps the dimension.
+    pumpFor(50);
+    invalidateWindow(currentViewWindow, false);
+    pumpFor(50);
+    EXPECT_EQ(grab(), shown) << "the dimension outlives a repaint";
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-base-width");
+
+    ASSERT_TRUE(simulateMouseMove(definitionBar, 1, at.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedGroup == -1; }, 5000));
+    EXPECT_EQ(grab(), before) << "the view as it was";
+
+    glSolids.lightArrowShown = 1;
+    ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
+    pumpFor(50);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_EQ(s.framedGroup, -1);
+    EXPECT_EQ(grab(), before);
+    glSolids.lightArrowShown = 0;
+}
+
+// "Number of Rafters" draws every rafter red over the view; seen along the house (the front
+// view the house opens in) "Side Part(One Side)" marks the start of each side purlin but the
+// top one in red, and the section rows only frame their row.
+TEST_F(DefinitionBar, ThePointerOnTheCountsShowsTheirMembersInRed) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_NEAR(std::fabs(ViewState.orientation[2][2]), 1.0, 1e-5) << "seen along the house";
+    static const DefinitionBarState& s = definitionBarState();
+    // Red within a pixel of the point's projection.
+    auto redAt = [](const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        DcRef dc = getWindowDc(currentViewWindow);
+        bool red = false;
+        for (int32_t y = w[1] - 1; dc && y <= w[1] + 1; ++y)
+            for (int32_t x = w[0] - 1; x <= w[0] + 1; ++x) red = red || getPixelColor(dc, x, y) == rgbColor(255, 0, 0);
+        if (dc) releaseDc(dc);
+        return red;
+    };
+    static int16_t wanted;
+    // On the bar's face inside the group's frame: the side purlins' row has no label.
+    auto hover = [&](int16_t list, int16_t code) {
+        const PixelRect r = s.groupRects[barGroupOfList(list)];
+        wanted = code;
+        ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == wanted; }, 5000));
+    };
+    const Curve* rafter = greenhouseFrames.frameMembers[leftRoofList][0];
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = (rafter->nodes[0]->coordinates[k] + rafter->nodes[1]->coordinates[k]) / 2;
+    EXPECT_FALSE(redAt(middle));
+    ASSERT_NO_FATAL_FAILURE(hover(barRafterCountList, barHoverRafterCount));
+    EXPECT_TRUE(redAt(middle)) << "a rafter's first member";
+
+    ASSERT_NO_FATAL_FAILURE(hover(barSidePurlinList, barHoverSidePurlins));
+    EXPECT_FALSE(redAt(middle)) << "the rafters drawn again as they were";
+    const int16_t purlins = greenhouseFrames.longitudinalMemberCounts[leftWallList];
+    ASSERT_GE(purlins, 2);
+    for (int16_t k = 0; k < purlins; ++k) {
+        const Curve* purlin = greenhouseFrames.longitudinalMembers[leftWallList][k];
+        if (k < purlins - 1) EXPECT_TRUE(redAt(purlin->nodes[0]->coordinates)) << k;
+        else EXPECT_FALSE(redAt(purlin->nodes[0]->coordinates)) << "the top purlin";
+    }
+    pumpFor(50);
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-side-purlins");
+    ASSERT_NO_FATAL_FAILURE(hover(barRafterSectionList, barHoverRafterSection));
+    EXPECT_EQ(s.framedGroup, barGroupOfList(barRafterSectionList));
+    EXPECT_FALSE(redAt(greenhouseFrames.longitudinalMembers[leftWallList][0]->nodes[0]->coordinates));
 }
 
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {

@@ -36,6 +36,7 @@
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
 #include "greenhouse/sun_dome.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -56,6 +57,7 @@
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/screen_preferences.h"
@@ -1874,6 +1876,97 @@ TEST_F(GreenhouseProject, TheHiddenLineDeformedShapeDrawsTheGreenhouseView) {
     redrawRouteObserver = nullptr;
     restoreUndeformedShape();
     DeformedShapeSettings = kept;
+}
+
+// With OpenGL the hidden-line deformed shape draws the house's frame picture with every
+// node moved by its displacement at the display scale: the posts bent as cantilevers,
+// u = d (y/h)^2 (3 - y/h) / 2 sideways at height y of a side height h, stand in the front
+// view where the hand projection of the moved points puts them, and the posts at rest
+// are gone; Restore gives the coordinates back bit for bit.
+TEST_F(GreenhouseProject, WithOpenGlTheDeformedShapeDrawsTheFrameMovedByItsDisplacements) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const double angles[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double h = d.sideHeight, sway = 0.1, factor = 5.0;
+    const DeformedShapeSettingsRecord keptSettings = DeformedShapeSettings;
+    const DisplayScaleFactorsRecord keptScales = DisplayScaleFactors;
+    const DofLayout keptLayout = analysisSetup.dofLayout;
+    DeformedShapeSettings.deformedRendering = 6, DeformedShapeSettings.undeformedRendering = 100;
+    DeformedShapeSettings.keepOldImage = DeformedShapeSettings.mixedImageMode = DeformedShapeSettings.excludeRigidBody = 0;
+    DisplayScaleFactors.automaticDeformationScale = factor;
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    analysisSetup.dofLayout.firstTranslation = 0, analysisSetup.dofLayout.translationEnd = 3;
+    std::vector<double> rest, motion((size_t)modelTables.nodeCount * 6, 0.0);
+    std::vector<std::pair<int16_t, int32_t>> keptDofs;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        keptDofs.push_back({n->dofCount, n->firstDof});
+        n->dofCount = 6, n->firstDof = 6 * i;
+        const double s = n->coordinates[1] / h;
+        motion[(size_t)6 * i] = sway * s * s * (3 - s) / 2;
+        for (int k = 0; k < 3; ++k) rest.push_back(n->coordinates[k]);
+    }
+    saveNodeCoordinates();
+    takeDofVectorDisplacements(motion.data(), (int32_t)motion.size(), 1.0);
+    drawDeformedShapeView();
+    saveViewImage("greenhouse-opengl-deformed.png");
+    EXPECT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NE(std::find(routes.begin(), routes.end(), "renderGreenhouseFrameWithOpenGl(0)"), routes.end());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        ASSERT_NEAR(modelTables.nodeTable[i]->coordinates[0], rest[(size_t)3 * i] + factor * motion[(size_t)6 * i], 1e-12);
+    auto darkNear = [](const double p[3]) {
+        int32_t at[2], dark = 0;
+        projectPointToWindow(p, at);
+        for (int32_t y = at[1] - 1; y <= at[1] + 1; ++y)
+            for (int32_t x = at[0] - 1; x <= at[0] + 1; ++x) dark += (getPixelColor(ViewCanvas.dc, x, y) & 0xff) < 100;
+        return dark;
+    };
+    // The middle of each member of the first frame's side walls: at rest, and moved by the
+    // mean of its two nodes' hand displacements.
+    auto handMotion = [&](const double* p) {
+        const double s = p[1] / h;
+        return factor * sway * s * s * (3 - s) / 2;
+    };
+    auto nodeIndexOf = [](const Node* node) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == node) return i;
+        return -1;
+    };
+    int32_t members = 0;
+    for (int16_t list : {(int16_t)leftWallList, greenhouseFrames.rightWallList}) {
+        const Curve* wall = greenhouseFrames.frameMembers[list][0];
+        ASSERT_NE(wall, nullptr);
+        for (int32_t n = 0; n + 1 < wall->nodeCount; ++n, ++members) {
+            SCOPED_TRACE(n);
+            const int32_t a = nodeIndexOf(wall->nodes[n]), b = nodeIndexOf(wall->nodes[n + 1]);
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            double still[3], moved[3];
+            for (int k = 0; k < 3; ++k) still[k] = moved[k] = (rest[(size_t)3 * a + k] + rest[(size_t)3 * b + k]) / 2;
+            moved[0] += (handMotion(&rest[(size_t)3 * a]) + handMotion(&rest[(size_t)3 * b])) / 2;
+            EXPECT_GT(darkNear(moved), 0) << "the bent post";
+            EXPECT_EQ(darkNear(still), 0) << "the post at rest";
+        }
+    }
+    EXPECT_GE(members, 4);
+    restoreUndeformedShape();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], rest[(size_t)3 * i + k]);
+        modelTables.nodeTable[i]->dofCount = keptDofs[(size_t)i].first, modelTables.nodeTable[i]->firstDof = keptDofs[(size_t)i].second;
+    }
+    redrawRouteObserver = nullptr;
+    analysisSetup.dofLayout = keptLayout;
+    DeformedShapeSettings = keptSettings;
+    DisplayScaleFactors = keptScales;
 }
 
 TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {

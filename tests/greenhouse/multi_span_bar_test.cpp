@@ -16,6 +16,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/rendering/render_switches.h"
 #include "greenhouse//analysis_saves.h"
+#include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/general_setting_sheet.h"
@@ -698,11 +699,32 @@ TEST_F(MultiSpanBar, ThePointerOverAColourSwatchOutlinesItAndOffTheSwatchesTheOu
     static const ColorRef inverted = face ^ 0xffffff;
     ASSERT_EQ(stripPixel(second.left - 2, secondY), face);
     ASSERT_EQ(s.framedSwatch, -1);
+    // The first swatch is the rafters': the middle of a rafter's first member on the view.
+    const Element* member = greenhouseFrames.frameMembers[leftRoofList][0]->lineElements[0];
+    ASSERT_EQ(member->propertySet, memberKindSets[rafterSetEntry]);
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = (member->nodes[0]->coordinates[k] + member->nodes[1]->coordinates[k]) / 2;
+    int32_t at[2];
+    projectPointToWindow(middle, at);
+    auto around = [&] {
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t v = at[1] - 1; v <= at[1] + 1; ++v)
+            for (int32_t u = at[0] - 1; u <= at[0] + 1; ++u) pixels.push_back(dc ? getPixelColor(dc, u, v) : 0);
+        if (dc) releaseDc(dc);
+        return pixels;
+    };
+    const std::vector<ColorRef> plain = around();
 
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, (first.left + first.right) / 2, firstY));
     x = first.left - 2, y = firstY;
     ASSERT_TRUE(pumpUntil([] { return stripPixel(x, y) == inverted; }, 5000));
     EXPECT_EQ(s.framedSwatch, 0);
+    EXPECT_EQ(markedColourEntry(), 0);
+    const std::vector<ColorRef> marked = around();
+    EXPECT_NE(marked, plain) << "the rafter highlighted";
+    const ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+    EXPECT_TRUE(std::any_of(marked.begin(), marked.end(), [&](ColorRef c) { return c != white && c != black; }));
     EXPECT_EQ(stripPixel(first.left - 3, firstY), inverted);
     EXPECT_EQ(stripPixel(first.left - 1, firstY), face) << "a pixel of face between outline and swatch";
     EXPECT_EQ(stripPixel(first.left - 4, firstY), face);
@@ -721,6 +743,8 @@ TEST_F(MultiSpanBar, ThePointerOverAColourSwatchOutlinesItAndOffTheSwatchesTheOu
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
     ASSERT_TRUE(pumpUntil([] { return s.framedSwatch == -1 && stripPixel(x, y) == face; }, 5000));
     EXPECT_EQ(stripPixel(first.left - 2, firstY), face);
+    EXPECT_EQ(markedColourEntry(), -1);
+    EXPECT_EQ(around(), plain) << "the view as it was";
 }
 
 // Dialog 7072 answered: radios of several kinds clicked and the transparency moved.

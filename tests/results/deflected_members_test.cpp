@@ -9,6 +9,8 @@
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/load_combinations.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 
 #include <algorithm>
@@ -101,6 +103,47 @@ TEST_F(MemberDeflection, ACantileverTipForceBendsTheMemberOnItsCubic) {
     EXPECT_NEAR(v[1], -5 * P * L * L * L / (48 * EI), 1e-10 * P * L * L * L / EI);
     EXPECT_NEAR(v[0], P * L / (2 * E * A), 1e-12);
     EXPECT_NEAR(computeMemberDeformationScale(), 0.1 * L / std::hypot(P * L * L * L / (3 * EI), P * L / (E * A)), 1e-9);
+}
+
+// A post held at its foot with a sideways force at its top: one picture moves the top by
+// the factor times P L^3 / 3EI sideways (nothing along the post but P L / EA = 0), the
+// picture after it finds the post standing again bit for bit, and a shape the deformed
+// display set up is neither moved twice nor put back by the picture.
+TEST_F(MemberDeflection, ThePictureWrapperMovesACantileverPostsTopByItsDeflectionAtTheScale) {
+    Node *foot = node(0, 0), *top = node(0, L);
+    members({foot, top}, section(E, A, I));
+    foot->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {top});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(computeNodalDisplacements(6000));
+    const DisplayScaleFactorsRecord kept = DisplayScaleFactors;
+    DisplayScaleFactors.automaticDeformationScale = 50.0;
+    DisplayScaleFactors.deformedFineFactor = 2.0, DisplayScaleFactors.deformedStepFactor = 1.0;
+    const double sway = 100.0 * P * L * L * L / (3 * EI);
+    const double rest[2] = {top->coordinates[0], top->coordinates[1]};
+
+    applyDeformedShape(0, true);
+    EXPECT_EQ(top->coordinates[0], rest[0]) << "a picture that does not ask moves nothing";
+    applyDeformedShape(1, true);
+    EXPECT_NEAR(top->coordinates[0], sway, 1e-9 * sway);
+    EXPECT_NEAR(top->coordinates[1], L, 1e-9 * L);
+    EXPECT_EQ(foot->coordinates[0], 0.0);
+    EXPECT_TRUE(modelDeformed);
+    applyDeformedShape(1, false);
+    EXPECT_EQ(top->coordinates[0], rest[0]);
+    EXPECT_EQ(top->coordinates[1], rest[1]);
+    EXPECT_FALSE(modelDeformed);
+
+    saveNodeCoordinates();
+    displaceNodesToDeformedShape();
+    applyDeformedShape(1, true);
+    EXPECT_NEAR(top->coordinates[0], sway, 1e-9 * sway) << "moved once";
+    applyDeformedShape(1, false);
+    EXPECT_NEAR(top->coordinates[0], sway, 1e-9 * sway) << "the display's shape stays";
+    restoreNodeCoordinates();
+    EXPECT_EQ(top->coordinates[0], rest[0]);
+    DisplayScaleFactors = kept;
 }
 
 // A cantilever of a space frame along X: tip torque T twists it by TL/GJ; a tip force
