@@ -5,6 +5,8 @@
 // and checked whole before a node of it is made, so a refused row leaves nothing behind.
 #include "mesh/quad_paver.h"
 
+#include "mesh/paving_row_fitting.h"
+
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -84,6 +87,7 @@ struct RowPlan {
     std::vector<int32_t> parent;    // points merged into one
     std::vector<std::array<Corner, 4>> quads;
     std::vector<Corner> newLoop;
+    std::set<size_t> fitted;        // the quadrilaterals of wedges and tucks
 
     int32_t add(const Point& p) {
         points.push_back(p);
@@ -482,7 +486,7 @@ enum class RowAnswer { laid, refused, noStretch };
 
 // One row over the whole loop (stretch -1), or over the stretch-th run of the loop from
 // one row end to the next, the rest of the loop staying as it is.
-RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_t stretch) {
+RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_t stretch, bool fit) {
     std::vector<RegionNode*> nodes = frontLoopNodes(*loop);
     const int32_t m = static_cast<int32_t>(nodes.size());
     auto at = [m](int32_t i) { return static_cast<size_t>(((i % m) + m) % m); };
@@ -522,14 +526,85 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
     // A reversal is left to the closing.
     for (int32_t i = 0; i < m; ++i)
         if (on(i) && angle[at(i)] >= 7 * pi / 4) return RowAnswer::refused;
-    RowPlan plan;
-    std::vector<int32_t> endPoint(static_cast<size_t>(m), -1);
+    // Where each row node would go: an end's on the closing corner, a side's on its bisector.
+    std::vector<Point> endPlace(static_cast<size_t>(m)), sidePlace(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
         if (kind[at(i)] != NodeKind::end || !on(i)) continue;
         double p[3] = {0, 0, 0};
         computeCornerNodePosition(nodes[at(i)]->coordinates, nodes[at(i - 1)]->coordinates, nodes[at(i + 1)]->coordinates, p);
-        endPoint[at(i)] = plan.add({p[0], p[1]});
+        endPlace[at(i)] = {p[0], p[1]};
     }
+    auto bisectorPoint = [&](int32_t i) {
+        size_t s = at(i);
+        const FrontEdge& out = loop->edges[s];
+        double half = angle[s] / 2;
+        double bis[2] = {out.tangent[0] * std::cos(half) - out.tangent[1] * std::sin(half),
+                         out.tangent[0] * std::sin(half) + out.tangent[1] * std::cos(half)};
+        double reach = size[s] / std::max(std::sin(half), 0.5);
+        return Point{place[s][0] + reach * bis[0], place[s][1] + reach * bis[1]};
+    };
+    auto isEnd = [&](int32_t i) { return kind[at(i)] == NodeKind::end && on(i); };
+    auto isSide = [&](int32_t i) { return kind[at(i)] == NodeKind::side && on(i); };
+    for (int32_t i = 0; i < m; ++i) {
+        if (!isSide(i)) continue;
+        bool before = isEnd(i - 1), after = isEnd(i + 1);
+        const Point& a = endPlace[at(i - 1)];
+        const Point& b = endPlace[at(i + 1)];
+        sidePlace[at(i)] = before && after ? Point{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2} : before ? a : after ? b : bisectorPoint(i);
+    }
+    // The row fitted to the size over each run of sides: wedges where it has grown, tucks
+    // where it has shrunk. A wedge node is laid as a corner; a tuck node as an end.
+    std::vector<uint8_t> tucked(static_cast<size_t>(m), 0), wedged(static_cast<size_t>(m), 0);
+    std::vector<std::array<Point, 3>> wedgePlaces(static_cast<size_t>(m));
+    int32_t wedges = 0, tucks = 0;
+    if (fit) {
+        int32_t rowNumber = 0;
+        for (const FrontEdge& edge : loop->edges) rowNumber = std::max(rowNumber, edge.row);
+        bool allSides = true;
+        for (int32_t i = 0; i < m; ++i) allSides = allSides && isSide(i);
+        auto fitFrom = [&](int32_t start, int32_t count, bool closed) {
+            std::vector<Point> front, row;
+            std::vector<double> density;
+            for (int32_t k = 0; k <= count - (closed ? 1 : 0); ++k)
+                front.push_back(place[at(start + k)]), row.push_back(sidePlace[at(start + k)]);
+            for (int32_t k = 0; k < count; ++k) density.push_back(loop->edges[at(start + k)].density);
+            RowFitting f = makeRowFitting(front, row, density, closed);
+            f.tucksAllowed = rowNumber >= 1 ? 1 : 0;
+            if (!fitRowSegments(&f)) return false;
+            for (int32_t k = closed ? 0 : 1; k < count; ++k) {
+                size_t s = at(start + k), in = static_cast<size_t>((k + count - 1) % count), out = static_cast<size_t>(k);
+                size_t node = static_cast<size_t>(k);
+                if (f.tucked[node]) {
+                    tucked[s] = 1;
+                    endPlace[s] = f.points[static_cast<size_t>(f.rowA[in])];
+                } else if (f.wedge[node] >= 0) {
+                    wedged[s] = 1;
+                    wedgePlaces[s] = {f.points[static_cast<size_t>(f.rowB[in])], f.points[static_cast<size_t>(f.wedge[node])],
+                                      f.points[static_cast<size_t>(f.rowA[out])]};
+                } else if (f.rowA[out] >= 0) {
+                    sidePlace[s] = f.points[static_cast<size_t>(f.rowA[out])];
+                }
+            }
+            wedges += f.wedgeCount, tucks += f.tuckCount;
+            return true;
+        };
+        if (allSides) {
+            if (!fitFrom(0, m, true)) return RowAnswer::refused;
+        } else {
+            for (int32_t i = 0; i < m; ++i) {
+                if (!isSide(i) || isSide(i - 1)) continue;
+                int32_t count = 0;
+                while (count < m && isSide(i + count + 1)) ++count;
+                if (count >= 2 && !fitFrom(i, count, false)) return RowAnswer::refused;
+            }
+        }
+        for (int32_t i = 0; i < m; ++i)
+            if (tucked[at(i)]) kind[at(i)] = NodeKind::end;
+    }
+    RowPlan plan;
+    std::vector<int32_t> endPoint(static_cast<size_t>(m), -1);
+    for (int32_t i = 0; i < m; ++i)
+        if (isEnd(i)) endPoint[at(i)] = plan.add(endPlace[at(i)]);
     std::vector<std::vector<Corner>> row(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
         size_t s = at(i);
@@ -541,12 +616,14 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         const FrontEdge& in = loop->edges[at(i - 1)];
         const FrontEdge& out = loop->edges[s];
         bool endBefore = kind[at(i - 1)] == NodeKind::end && on(i - 1), endAfter = kind[at(i + 1)] == NodeKind::end && on(i + 1);
-        // The bisector: the outgoing tangent turned by half the region's angle.
-        double half = angle[s] / 2;
-        double bis[2] = {out.tangent[0] * std::cos(half) - out.tangent[1] * std::sin(half),
-                         out.tangent[0] * std::sin(half) + out.tangent[1] * std::cos(half)};
-        double reach = size[s] / std::max(std::sin(half), 0.5);
-        Point diagonal = {place[s][0] + reach * bis[0], place[s][1] + reach * bis[1]};
+        Point diagonal = bisectorPoint(i);
+        if (wedged[s]) {
+            int32_t first = plan.add(wedgePlaces[s][0]), middle = plan.add(wedgePlaces[s][1]), last = plan.add(wedgePlaces[s][2]);
+            row[s] = {rowPoint(first), rowPoint(middle), rowPoint(last)};
+            plan.fitted.insert(plan.quads.size());
+            plan.quads.push_back({i, rowPoint(last), rowPoint(middle), rowPoint(first)});
+            continue;
+        }
         if (kind[s] == NodeKind::side) {
             int32_t id;
             if (endBefore && endAfter) {
@@ -557,7 +634,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
             } else if (endAfter) {
                 id = endPoint[at(i + 1)];
             } else {
-                id = plan.add(diagonal);
+                id = plan.add(fit ? sidePlace[s] : diagonal);
             }
             row[s] = {rowPoint(id)};
             continue;
@@ -574,6 +651,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         size_t s = at(i), next = at(i + 1);
         if (!on(i)) continue;
         if (kind[s] == NodeKind::end) {
+            if (tucked[s]) plan.fitted.insert(plan.quads.size());
             plan.quads.push_back({static_cast<Corner>(at(i - 1)), i, static_cast<Corner>(next), rowPoint(endPoint[s])});
             continue;
         }
@@ -604,7 +682,10 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
             if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return RowAnswer::refused;
         }
         const double* corners[4] = {q[0].data(), q[1].data(), q[2].data(), q[3].data()};
-        if (computeQuadShapeQuality(corners) < thePavingRun.minimumRowQuality) return RowAnswer::refused;
+        // A wedge or tuck starts out flat at its front node; the smoothing evens it.
+        if (!plan.fitted.count(static_cast<size_t>(&quad - plan.quads.data())) &&
+            computeQuadShapeQuality(corners) < thePavingRun.minimumRowQuality)
+            return RowAnswer::refused;
         twiceQuads += twiceSignedArea({q[0], q[1], q[2], q[3]});
         quadPlaces.push_back(q);
     }
@@ -686,6 +767,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         for (FrontEdge& edge : next.edges) edge.row = rowNumber;
     }
     *loop = next;
+    thePavingRun.wedgesMade += wedges, thePavingRun.tucksMade += tucks;
     return RowAnswer::laid;
 }
 
@@ -694,12 +776,14 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
 bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others) {
     // Loops this small are closed whole.
     if (loop->edges.size() < 8) return false;
-    if (layRowOn(loop, others, -1) == RowAnswer::laid) return true;
+    // A fitted row first; where it is refused, the row as the front lies.
+    if (thePavingRun.rowFitting && layRowOn(loop, others, -1, true) == RowAnswer::laid) return true;
+    if (layRowOn(loop, others, -1, false) == RowAnswer::laid) return true;
     // Where the whole row cannot go, a row from one row end to the next still may; a long
     // loop is left to the closing rather than tried stretch by stretch.
     if (loop->edges.size() > partialRowLoopLimit) return false;
     for (int32_t stretch = 0;; ++stretch) {
-        RowAnswer answer = layRowOn(loop, others, stretch);
+        RowAnswer answer = layRowOn(loop, others, stretch, false);
         if (answer == RowAnswer::laid) return true;
         if (answer == RowAnswer::noStretch) return false;
     }
@@ -1682,6 +1766,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
     run.overlapsRepaired = 0;
     run.loopsClosed = 0;
+    run.wedgesMade = run.tucksMade = run.lengthTransitions = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -1708,9 +1793,11 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
             std::vector<FrontLoop> others;
             for (size_t o = 0; o < run.loops.size(); ++o)
                 if (o != l) others.push_back(run.loops[o]);
+            const size_t rowStart = regionMeshLists.elements.size();
             if (layFrontRow(&loop, others)) {
                 ++run.rowCount;
                 advanced = true;
+                run.lengthTransitions += balanceFrontEdgeLengths(&loop, rowStart);
                 closeSharpFrontCorners(&loop, false);
             } else {
                 loop.settled = 1;

@@ -24,6 +24,8 @@ struct FrontEdge {
     double length;
     double density;             // wanted element size along the edge
     int32_t row;                // 0 on the boundary, else the row that laid it
+    uint8_t visited;            // scratch of one walk round the loop
+    uint8_t transitionDone;     // a length transition was made about it: no other there
 };
 
 // A closed loop of front edges, each edge's nodeB the next one's nodeA.
@@ -51,6 +53,10 @@ struct PavingRun {
     std::vector<std::vector<RegionNode*>> boundary;  // the region's own loops, for the overlap repair
     int32_t overlapsRepaired = 0;   // quadrilaterals the overlap repair took back
     int32_t loopsClosed = 0;        // small loops closed by their templates during the rows
+    int32_t wedgesMade = 0;         // row nodes the row fitting added
+    int32_t tucksMade = 0;          // pairs of row nodes it merged
+    int32_t lengthTransitions = 0;  // by balanceFrontEdgeLengths
+    uint8_t rowFitting = 1;         // rows are fitted to the size before they are laid
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
