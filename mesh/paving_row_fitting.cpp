@@ -240,8 +240,9 @@ bool fitRowRun(RowFitting* f, std::vector<int32_t> edges) {
             int32_t k = pick;
             double e = excess(*f, edges[at(k)]) + excess(*f, edges[at(k + 1)]);
             double s = f->density[at(edges[at(k)])] + f->density[at(edges[at(k + 1)])];
-            double wider = k > v && k + 1 < w ? e + excess(*f, edges[at(k - 1)]) + excess(*f, edges[at(k + 2)]) : -1e300;
-            if (e > 0.4 * s || wider > 0.25 * s) {
+            // Only a pair grown by 0.4 of its size: a wedge adds two front edges, and one
+            // over a smaller growth leaves the row finer than the size asks.
+            if (e > 0.4 * s) {
                 int32_t ec = edges[at(k)];
                 Point saved = f->points[at(f->rowB[at(ec)])];
                 // The old point stays as the wedge's middle; the edge's end becomes a new one.
