@@ -1797,7 +1797,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
             if (layFrontRow(&loop, others)) {
                 ++run.rowCount;
                 advanced = true;
-                run.lengthTransitions += balanceFrontEdgeLengths(&loop, rowStart);
+                if (run.rowFitting) run.lengthTransitions += balanceFrontEdgeLengths(&loop, rowStart);
                 closeSharpFrontCorners(&loop, false);
             } else {
                 loop.settled = 1;

@@ -56,7 +56,7 @@ struct PavingRun {
     int32_t wedgesMade = 0;         // row nodes the row fitting added
     int32_t tucksMade = 0;          // pairs of row nodes it merged
     int32_t lengthTransitions = 0;  // by balanceFrontEdgeLengths
-    uint8_t rowFitting = 1;         // rows are fitted to the size before they are laid
+    uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
