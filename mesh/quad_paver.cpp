@@ -431,9 +431,93 @@ bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count) {
     return false;
 }
 
+namespace {
+
+double distanceBetween(const RegionNode* a, const RegionNode* b);
+bool turnsLeft(const std::array<RegionNode*, 4>& q);
+RegionNode* addFrontNode(const Point& p, double fallback);
+Point along(const Point& p, const Point& q, double t);
+
+bool insidePolygon(const Point& p, const std::vector<RegionNode*>& loop) {
+    bool inside = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const double* a = loop[i]->coordinates;
+        const double* b = loop[j]->coordinates;
+        if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    }
+    return inside;
+}
+
+bool cutIntoPieces(const std::vector<RegionNode*>& loop) {
+    const int32_t n = static_cast<int32_t>(loop.size());
+    if (n <= 8 && fillSmallFrontLoop(loop.data(), n)) return true;
+    if (n < 4 || n > 22 || n % 2) return false;
+    auto at = [&](int32_t k) { return loop[static_cast<size_t>(((k % n) + n) % n)]; };
+    std::vector<double> side(static_cast<size_t>(n));
+    double perimeter = 0;
+    for (int32_t k = 0; k < n; ++k) perimeter += side[static_cast<size_t>(k)] = distanceBetween(at(k), at(k + 1));
+    auto sideAt = [&](int32_t k) { return side[static_cast<size_t>(((k % n) + n) % n)]; };
+    double best = 1e29;
+    int32_t bi = -1, bj = -1, segments = 0;
+    for (int32_t i = 0; i <= n - 3; ++i)
+        for (int32_t j = i + 2; j <= n - 1; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            const int32_t k = j - i;
+            double arc = 0;
+            for (int32_t q = i; q < j; ++q) arc += sideAt(q);
+            double m = std::min(arc, perimeter - arc);
+            double hi = 0.5 * (sideAt(i - 1) + sideAt(i)), hj = 0.5 * (sideAt(j - 1) + sideAt(j));
+            double d = distanceBetween(at(i), at(j));
+            double r1 = d / (0.5 * (hi + hj)), r2 = d / std::min(hi, hj);
+            int32_t cut = r1 > 1.6 || r2 > 2.4 ? (k % 2 ? 3 : 2) : r1 > 0.8 || r2 > 1.8 ? (k % 2 ? 1 : 2) : (k % 2 ? 1 : 0);
+            if (cut == 0 || !(d / m < best)) continue;
+            // The cut must run inside the loop: through no side, its midpoint within.
+            Point a = pointOf(at(i)), b = pointOf(at(j));
+            bool clear = insidePolygon({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2}, loop);
+            for (int32_t q = 0; clear && q < n; ++q) {
+                if (q == i || q + 1 == i || q == j || q + 1 == j || (q == n - 1 && (i == 0 || j == 0))) continue;
+                clear = !segmentsCross(a, b, pointOf(at(q)), pointOf(at(q + 1)));
+            }
+            if (clear) best = d / m, bi = i, bj = j, segments = cut;
+        }
+    if (bi < 0) return false;
+    double hi = 0.5 * (sideAt(bi - 1) + sideAt(bi)), hj = 0.5 * (sideAt(bj - 1) + sideAt(bj));
+    double t = hi / (hi + hj);
+    std::vector<RegionNode*> cut;   // from the Ni end
+    auto addAt = [&](double s) {
+        Point p = along(pointOf(at(bi)), pointOf(at(bj)), s);
+        cut.push_back(addFrontNode(p, 0.5 * (hi + hj)));
+    };
+    if (segments == 2) addAt(t);
+    if (segments == 3) addAt(t * 0.6666), addAt(1 - (1 - t) * 0.6666);
+    std::vector<RegionNode*> first, second;
+    for (int32_t q = bi; q <= bj; ++q) first.push_back(at(q));
+    first.insert(first.end(), cut.rbegin(), cut.rend());
+    for (int32_t q = bj; q <= bi + n; ++q) second.push_back(at(q));
+    second.insert(second.end(), cut.begin(), cut.end());
+    if (!cutIntoPieces(first)) return false;
+    return second.size() < loop.size() && cutIntoPieces(second);
+}
+
+}  // namespace
+
+bool cutLoopIntoClosablePieces(RegionNode* const* nodes, int32_t count) {
+    if (count < 4 || count > 22 || count % 2) return false;
+    const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+    std::vector<RegionNode*> loop(nodes, nodes + count);
+    bool filled = cutIntoPieces(loop) && !regionMeshAbortFlag;
+    for (size_t i = elementMark; filled && i < regionMeshLists.elements.size(); ++i) {
+        const RegionElement* e = regionMeshLists.elements[i];
+        filled = e->nodeCount == 4 && turnsLeft({e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]});
+    }
+    if (!filled) regionMeshLists.elements.resize(elementMark), regionMeshLists.nodeTable.resize(nodeMark);
+    return filled;
+}
+
 bool fillFrontLoop(RegionNode* const* nodes, int32_t count) {
     if (count < 4 || count % 2) return false;
     if (count <= 8 && fillSmallFrontLoop(nodes, count)) return true;
+    if (cutLoopIntoClosablePieces(nodes, count)) return true;
     auto& elements = regionMeshLists.elements;
     auto& table = regionMeshLists.nodeTable;
     const size_t elementCount = elements.size(), nodeCount = table.size();

@@ -99,7 +99,13 @@ bool fillOctagon(RegionNode* const nodes[8]);
 // A counter-clockwise loop of four, six or eight nodes closed by its template (fillHexagon,
 // fillOctagon); false, with nothing made, for other counts or when the filling would fold.
 bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count);
-// Any even counter-clockwise loop: the templates up to eight nodes, else the subdivision.
+// An even counter-clockwise loop of up to 22 nodes cut along the chord shortest against
+// the arc it spans (one, two or three segments, keeping both pieces even) again and again
+// until the templates close every piece. False, with nothing made, when a piece cannot be
+// cut inside the loop or an element made would not be a convex quadrilateral.
+bool cutLoopIntoClosablePieces(RegionNode* const* nodes, int32_t count);
+// Any even counter-clockwise loop: the templates up to eight nodes, then the cuts into
+// closable pieces up to 22, else the subdivision.
 // False, with nothing made, unless every element made is a convex quadrilateral.
 bool fillFrontLoop(RegionNode* const* nodes, int32_t count);
 

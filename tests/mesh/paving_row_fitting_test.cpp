@@ -236,6 +236,52 @@ TEST_F(LengthTransition, TwoElementsSharingANodeTakeAKiteOnlyWhereItIsConvex) {
     EXPECT_EQ(corners, (std::set<RegionNode*>{around[1], s, around[3], q}));
 }
 
+using LoopCutting = LengthTransition;
+
+// A 4 x 1 strip of unit sides, ten nodes: the shortest cut against the arc it spans is the
+// unit chord x = 2 halving it (1 / 5); each half is a hexagon that its template closes in
+// two unit squares, so four unit squares on the loop's own nodes. An odd loop and one of
+// more than 22 nodes are refused with nothing made.
+TEST_F(LoopCutting, AStripIsCutIntoHexagonsThatCloseInUnitSquares) {
+    std::vector<RegionNode*> strip;
+    for (int x = 0; x <= 4; ++x) strip.push_back(node(x, 0));
+    for (int x = 4; x >= 0; --x) strip.push_back(node(x, 1));
+    const size_t nodes = regionMeshLists.nodeTable.size();
+    ASSERT_TRUE(cutLoopIntoClosablePieces(strip.data(), 10));
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), nodes);
+    ASSERT_EQ(regionMeshLists.elements.size(), 4u);
+    EXPECT_NEAR(convexArea(), 4, 1e-12);
+    std::set<double> lefts;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        double x0 = 1e9;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 1, 1e-12);
+            x0 = std::min(x0, a[0]);
+        }
+        lefts.insert(x0);
+    }
+    EXPECT_EQ(lefts, (std::set<double>{0, 1, 2, 3}));
+
+    finishRegionMeshRun();
+    std::vector<RegionNode*> odd;
+    for (int k = 0; k < 9; ++k) odd.push_back(node(std::cos(2 * pi * k / 9), std::sin(2 * pi * k / 9)));
+    EXPECT_FALSE(cutLoopIntoClosablePieces(odd.data(), 9));
+    std::vector<RegionNode*> large;
+    for (int k = 0; k < 24; ++k) large.push_back(node(std::cos(2 * pi * k / 24), std::sin(2 * pi * k / 24)));
+    const size_t before = regionMeshLists.nodeTable.size();
+    EXPECT_FALSE(cutLoopIntoClosablePieces(large.data(), 24));
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), before);
+    // A regular 12-gon is cut and closed in convex quadrilaterals over its own area.
+    finishRegionMeshRun();
+    std::vector<RegionNode*> twelve;
+    for (int k = 0; k < 12; ++k) twelve.push_back(node(std::cos(2 * pi * k / 12), std::sin(2 * pi * k / 12)));
+    ASSERT_TRUE(cutLoopIntoClosablePieces(twelve.data(), 12));
+    EXPECT_NEAR(convexArea(), 3, 1e-12);
+}
+
 // Rows round a hole grow and take wedges; rows inside a circle shrink and take tucks. The
 // meshes still close on their outlines in convex quadrilaterals of the region's area, in
 // Quad 4 and Quad 8; without the fitting neither is made.
