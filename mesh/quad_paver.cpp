@@ -5,6 +5,8 @@
 // and checked whole before a node of it is made, so a refused row leaves nothing behind.
 #include "mesh/quad_paver.h"
 
+#include "mesh/paving_row_fitting.h"
+
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -84,6 +87,7 @@ struct RowPlan {
     std::vector<int32_t> parent;    // points merged into one
     std::vector<std::array<Corner, 4>> quads;
     std::vector<Corner> newLoop;
+    std::set<size_t> fitted;        // the quadrilaterals of wedges and tucks
 
     int32_t add(const Point& p) {
         points.push_back(p);
@@ -427,9 +431,93 @@ bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count) {
     return false;
 }
 
+namespace {
+
+double distanceBetween(const RegionNode* a, const RegionNode* b);
+bool turnsLeft(const std::array<RegionNode*, 4>& q);
+RegionNode* addFrontNode(const Point& p, double fallback);
+Point along(const Point& p, const Point& q, double t);
+
+bool insidePolygon(const Point& p, const std::vector<RegionNode*>& loop) {
+    bool inside = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const double* a = loop[i]->coordinates;
+        const double* b = loop[j]->coordinates;
+        if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    }
+    return inside;
+}
+
+bool cutIntoPieces(const std::vector<RegionNode*>& loop) {
+    const int32_t n = static_cast<int32_t>(loop.size());
+    if (n <= 8 && fillSmallFrontLoop(loop.data(), n)) return true;
+    if (n < 4 || n > 22 || n % 2) return false;
+    auto at = [&](int32_t k) { return loop[static_cast<size_t>(((k % n) + n) % n)]; };
+    std::vector<double> side(static_cast<size_t>(n));
+    double perimeter = 0;
+    for (int32_t k = 0; k < n; ++k) perimeter += side[static_cast<size_t>(k)] = distanceBetween(at(k), at(k + 1));
+    auto sideAt = [&](int32_t k) { return side[static_cast<size_t>(((k % n) + n) % n)]; };
+    double best = 1e29;
+    int32_t bi = -1, bj = -1, segments = 0;
+    for (int32_t i = 0; i <= n - 3; ++i)
+        for (int32_t j = i + 2; j <= n - 1; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            const int32_t k = j - i;
+            double arc = 0;
+            for (int32_t q = i; q < j; ++q) arc += sideAt(q);
+            double m = std::min(arc, perimeter - arc);
+            double hi = 0.5 * (sideAt(i - 1) + sideAt(i)), hj = 0.5 * (sideAt(j - 1) + sideAt(j));
+            double d = distanceBetween(at(i), at(j));
+            double r1 = d / (0.5 * (hi + hj)), r2 = d / std::min(hi, hj);
+            int32_t cut = r1 > 1.6 || r2 > 2.4 ? (k % 2 ? 3 : 2) : r1 > 0.8 || r2 > 1.8 ? (k % 2 ? 1 : 2) : (k % 2 ? 1 : 0);
+            if (cut == 0 || !(d / m < best)) continue;
+            // The cut must run inside the loop: through no side, its midpoint within.
+            Point a = pointOf(at(i)), b = pointOf(at(j));
+            bool clear = insidePolygon({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2}, loop);
+            for (int32_t q = 0; clear && q < n; ++q) {
+                if (q == i || q + 1 == i || q == j || q + 1 == j || (q == n - 1 && (i == 0 || j == 0))) continue;
+                clear = !segmentsCross(a, b, pointOf(at(q)), pointOf(at(q + 1)));
+            }
+            if (clear) best = d / m, bi = i, bj = j, segments = cut;
+        }
+    if (bi < 0) return false;
+    double hi = 0.5 * (sideAt(bi - 1) + sideAt(bi)), hj = 0.5 * (sideAt(bj - 1) + sideAt(bj));
+    double t = hi / (hi + hj);
+    std::vector<RegionNode*> cut;   // from the Ni end
+    auto addAt = [&](double s) {
+        Point p = along(pointOf(at(bi)), pointOf(at(bj)), s);
+        cut.push_back(addFrontNode(p, 0.5 * (hi + hj)));
+    };
+    if (segments == 2) addAt(t);
+    if (segments == 3) addAt(t * 0.6666), addAt(1 - (1 - t) * 0.6666);
+    std::vector<RegionNode*> first, second;
+    for (int32_t q = bi; q <= bj; ++q) first.push_back(at(q));
+    first.insert(first.end(), cut.rbegin(), cut.rend());
+    for (int32_t q = bj; q <= bi + n; ++q) second.push_back(at(q));
+    second.insert(second.end(), cut.begin(), cut.end());
+    if (!cutIntoPieces(first)) return false;
+    return second.size() < loop.size() && cutIntoPieces(second);
+}
+
+}  // namespace
+
+bool cutLoopIntoClosablePieces(RegionNode* const* nodes, int32_t count) {
+    if (count < 4 || count > 22 || count % 2) return false;
+    const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+    std::vector<RegionNode*> loop(nodes, nodes + count);
+    bool filled = cutIntoPieces(loop) && !regionMeshAbortFlag;
+    for (size_t i = elementMark; filled && i < regionMeshLists.elements.size(); ++i) {
+        const RegionElement* e = regionMeshLists.elements[i];
+        filled = e->nodeCount == 4 && turnsLeft({e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]});
+    }
+    if (!filled) regionMeshLists.elements.resize(elementMark), regionMeshLists.nodeTable.resize(nodeMark);
+    return filled;
+}
+
 bool fillFrontLoop(RegionNode* const* nodes, int32_t count) {
     if (count < 4 || count % 2) return false;
     if (count <= 8 && fillSmallFrontLoop(nodes, count)) return true;
+    if (cutLoopIntoClosablePieces(nodes, count)) return true;
     auto& elements = regionMeshLists.elements;
     auto& table = regionMeshLists.nodeTable;
     const size_t elementCount = elements.size(), nodeCount = table.size();
@@ -482,7 +570,7 @@ enum class RowAnswer { laid, refused, noStretch };
 
 // One row over the whole loop (stretch -1), or over the stretch-th run of the loop from
 // one row end to the next, the rest of the loop staying as it is.
-RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_t stretch) {
+RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_t stretch, bool fit) {
     std::vector<RegionNode*> nodes = frontLoopNodes(*loop);
     const int32_t m = static_cast<int32_t>(nodes.size());
     auto at = [m](int32_t i) { return static_cast<size_t>(((i % m) + m) % m); };
@@ -522,14 +610,85 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
     // A reversal is left to the closing.
     for (int32_t i = 0; i < m; ++i)
         if (on(i) && angle[at(i)] >= 7 * pi / 4) return RowAnswer::refused;
-    RowPlan plan;
-    std::vector<int32_t> endPoint(static_cast<size_t>(m), -1);
+    // Where each row node would go: an end's on the closing corner, a side's on its bisector.
+    std::vector<Point> endPlace(static_cast<size_t>(m)), sidePlace(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
         if (kind[at(i)] != NodeKind::end || !on(i)) continue;
         double p[3] = {0, 0, 0};
         computeCornerNodePosition(nodes[at(i)]->coordinates, nodes[at(i - 1)]->coordinates, nodes[at(i + 1)]->coordinates, p);
-        endPoint[at(i)] = plan.add({p[0], p[1]});
+        endPlace[at(i)] = {p[0], p[1]};
     }
+    auto bisectorPoint = [&](int32_t i) {
+        size_t s = at(i);
+        const FrontEdge& out = loop->edges[s];
+        double half = angle[s] / 2;
+        double bis[2] = {out.tangent[0] * std::cos(half) - out.tangent[1] * std::sin(half),
+                         out.tangent[0] * std::sin(half) + out.tangent[1] * std::cos(half)};
+        double reach = size[s] / std::max(std::sin(half), 0.5);
+        return Point{place[s][0] + reach * bis[0], place[s][1] + reach * bis[1]};
+    };
+    auto isEnd = [&](int32_t i) { return kind[at(i)] == NodeKind::end && on(i); };
+    auto isSide = [&](int32_t i) { return kind[at(i)] == NodeKind::side && on(i); };
+    for (int32_t i = 0; i < m; ++i) {
+        if (!isSide(i)) continue;
+        bool before = isEnd(i - 1), after = isEnd(i + 1);
+        const Point& a = endPlace[at(i - 1)];
+        const Point& b = endPlace[at(i + 1)];
+        sidePlace[at(i)] = before && after ? Point{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2} : before ? a : after ? b : bisectorPoint(i);
+    }
+    // The row fitted to the size over each run of sides: wedges where it has grown, tucks
+    // where it has shrunk. A wedge node is laid as a corner; a tuck node as an end.
+    std::vector<uint8_t> tucked(static_cast<size_t>(m), 0), wedged(static_cast<size_t>(m), 0);
+    std::vector<std::array<Point, 3>> wedgePlaces(static_cast<size_t>(m));
+    int32_t wedges = 0, tucks = 0;
+    if (fit) {
+        int32_t rowNumber = 0;
+        for (const FrontEdge& edge : loop->edges) rowNumber = std::max(rowNumber, edge.row);
+        bool allSides = true;
+        for (int32_t i = 0; i < m; ++i) allSides = allSides && isSide(i);
+        auto fitFrom = [&](int32_t start, int32_t count, bool closed) {
+            std::vector<Point> front, row;
+            std::vector<double> density;
+            for (int32_t k = 0; k <= count - (closed ? 1 : 0); ++k)
+                front.push_back(place[at(start + k)]), row.push_back(sidePlace[at(start + k)]);
+            for (int32_t k = 0; k < count; ++k) density.push_back(loop->edges[at(start + k)].density);
+            RowFitting f = makeRowFitting(front, row, density, closed);
+            f.tucksAllowed = rowNumber >= 1 ? 1 : 0;
+            if (!fitRowSegments(&f)) return false;
+            for (int32_t k = closed ? 0 : 1; k < count; ++k) {
+                size_t s = at(start + k), in = static_cast<size_t>((k + count - 1) % count), out = static_cast<size_t>(k);
+                size_t node = static_cast<size_t>(k);
+                if (f.tucked[node]) {
+                    tucked[s] = 1;
+                    endPlace[s] = f.points[static_cast<size_t>(f.rowA[in])];
+                } else if (f.wedge[node] >= 0) {
+                    wedged[s] = 1;
+                    wedgePlaces[s] = {f.points[static_cast<size_t>(f.rowB[in])], f.points[static_cast<size_t>(f.wedge[node])],
+                                      f.points[static_cast<size_t>(f.rowA[out])]};
+                } else if (f.rowA[out] >= 0) {
+                    sidePlace[s] = f.points[static_cast<size_t>(f.rowA[out])];
+                }
+            }
+            wedges += f.wedgeCount, tucks += f.tuckCount;
+            return true;
+        };
+        if (allSides) {
+            if (!fitFrom(0, m, true)) return RowAnswer::refused;
+        } else {
+            for (int32_t i = 0; i < m; ++i) {
+                if (!isSide(i) || isSide(i - 1)) continue;
+                int32_t count = 0;
+                while (count < m && isSide(i + count + 1)) ++count;
+                if (count >= 2 && !fitFrom(i, count, false)) return RowAnswer::refused;
+            }
+        }
+        for (int32_t i = 0; i < m; ++i)
+            if (tucked[at(i)]) kind[at(i)] = NodeKind::end;
+    }
+    RowPlan plan;
+    std::vector<int32_t> endPoint(static_cast<size_t>(m), -1);
+    for (int32_t i = 0; i < m; ++i)
+        if (isEnd(i)) endPoint[at(i)] = plan.add(endPlace[at(i)]);
     std::vector<std::vector<Corner>> row(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
         size_t s = at(i);
@@ -541,12 +700,14 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         const FrontEdge& in = loop->edges[at(i - 1)];
         const FrontEdge& out = loop->edges[s];
         bool endBefore = kind[at(i - 1)] == NodeKind::end && on(i - 1), endAfter = kind[at(i + 1)] == NodeKind::end && on(i + 1);
-        // The bisector: the outgoing tangent turned by half the region's angle.
-        double half = angle[s] / 2;
-        double bis[2] = {out.tangent[0] * std::cos(half) - out.tangent[1] * std::sin(half),
-                         out.tangent[0] * std::sin(half) + out.tangent[1] * std::cos(half)};
-        double reach = size[s] / std::max(std::sin(half), 0.5);
-        Point diagonal = {place[s][0] + reach * bis[0], place[s][1] + reach * bis[1]};
+        Point diagonal = bisectorPoint(i);
+        if (wedged[s]) {
+            int32_t first = plan.add(wedgePlaces[s][0]), middle = plan.add(wedgePlaces[s][1]), last = plan.add(wedgePlaces[s][2]);
+            row[s] = {rowPoint(first), rowPoint(middle), rowPoint(last)};
+            plan.fitted.insert(plan.quads.size());
+            plan.quads.push_back({i, rowPoint(last), rowPoint(middle), rowPoint(first)});
+            continue;
+        }
         if (kind[s] == NodeKind::side) {
             int32_t id;
             if (endBefore && endAfter) {
@@ -557,7 +718,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
             } else if (endAfter) {
                 id = endPoint[at(i + 1)];
             } else {
-                id = plan.add(diagonal);
+                id = plan.add(fit ? sidePlace[s] : diagonal);
             }
             row[s] = {rowPoint(id)};
             continue;
@@ -574,6 +735,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         size_t s = at(i), next = at(i + 1);
         if (!on(i)) continue;
         if (kind[s] == NodeKind::end) {
+            if (tucked[s]) plan.fitted.insert(plan.quads.size());
             plan.quads.push_back({static_cast<Corner>(at(i - 1)), i, static_cast<Corner>(next), rowPoint(endPoint[s])});
             continue;
         }
@@ -604,7 +766,10 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
             if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return RowAnswer::refused;
         }
         const double* corners[4] = {q[0].data(), q[1].data(), q[2].data(), q[3].data()};
-        if (computeQuadShapeQuality(corners) < thePavingRun.minimumRowQuality) return RowAnswer::refused;
+        // A wedge or tuck starts out flat at its front node; the smoothing evens it.
+        if (!plan.fitted.count(static_cast<size_t>(&quad - plan.quads.data())) &&
+            computeQuadShapeQuality(corners) < thePavingRun.minimumRowQuality)
+            return RowAnswer::refused;
         twiceQuads += twiceSignedArea({q[0], q[1], q[2], q[3]});
         quadPlaces.push_back(q);
     }
@@ -686,6 +851,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         for (FrontEdge& edge : next.edges) edge.row = rowNumber;
     }
     *loop = next;
+    thePavingRun.wedgesMade += wedges, thePavingRun.tucksMade += tucks;
     return RowAnswer::laid;
 }
 
@@ -694,12 +860,14 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
 bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others) {
     // Loops this small are closed whole.
     if (loop->edges.size() < 8) return false;
-    if (layRowOn(loop, others, -1) == RowAnswer::laid) return true;
+    // A fitted row first; where it is refused, the row as the front lies.
+    if (thePavingRun.rowFitting && layRowOn(loop, others, -1, true) == RowAnswer::laid) return true;
+    if (layRowOn(loop, others, -1, false) == RowAnswer::laid) return true;
     // Where the whole row cannot go, a row from one row end to the next still may; a long
     // loop is left to the closing rather than tried stretch by stretch.
     if (loop->edges.size() > partialRowLoopLimit) return false;
     for (int32_t stretch = 0;; ++stretch) {
-        RowAnswer answer = layRowOn(loop, others, stretch);
+        RowAnswer answer = layRowOn(loop, others, stretch, false);
         if (answer == RowAnswer::laid) return true;
         if (answer == RowAnswer::noStretch) return false;
     }
@@ -1682,6 +1850,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.cornerPairsClosed = run.wedgesClosed = run.fixedCornersCut = 0;
     run.overlapsRepaired = 0;
     run.loopsClosed = 0;
+    run.wedgesMade = run.tucksMade = run.lengthTransitions = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -1708,9 +1877,11 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
             std::vector<FrontLoop> others;
             for (size_t o = 0; o < run.loops.size(); ++o)
                 if (o != l) others.push_back(run.loops[o]);
+            const size_t rowStart = regionMeshLists.elements.size();
             if (layFrontRow(&loop, others)) {
                 ++run.rowCount;
                 advanced = true;
+                if (run.rowFitting) run.lengthTransitions += balanceFrontEdgeLengths(&loop, rowStart);
                 closeSharpFrontCorners(&loop, false);
             } else {
                 loop.settled = 1;

@@ -24,6 +24,8 @@ struct FrontEdge {
     double length;
     double density;             // wanted element size along the edge
     int32_t row;                // 0 on the boundary, else the row that laid it
+    uint8_t visited;            // scratch of one walk round the loop
+    uint8_t transitionDone;     // a length transition was made about it: no other there
 };
 
 // A closed loop of front edges, each edge's nodeB the next one's nodeA.
@@ -51,6 +53,10 @@ struct PavingRun {
     std::vector<std::vector<RegionNode*>> boundary;  // the region's own loops, for the overlap repair
     int32_t overlapsRepaired = 0;   // quadrilaterals the overlap repair took back
     int32_t loopsClosed = 0;        // small loops closed by their templates during the rows
+    int32_t wedgesMade = 0;         // row nodes the row fitting added
+    int32_t tucksMade = 0;          // pairs of row nodes it merged
+    int32_t lengthTransitions = 0;  // by balanceFrontEdgeLengths
+    uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
@@ -93,7 +99,13 @@ bool fillOctagon(RegionNode* const nodes[8]);
 // A counter-clockwise loop of four, six or eight nodes closed by its template (fillHexagon,
 // fillOctagon); false, with nothing made, for other counts or when the filling would fold.
 bool fillSmallFrontLoop(RegionNode* const* nodes, int32_t count);
-// Any even counter-clockwise loop: the templates up to eight nodes, else the subdivision.
+// An even counter-clockwise loop of up to 22 nodes cut along the chord shortest against
+// the arc it spans (one, two or three segments, keeping both pieces even) again and again
+// until the templates close every piece. False, with nothing made, when a piece cannot be
+// cut inside the loop or an element made would not be a convex quadrilateral.
+bool cutLoopIntoClosablePieces(RegionNode* const* nodes, int32_t count);
+// Any even counter-clockwise loop: the templates up to eight nodes, then the cuts into
+// closable pieces up to 22, else the subdivision.
 // False, with nothing made, unless every element made is a convex quadrilateral.
 bool fillFrontLoop(RegionNode* const* nodes, int32_t count);
 

@@ -65,6 +65,25 @@ protected:
     static void expectPavedPlate(const SurfaceMesh* surface, int32_t nodes, double offSquare) {
         expectConvexQuadrilateralsOver(surface, nodes, plateArea, offSquare);
     }
+    static void plateRoundAHole(int k) {
+        using regionmodel::line;
+        line(-3, -3, 3, -3, 18 * k), line(3, -3, 3, 3, 18 * k), line(3, 3, -3, 3, 18 * k), line(-3, 3, -3, -3, 18 * k);
+        regionmodel::circle(0, 0, 1, 16 * k);
+    }
+    static void paveThePlateRoundARoundHole(int16_t shape, const char* picture) {
+        // Quad 8 paves on every other boundary node: twice the divisions, the same rows.
+        void (*build)() = shape == itemQuad4 ? +[] { plateRoundAHole(1); } : +[] { plateRoundAHole(2); };
+        openRegionToolOn(build, 2);
+        if (HasFatalFailure()) return;
+        paveTheRegionAt(shape, 2, 2);
+        if (HasFatalFailure()) return;
+        EXPECT_GT(pavingRun().wedgesMade, 0);
+        expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], shape == itemQuad4 ? 4 : 8,
+                                       shape == itemQuad4 ? 36 - 8 * std::sin(pi / 8) : 36 - 16 * std::sin(pi / 16));
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        capture(picture);
+    }
     static void expectConvexQuadrilateralsOver(const SurfaceMesh* surface, int32_t nodes, double wantedArea,
                                                double offSquare = 90) {
         double area = 0, worst = 0;
@@ -379,3 +398,15 @@ TEST_F(QuadPavingWindow, EachShapeCarriesItsFacetGridAtTheElementOrder) {
 }
 
 }  // namespace
+
+// A 6 x 6 plate, sides in 18, round a hole of radius 1 in 16 (twice those for Quad 8):
+// the rows round the hole grow with every step out, and the fitting puts wedges into them;
+// the mesh closes on the outline in convex quadrilaterals over 36 less the hole's polygon,
+// 8 sin(pi / 8) (16 sin(pi / 16) for Quad 8, its mid-side nodes on the circle too).
+TEST_F(QuadPavingWindow, RowsGrowingRoundAHoleTakeWedgesInQuad4) {
+    paveThePlateRoundARoundHole(itemQuad4, "quad-paving-hole-wedges-quad4.png");
+}
+
+TEST_F(QuadPavingWindow, RowsGrowingRoundAHoleTakeWedgesInQuad8) {
+    paveThePlateRoundARoundHole(itemQuad8, "quad-paving-hole-wedges-quad8.png");
+}

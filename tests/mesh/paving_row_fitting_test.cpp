@@ -1,0 +1,343 @@
+// Row fitting and length transitions of the quadrilateral paver: straight runs whose row
+// has grown or shrunk by a known amount get their wedge or tuck at a place worked by
+// hand; a transition splits the quadrilateral behind a corner of the front at 0.6 / 0.4;
+// and regions whose rows grow round a hole or shrink inside a circle are paved with the
+// fitting in convex quadrilaterals that close on the outline.
+#include <gtest/gtest.h>
+
+#include "tests/mesh/region_outlines.h"
+
+#include "mesh/paving_row_fitting.h"
+#include "mesh/quad_paver.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
+#include "mesh/region_subdivision.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace region_outlines;
+using Point = std::array<double, 2>;
+
+// A straight front of unit edges along y = 0 with its row at y = 1 starting at x0, row
+// points spaced by the step given.
+RowFitting straightRun(int edges, double x0, double step, double density) {
+    std::vector<Point> front, row;
+    for (int k = 0; k <= edges; ++k) front.push_back({double(k), 0}), row.push_back({x0 + step * k, 1});
+    return makeRowFitting(front, row, std::vector<double>(static_cast<size_t>(edges), density), false);
+}
+
+void expectPoint(const Point& p, double x, double y, const char* what) {
+    EXPECT_NEAR(p[0], x, 1e-12) << what;
+    EXPECT_NEAR(p[1], y, 1e-12) << what;
+}
+
+TEST(PavingRowFitting, AGrownRowTakesAWedgeAndAShrunkOneATuckWherePlacedByHand) {
+    // Four edges whose row segments are 1.5 against a size of 1: every pair is alike, so
+    // the wedge goes to the middle node (2, 0); the old row point (2, 1) is its middle and
+    // the two beside it close up to 0.6 of the way from their neighbours.
+    RowFitting grown = straightRun(4, -1, 1.5, 1);
+    ASSERT_TRUE(fitRowSegments(&grown));
+    EXPECT_EQ(grown.wedgeCount, 1);
+    EXPECT_EQ(grown.tuckCount, 0);
+    for (int node : {0, 1, 3, 4}) EXPECT_EQ(grown.wedge[static_cast<size_t>(node)], -1) << node;
+    ASSERT_GE(grown.wedge[2], 0);
+    expectPoint(grown.points[static_cast<size_t>(grown.wedge[2])], 2, 1, "wedge middle");
+    expectPoint(grown.points[static_cast<size_t>(grown.rowB[1])], 1.4, 1, "left of the wedge");
+    expectPoint(grown.points[static_cast<size_t>(grown.rowA[2])], 2.6, 1, "right of the wedge");
+    expectPoint(grown.points[static_cast<size_t>(grown.rowA[1])], 0.5, 1, "next along");
+    expectPoint(grown.points[static_cast<size_t>(grown.rowB[2])], 3.5, 1, "next along");
+
+    // Six edges whose row segments are 0.5 against 1: no wedge; on a first row no tuck
+    // either, the row staying as it lay.
+    RowFitting first = straightRun(6, 1.5, 0.5, 1);
+    ASSERT_TRUE(fitRowSegments(&first));
+    EXPECT_EQ(first.wedgeCount + first.tuckCount, 0);
+    for (size_t k = 0; k < 7; ++k) expectPoint(first.points[k], 1.5 + 0.5 * static_cast<double>(k), 1, "first row");
+
+    // Past the first row one tuck at the middle node (3, 0): the spare lengths of its two
+    // edges go to the edges beside them (0.5 each, making them 1), the row points 3 and 5
+    // walk to x = 3 and merge there; the rest keep their places.
+    RowFitting shrunk = straightRun(6, 1.5, 0.5, 1);
+    shrunk.tucksAllowed = 1;
+    ASSERT_TRUE(fitRowSegments(&shrunk));
+    EXPECT_EQ(shrunk.wedgeCount, 0);
+    EXPECT_EQ(shrunk.tuckCount, 1);
+    for (int node = 0; node <= 6; ++node) EXPECT_EQ(shrunk.tucked[static_cast<size_t>(node)], node == 3) << node;
+    EXPECT_EQ(shrunk.rowB[2], -1);
+    EXPECT_EQ(shrunk.rowA[3], -1);
+    EXPECT_EQ(shrunk.rowA[2], shrunk.rowB[3]);
+    expectPoint(shrunk.points[static_cast<size_t>(shrunk.rowA[2])], 3, 1, "merged");
+    EXPECT_EQ(shrunk.rowB[1], shrunk.rowA[2]);
+    EXPECT_EQ(shrunk.rowA[4], shrunk.rowB[3]);
+    expectPoint(shrunk.points[static_cast<size_t>(shrunk.rowB[0])], 2, 1, "kept");
+    expectPoint(shrunk.points[static_cast<size_t>(shrunk.rowA[5])], 4, 1, "kept");
+
+    // At the wanted size nothing changes.
+    RowFitting even = straightRun(6, 0, 1, 1);
+    even.tucksAllowed = 1;
+    ASSERT_TRUE(fitRowSegments(&even));
+    EXPECT_EQ(even.wedgeCount + even.tuckCount, 0);
+}
+
+TEST(PavingRowFitting, TheRunHelpersMeetTheirClosedForms) {
+    // The offset along the normal made the size: (1, 1) seen from (0, 0) at size 2 is (2, 2).
+    double up[2] = {0, 1};
+    Point p = placeRowNodeAtDensity({0, 0}, {1, 1}, up, 2);
+    expectPoint(p, 2, 2, "placed at the size");
+    // A closed run of 8 rotated to bring entry 6 to the middle (position 4).
+    std::vector<int32_t> loop = {0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(rotateEdgeRun(&loop, true, 6), 4);
+    EXPECT_EQ(loop[4], 6);
+    EXPECT_EQ(loop[0], 2);
+    std::vector<int32_t> open = {0, 1, 2};
+    EXPECT_EQ(rotateEdgeRun(&open, false, 2), -1);
+    EXPECT_EQ(open[0], 0);
+    // The split of 0..3 is 1; of 0..4, 2 unless the first half has grown more.
+    RowFitting f = straightRun(5, 0, 1, 1);
+    std::vector<int32_t> all = {0, 1, 2, 3, 4};
+    f.segment = {1, 1, 1, 1, 1}, f.allotted = f.segment;
+    EXPECT_EQ(chooseRunSplitIndex(f, all, 0, 3), 1);
+    EXPECT_EQ(chooseRunSplitIndex(f, all, 0, 4), 2);
+    f.segment = {2, 1, 1, 1, 1};
+    EXPECT_EQ(chooseRunSplitIndex(f, all, 0, 4), 1);
+    // The spare 0.5 of the pair at 2, 3 goes to the shortfalls next to it, then outwards.
+    f.segment = {0.6, 0.8, 0.5, 0.3, 0.9, 0.5}, f.density = {1, 1, 1, 1, 1, 1};
+    f.allotted = f.segment;
+    std::vector<int32_t> six = {0, 1, 2, 3, 4, 5};
+    distributeRowLength(&f, six, 2, 0, 5);
+    EXPECT_NEAR(f.allotted[1], 1.0, 1e-12);
+    EXPECT_NEAR(f.allotted[0], 0.9, 1e-12);
+    EXPECT_NEAR(f.allotted[4], 1.0, 1e-12);
+    EXPECT_NEAR(f.allotted[5], 0.7, 1e-12);
+}
+
+class LengthTransition : public ::testing::Test {
+protected:
+    void SetUp() override { finishRegionMeshRun(); }
+    void TearDown() override { finishRegionMeshRun(); }
+    static RegionNode* node(double x, double y) {
+        double xyz[3] = {x, y, 0};
+        return addRegionNode(xyz);
+    }
+    static void quad(std::array<RegionNode*, 4> n) {
+        RegionElement* e = createRegionElement(4);
+        for (int k = 0; k < 4; ++k) e->nodes[k] = n[static_cast<size_t>(k)];
+        appendRegionElement(e);
+    }
+    static FrontLoop loopThrough(const std::vector<RegionNode*>& nodes) {
+        FrontLoop loop = makeFrontLoop(nodes);
+        for (FrontEdge& e : loop.edges) e.row = 1;
+        return loop;
+    }
+    // Every element convex and counter-clockwise; their areas' sum.
+    static double convexArea() {
+        double area = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            double twice = 0;
+            for (int k = 0; k < 4; ++k) {
+                const double* a = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % 4]->coordinates;
+                const double* c = e->nodes[(k + 2) % 4]->coordinates;
+                EXPECT_GT((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]), 0);
+                twice += a[0] * b[1] - b[0] * a[1];
+            }
+            area += twice / 2;
+        }
+        return area;
+    }
+};
+
+// The front comes down a 30 degree wedge to P = (0, 2) on a short edge of 0.8 and runs on
+// along two sides of the 2 x 2 square behind it, P -> Q = (2, 2) -> R = (2, 0): the long
+// side after the short one takes a transition, the square splitting into three round
+// M = (1, 1) with N1 = (1.2, 2) and N2 = (2, 1.2) on the front.
+TEST_F(LengthTransition, TheQuadrilateralBehindACornerSplitsInThreeAtSixTenths) {
+    RegionNode* x = node(0, 0);
+    RegionNode* r = node(2, 0);
+    RegionNode* q = node(2, 2);
+    RegionNode* p = node(0, 2);
+    quad({x, r, q, p});
+    const double c30 = std::cos(pi / 6), s30 = std::sin(pi / 6);
+    RegionNode* b = node(0.8 * c30, 2 + 0.8 * s30);
+    RegionNode* a = node(4, -1);
+    FrontLoop loop = loopThrough({b, p, q, r, a});
+    EXPECT_EQ(balanceFrontEdgeLengths(&loop, 0), 1);
+    ASSERT_EQ(regionMeshLists.elements.size(), 3u);
+    EXPECT_NEAR(convexArea(), 4, 1e-12);
+    std::vector<RegionNode*> around = frontLoopNodes(loop);
+    ASSERT_EQ(around.size(), 7u);
+    EXPECT_EQ(around[0], b);
+    EXPECT_EQ(around[1], p);
+    EXPECT_EQ(around[3], q);
+    EXPECT_EQ(around[5], r);
+    EXPECT_NEAR(around[2]->coordinates[0], 1.2, 1e-12);
+    EXPECT_NEAR(around[2]->coordinates[1], 2, 1e-12);
+    EXPECT_NEAR(around[4]->coordinates[0], 2, 1e-12);
+    EXPECT_NEAR(around[4]->coordinates[1], 1.2, 1e-12);
+    std::set<std::pair<double, double>> places;
+    for (const RegionElement* e : regionMeshLists.elements)
+        for (int k = 0; k < 4; ++k) places.insert({e->nodes[k]->coordinates[0], e->nodes[k]->coordinates[1]});
+    EXPECT_TRUE(places.count({1, 1}));
+    EXPECT_EQ(places.size(), 7u);
+    for (size_t k = 1; k <= 4; ++k) EXPECT_TRUE(loop.edges[k].transitionDone) << k;
+    // Done once: a second pass finds the transition made and leaves it.
+    EXPECT_EQ(balanceFrontEdgeLengths(&loop, 0), 0);
+    EXPECT_EQ(regionMeshLists.elements.size(), 3u);
+}
+
+// Two squares side by side behind the front share the node S below Q. Where the front
+// runs straight the quadrilateral round Q would have a straight corner there, so nothing
+// is made; where the region turns past a half turn at Q (the front P -> Q -> R bending
+// down by 0.3 each side) Q keeps a kite (N1, S, N2, Q) with N1 and N2 at 0.6 / 0.4, one
+// more element over the same area.
+TEST_F(LengthTransition, TwoElementsSharingANodeTakeAKiteOnlyWhereItIsConvex) {
+    {
+        RegionNode* a = node(0, 0);
+        RegionNode* s = node(1, 0);
+        RegionNode* c = node(2, 0);
+        RegionNode* p = node(0, 1);
+        RegionNode* q = node(1, 1);
+        RegionNode* r = node(2, 1);
+        quad({a, s, q, p});
+        quad({s, c, r, q});
+        FrontLoop loop = loopThrough({p, q, r, node(1, 3)});
+        EXPECT_FALSE(makeLengthTransition(&loop, 0, true, 0));
+        EXPECT_EQ(regionMeshLists.elements.size(), 2u);
+        EXPECT_EQ(loop.edges.size(), 4u);
+    }
+    finishRegionMeshRun();
+    RegionNode* q = node(0, 0);
+    RegionNode* p = node(-1, -0.3);
+    RegionNode* r = node(1, -0.3);
+    RegionNode* s = node(0, -1);
+    quad({node(-1, -1.3), s, q, p});
+    quad({s, node(1, -1.3), r, q});
+    const double before = convexArea();
+    FrontLoop loop = loopThrough({p, q, r, node(0, 3)});
+    ASSERT_TRUE(makeLengthTransition(&loop, 0, true, 0));
+    ASSERT_EQ(regionMeshLists.elements.size(), 3u);
+    EXPECT_NEAR(convexArea(), before, 1e-12);
+    std::vector<RegionNode*> around = frontLoopNodes(loop);
+    ASSERT_EQ(around.size(), 6u);
+    EXPECT_EQ(around[0], p);
+    EXPECT_EQ(around[2], q);
+    EXPECT_EQ(around[4], r);
+    EXPECT_NEAR(around[1]->coordinates[0], -0.4, 1e-12);
+    EXPECT_NEAR(around[1]->coordinates[1], -0.12, 1e-12);
+    EXPECT_NEAR(around[3]->coordinates[0], 0.4, 1e-12);
+    EXPECT_NEAR(around[3]->coordinates[1], -0.12, 1e-12);
+    const RegionElement* kite = regionMeshLists.elements[2];
+    std::set<RegionNode*> corners(kite->nodes, kite->nodes + 4);
+    EXPECT_EQ(corners, (std::set<RegionNode*>{around[1], s, around[3], q}));
+}
+
+using LoopCutting = LengthTransition;
+
+// A 4 x 1 strip of unit sides, ten nodes: the shortest cut against the arc it spans is the
+// unit chord x = 2 halving it (1 / 5); each half is a hexagon that its template closes in
+// two unit squares, so four unit squares on the loop's own nodes. An odd loop and one of
+// more than 22 nodes are refused with nothing made.
+TEST_F(LoopCutting, AStripIsCutIntoHexagonsThatCloseInUnitSquares) {
+    std::vector<RegionNode*> strip;
+    for (int x = 0; x <= 4; ++x) strip.push_back(node(x, 0));
+    for (int x = 4; x >= 0; --x) strip.push_back(node(x, 1));
+    const size_t nodes = regionMeshLists.nodeTable.size();
+    ASSERT_TRUE(cutLoopIntoClosablePieces(strip.data(), 10));
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), nodes);
+    ASSERT_EQ(regionMeshLists.elements.size(), 4u);
+    EXPECT_NEAR(convexArea(), 4, 1e-12);
+    std::set<double> lefts;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        double x0 = 1e9;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 1, 1e-12);
+            x0 = std::min(x0, a[0]);
+        }
+        lefts.insert(x0);
+    }
+    EXPECT_EQ(lefts, (std::set<double>{0, 1, 2, 3}));
+
+    finishRegionMeshRun();
+    std::vector<RegionNode*> odd;
+    for (int k = 0; k < 9; ++k) odd.push_back(node(std::cos(2 * pi * k / 9), std::sin(2 * pi * k / 9)));
+    EXPECT_FALSE(cutLoopIntoClosablePieces(odd.data(), 9));
+    std::vector<RegionNode*> large;
+    for (int k = 0; k < 24; ++k) large.push_back(node(std::cos(2 * pi * k / 24), std::sin(2 * pi * k / 24)));
+    const size_t before = regionMeshLists.nodeTable.size();
+    EXPECT_FALSE(cutLoopIntoClosablePieces(large.data(), 24));
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), before);
+    // A regular 12-gon is cut and closed in convex quadrilaterals over its own area.
+    finishRegionMeshRun();
+    std::vector<RegionNode*> twelve;
+    for (int k = 0; k < 12; ++k) twelve.push_back(node(std::cos(2 * pi * k / 12), std::sin(2 * pi * k / 12)));
+    ASSERT_TRUE(cutLoopIntoClosablePieces(twelve.data(), 12));
+    EXPECT_NEAR(convexArea(), 3, 1e-12);
+}
+
+// Rows round a hole grow and take wedges; rows inside a circle shrink and take tucks. The
+// meshes still close on their outlines in convex quadrilaterals of the region's area, in
+// Quad 4 and Quad 8; without the fitting neither is made.
+TEST(PavingRowFittingRegions, RowsRoundAHoleTakeWedgesAndRowsInsideACircleTucks) {
+    struct Case {
+        const char* name;
+        int outer, hole;
+        bool wedges;
+    };
+    for (int16_t order : {1, 2})
+        for (const Case& c : {Case{"ring", 48, 16, true}, Case{"disc", 32, 0, false}}) {
+            for (int fitting : {0, 1}) {
+                finishRegionMeshRun();
+                autoMeshElementShape = autoShapeQuadrilaterals;
+                autoMeshElementOrder = order;
+                meshSmoothingLevel = 3;
+                autoMeshChoice().paveThisRun = 1;
+                pavingRun().rowFitting = static_cast<uint8_t>(fitting);
+                double r = c.hole ? 3 : 2;
+                // Quad 8 paves on every other boundary node: twice the divisions, the same rows.
+                std::vector<RegionNode*> outer = addCircle(0, 0, r, c.outer * order);
+                double area = shoelace(outer);
+                if (c.hole) area -= shoelace(addCircle(0, 0, 1, c.hole * order));
+                std::string label = std::string(c.name) + (order == 1 ? " Quad 4" : " Quad 8") + (fitting ? " fitted" : "");
+                ASSERT_TRUE(meshRegionBySubdivision()) << label;
+                if (!fitting) {
+                    EXPECT_EQ(pavingRun().wedgesMade + pavingRun().tucksMade, 0) << label;
+                } else if (c.wedges) {
+                    EXPECT_GT(pavingRun().wedgesMade, 0) << label;
+                } else {
+                    EXPECT_GT(pavingRun().tucksMade, 0) << label;
+                }
+                double sum = 0;
+                const int step = order == 1 ? 1 : 2, n = order == 1 ? 4 : 8;
+                for (const RegionElement* e : regionMeshLists.elements) {
+                    ASSERT_EQ(e->nodeCount, n) << label;
+                    for (int k = 0; k < n; k += step) {
+                        const double* a = e->nodes[(k + n - step) % n]->coordinates;
+                        const double* o = e->nodes[k]->coordinates;
+                        const double* b = e->nodes[(k + step) % n]->coordinates;
+                        EXPECT_GT((o[0] - a[0]) * (b[1] - o[1]) - (o[1] - a[1]) * (b[0] - o[0]), 0) << label;
+                    }
+                    for (int k = 0; k < n; ++k) {
+                        const double* a = e->nodes[k]->coordinates;
+                        const double* b = e->nodes[(k + 1) % n]->coordinates;
+                        sum += (a[0] * b[1] - b[0] * a[1]) / 2;
+                    }
+                }
+                EXPECT_NEAR(sum, area, 1e-9 * area) << label;
+            }
+        }
+    pavingRun().rowFitting = 1;
+    finishRegionMeshRun();
+    autoMeshElementShape = autoShapeTriangles;
+    autoMeshElementOrder = 1;
+    autoMeshChoice().paveThisRun = 0;
+}
+
+}  // namespace
