@@ -248,7 +248,7 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
 }
 
 // The generator fills every closed space of the cavity, the other operand's inside too
-// where that lies within it: the new tetrahedra whose centre lies outside the region go.
+// where that lies within it: the new tetrahedra of the spaces outside the region go.
 void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, const VolumeMesh* b) {
     const int32_t made = region->allTetrahedronCount - region->keptCount;
     std::vector<Node> centres((size_t)made);
@@ -263,12 +263,46 @@ void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, 
     std::vector<Element*> inA((size_t)made, nullptr), inB((size_t)made, nullptr);
     locateNodesInVolume(a, probes.data(), made, inA.data());
     locateNodesInVolume(b, probes.data(), made, inB.data());
+    // Whole spaces go, not single tetrahedra: a thin one along the cut may have its centre
+    // just over the line. The new tetrahedra joined across faces that bound no cavity are one
+    // space, outside when most of its volume has its centres outside.
+    std::set<Face> walls;
+    for (int32_t i = 0; i < region->cutTriangleCount; ++i) walls.insert(triangleFace(region->cutTriangles[i]));
+    std::vector<int32_t> parent((size_t)made);
+    for (int32_t t = 0; t < made; ++t) parent[(size_t)t] = t;
+    auto root = [&parent](int32_t i) {
+        while (parent[(size_t)i] != i) i = parent[(size_t)i] = parent[(size_t)parent[(size_t)i]];
+        return i;
+    };
+    std::map<Face, int32_t> holder;
+    for (int32_t t = 0; t < made; ++t)
+        for (int f = 0; f < 4; ++f) {
+            const Face face = tetraFace(region->allTetrahedra[t], f);
+            if (walls.count(face)) continue;
+            auto placed = holder.emplace(face, t);
+            if (!placed.second) {
+                const int32_t x = root(t), y = root(placed.first->second);
+                parent[(size_t)std::max(x, y)] = std::min(x, y);
+            }
+        }
+    std::map<int32_t, double> balance;   // volume with centres outside less that inside
+    for (int32_t t = 0; t < made; ++t) {
+        const bool out = r == 0 ? inB[(size_t)t] != nullptr : r == 1 ? inA[(size_t)t] != nullptr : !inA[(size_t)t] || !inB[(size_t)t];
+        const Element* tetra = region->allTetrahedra[t];
+        double u[3], v[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = cornerOf(tetra, 1)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+            v[i] = cornerOf(tetra, 2)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+            w[i] = cornerOf(tetra, 3)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+        }
+        const double volume =
+            std::fabs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]));
+        balance[root(t)] += out ? volume : -volume;
+    }
     std::vector<Element*> all;
     for (int32_t t = 0; t < region->allTetrahedronCount; ++t) {
         Element* tetra = region->allTetrahedra[t];
-        const bool outside = t < made && (r == 0 ? inB[(size_t)t] != nullptr
-                                          : r == 1 ? inA[(size_t)t] != nullptr
-                                                   : !inA[(size_t)t] || !inB[(size_t)t]);
+        const bool outside = t < made && balance[root(t)] > 0;
         if (outside) destroyElementRecord(tetra);
         else all.push_back(tetra);
     }
