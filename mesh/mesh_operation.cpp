@@ -221,6 +221,53 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
         for (int32_t e = 0; e < s->elementCount; ++e) now.insert(triangleFace(s->elements[e]));
     std::vector<Element*> kept, removed;
     std::vector<bool> keep((size_t)v->elementCount, true);
+    // The region's triangles that are not V's own boundary (the other's pieces and V's cut
+    // ones), in a grid of their boxes: a tetrahedron whose box reaches one of them may be
+    // pierced by it even with every node clear of W, and is meshed anew.
+    struct Box {
+        double low[3], high[3];
+    };
+    std::vector<Box> foreign;
+    for (const SurfaceMesh* s : regionSurfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* tri = s->elements[e];
+            if (oldBoundary.count(triangleFace(tri))) continue;
+            Box b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+            for (const Node* n : triangleFace(tri))
+                for (int i = 0; i < 3; ++i)
+                    b.low[i] = std::fmin(b.low[i], n->coordinates[i]), b.high[i] = std::fmax(b.high[i], n->coordinates[i]);
+            foreign.push_back(b);
+        }
+    double cell = 0;
+    for (const Box& b : foreign)
+        for (int i = 0; i < 3; ++i) cell = std::fmax(cell, b.high[i] - b.low[i]);
+    std::map<std::array<int64_t, 3>, std::vector<int32_t>> grid;
+    auto cellOf = [&](double x) { return (int64_t)std::floor(x / cell); };
+    if (cell > 0)
+        for (size_t k = 0; k < foreign.size(); ++k)
+            for (int64_t x = cellOf(foreign[k].low[0]); x <= cellOf(foreign[k].high[0]); ++x)
+                for (int64_t y = cellOf(foreign[k].low[1]); y <= cellOf(foreign[k].high[1]); ++y)
+                    for (int64_t z = cellOf(foreign[k].low[2]); z <= cellOf(foreign[k].high[2]); ++z) grid[{x, y, z}].push_back((int32_t)k);
+    auto reachesForeign = [&](const Element* t) {
+        if (cell <= 0) return false;
+        Box b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i)
+                b.low[i] = std::fmin(b.low[i], cornerOf(t, k)->coordinates[i]), b.high[i] = std::fmax(b.high[i], cornerOf(t, k)->coordinates[i]);
+        for (int64_t x = cellOf(b.low[0]); x <= cellOf(b.high[0]); ++x)
+            for (int64_t y = cellOf(b.low[1]); y <= cellOf(b.high[1]); ++y)
+                for (int64_t z = cellOf(b.low[2]); z <= cellOf(b.high[2]); ++z) {
+                    auto found = grid.find({x, y, z});
+                    if (found == grid.end()) continue;
+                    for (int32_t k : found->second) {
+                        const Box& f = foreign[(size_t)k];
+                        bool apart = false;
+                        for (int i = 0; i < 3 && !apart; ++i) apart = f.low[i] >= b.high[i] || b.low[i] >= f.high[i];
+                        if (!apart) return true;
+                    }
+                }
+        return false;
+    };
     for (int32_t e = 0; e < v->elementCount; ++e) {
         const Element* t = v->elements[e];
         bool clear = !ofW.holdersInOther.count(t);
@@ -229,7 +276,7 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
             const Face face = tetraFace(t, f);
             clear = !oldBoundary.count(face) || now.count(face);
         }
-        keep[(size_t)e] = clear;
+        keep[(size_t)e] = clear && !reachesForeign(t);
     }
     std::set<const Node*> ofRemoved, ofKept;
     for (int32_t e = 0; e < v->elementCount; ++e)
