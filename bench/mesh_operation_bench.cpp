@@ -152,6 +152,8 @@ int runOperation(int) {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) tetrahedra += modelTables.volumeMeshTable[v]->elementCount;
     fprintf(figures, "  \"A or B\": %s, %d volume meshes, %d tetrahedra, %.2f s, peak %.0f MB\n", done ? "done" : "refused",
             modelTables.volumeMeshCount, tetrahedra, seconds, peakMegabytes());
+    const double* phase = meshOperationState().phaseSeconds;
+    fprintf(figures, "  phases: cut %.2f s, sorting %.2f s, refill %.2f s, assembly %.2f s\n", phase[0], phase[1], phase[2], phase[3]);
     if (!done || modelTables.volumeMeshCount != 1) return 1;
     // Unit balls with centres d apart: the union 8 pi / 3 less the lens.
     double d = 0;

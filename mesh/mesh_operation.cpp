@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -440,7 +441,15 @@ bool runMeshOperation() {
     std::vector<int16_t> groups(surfacesA.size(), 1);
     groups.resize(meshes.size(), 2);
     // Curved faces keep their split pieces: the refill meshes the volume next to them anew.
+    auto phaseStart = std::chrono::steady_clock::now();
+    auto endPhase = [&phaseStart](int phase) {
+        const auto now = std::chrono::steady_clock::now();
+        operation.phaseSeconds[phase] = std::chrono::duration<double>(now - phaseStart).count();
+        phaseStart = now;
+    };
+    for (double& seconds : operation.phaseSeconds) seconds = 0;
     const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false, true);
+    endPhase(0);
     if (cut.result < 0) return fail(nullptr);
     setProgressPosition(20000);
     const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
@@ -492,6 +501,7 @@ bool runMeshOperation() {
         buildCavityBoundary(&regions[r]);
     }
     setProgressPosition(40000);
+    endPhase(1);
     const int32_t nodesBefore = modelTables.nodeCount;
     for (int r = 0; r < 3; ++r) {
         // An untouched region keeps its tetrahedra as they are.
@@ -522,6 +532,7 @@ bool runMeshOperation() {
         setProgressPosition(40000 + 20000 * (r + 1));
     }
     forgetSurfaceMeshIntersection();
+    endPhase(2);
 
     // A and B leave; their tetrahedra that no region keeps go with them.
     std::set<const Element*> used;
@@ -582,6 +593,7 @@ bool runMeshOperation() {
     compactNodeTable();
     refreshStageObjectLists(3);
     setProgressPosition(100000);
+    endPhase(3);
     if (ownPanel) closeProgressPanel();
     forgetMeshSteps();
     modelFileState.modelModifiedFlag = 1;

@@ -139,7 +139,6 @@ struct CutWork {
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     int32_t traces = 0;
     bool curvedKeepPieces = false;  // curved meshes keep their split pieces rather than a remeshed band
-    std::set<const Node*> madeNodes;  // the nodes made at crossing points
 };
 
 // The tables a cut changes, as they stood before it and after it.
@@ -685,7 +684,7 @@ void dropShortSpurs(std::vector<MeshPair>& pairs) {
                 const int a = degree[s.first], b = degree[s.second];
                 if (!((a == 1 && b >= 3) || (b == 1 && a >= 3))) return false;
                 return distance(work->points[(size_t)s.first].at.data(), work->points[(size_t)s.second].at.data()) <=
-                       10 * work->tolerance;
+                       2 * work->tolerance;
             };
             const size_t before = pair.segments.size();
             pair.segments.erase(std::remove_if(pair.segments.begin(), pair.segments.end(), spur), pair.segments.end());
@@ -805,10 +804,7 @@ struct MeshCut {
 
 Node* nodeOfPoint(int32_t index) {
     CrossingPoint& p = work->points[(size_t)index];
-    if (!p.node) {
-        p.node = addNodeAt(p.at.data());
-        work->madeNodes.insert(p.node);
-    }
+    if (!p.node) p.node = addNodeAt(p.at.data());
     return p.node;
 }
 
@@ -830,17 +826,6 @@ bool edgeOfPoint(const Facet& f, const Node* point, EdgeKey& key) {
         }
     }
     return false;
-}
-
-// A point made by the cut within the tolerance of a facet side is moved onto it: left just
-// off, the facets on both sides would each take a sliver between it and the side.
-void placeOnSide(const EdgeKey& side, Node* point) {
-    if (!work->madeNodes.count(point)) return;
-    const double* a = side.first->coordinates;
-    const double* b = side.second->coordinates;
-    const Vec ab = sub(b, a);
-    const double t = dot(sub(point->coordinates, a), ab) / dot(ab, ab);
-    for (int k = 0; k < 3; ++k) point->coordinates[k] = a[k] + t * ab[k];
 }
 
 // Both points on one side of the facet, its corners included.
@@ -1668,7 +1653,6 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
                     for (Node* point : {a, b}) {
                         EdgeKey key;
                         if (!edgeOfPoint(cut.facets[index], point, key)) continue;
-                        placeOnSide(key, point);
                         std::vector<Node*>& on = cut.pointsOnEdge[key];
                         if (std::find(on.begin(), on.end(), point) == on.end()) on.push_back(point);
                     }
@@ -1691,7 +1675,6 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
             for (Node* point : {a, b}) {
                 EdgeKey key;
                 if (!edgeOfPoint(cut.facets[index], point, key)) continue;
-                placeOnSide(key, point);
                 std::vector<Node*>& on = cut.pointsOnEdge[key];
                 if (std::find(on.begin(), on.end(), point) == on.end()) on.push_back(point);
             }
