@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -221,6 +222,53 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
         for (int32_t e = 0; e < s->elementCount; ++e) now.insert(triangleFace(s->elements[e]));
     std::vector<Element*> kept, removed;
     std::vector<bool> keep((size_t)v->elementCount, true);
+    // The region's triangles that are not V's own boundary (the other's pieces and V's cut
+    // ones), in a grid of their boxes: a tetrahedron whose box reaches one of them may be
+    // pierced by it even with every node clear of W, and is meshed anew.
+    struct Box {
+        double low[3], high[3];
+    };
+    std::vector<Box> foreign;
+    for (const SurfaceMesh* s : regionSurfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* tri = s->elements[e];
+            if (oldBoundary.count(triangleFace(tri))) continue;
+            Box b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+            for (const Node* n : triangleFace(tri))
+                for (int i = 0; i < 3; ++i)
+                    b.low[i] = std::fmin(b.low[i], n->coordinates[i]), b.high[i] = std::fmax(b.high[i], n->coordinates[i]);
+            foreign.push_back(b);
+        }
+    double cell = 0;
+    for (const Box& b : foreign)
+        for (int i = 0; i < 3; ++i) cell = std::fmax(cell, b.high[i] - b.low[i]);
+    std::map<std::array<int64_t, 3>, std::vector<int32_t>> grid;
+    auto cellOf = [&](double x) { return (int64_t)std::floor(x / cell); };
+    if (cell > 0)
+        for (size_t k = 0; k < foreign.size(); ++k)
+            for (int64_t x = cellOf(foreign[k].low[0]); x <= cellOf(foreign[k].high[0]); ++x)
+                for (int64_t y = cellOf(foreign[k].low[1]); y <= cellOf(foreign[k].high[1]); ++y)
+                    for (int64_t z = cellOf(foreign[k].low[2]); z <= cellOf(foreign[k].high[2]); ++z) grid[{x, y, z}].push_back((int32_t)k);
+    auto reachesForeign = [&](const Element* t) {
+        if (cell <= 0) return false;
+        Box b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i)
+                b.low[i] = std::fmin(b.low[i], cornerOf(t, k)->coordinates[i]), b.high[i] = std::fmax(b.high[i], cornerOf(t, k)->coordinates[i]);
+        for (int64_t x = cellOf(b.low[0]); x <= cellOf(b.high[0]); ++x)
+            for (int64_t y = cellOf(b.low[1]); y <= cellOf(b.high[1]); ++y)
+                for (int64_t z = cellOf(b.low[2]); z <= cellOf(b.high[2]); ++z) {
+                    auto found = grid.find({x, y, z});
+                    if (found == grid.end()) continue;
+                    for (int32_t k : found->second) {
+                        const Box& f = foreign[(size_t)k];
+                        bool apart = false;
+                        for (int i = 0; i < 3 && !apart; ++i) apart = f.low[i] >= b.high[i] || b.low[i] >= f.high[i];
+                        if (!apart) return true;
+                    }
+                }
+        return false;
+    };
     for (int32_t e = 0; e < v->elementCount; ++e) {
         const Element* t = v->elements[e];
         bool clear = !ofW.holdersInOther.count(t);
@@ -229,7 +277,7 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
             const Face face = tetraFace(t, f);
             clear = !oldBoundary.count(face) || now.count(face);
         }
-        keep[(size_t)e] = clear;
+        keep[(size_t)e] = clear && !reachesForeign(t);
     }
     std::set<const Node*> ofRemoved, ofKept;
     for (int32_t e = 0; e < v->elementCount; ++e)
@@ -248,7 +296,7 @@ void selectTetrahedra(RemeshRegion* region, const VolumeMesh* v, const Location&
 }
 
 // The generator fills every closed space of the cavity, the other operand's inside too
-// where that lies within it: the new tetrahedra whose centre lies outside the region go.
+// where that lies within it: the new tetrahedra of the spaces outside the region go.
 void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, const VolumeMesh* b) {
     const int32_t made = region->allTetrahedronCount - region->keptCount;
     std::vector<Node> centres((size_t)made);
@@ -263,12 +311,46 @@ void dropNewTetrahedraOutside(RemeshRegion* region, int r, const VolumeMesh* a, 
     std::vector<Element*> inA((size_t)made, nullptr), inB((size_t)made, nullptr);
     locateNodesInVolume(a, probes.data(), made, inA.data());
     locateNodesInVolume(b, probes.data(), made, inB.data());
+    // Whole spaces go, not single tetrahedra: a thin one along the cut may have its centre
+    // just over the line. The new tetrahedra joined across faces that bound no cavity are one
+    // space, outside when most of its volume has its centres outside.
+    std::set<Face> walls;
+    for (int32_t i = 0; i < region->cutTriangleCount; ++i) walls.insert(triangleFace(region->cutTriangles[i]));
+    std::vector<int32_t> parent((size_t)made);
+    for (int32_t t = 0; t < made; ++t) parent[(size_t)t] = t;
+    auto root = [&parent](int32_t i) {
+        while (parent[(size_t)i] != i) i = parent[(size_t)i] = parent[(size_t)parent[(size_t)i]];
+        return i;
+    };
+    std::map<Face, int32_t> holder;
+    for (int32_t t = 0; t < made; ++t)
+        for (int f = 0; f < 4; ++f) {
+            const Face face = tetraFace(region->allTetrahedra[t], f);
+            if (walls.count(face)) continue;
+            auto placed = holder.emplace(face, t);
+            if (!placed.second) {
+                const int32_t x = root(t), y = root(placed.first->second);
+                parent[(size_t)std::max(x, y)] = std::min(x, y);
+            }
+        }
+    std::map<int32_t, double> balance;   // volume with centres outside less that inside
+    for (int32_t t = 0; t < made; ++t) {
+        const bool out = r == 0 ? inB[(size_t)t] != nullptr : r == 1 ? inA[(size_t)t] != nullptr : !inA[(size_t)t] || !inB[(size_t)t];
+        const Element* tetra = region->allTetrahedra[t];
+        double u[3], v[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = cornerOf(tetra, 1)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+            v[i] = cornerOf(tetra, 2)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+            w[i] = cornerOf(tetra, 3)->coordinates[i] - cornerOf(tetra, 0)->coordinates[i];
+        }
+        const double volume =
+            std::fabs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]));
+        balance[root(t)] += out ? volume : -volume;
+    }
     std::vector<Element*> all;
     for (int32_t t = 0; t < region->allTetrahedronCount; ++t) {
         Element* tetra = region->allTetrahedra[t];
-        const bool outside = t < made && (r == 0 ? inB[(size_t)t] != nullptr
-                                          : r == 1 ? inA[(size_t)t] != nullptr
-                                                   : !inA[(size_t)t] || !inB[(size_t)t]);
+        const bool outside = t < made && balance[root(t)] > 0;
         if (outside) destroyElementRecord(tetra);
         else all.push_back(tetra);
     }
@@ -359,7 +441,15 @@ bool runMeshOperation() {
     std::vector<int16_t> groups(surfacesA.size(), 1);
     groups.resize(meshes.size(), 2);
     // Curved faces keep their split pieces: the refill meshes the volume next to them anew.
+    auto phaseStart = std::chrono::steady_clock::now();
+    auto endPhase = [&phaseStart](int phase) {
+        const auto now = std::chrono::steady_clock::now();
+        operation.phaseSeconds[phase] = std::chrono::duration<double>(now - phaseStart).count();
+        phaseStart = now;
+    };
+    for (double& seconds : operation.phaseSeconds) seconds = 0;
     const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false, true);
+    endPhase(0);
     if (cut.result < 0) return fail(nullptr);
     setProgressPosition(20000);
     const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
@@ -411,6 +501,7 @@ bool runMeshOperation() {
         buildCavityBoundary(&regions[r]);
     }
     setProgressPosition(40000);
+    endPhase(1);
     const int32_t nodesBefore = modelTables.nodeCount;
     for (int r = 0; r < 3; ++r) {
         // An untouched region keeps its tetrahedra as they are.
@@ -441,6 +532,7 @@ bool runMeshOperation() {
         setProgressPosition(40000 + 20000 * (r + 1));
     }
     forgetSurfaceMeshIntersection();
+    endPhase(2);
 
     // A and B leave; their tetrahedra that no region keeps go with them.
     std::set<const Element*> used;
@@ -501,6 +593,7 @@ bool runMeshOperation() {
     compactNodeTable();
     refreshStageObjectLists(3);
     setProgressPosition(100000);
+    endPhase(3);
     if (ownPanel) closeProgressPanel();
     forgetMeshSteps();
     modelFileState.modelModifiedFlag = 1;

@@ -24,6 +24,9 @@ struct MeshOperationState {
     WindowRef panel;
     int16_t toolBeforePanel;
     BitmapRef pictures[3];          // the panel's three pictures while it is open
+    // Seconds of the last run's phases: the cut, the sorting of the pieces and tetrahedra,
+    // the refill of the cavities, the assembly of the results.
+    double phaseSeconds[4];
 };
 MeshOperationState& meshOperationState();
 

@@ -666,6 +666,33 @@ void intersectMeshPair(MeshPair& pair) {
     }
 }
 
+// Two facet pairs may find one crossing point a little more than the tolerance apart; the
+// short segment between the two copies then hangs off the line as a dead end, and the
+// pieces beside it fold over each other. Such spurs go (segments of traced curves stay).
+void dropShortSpurs(std::vector<MeshPair>& pairs) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::set<std::pair<int32_t, int32_t>> segments;
+        for (const MeshPair& pair : pairs)
+            for (const CrossingSegment& s : pair.segments)
+                segments.insert({std::min(s.first, s.second), std::max(s.first, s.second)});
+        std::map<int32_t, int> degree;
+        for (const auto& [a, b] : segments) ++degree[a], ++degree[b];
+        for (MeshPair& pair : pairs) {
+            auto spur = [&](const CrossingSegment& s) {
+                if (s.trace != 0) return false;
+                const int a = degree[s.first], b = degree[s.second];
+                if (!((a == 1 && b >= 3) || (b == 1 && a >= 3))) return false;
+                return distance(work->points[(size_t)s.first].at.data(), work->points[(size_t)s.second].at.data()) <=
+                       2 * work->tolerance;
+            };
+            const size_t before = pair.segments.size();
+            pair.segments.erase(std::remove_if(pair.segments.begin(), pair.segments.end(), spur), pair.segments.end());
+            changed = changed || pair.segments.size() != before;
+        }
+    }
+}
+
 // The segments of a pair chained into polylines: open chains from their ends, then loops.
 void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves,
                           std::vector<std::vector<int32_t>>& chainsOfCurves) {
@@ -895,59 +922,81 @@ std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
         return best;
     };
     auto found = cut.segmentsOfFacet.find(index);
-    if (found != cut.segmentsOfFacet.end())
-        for (const std::vector<Node*>& line : pathsOf(found->second)) {
-            if (line.size() < 2 || line.front() == line.back()) continue;
-            for (size_t p = 0; p < polygons.size(); ++p) {
-                std::vector<Node*>& polygon = polygons[p];
-                // A line that ends inside the piece is led on to a corner, so that its end
-                // becomes a corner of the pieces on both sides of it.
-                std::vector<Node*> path = line;
-                const bool frontOn = holds(polygon, path.front()), backOn = holds(polygon, path.back());
-                if (!frontOn && !backOn) {
-                    if (!inside(polygon, path.front()) || !inside(polygon, path.back())) continue;
-                    Node* left = farthest(polygon, path.front(), path.back(), 1);
-                    Node* right = farthest(polygon, path.front(), path.back(), -1);
-                    if (!left || !right) continue;
-                    path.insert(path.begin(), left);
-                    path.push_back(right);
-                } else if (frontOn != backOn) {
-                    if (!frontOn) std::reverse(path.begin(), path.end());
-                    if (!inside(polygon, path.back())) continue;
-                    Node* a = path[path.size() - 2];
-                    Node* b = path.back();
-                    Node* left = farthest(polygon, a, b, 1);
-                    Node* right = farthest(polygon, a, b, -1);
-                    const double l = left ? twiceSignedArea(frame.of(a), frame.of(b), frame.of(left)) : 0;
-                    const double r = right ? -twiceSignedArea(frame.of(a), frame.of(b), frame.of(right)) : 0;
-                    Node* to = l >= r ? left : right;
-                    if (!to || to == path.front()) continue;
-                    path.push_back(to);
+    std::vector<std::vector<Node*>> lines;
+    if (found != cut.segmentsOfFacet.end()) lines = pathsOf(found->second);
+    std::vector<bool> stretch(lines.size(), false);   // split off a longer line
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const std::vector<Node*> line = lines[at];
+        if (line.size() < 2 || line.front() == line.back()) continue;
+        // A line that touches a piece's outline between its ends would give that piece the
+        // node twice: it is taken stretch by stretch, each ending on the outline.
+        size_t touch = 0;
+        for (size_t k = 1; k + 1 < line.size() && !touch; ++k)
+            for (const std::vector<Node*>& polygon : polygons)
+                if (holds(polygon, line[k])) {
+                    touch = k;
+                    break;
                 }
-                auto i = std::find(polygon.begin(), polygon.end(), path.front());
-                auto j = std::find(polygon.begin(), polygon.end(), path.back());
-                if (i == polygon.end() || j == polygon.end() || i == j) continue;
-                const size_t n = polygon.size(), a = (size_t)(i - polygon.begin()), b = (size_t)(j - polygon.begin());
-                // A path along the outline cuts nothing.
-                if (path.size() == 2 && ((a + 1) % n == b || (b + 1) % n == a)) break;
-                std::vector<Node*> one, two;
-                for (size_t k = a;; k = (k + 1) % n) {
-                    one.push_back(polygon[k]);
-                    if (k == b) break;
-                }
-                for (size_t k = path.size() - 2; k >= 1; --k) one.push_back(path[k]);
-                for (size_t k = b;; k = (k + 1) % n) {
-                    two.push_back(polygon[k]);
-                    if (k == a) break;
-                }
-                for (size_t k = 1; k + 1 < path.size(); ++k) two.push_back(path[k]);
-                polygon = one;
-                polygons.push_back(two);
-                // Only the line itself parts the mesh, not the sides that lead it on.
-                for (size_t k = 0; k + 1 < line.size(); ++k) cut.cutEdges.insert(keyOf(line[k], line[k + 1]));
+        if (touch) {
+            lines.emplace_back(line.begin(), line.begin() + (ptrdiff_t)touch + 1);
+            lines.emplace_back(line.begin() + (ptrdiff_t)touch, line.end());
+            stretch.resize(lines.size(), true);
+            continue;
+        }
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            std::vector<Node*>& polygon = polygons[p];
+            // A line that ends inside the piece is led on to a corner, so that its end
+            // becomes a corner of the pieces on both sides of it.
+            std::vector<Node*> path = line;
+            const bool frontOn = holds(polygon, path.front()), backOn = holds(polygon, path.back());
+            if (!frontOn && !backOn) {
+                if (!inside(polygon, path.front()) || !inside(polygon, path.back())) continue;
+                Node* left = farthest(polygon, path.front(), path.back(), 1);
+                Node* right = farthest(polygon, path.front(), path.back(), -1);
+                if (!left || !right) continue;
+                path.insert(path.begin(), left);
+                path.push_back(right);
+            } else if (frontOn != backOn) {
+                if (!frontOn) std::reverse(path.begin(), path.end());
+                if (!inside(polygon, path.back())) continue;
+                Node* a = path[path.size() - 2];
+                Node* b = path.back();
+                Node* left = farthest(polygon, a, b, 1);
+                Node* right = farthest(polygon, a, b, -1);
+                const double l = left ? twiceSignedArea(frame.of(a), frame.of(b), frame.of(left)) : 0;
+                const double r = right ? -twiceSignedArea(frame.of(a), frame.of(b), frame.of(right)) : 0;
+                Node* to = l >= r ? left : right;
+                if (!to || to == path.front()) continue;
+                path.push_back(to);
+            }
+            auto i = std::find(polygon.begin(), polygon.end(), path.front());
+            auto j = std::find(polygon.begin(), polygon.end(), path.back());
+            if (i == polygon.end() || j == polygon.end() || i == j) continue;
+            const size_t n = polygon.size(), a = (size_t)(i - polygon.begin()), b = (size_t)(j - polygon.begin());
+            // A path along the outline cuts nothing; a stretch of a cut line there still
+            // parts the mesh along that side.
+            if (path.size() == 2 && ((a + 1) % n == b || (b + 1) % n == a)) {
+                if (stretch[at] && line.size() == 2) cut.cutEdges.insert(keyOf(line[0], line[1]));
                 break;
             }
+            std::vector<Node*> one, two;
+            for (size_t k = a;; k = (k + 1) % n) {
+                one.push_back(polygon[k]);
+                if (k == b) break;
+            }
+            for (size_t k = path.size() - 2; k >= 1; --k) one.push_back(path[k]);
+            for (size_t k = b;; k = (k + 1) % n) {
+                two.push_back(polygon[k]);
+                if (k == a) break;
+            }
+            for (size_t k = 1; k + 1 < path.size(); ++k) two.push_back(path[k]);
+            polygon = one;
+            polygons.push_back(two);
+            // Only the line itself parts the mesh, not the sides that lead it on.
+            for (size_t k = 0; k + 1 < line.size(); ++k) cut.cutEdges.insert(keyOf(line[k], line[k + 1]));
+            break;
         }
+    }
     std::vector<std::array<Node*, 3>> triangles;
     for (const std::vector<Node*>& polygon : polygons) triangulatePolygon(polygon, frame, work->tolerance, triangles);
     return triangles;
@@ -1952,6 +2001,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
             if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);
         advance();
     }
+    dropShortSpurs(state.pairs);
     bool any = false;
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();
     if (!any) {

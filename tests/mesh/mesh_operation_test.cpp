@@ -284,12 +284,18 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 
 }  // namespace
 
-// Two unit spheres, each the icosahedron subdivided twice (320 triangles, its points on
-// the sphere), their centres 0.5 apart, meshed by the generator: the curved faces cross
-// along a closed line. The results, taken from the meshes, obey the counting of sets:
-// "A or B" = A + B - "A and B", "A and not B" = A - "A and B"; and "A and B" lies within
-// the lens of the two balls by no more than the two faceted shells miss of them.
-class CrossingSpheres : public MeshOperation {
+// Two unit spheres, each a subdivided icosahedron (20 4^k triangles, its points on the
+// sphere), meshed by the generator: the curved faces cross along a closed line. The
+// results, taken from the meshes, obey the counting of sets: "A or B" = A + B - "A and B",
+// "A and not B" = A - "A and B"; the faceted balls lie inside the true ones, so "A and B"
+// lies within the lens of the two balls and "A or B" within their union, each by no more
+// than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
+// generator's meshes reach through the other surface with every node clear of it.
+struct SpherePair {
+    int level;
+    std::array<double, 3> centreB;
+};
+class CrossingSpheres : public MeshOperation, public ::testing::WithParamInterface<SpherePair> {
 protected:
     VolumeMesh* sphere(const std::array<double, 3>& centre, int level) {
         const SphereFacets unit = unitIcosphere(level);
@@ -310,18 +316,18 @@ protected:
     }
 };
 
-TEST_F(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
-    const double d = 0.5, r = 1;
-    const std::array<double, 3> centreB = {d * 0.6, d * 0.64, d * std::sqrt(1 - 0.36 - 0.4096)};
-    const double lens = M_PI * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12;
+TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
+    const SpherePair c = GetParam();
+    const double d = std::sqrt(c.centreB[0] * c.centreB[0] + c.centreB[1] * c.centreB[1] + c.centreB[2] * c.centreB[2]);
+    const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
     double volumeA = 0, volumeB = 0;
     std::map<int16_t, double> found;
     for (int16_t operation : {operationAAndB, operationAOrB, operationANotB}) {
         SCOPED_TRACE(operation);
         TearDown();
         SetUp();
-        VolumeMesh* a = sphere({0, 0, 0}, 2);
-        VolumeMesh* b = sphere(centreB, 2);
+        VolumeMesh* a = sphere({0, 0, 0}, c.level);
+        VolumeMesh* b = sphere(c.centreB, c.level);
         ASSERT_TRUE(a && b);
         volumeA = tetrahedraVolume(a), volumeB = tetrahedraVolume(b);
         meshOperationState().operandA = a, meshOperationState().operandB = b;
@@ -336,9 +342,15 @@ TEST_F(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
     }
     EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
     EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
-    // The faceted balls lie inside the true ones, so their overlap lies inside the lens and
-    // misses of it at most what the two shells miss of their balls.
-    const double ball = 4 * M_PI / 3;
+    const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
-    EXPECT_GE(found[operationAAndB], lens - (ball - volumeA) - (ball - volumeB));
+    EXPECT_GE(found[operationAAndB], lens - missed);
+    EXPECT_LE(found[operationAOrB], 2 * ball - lens + 1e-12);
+    EXPECT_GE(found[operationAOrB], 2 * ball - lens - missed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
+                         ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}}),
+                         [](const ::testing::TestParamInfo<SpherePair>& info) {
+                             return std::to_string(20 << (2 * info.param.level)) + "Triangles";
+                         });
