@@ -7,7 +7,6 @@
 #include "analysis/drivers/burnt_boundary.h"
 #include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/dynamic_drivers.h"
-#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
 #include "attributes/records/load_combinations.h"
@@ -438,8 +437,6 @@ bool loadDynamicStepResults(int32_t record) {
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
-    // The member diagrams carry the train where it stood at the step's time.
-    if (isTravelingLoadInDynamicRun() && list.stepValues) placeTravelingLoadPiecesAtTime(list.stepValues[record]);
     return true;
 }
 
