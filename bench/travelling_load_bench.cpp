@@ -23,6 +23,7 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/settings_folder.h"
+#include "results/member_value_curves.h"
 #include "results/traveling_envelopes.h"
 #include "shell/fresh_model.h"
 #include "shell/preferences.h"
@@ -146,6 +147,14 @@ int main(int argc, char** argv) {
     std::printf("anchor (one solver call on all %d cases): %.3f s\n", cases, anchor);
     std::printf("whole run / anchor: %.1f (target 2)\n", anchor > 0 ? whole / anchor : 0.0);
     std::printf("largest moment %.3f at position %d\n", extreme, at);
+    // What the envelopes hold, for comparing two builds: their sums at every step point.
+    double upperSum = 0.0, lowerSum = 0.0;
+    for (size_t e = 0; e < travelingEnvelopes.maxEnvelope.size(); ++e)
+        for (int k = 0; k <= segments; ++k) {
+            upperSum += interpolateValueCurve(travelingEnvelopes.maxEnvelope[e], (double)k / segments);
+            lowerSum += interpolateValueCurve(travelingEnvelopes.minEnvelope[e], (double)k / segments);
+        }
+    std::printf("envelope sums at the step points: %.9f %.9f\n", upperSum, lowerSum);
     std::printf("peak memory: %.1f MB\n", peakMegabytes());
     return solved ? 0 : 1;
 }

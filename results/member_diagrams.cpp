@@ -18,6 +18,7 @@
 #include "results/span_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/element_axes.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/elements/line_elements.h"
@@ -1248,6 +1249,21 @@ double updateAutomaticBondStressScale() {
 }
 
 
+namespace {
+
+// The member loads read again are the model's own; a dynamic run's train is put back
+// where it stood at the shown step's time.
+void placeTravelingLoadOfShownStep() {
+    if (!isTravelingLoadInDynamicRun() || currentStepBrowseKind() != browseDynamicSteps) return;
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    const int32_t record = CurrentResultStep.dynamicStep;
+    if (!list.stepValues || record < 0 || record >= list.count) return;
+    travelingLoadRun.ownPieceCount = memberLoadPieceCount;
+    placeTravelingLoadPiecesAtTime(list.stepValues[record]);
+}
+
+}  // namespace
+
 void loadMemberForcesForStep() {
     LineElementResults& r = lineElementResults;
     // A shown step whose block the arrays do not hold is read once; a block that does not
@@ -1255,6 +1271,7 @@ void loadMemberForcesForStep() {
     int32_t stored = storedLineElementBlockOffset();
     if (isSolutionAvailable() && stored > 0 && stored != lineElementResultsOffset) {
         if (!readLineElementResults()) lineElementResultsOffset = stored;
+        else placeTravelingLoadOfShownStep();
     }
     shownCaseWeights.clear();
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;

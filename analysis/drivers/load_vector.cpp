@@ -145,6 +145,7 @@ void buildLoadVector(int16_t mode, double time) {
     case loadModeSilentStatic: case loadModeStatic: case loadModeDynamic: case loadModeTimeHistory:
         // Dynamic runs set the sets' current magnitudes for the step's time first.
         convertLoadSetsOrCombination();
+        travelingLoadRun.ownPieceCount = memberLoadPieceCount;
         // A traveling load stands where its speed has taken it by the step's time.
         if ((mode == loadModeDynamic || mode == loadModeTimeHistory) && isTravelingLoadInDynamicRun())
             applyTravelingLoadsAsMemberLoads(travelingPositionAtTime(time));

@@ -8,6 +8,7 @@
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/nodal_loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -15,10 +16,13 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 TravelingLoadRun travelingLoadRun{};
 
 void initTravelingPositions() {
+    travelingLoadRun.ownPieceCount = -1;
     TravelingPositions& p = travelingLoadRun.positions;
     std::vector<double>().swap(p.value);
     p.valid = 0;
@@ -152,6 +156,65 @@ void applyTravelingLoadsAsMemberLoads(double s) {
         }
     }
     currentLoadFactor = factor;
+}
+
+void addTravelingLoadsToMemberLoadList(const Element* element, double s, std::vector<MemberLoadPiece>* list) {
+    const TravelingLoadPattern& t = travelingLoad.pattern;
+    const TravelingPath& path = travelingLoad.path;
+    if (!element || !isNumberedLineElement(element) || !getPropertySetInCurrentStage(element)) return;
+    double R[3][3], L = 0.0;
+    if (!computeLineElementGeometry(element, R, &L) || L <= 0.0) return;
+    double d[3], along[3];
+    globalDirection(d);
+    for (int c = 0; c < 3; ++c) along[c] = R[c][0] * d[0] + R[c][1] * d[1] + R[c][2] * d[2];
+    const int32_t member = element->lineElementNumber;
+    // The same placement as the load build's, so that the diagram and the solve agree.
+    for (int16_t i = 0; i < t.pointLoadCount; ++i) {
+        double local = 0.0;
+        int32_t j = placeOnPath(s + t.position[i], &local);
+        if (j < 0 || path.element[(size_t)j] != element || path.length[(size_t)j] <= 0.0) continue;
+        const double x = local / path.length[(size_t)j] * L;
+        MemberLoadPiece piece{member, memberLoadPoint, x, x, {}, -1};
+        for (int c = 0; c < 3; ++c) piece.q[c][0] = t.magnitude[i] * along[c];
+        list->push_back(piece);
+    }
+    if (!t.uniformLoadOn || t.uniformLength <= 1e-15 || !bendsUnderPartialLoads(element)) return;
+    const double u0 = s + t.uniformStart, u1 = u0 + t.uniformLength;
+    double a = 0.0;
+    for (int32_t i = 0; i < path.elementCount; ++i) {
+        const size_t k = (size_t)i;
+        const double l = path.length[k], b = a + l;
+        if (path.element[k] == element && l > 0.0 && u0 < b && u1 > a) {
+            double from = std::max(u0, a) - a, to = std::min(u1, b) - a;
+            if (path.direction[k] < 0) std::tie(from, to) = std::make_pair(l - to, l - from);
+            MemberLoadPiece piece{member, memberLoadDistributed, from / l * L, to / l * L, {}, -1};
+            for (int c = 0; c < 3; ++c)
+                for (int m = 0; m < 3; ++m) piece.q[c][m] = t.uniformIntensity * along[c];
+            if (piece.x1 > piece.x0) list->push_back(piece);
+        }
+        a = b;
+    }
+}
+
+void placeTravelingLoadPiecesAtTime(double time) {
+    TravelingLoadRun& run = travelingLoadRun;
+    if (run.ownPieceCount < 0 || run.ownPieceCount > memberLoadPieceCount) run.ownPieceCount = memberLoadPieceCount;
+    memberLoadPieceCount = run.ownPieceCount;
+    const TravelingPath& path = travelingLoad.path;
+    const double s = travelingPositionAtTime(time);
+    std::vector<MemberLoadPiece> list;
+    std::vector<const Element*> done;
+    for (int32_t j = 0; j < path.elementCount; ++j) {
+        const Element* element = path.element[(size_t)j];
+        // A path may pass an element twice; its loads are gathered once.
+        if (std::find(done.begin(), done.end(), element) != done.end()) continue;
+        done.push_back(element);
+        addTravelingLoadsToMemberLoadList(element, s, &list);
+    }
+    const int16_t kept = memberLoadCase;
+    memberLoadCase = -1;
+    for (const MemberLoadPiece& piece : list) addMemberLoadPiece(piece);
+    memberLoadCase = kept;
 }
 
 bool isTravelingLoadInDynamicRun() {

@@ -3,6 +3,7 @@
 // against one factorisation; a visitor sees each case's member results in turn.
 #pragma once
 
+#include "analysis/elements/member_loads.h"
 #include "attributes/records/loads.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct TravelingLoadRun {
     LoadSet loadSet;                               // never listed among the model's sets
     std::function<void(int32_t)> eachCase;         // called with case c's results current
     int32_t solvedCaseCount;                       // of the last run, 0 when it failed
+    // Member load pieces of the model's own loads in the last static or time-step load
+    // build; the train's follow them. -1 before any.
+    int32_t ownPieceCount;
 };
 extern TravelingLoadRun travelingLoadRun;
 
@@ -41,6 +45,13 @@ double travelingShiftOfPosition(int32_t i);
 // The train at shift s as member loads on the path's elements (fixed-end forces, node
 // load slots and member load pieces); loads off the path are left out.
 void applyTravelingLoadsAsMemberLoads(double s);
+// The train at shift s on one element, as the member load pieces its diagrams read
+// (member axes, distances from its first node): a point force for each load on it, a
+// distributed piece for the part of the uniform load over it. Nothing off the path.
+void addTravelingLoadsToMemberLoadList(const Element* element, double s, std::vector<MemberLoadPiece>* list);
+// A dynamic run's diagrams at a shown time: the train's pieces of the last load build
+// give way to the train where its speed has taken it by that time.
+void placeTravelingLoadPiecesAtTime(double time);
 // Marks the entries the uniform load covers at shift s with their free fractions;
 // false when it has no length.
 bool computeUniformLoadCoverage(double s);

@@ -331,6 +331,10 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
 
 void clearMemberLoadPieces() { memberLoadPieceCount = 0; }
 
+void addMemberLoadPiece(const MemberLoadPiece& piece) { recordPiece(piece); }
+
+bool bendsUnderPartialLoads(const Element* member) { return isPartialBeamMember(member); }
+
 double computeMemberThermalForce(const PropertySet* set, double rise) {
     if (!set || !isTrussOrFrameType((ElementTypeCode)set->elementType)) return 0.0;
     const PropertyParameters& p = set->parameters;

@@ -91,3 +91,8 @@ enum MemberLoadShape : int16_t { memberLoadDistributed = 0, memberLoadPoint = 1,
 extern MemberLoadPiece* memberLoadPieces;
 extern int32_t memberLoadPieceCount;
 void clearMemberLoadPieces();
+// One more piece, tagged with the case being converted.
+void addMemberLoadPiece(const MemberLoadPiece& piece);
+// Partial loads bend the member as a beam (frames, axisymmetric shells); a truss takes
+// them at its nodes.
+bool bendsUnderPartialLoads(const Element* member);

@@ -58,6 +58,8 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "tests/results/member_models.h"
+#include "analysis/elements/traveling_loads.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/support/workbook_reader.h"
@@ -4747,6 +4749,100 @@ TEST_F(SteppedStaticBeamView, EveryTimeStepShowsTheMomentOfTheStaticMemberLoad) 
                     1e-9 * w * L);
     }
     capture("stepped-static-beam-moment.png");
+}
+
+// A simply supported beam of one member, L = 10, its traveling load one force P down
+// moving at v = 1, saved with the model and solved in time from the Solve menu, a mass at
+// the roller. The member itself carries no mass: between its ends only the load acts, at
+// a = vt in the step chosen in the Multi-step View. Its shear steps by P there, and the
+// moment under the load is the end's moment plus its shear times a, with the peak's
+// label there and the two straight lines drawn to it.
+class TravelingDynamicBeamView : public FrameDiagramView {
+protected:
+    static constexpr double L = 10.0, P = 3.0, v = 1.0;
+    void writeModel() override {
+        initTravelingLoads();
+        PropertySet* set = startFrameModel(0.01);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = 0.5;
+        dynamicSettings.lastStep = 19;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 1;
+        storeDynamicSettingsInModel();
+        const double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
+        Curve* beam = addMember(n[0], n[1], set);
+        pinAndRoller(n[0], n[1]);
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->motionType = motionNodalMass;
+        mass->values[0] = 1.0;
+        n[1]->dynamicMotionSet = mass;
+        TravelingLoadPattern& t = travelingLoad.pattern;
+        t.pointLoadCount = 1, t.position[0] = 0.0, t.magnitude[0] = -P;
+        t.speed = v;
+        t.applyTravelingLoad = 1;
+        appendTravelingPathElement(beam->lineElements[0], 1);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "traveling-dynamic-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindowB) closeDynamicMultiStepView(0);
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionAssignments();
+        initTravelingLoads();
+        FrameDiagramView::TearDown();
+    }
+};
+
+TEST_F(TravelingDynamicBeamView, AChosenStepDrawsTheMomentUnderTheLoadWhereItStoodThen) {
+    ASSERT_EQ(travelingLoad.path.elementCount, 1) << "the path read with the model";
+    ASSERT_TRUE(isTravelingLoadInDynamicRun());
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 10);
+    chooseDiagram(2, false);   // "Bending Moment Diagram"
+    ASSERT_NE(multiStepViewWindowB, nullptr);
+    int32_t shown = 0;
+    for (double a : {2.0, 6.5}) {
+        SCOPED_TRACE(a);
+        int32_t k = -1;
+        for (int32_t i = 0; i < steps.count; ++i)
+            if (std::fabs(steps.stepValues[i] * v - a) < 1e-9) k = i;
+        ASSERT_GE(k, 0) << "a step at t = " << a / v;
+        typeDynamicStep(std::to_string(shownStepNumber(browseDynamicSteps, k)));
+        ASSERT_EQ(CurrentResultStep.dynamicStep, k);
+        const double v0 = computeMemberDiagramValue(0, 1, 0.0), m0 = computeMemberDiagramValue(0, 2, 0.0);
+        const double peak = m0 + v0 * a;
+        EXPECT_GT(std::fabs(peak), 0.5 * P) << "the load bends the beam";
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, a), peak, 1e-9 * std::fabs(peak));
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, a, false) - computeMemberDiagramValue(0, 1, a, true), P, 1e-9)
+            << "the shear steps by P under the load";
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.5 * a), v0, 1e-9) << "no load before it";
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.5 * (a + L)), v0 - P, 1e-9) << "nor after it";
+        // The label of the peak stands under the load, its tip drawn in the moment pen.
+        const DiagramValueLabel* label = nullptr;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            if (std::fabs(diagramValueLabels[i].value - peak) < 1e-6) label = &diagramValueLabels[i];
+        ASSERT_NE(label, nullptr) << "a label of Pab/L";
+        EXPECT_NEAR(label->position, a / L, 1e-9);
+        Picture picture = capture(a < 5 ? "traveling-dynamic-step-moment-a.png" : "traveling-dynamic-step-moment-b.png");
+        const double tip[3] = {a + label->ordinate[0] * label->scale, label->ordinate[1] * label->scale, 0.0};
+        Pixel p = pixelOf(tip);
+        EXPECT_TRUE(picture.near(p.x, p.y, 1, rgbColor(255, 0, 0))) << p.x << ", " << p.y;
+        // Halfway from the load to the far end the line stands at the mean of the two values.
+        const double end = computeMemberDiagramValue(0, 2, L), middle = 0.5 * (peak + end) / peak;
+        const double far[3] = {0.5 * (a + L) + middle * label->ordinate[0] * label->scale,
+                               middle * label->ordinate[1] * label->scale, 0.0};
+        Pixel q = pixelOf(far);
+        EXPECT_TRUE(picture.near(q.x, q.y, 1, rgbColor(255, 0, 0))) << "the straight line on to the far end";
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 // A simply supported beam of one member, span 6, under a uniform w = 4 downward: the

@@ -5,6 +5,7 @@
 
 #include "tests/analysis/frame_models.h"
 
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/load_vector.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/member_loads.h"
@@ -518,6 +519,89 @@ TEST_F(TravelingLoad, ADynamicStepPutsTheLoadWhereItsSpeedHasTakenIt) {
     for (int n = 0; n < 3; ++n) EXPECT_NEAR(nodes[n]->loadSlots[1], 0.0, 1e-12) << "static, node " << n;
     analysisSettings.dynamic = dynamic;
     EXPECT_FALSE(isTravelingLoadInDynamicRun());
+}
+
+// The train at a time as the pieces the member diagrams read: two members of l = 5 along
+// x, loads 3 and 1 down at 0 and 2.5 in the train, a uniform w over 1.5 from -1 in a
+// second pass; at speed 2 and time 1.5 the loads stand at 3 (first member) and 5.5
+// (second, 0.5 along it), the uniform load from 2 to 3.5 on the first member alone.
+// The second member reversed measures from its far node; a joint load goes to the first.
+TEST_F(TravelingLoad, TheTrainAtATimeGivesEachMemberItsOwnPieces) {
+    constexpr double l = 5.0, v = 2.0, w = -4.0;
+    Node *a = node(0, 0), *b = node(l, 0), *c = node(2 * l, 0);
+    PropertySet* set = section(E, A, I);
+    Curve* first = members({a, b}, set);
+    Curve* second = members({c, b}, set);
+    appendTravelingPathElement(memberOf(first), 1);
+    appendTravelingPathElement(memberOf(second), -1);
+    axles({0.0, 2.5}, {-3.0, -1.0});
+    travelingLoad.pattern.speed = v;
+    collectAnalysisElements();
+    numberLineElementsAndNodes();
+    const int32_t m0 = memberOf(first)->lineElementNumber, m1 = memberOf(second)->lineElementNumber;
+    struct Expected { int32_t member; int16_t shape; double x0, x1, q; };
+    auto check = [&](const std::vector<Expected>& want, const char* what) {
+        ASSERT_EQ(memberLoadPieceCount, (int32_t)want.size()) << what;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const MemberLoadPiece& p = memberLoadPieces[i];
+            EXPECT_EQ(p.member, want[i].member) << what << " " << i;
+            EXPECT_EQ(p.shape, want[i].shape) << what << " " << i;
+            EXPECT_NEAR(p.x0, want[i].x0, 1e-12) << what << " " << i;
+            EXPECT_NEAR(p.x1, want[i].x1, 1e-12) << what << " " << i;
+            // Down along global y: the local y of a member along +x, against that of one along -x.
+            const double sign = p.member == m1 ? -1.0 : 1.0;
+            EXPECT_NEAR(p.q[1][0], sign * want[i].q, 1e-12) << what << " " << i;
+            EXPECT_NEAR(p.q[0][0], 0.0, 1e-12) << what << " " << i;
+        }
+    };
+    memberLoadPieceCount = 0;
+    travelingLoadRun.ownPieceCount = 0;
+    placeTravelingLoadPiecesAtTime(1.5);
+    check({{m0, memberLoadPoint, 3.0, 3.0, -3.0}, {m1, memberLoadPoint, l - 0.5, l - 0.5, -1.0}}, "t = 1.5");
+    // The pieces of the last build's own loads stay; the train's give way.
+    placeTravelingLoadPiecesAtTime(5.0 / v);
+    check({{m0, memberLoadPoint, l, l, -3.0}, {m1, memberLoadPoint, l - 2.5, l - 2.5, -1.0}}, "the first load on the joint");
+    placeTravelingLoadPiecesAtTime(20.0);
+    check({}, "past the path's end");
+    TravelingLoadPattern& t = travelingLoad.pattern;
+    t.pointLoadCount = 0;
+    t.uniformLoadOn = 1, t.uniformStart = -1.0, t.uniformLength = 1.5, t.uniformIntensity = w;
+    placeTravelingLoadPiecesAtTime(1.5);
+    check({{m0, memberLoadDistributed, 2.0, 3.5, w}}, "the uniform load on the first member");
+    placeTravelingLoadPiecesAtTime(2.75);   // from 4.5 to 6: both members
+    check({{m0, memberLoadDistributed, 4.5, l, w}, {m1, memberLoadDistributed, l - 1.0, l, w}}, "across the joint");
+}
+
+// A shown dynamic step's diagram from those pieces: one load P at a = vt on a simple beam
+// L = 10, the member's end forces of that place solved: the moment Pab/L under the load
+// and the shear stepping by P there, its two sides P b/L and -P a/L.
+TEST_F(TravelingLoad, AShownTimesDiagramHasTheTrainWhereItsSpeedTookIt) {
+    constexpr double L = 10.0, P = 3.0, v = 2.0;
+    simpleBeam(L);
+    axles({0.0}, {-P});
+    travelingLoad.pattern.speed = v;
+    travelingLoadRun.positions.segmentsPerElement = 10;
+    int32_t checked = 0;
+    ASSERT_TRUE(solveTravelingLoadCases([&](int32_t c) {
+        const double a = travelingShiftOfPosition(c), b = L - a;
+        if (a <= 0.0 || b <= 0.0) return;
+        // The time at which the train stands there; the own loads are none.
+        memberLoadPieceCount = 0;
+        travelingLoadRun.ownPieceCount = 0;
+        placeTravelingLoadPiecesAtTime(a / v);
+        ASSERT_EQ(memberLoadPieceCount, 1);
+        const MemberValueCurve moment = sampleMemberComponentCurve(0, 2, L / 10, c);
+        EXPECT_NEAR(interpolateValueCurve(moment, a / L), P * a * b / L, 1e-9) << "a " << a;
+        const MemberValueCurve shear = sampleMemberComponentCurve(0, 1, L / 10, c);
+        EXPECT_NEAR(interpolateValueCurve(shear, a / L - 1e-6), P * b / L, 1e-5) << "a " << a;
+        EXPECT_NEAR(interpolateValueCurve(shear, a / L + 1e-6), -P * a / L, 1e-5) << "a " << a;
+        double jump = 0.0;
+        for (size_t i = 1; i < shear.size(); ++i)
+            if (shear[i].ratio - shear[i - 1].ratio < 1e-12) jump = std::max(jump, std::fabs(shear[i].value - shear[i - 1].value));
+        EXPECT_NEAR(jump, P, 1e-9) << "a " << a;
+        ++checked;
+    }));
+    EXPECT_EQ(checked, 9);
 }
 
 }  // namespace
