@@ -448,7 +448,7 @@ void initDialog(WindowRef w) {
         inSituDialog.savedRows = f.rowCount;
         inSituDialog.savedValues = f.valuesPerRow;
         std::memcpy(inSituDialog.savedTable, f.stressTable, sizeof f.stressTable);
-        // A model read from its file keeps the method only; the point table lives in the session.
+        // Without a point table the option follows the method.
         if (inSituStress.geotechnicalInSituOption != inSituAtPoints || inSituStress.pointTable.elements.empty())
             inSituStress.geotechnicalInSituOption = f.method == elevationTable ? inSituByLayers : inSituZero;
         checkOptionRadio();
