@@ -3,6 +3,7 @@
 #include "analysis/elements/angle_weights.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/recovery/nodal_extrapolation.h"
+#include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/solve_command.h"
@@ -12,11 +13,13 @@
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -159,10 +162,59 @@ bool mapSiblingPointValues(int16_t type, int16_t nodes, int32_t points, const do
     return true;
 }
 
+void fillSiblingLineElementRecord(double* record, int32_t offset, const double values[5]) {
+    static const int16_t columns[] = {4, 5, 5, 8, 3, 7};
+    if (offset < 0 || offset > 5) return;
+    const int16_t column = columns[offset];
+    const std::array<double, 2> ends = extrapolateBeamEndValues(values);
+    record[column] = ends[0];
+    for (int k = 0; k < 5; ++k) record[(k + 1) * siblingLineRecordColumns + column] = values[k];
+    record[6 * siblingLineRecordColumns + column] = ends[1];
+}
+
+void averageImportedElementNodeValues(std::vector<double>& values, const std::vector<uint8_t>& active, bool perMaterial) {
+    // Continuum elements only; a node's weight is the number of them that hold it (per set
+    // when per material).
+    auto continuum = [&](int32_t e) -> const PropertySet* {
+        if (e >= (int32_t)active.size() || !active[(size_t)e]) return nullptr;
+        const PropertySet* set = getPropertySetInCurrentStage(modelTables.elementTable[e]);
+        return set && (set->elementType == elementPlaneStrain || set->elementType == elementShell ||
+                       set->elementType == elementSolid)
+                   ? set
+                   : nullptr;
+    };
+    std::vector<const PropertySet*> groups{nullptr};
+    if (perMaterial) {
+        groups.clear();
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (const PropertySet* set = continuum(e); set && std::find(groups.begin(), groups.end(), set) == groups.end())
+                groups.push_back(set);
+    }
+    std::vector<double> sum((size_t)modelTables.nodeCount), weight((size_t)modelTables.nodeCount);
+    for (const PropertySet* group : groups) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(weight.begin(), weight.end(), 0.0);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const PropertySet* set = continuum(e);
+                if (!set || (group && set != group)) continue;
+                const Element* element = modelTables.elementTable[e];
+                for (int8_t k = 0; k < element->nodeCount; ++k) {
+                    const int32_t n = element->nodes[k]->index;
+                    if (n < 0 || n >= modelTables.nodeCount) continue;
+                    double& value = values[(size_t)(elementNodeSlotStart[e] + k)];
+                    if (pass == 0) sum[(size_t)n] += value, weight[(size_t)n] += 1.0;
+                    else value = sum[(size_t)n] / (weight[(size_t)n] > 1e-20 ? weight[(size_t)n] : 1.0);
+                }
+            }
+    }
+}
+
 namespace {
 
 struct ImportedComponent {
     int16_t kind = 0;
+    int16_t code = 0;
     std::string file;
     std::vector<std::vector<SiblingResultRecord>> sections;   // one per step
 };
@@ -185,6 +237,7 @@ bool readComponentFile(const std::string& folder, int16_t code, int32_t steps, i
     snprintf(name, sizeof name, "PP_%d.prn", (int)code);
     component.file = (std::filesystem::path(folder) / name).string();
     component.kind = getGeotechnicalItemKind(code);
+    component.code = code;
     std::ifstream in(component.file, std::ios::binary);
     if (!in || component.kind < siblingNodalKind) return false;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -200,27 +253,108 @@ bool readComponentFile(const std::string& folder, int16_t code, int32_t steps, i
     return true;
 }
 
+// Pass p of a principal group: its direction and value at every element-node slot.
+// In two dimensions the first pass's angle gives both directions.
+void addPrincipalPass(const std::vector<SiblingResultRecord>& records, int16_t dimension, int16_t pass,
+                      std::vector<double>& rows) {
+    const size_t perSlot = (size_t)dimension + 1, perPoint = dimension == 2 ? 2 : 4;
+    double nodal[extrapolationNodeRows], angles[extrapolationNodeRows], axis[3][extrapolationNodeRows];
+    std::vector<double> pointValues;
+    auto at = [&](int16_t p, int32_t slot) { return &rows[((size_t)p * elementNodeSlotCount + slot) * perSlot]; };
+    for (const SiblingResultRecord& record : records) {
+        if (record.number <= 0) continue;
+        const int32_t e = record.number - 1;
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!set || element->nodeCount > extrapolationNodeRows) continue;
+        auto map = [&](size_t entry, double* out) {
+            pointValues.clear();
+            for (size_t k = entry; k < record.values.size(); k += perPoint) pointValues.push_back(record.values[k]);
+            return mapSiblingPointValues(set->elementType, element->nodeCount, record.pointCount, pointValues.data(), out);
+        };
+        if (!map(perPoint - 1, nodal)) continue;
+        if (dimension == 2 && pass == 0 && !map(0, angles)) continue;
+        if (dimension == 3 && !(map(0, axis[0]) && map(1, axis[1]) && map(2, axis[2]))) continue;
+        for (int16_t k = 0; k < element->nodeCount; ++k) {
+            const int32_t slot = elementNodeSlotStart[e] + k;
+            if (dimension == 2 && pass == 0) {
+                double d[3][3] = {};
+                computeDirectionFromAngle(angles[k], d);
+                for (int16_t p = 0; p < 2; ++p) at(p, slot)[0] = d[p][0], at(p, slot)[1] = d[p][1];
+            }
+            if (dimension == 3) {
+                double v[3] = {axis[0][k], axis[1][k], axis[2][k]};
+                const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                for (int c = 0; c < 3; ++c) at(pass, slot)[c] = length > 1e-30 ? v[c] / length : 0.0;
+            }
+            at(pass, slot)[dimension] = nodal[k];
+        }
+    }
+}
+
+// A group's directions made unit (and in 3-D a right-handed triad), every slot having
+// one contribution a pass, so no division by the node weights.
+void normalizePrincipalRows(int16_t dimension, std::vector<double>& rows) {
+    const size_t perSlot = (size_t)dimension + 1;
+    for (int32_t slot = 0; slot < elementNodeSlotCount; ++slot) {
+        double d[3][3] = {};
+        for (int16_t p = 0; p < dimension; ++p)
+            for (int16_t c = 0; c < dimension; ++c) d[p][c] = rows[((size_t)p * elementNodeSlotCount + slot) * perSlot + c];
+        normalizeImportedDirections(d, dimension);
+        for (int16_t p = 0; p < dimension; ++p)
+            for (int16_t c = 0; c < dimension; ++c) rows[((size_t)p * elementNodeSlotCount + slot) * perSlot + c] = d[p][c];
+    }
+}
+
+// The result code of the table's first line-element component, 0 when none.
+int32_t firstLineElementCode() {
+    for (int16_t k = 0; k < siblingOutputComponentCount; ++k)
+        if (siblingOutputComponents[k].kind == siblingLineElementKind) return 101 + k;
+    return 0;
+}
+
 bool writeImportedStep(int32_t step, void* context) {
     ImportedResults& r = *static_cast<ImportedResults*>(context);
     numberElementNodeSlots();
+    const int16_t count = (int16_t)r.components.size();
+    const size_t perSlot = (size_t)r.dimension + 1;
+    // The line-element records of the step: 7 rows of 10 a member, in element order.
+    std::vector<int32_t> lineIndex((size_t)modelTables.elementCount, -1);
+    int32_t lines = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (isTrussOrFramePropertySet(getPropertySetInCurrentStage(modelTables.elementTable[e]))) lineIndex[(size_t)e] = lines++;
+    std::vector<double> lineRecords((size_t)lines * siblingLineRecordSize, 0.0);
+    int16_t firstLineComponent = -1;
+    int16_t groupFirst = -1, pass = 0;
+    std::vector<double> principalRows;
     bool sound = true;
-    for (size_t i = 0; sound && i < r.components.size(); ++i) {
-        const ImportedComponent& component = r.components[i];
+    for (int16_t i = 0; sound && i < count; ++i) {
+        const ImportedComponent& component = r.components[(size_t)i];
         const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
-        const int16_t group = (int16_t)i;
+        // The directory's last slot holds the step's end.
+        const bool room = i < resultDirectoryCapacity - 1;
         if (component.kind == siblingNodalKind) {
             r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
             for (const SiblingResultRecord& record : records)
                 if (record.number > 0)
                     for (int16_t d = 0; d < r.dimension; ++d)
                         r.values[(size_t)(record.number - 1) * r.dimension + d] = record.values[(size_t)d];
-            sound = writeResultGroupBlock(group, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
-                                          false, storedValue, &r.values);
-        } else if (component.kind != siblingLineElementKind) {
+            sound = !room || writeResultGroupBlock(i, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
+                                                   false, storedValue, &r.values);
+        } else if (component.kind == siblingLineElementKind) {
+            if (firstLineComponent < 0) firstLineComponent = i;
+            const int32_t offset = component.code - firstLineElementCode();
+            for (const SiblingResultRecord& record : records)
+                if (record.number > 0 && lineIndex[(size_t)(record.number - 1)] >= 0 && record.values.size() >= 5)
+                    fillSiblingLineElementRecord(
+                        &lineRecords[(size_t)lineIndex[(size_t)(record.number - 1)] * siblingLineRecordSize], offset,
+                        record.values.data());
+        } else {
             // Principal components offer their value, the last of each point's numbers.
             const bool principal = component.kind >= siblingFirstPrincipalKind;
             const size_t perPoint = principal ? (r.dimension == 2 ? 2 : 4) : 1;
             r.values.assign((size_t)elementNodeSlotCount, 0.0);
+            std::vector<uint8_t> active((size_t)modelTables.elementCount, 0);
             double nodal[extrapolationNodeRows];
             std::vector<double> pointValues;
             for (const SiblingResultRecord& record : records) {
@@ -234,11 +368,38 @@ bool writeImportedStep(int32_t step, void* context) {
                 if (!mapSiblingPointValues(set->elementType, element->nodeCount, record.pointCount, pointValues.data(),
                                            nodal))
                     continue;
+                active[(size_t)e] = 1;
                 for (int16_t k = 0; k < element->nodeCount; ++k) r.values[(size_t)(elementNodeSlotStart[e] + k)] = nodal[k];
             }
-            sound = writeComponentMajorBlock(group, 1, elementNodeSlotCount, resultAtElementNodes, r.values);
+            if (!principal && recoveryMethod != 10)
+                averageImportedElementNodeValues(r.values, active,
+                                                 component.kind == firstSiblingValueKind && averageByPropertySet);
+            sound = !room || writeComponentMajorBlock(i, 1, elementNodeSlotCount, resultAtElementNodes, r.values);
+            if (principal) {
+                if (groupFirst < 0) {
+                    groupFirst = i, pass = 0;
+                    principalRows.assign((size_t)r.dimension * elementNodeSlotCount * perSlot, 0.0);
+                }
+                addPrincipalPass(records, r.dimension, pass, principalRows);
+                ++pass;
+            }
+        }
+        // A group ends with its last pass, or short of it where the principal components do.
+        const bool nextPrincipal =
+            i + 1 < count && r.components[(size_t)i + 1].kind >= siblingFirstPrincipalKind &&
+            r.components[(size_t)i + 1].kind <= siblingSecondPrincipalKind;
+        if (sound && groupFirst >= 0 && (pass == r.dimension || !nextPrincipal)) {
+            normalizePrincipalRows(r.dimension, principalRows);
+            const int32_t slot = count + groupFirst;
+            if (slot < resultDirectoryCapacity - 1)
+                sound = writeLaidOutResultBlock((int16_t)slot, r.dimension, elementNodeSlotCount, (int32_t)perSlot,
+                                                resultAtElementNodes, true, principalRows);
+            groupFirst = -1;
         }
     }
+    if (sound && firstLineComponent >= 0 && firstLineComponent < resultDirectoryCapacity - 1 && lines > 0)
+        sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
+                                        lineRecords);
     freeElementNodeSlots();
     return sound;
 }

@@ -27,10 +27,24 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
                            double* out);
 
 #include <string>
+#include <vector>
+
+// A member's imported record: rows the first end, the five points, the second end; ten
+// columns of its quantities.
+constexpr int32_t siblingLineRecordColumns = 10, siblingLineRecordSize = 7 * siblingLineRecordColumns;
+// The five values of a line-element component at offset from the table's first such
+// component go to their column (offsets above 5 nowhere), with the two end values.
+void fillSiblingLineElementRecord(double* record, int32_t offset, const double values[5]);
+// The element-node values of the active continuum elements averaged at each node, over
+// the elements of the node's property set only when perMaterial; the slots are those of
+// numberElementNodeSlots.
+void averageImportedElementNodeValues(std::vector<double>& values, const std::vector<uint8_t>& active, bool perMaterial);
 
 // The results of every stage from the extraction's files "PP_<code>.prn" in the folder,
 // one per selected component, stored as the model's results: nodal vectors per node and
-// point values (of principal components their values) at the element nodes. Every file is read and checked (opens, markers,
+// point values (of principal components their values) at the element nodes, averaged at
+// shared nodes; principal directions per group behind the components' slots; members'
+// records in the first line-element component's slot. Every file is read and checked (opens, markers,
 // counts, numbers within the model) before anything is stored; false leaves the model and
 // its file as they were. With deleteResultFiles the files go afterwards.
 bool prepareSiblingSolverData(const std::string& folder, bool deleteResultFiles);

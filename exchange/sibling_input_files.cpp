@@ -5,7 +5,6 @@
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/seepage_driver.h"
 #include "analysis/elements/interface_elements.h"
-#include "analysis/recovery/pore_pressures.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
@@ -667,83 +666,49 @@ bool hasPrescribedValue(int16_t direction, const BoundarySet* current, const Bou
     return current && previous && !current->dofFree[direction] && std::fabs(current->dofValue[direction]) > 1e-6;
 }
 
-// ---- Pore entries ----
-
-// The seepage set that fixes the water pressure of an object in a stage: a prescribed
-// total or pressure head of a model whose first field-condition table holds seepage sets.
-template <typename Object> const FieldConditionSet* waterPressureSetOf(const Object* object, int16_t s) {
-    if (!object || !isSeepageFieldKind()) return nullptr;
-    const FieldConditionSet* set = nullptr;
-    if (!object->stageFieldSetsA) set = s == 0 || stageTables.stageCount == 0 ? object->fieldSetA : nullptr;
-    else if (s >= 0 && s < stageTables.stageCount) set = object->stageFieldSetsA[s];
-    return !isEmptyFieldConditionSet(set) && set->kind == seepageConfinedHead ? set : nullptr;
-}
-
-template <typename Object> const FieldConditionSet* previousWaterPressureSetOf(const Object* object, int16_t s) {
-    if (s == 0 || (s == 1 && inSituStressMode() == 0)) return nullptr;
-    return waterPressureSetOf(object, (int16_t)(s - 1));
-}
-
-// The pore pressure the set fixes at the node.
-double fixedPorePressureAt(const FieldConditionSet* set, const Node* node) {
-    double head = 0.0;
-    if (!prescribedSeepageHead(node, set, zeroHeadReferenceLevel, &head)) return 0.0;
-    return computePorePressureFromHead(node, head);
-}
-
-// A boundary set with the water-pressure condition of its object; either may be none.
-struct Fixity {
-    const BoundarySet* set;
-    const FieldConditionSet* pore;
-};
-
-template <typename Object> Fixity fixityWithPoreOf(const Object* object, int16_t s) {
-    return {fixityOf(object, s), waterPressureSetOf(object, s)};
-}
-
-template <typename Object> Fixity previousFixityWithPoreOf(const Object* object, int16_t s) {
-    return {previousFixityOf(object, s), previousWaterPressureSetOf(object, s)};
-}
-
 // The translations a curve's or surface's set fixes (1, with the value) or frees (-1)
-// at the stage, and its fixed pore pressure (flag 2 at the entry after the translations;
-// the values are the node's own); false when nothing is to be written.
-bool compareFixitySets(int16_t s, const Fixity& previous, const Fixity& current, int16_t flags[7], double values[7]) {
+// at the stage, and its pore pressure at the entry after the translations (flag 2 for an
+// absolute value, 1 for a change, which needs a set before it); false when nothing is to
+// be written.
+bool compareFixitySets(int16_t s, const BoundarySet* previous, const BoundarySet* current, int16_t flags[7],
+                       double values[7]) {
     for (int k = 0; k < 7; ++k) flags[k] = 0, values[k] = 0.0;
-    if (!current.set && !current.pore) return false;
+    if (!current) return false;
     const int16_t dimension = analysisDimension();
+    const bool pore = current->porePressureCondition != 0;
     bool prescribed = false;
-    for (int16_t i = 0; i < dimension; ++i) prescribed = prescribed || hasPrescribedValue(i, current.set, previous.set);
-    const bool same = previous.set == current.set && previous.pore == current.pore;
-    if (same && !prescribed && !(current.pore && s <= 1)) return false;
+    for (int16_t i = 0; i < dimension; ++i) prescribed = prescribed || hasPrescribedValue(i, current, previous);
+    if (previous == current && !prescribed && !(pore && s <= 1)) return false;
     bool any = false;
-    for (int16_t i = 0; current.set && i < dimension; ++i) {
-        if (s == 0 || !previous.set) {
-            if (current.set->dofFree[i]) continue;
+    for (int16_t i = 0; i < dimension; ++i) {
+        if (s == 0 || !previous) {
+            if (current->dofFree[i]) continue;
             flags[i] = 1;
-            values[i] = s != 0 ? current.set->dofValue[i] : 0.0;
-        } else if (current.set->dofFree[i] != previous.set->dofFree[i] ||
-                   hasPrescribedValue(i, current.set, previous.set)) {
-            flags[i] = current.set->dofFree[i] ? -1 : 1;
-            values[i] = current.set->dofFree[i] ? 0.0 : current.set->dofValue[i];
+            values[i] = s != 0 ? current->dofValue[i] : 0.0;
+        } else if (current->dofFree[i] != previous->dofFree[i] || hasPrescribedValue(i, current, previous)) {
+            flags[i] = current->dofFree[i] ? -1 : 1;
+            values[i] = current->dofFree[i] ? 0.0 : current->dofValue[i];
         }
         any = any || flags[i] != 0;
     }
-    if (s != 0 && current.pore) flags[dimension] = 2, any = true;
+    if (s != 0 && pore && (current->porePressureKind == 0 || previous)) {
+        flags[dimension] = current->porePressureKind == 0 ? 2 : 1;
+        values[dimension] = current->dofValue[6];
+        any = true;
+    }
     return any;
 }
 
-// A node's translations and rotations (flag entries 4 on) and its fixed pore pressure
-// (the entry after the translations); there is no earlier set in the first stages.
-bool compareNodalFixitySets(int16_t s, const Fixity& previous, const Fixity& current, const Node* node,
-                            int16_t flags[7], double values[7]) {
+// A node's translations, rotations (flag entries 4 on) and pore pressure (the entry after
+// the translations); there is no earlier set in the first stages.
+bool compareNodalFixitySets(int16_t s, const BoundarySet* before, const BoundarySet* now, int16_t flags[7],
+                            double values[7]) {
     for (int k = 0; k < 7; ++k) flags[k] = 0, values[k] = 0.0;
-    if (!current.set && !current.pore) return false;
-    if (previous.set == current.set && previous.pore == current.pore && !(current.pore && s < 2)) return false;
+    if (!now) return false;
+    const bool pore = now->porePressureCondition != 0;
+    if (before == now && !(pore && s < 2)) return false;
     const int16_t dimension = analysisDimension(), rotations = dimension == 2 ? 1 : 3;
     bool any = false;
-    const BoundarySet* now = current.set;
-    const BoundarySet* before = previous.set;
     auto take = [&](int16_t direction, int16_t entry, bool translation) {
         if (s == 0 || !before) {
             if (!now->dofFree[direction]) flags[entry] = 1, values[entry] = now->dofValue[direction];
@@ -755,9 +720,13 @@ bool compareNodalFixitySets(int16_t s, const Fixity& previous, const Fixity& cur
         }
         any = any || flags[entry] != 0;
     };
-    for (int16_t i = 0; now && i < dimension; ++i) take(i, i, true);
-    for (int16_t r = 0; now && r < rotations; ++r) take((int16_t)(dimension + r), (int16_t)(4 + r), false);
-    if (s != 0 && current.pore) flags[dimension] = 2, values[dimension] = fixedPorePressureAt(current.pore, node), any = true;
+    for (int16_t i = 0; i < dimension; ++i) take(i, i, true);
+    for (int16_t r = 0; r < rotations; ++r) take((int16_t)(dimension + r), (int16_t)(4 + r), false);
+    if (s != 0 && pore && (now->porePressureKind == 0 || before)) {
+        flags[dimension] = now->porePressureKind == 0 ? 2 : 1;
+        values[dimension] = now->dofValue[6];
+        any = true;
+    }
     return any;
 }
 
@@ -893,8 +862,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     if (dimension == 3)
         for (const SurfaceMesh* mesh : surfaces) {
             if (!mesh) continue;
-            const Fixity current = fixityWithPoreOf(mesh, s);
-            if (!compareFixitySets(s, previousFixityWithPoreOf(mesh, s), current, flags, values)) continue;
+            if (!compareFixitySets(s, previousFixityOf(mesh, s), fixityOf(mesh, s), flags, values)) continue;
             for (int32_t e = 0; e < mesh->elementCount; ++e) {
                 const Element* face = mesh->elements[e];
                 const Element* found = findStageElementWithNodes(face->nodes, face->nodeCount, s);
@@ -908,15 +876,14 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                     if (face->nodeCount == 3) record += "0   0   0 ";
                     out.faces.push_back(record + "\n");
                 }
-                // The pore pressure acts only where the elements hold water; each node has its own.
+                // The pore pressure acts only where the elements hold water; laid out as a head.
                 const Element* wet = flags[dimension] ? findUndrainedStageElementWithNodes(face->nodes, face->nodeCount, s) : nullptr;
                 if (!wet) continue;
                 std::string record;
                 putDeckText(record, "%8ld ", (long)(wet->index + 1));
                 for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8ld ", (long)nodeNumber(face->nodes[k]));
                 putDeckText(record, "%8d %8d ", dimension + 1, (int)flags[dimension]);
-                for (int8_t k = 0; k < face->nodeCount; ++k)
-                    putDeckText(record, "%8g ", fixedPorePressureAt(current.pore, face->nodes[k]));
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", values[dimension]);
                 for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", 0.0);
                 if (face->nodeCount == 3) record += "0   0   0 ";
                 out.faces.push_back(record + "\n");
@@ -925,8 +892,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     if (dimension == 2)
         for (const Curve* curve : curves) {
             if (!curve) continue;
-            const Fixity current = fixityWithPoreOf(curve, s);
-            if (!compareFixitySets(s, previousFixityWithPoreOf(curve, s), current, flags, values)) continue;
+            if (!compareFixitySets(s, previousFixityOf(curve, s), fixityOf(curve, s), flags, values)) continue;
             for (const auto& edge : curveEdges(curve, quadratic)) {
                 const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
                 for (int16_t i = 0; found && i < dimension; ++i) {
@@ -945,7 +911,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                 putDeckText(record, "%8ld %8ld %8ld %8ld %8d ", (long)(wet->index + 1), (long)nodeNumber(edge.front()),
                             (long)nodeNumber(edge.back()), (long)(dimension + 1), (int)flags[dimension]);
                 for (size_t k = 0; k + 1 < 2 * edge.size(); ++k)
-                    putDeckText(record, "%8g ", k < edge.size() ? fixedPorePressureAt(current.pore, edge[k]) : 0.0);
+                    putDeckText(record, "%8g ", k < edge.size() ? values[dimension] : 0.0);
                 out.edges.push_back(record + "\n");
             }
         }
@@ -953,17 +919,15 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     if (s == 0) return out;
     // A set on a curve or surface in any stage is written through their edges and faces.
     std::vector<const BoundarySet*> onGeometry;
-    std::vector<const FieldConditionSet*> headsOnGeometry, poresOnGeometry;
+    std::vector<const FieldConditionSet*> headsOnGeometry;
     for (int16_t k = 0; k < stageCount(); ++k) {
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
             headsOnGeometry.push_back(headOf(modelTables.curveTable[c], k));
-            poresOnGeometry.push_back(waterPressureSetOf(modelTables.curveTable[c], k));
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             onGeometry.push_back(fixityOf(modelTables.surfaceMeshTable[m], k));
             headsOnGeometry.push_back(headOf(modelTables.surfaceMeshTable[m], k));
-            poresOnGeometry.push_back(waterPressureSetOf(modelTables.surfaceMeshTable[m], k));
         }
     }
     std::vector<char> inStage((size_t)modelTables.nodeCount, 0);
@@ -974,14 +938,11 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
         if (!inStage[(size_t)i]) continue;
-        Fixity current = fixityWithPoreOf(node, s);
-        Fixity previous = previousFixityWithPoreOf(node, s);
-        if (std::find(onGeometry.begin(), onGeometry.end(), current.set) != onGeometry.end()) current.set = previous.set = nullptr;
-        if (std::find(poresOnGeometry.begin(), poresOnGeometry.end(), current.pore) != poresOnGeometry.end())
-            current.pore = previous.pore = nullptr;
+        const BoundarySet* current = fixityOf(node, s);
+        if (std::find(onGeometry.begin(), onGeometry.end(), current) != onGeometry.end()) continue;
+        if (!compareNodalFixitySets(s, previousFixityOf(node, s), current, flags, values)) continue;
         // A node takes a pore pressure only from an element that holds water.
-        if (current.pore && !findUndrainedStageElementWithNodes(&node, 1, s)) current.pore = previous.pore = nullptr;
-        if (!compareNodalFixitySets(s, previous, current, node, flags, values)) continue;
+        if (flags[dimension] && !findUndrainedStageElementWithNodes(&node, 1, s)) flags[dimension] = 0;
         for (int16_t k = 0; k < 7; ++k)
             if (flags[k]) {
                 std::string record;

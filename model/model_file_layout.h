@@ -197,6 +197,9 @@ enum : int16_t {
     // written in the unsaturated-flow edition only.
     slotUnsaturatedRunOptions = 55,
     slotInitialPressureProfile = 56,
+    // The geotechnical in-situ option and point table; written only while they are not a
+    // new model's.
+    slotGeotechnicalInSitu = 57,
     slotResultArea = 99
 };
 

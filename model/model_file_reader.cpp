@@ -766,6 +766,9 @@ static bool readBoundarySetSection(int32_t count) {
         set->localDirections = (uint8_t)words[0];
         set->inputMode = (int16_t)words[1];
         set->directionalSpring = (uint8_t)words[2];
+        // Words once reserved: 0, no pore condition, in older files.
+        set->porePressureCondition = words[3] != 0;
+        set->porePressureKind = words[4] != 0;
         set->springPerUnitArea = (uint8_t)words[8];
         set->storedFlag = (uint8_t)words[9];
         set->tangentCurve =
@@ -1062,6 +1065,14 @@ bool readModelSections() {
     if (base && modelFileState.modelSectionDirectory[slotSiblingRunOptions] == 0) resetSiblingRunOptions();
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotSiblingRunOptions] != 0 &&
         !readSection(slotSiblingRunOptions, [&] { return readSiblingRunOptions(); }))
+        return false;
+    // Files without the in-situ record keep a new model's option and no point table.
+    if (base && modelFileState.modelSectionDirectory[slotGeotechnicalInSitu] == 0) {
+        inSituStress.geotechnicalInSituOption = inSituByLayers;
+        inSituStress.pointTable = InSituPointTable{};
+    }
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotGeotechnicalInSitu] != 0 &&
+        !readSection(slotGeotechnicalInSitu, [&] { return readGeotechnicalInSituSection(); }))
         return false;
     // Files without the unsaturated-flow records give a new model's options and no profile.
     if (base && isDistributorVariant()) {

@@ -378,6 +378,8 @@ static bool writeBoundarySetSection() {
         words[0] = set->localDirections;
         words[1] = set->inputMode;
         words[2] = set->directionalSpring;
+        words[3] = set->porePressureCondition;
+        words[4] = set->porePressureKind;
         words[6] = set->tangentCurve ? fileIndexOfCurve(set->tangentCurve) : -1;
         words[7] = set->tangentSurface ? set->tangentSurface->index : -1;
         words[8] = set->springPerUnitArea;
@@ -912,6 +914,10 @@ bool writeModelSections(bool collectElements) {
     if (main && isGeotechnicalVariant()) {
         recordSectionOffset(slotSiblingRunOptions);
         sound = sound && writeSiblingRunOptions(false);
+    }
+    if (main && hasGeotechnicalInSituRecord()) {
+        recordSectionOffset(slotGeotechnicalInSitu);
+        sound = sound && writeGeotechnicalInSituSection();
     }
     if (main && isDistributorVariant()) {
         recordSectionOffset(slotUnsaturatedRunOptions);

@@ -149,6 +149,8 @@ void copyBoundaryConditions(const BoundarySet* source, BoundarySet* destination)
         destination->directionalSpring = source->directionalSpring;
         destination->springPerUnitArea = source->springPerUnitArea;
         destination->localDirections = source->localDirections;
+        destination->porePressureCondition = source->porePressureCondition;
+        destination->porePressureKind = source->porePressureKind;
         for (int32_t k = 0; k < boundaryDofLimit; ++k) {
             destination->dofFree[k] = source->dofFree[k];
             destination->dofValue[k] = source->dofValue[k];
@@ -158,6 +160,8 @@ void copyBoundaryConditions(const BoundarySet* source, BoundarySet* destination)
     destination->inputMode = 0;
     destination->directionalSpring = 0;
     destination->springPerUnitArea = 0;
+    destination->porePressureCondition = 0;
+    destination->porePressureKind = 0;
     int16_t natural = getNaturalDofCount();
     for (int32_t k = 0; k < boundaryDofLimit; ++k) {
         destination->dofFree[k] = k < natural ? 0 : 1;
@@ -344,7 +348,8 @@ bool areBoundarySetsEqual(const BoundarySet* a, const BoundarySet* b) {
         if (!(std::fabs(a->dofValue[k] - b->dofValue[k]) <= sameValue)) return false;
     }
     return a->localDirections == b->localDirections && a->storedFlag == b->storedFlag &&
-           a->directionalSpring == b->directionalSpring && a->springPerUnitArea == b->springPerUnitArea;
+           a->directionalSpring == b->directionalSpring && a->springPerUnitArea == b->springPerUnitArea &&
+           a->porePressureCondition == b->porePressureCondition && a->porePressureKind == b->porePressureKind;
 }
 
 BoundarySet* getNodeBoundarySet(const Node* node) {

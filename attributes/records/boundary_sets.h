@@ -28,6 +28,10 @@ struct BoundarySet {
     uint8_t springPerUnitArea;
     uint8_t deformationDofFlag[boundaryDofLimit];
     uint8_t dofFree[boundaryDofLimit];  // 1 free, 0 restrained
+    // The set also fixes the pore pressure, to the seventh value: kind 0 absolute, 1 a
+    // change from the stage before.
+    uint8_t porePressureCondition;
+    uint8_t porePressureKind;
 };
 
 // The boundary set table is a field of attributeSetTables.

@@ -151,6 +151,54 @@ bool readInSituSection() {
     return true;
 }
 
+namespace {
+constexpr int32_t geotechnicalInSituLayout = 1;
+constexpr int32_t geotechnicalInSituWords = 4;  // layout, option, values a point, elements
+}  // namespace
+
+bool hasGeotechnicalInSituRecord() {
+    return isGeotechnicalVariant() &&
+           (inSituStress.geotechnicalInSituOption != inSituByLayers || !inSituStress.pointTable.elements.empty());
+}
+
+bool writeGeotechnicalInSituSection() {
+    const InSituPointTable& t = inSituStress.pointTable;
+    const int32_t head[geotechnicalInSituWords] = {geotechnicalInSituLayout, inSituStress.geotechnicalInSituOption,
+                                                   t.valuesPerPoint, (int32_t)t.elements.size()};
+    bool sound = writeLongs(head, geotechnicalInSituWords);
+    for (const InSituPointElement& e : t.elements) {
+        const int32_t words[2] = {e.number, e.pointCount};
+        sound = sound && writeLongs(words, 2);
+        for (const auto& row : e.rows) sound = sound && writeDoubles(row.data(), t.valuesPerPoint);
+    }
+    return sound;
+}
+
+bool readGeotechnicalInSituSection() {
+    int32_t head[geotechnicalInSituWords];
+    if (!readLongs(head, geotechnicalInSituWords)) return false;
+    const int32_t option = head[1], values = head[2], elements = head[3];
+    if (head[0] != geotechnicalInSituLayout || option < inSituZero || option > inSituAtPoints || elements < 0 ||
+        (elements > 0 && (values < 1 || values > inSituPointValueLimit)) || values < 0 ||
+        values > inSituPointValueLimit || !fitsInModelData(elements, 8))
+        return false;
+    InSituPointTable read{values, {}};
+    for (int32_t k = 0; k < elements; ++k) {
+        int32_t words[2];
+        if (!readLongs(words, 2) || words[0] < 1 || words[1] < 1 || words[1] > inSituPointLimit ||
+            !fitsInModelData((int64_t)words[1] * values, 8))
+            return false;
+        InSituPointElement e{words[0], words[1], {}};
+        e.rows.assign((size_t)words[1], {});
+        for (auto& row : e.rows)
+            if (!readBufferedDoubles(modelFileHandle, row.data(), values)) return false;
+        read.elements.push_back(std::move(e));
+    }
+    inSituStress.geotechnicalInSituOption = (int16_t)option;
+    inSituStress.pointTable = std::move(read);
+    return true;
+}
+
 void resetInSituStressField() {
     InSituStressField& f = inSituStress.inSituStressField;
     inSituStress.inSituStressDefined = 0;

@@ -98,6 +98,13 @@ bool writeInSituSection();
 // that run past the model data (what was allocated goes with the flag's clear).
 bool readInSituSection();
 
+// The geotechnical edition's in-situ option and point table (directory entry 57), kept
+// while they differ from a new model's; a file without them keeps the new model's.
+bool hasGeotechnicalInSituRecord();
+bool writeGeotechnicalInSituSection();
+// Takes the record only when the whole of it reads and its counts are in range.
+bool readGeotechnicalInSituSection();
+
 // Reads an integration-point table: the element count and the values per point, then
 // per element its number, its point count and the point values. The table changes only
 // when the whole file reads; otherwise refusal says why. The caller closes the file.

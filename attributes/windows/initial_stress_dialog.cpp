@@ -16,6 +16,9 @@
 #include "model/stage_files.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/sketch_strokes.h"
 #include "platform/file_references.h"
 #include "platform/font_cache.h"
 #include "platform/notices.h"
@@ -160,21 +163,65 @@ const DialogItemTemplate geotechnicalInSituItems[] = {
     {itemOk, itemDefaultButton, "OK", 376, 214, 50, 14, 0},
 };
 
-// The layout of the element table file, in words until the pictures are drawn.
+intptr_t formatHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+
+// The element table file by example: an element with its numbered points beside the
+// lines of the file, drawn when the dialog opens.
+constexpr int16_t examplePicture = 3, examplePictureWidth = 300, examplePictureHeight = 120;
 const DialogItemTemplate pointExample2dItems[] = {
     {headline, itemStaticText, "Element In-situ Stress Example (2 Dimensional)", 6, 4, 300, 12, itemStyleCentred},
-    {3, itemStaticText, "2   8          (elements, values per point)", 12, 22, 290, 10, 0},
-    {4, itemStaticText, "1   4          (element number, points)", 12, 34, 290, 10, 0},
-    {5, itemStaticText, "Sxx Syy Szz Txy u Ko Pc OCR   (one line a point)", 12, 46, 290, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 130, 64, 50, 14, 0},
+    {examplePicture, itemPicture, "", 6, 20, examplePictureWidth, examplePictureHeight, 0},
+    {itemOk, itemDefaultButton, "O.K.", 130, examplePictureHeight + 26, 50, 14, 0},
 };
 const DialogItemTemplate pointExample3dItems[] = {
     {headline, itemStaticText, "Element In-situ Stress Example (3 Dimensional)", 6, 4, 300, 12, itemStyleCentred},
-    {3, itemStaticText, "2   10         (elements, values per point)", 12, 22, 290, 10, 0},
-    {4, itemStaticText, "1   8          (element number, points)", 12, 34, 290, 10, 0},
-    {5, itemStaticText, "Sxx Syy Szz Txy Tyz Tzx u Ko Pc OCR   (one line a point)", 12, 46, 290, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 130, 64, 50, 14, 0},
+    {examplePicture, itemPicture, "", 6, 20, examplePictureWidth, examplePictureHeight, 0},
+    {itemOk, itemDefaultButton, "O.K.", 130, examplePictureHeight + 26, 50, 14, 0},
 };
+
+// A quadrilateral, or a brick drawn in oblique view, with its integration points
+// numbered as the file lists them; the file's lines beside it.
+void drawPointExample(int32_t w, int32_t h, bool solid) {
+    const int32_t left = 14, top = 22, size = h - 56;
+    sketchBox(left, top, left + size, top + size);
+    if (solid) {
+        const int32_t d = size / 3;
+        sketchLine(left, top, left + d, top - d / 2 + 4);
+        sketchLine(left + size, top, left + size + d, top - d / 2 + 4);
+        sketchLine(left + size, top + size, left + size + d, top + size - d / 2 + 4);
+        sketchLine(left + d, top - d / 2 + 4, left + size + d, top - d / 2 + 4);
+        sketchLine(left + size + d, top - d / 2 + 4, left + size + d, top + size - d / 2 + 4);
+    }
+    const int32_t a = left + size / 4, b = left + 3 * size / 4, lower = top + 3 * size / 4, upper = top + size / 4;
+    const int32_t points[4][2] = {{a, lower}, {b, lower}, {b, upper}, {a, upper}};
+    const char* numbers[] = {"1", "2", "3", "4"};
+    for (int k = 0; k < 4; ++k) {
+        sketchDot(points[k][0], points[k][1]);
+        drawTextAt(points[k][0] + 4, points[k][1] - 3, numbers[k]);
+    }
+    const int32_t x = left + size + (solid ? size / 3 : 0) + 18;
+    drawTextAt(x, 18, solid ? "2   10      elements, values a point" : "2   8       elements, values a point");
+    drawTextAt(x, 36, solid ? "1   8       element number, points" : "1   4       element number, points");
+    drawTextAt(x, 54, solid ? "Sxx Syy Szz Txy Tyz Tzx u Ko Pc OCR" : "Sxx Syy Szz Txy u Ko Pc OCR");
+    drawTextAt(x, 70, "  ... one line a point, in order");
+    drawTextAt(x, 88, solid ? "2   8 ...   the next element" : "2   4 ...   the next element");
+    drawTextAt(left, h - 10, solid ? "Points 5 to 8 lie behind 1 to 4." : "Points of a 2 x 2 rule, counterclockwise.");
+}
+void drawPointExample2d(int32_t w, int32_t h) { drawPointExample(w, h, false); }
+void drawPointExample3d(int32_t w, int32_t h) { drawPointExample(w, h, true); }
+
+BitmapRef examplePictureShown = nullptr;
+
+intptr_t pointExampleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog) {
+        const bool solid = getDialogTemplateNumber(dialog) == pointExample3dTemplate;
+        examplePictureShown = drawSketchBitmap(dialogUnitsToPixelsX(examplePictureWidth),
+                                               dialogUnitsToPixelsY(examplePictureHeight),
+                                               solid ? drawPointExample3d : drawPointExample2d);
+        if (examplePictureShown) setDialogItemBitmap(dialog, examplePicture, examplePictureShown);
+    }
+    return formatHelpProc(dialog, message, word, lng);
+}
 
 const DialogItemTemplate formatItems[] = {
     {headline, itemStaticText, "In-situ Stress Import File Format", 6, 4, 260, 12, itemStyleCentred},
@@ -204,10 +251,10 @@ const DialogTemplate inSituTemplates[] = {
      (int32_t)(sizeof formatItems / sizeof formatItems[0]), formatHelpProc},
     {geotechnicalInSituTemplate, "In-situ Stress Field", 432, 234, geotechnicalInSituItems,
      (int32_t)(sizeof geotechnicalInSituItems / sizeof geotechnicalInSituItems[0]), inSituDialogProc},
-    {pointExample2dTemplate, "Element In-situ Stress Example (2 Dimensional)", 312, 84, pointExample2dItems,
-     (int32_t)(sizeof pointExample2dItems / sizeof pointExample2dItems[0]), formatHelpProc},
-    {pointExample3dTemplate, "Element In-situ Stress Example (3 Dimensional)", 312, 84, pointExample3dItems,
-     (int32_t)(sizeof pointExample3dItems / sizeof pointExample3dItems[0]), formatHelpProc},
+    {pointExample2dTemplate, "Element In-situ Stress Example (2 Dimensional)", 312, examplePictureHeight + 46,
+     pointExample2dItems, (int32_t)(sizeof pointExample2dItems / sizeof pointExample2dItems[0]), pointExampleProc},
+    {pointExample3dTemplate, "Element In-situ Stress Example (3 Dimensional)", 312, examplePictureHeight + 46,
+     pointExample3dItems, (int32_t)(sizeof pointExample3dItems / sizeof pointExample3dItems[0]), pointExampleProc},
 };
 DialogTemplateTable inSituTemplateTable(inSituTemplates, 5);
 
@@ -448,7 +495,7 @@ void initDialog(WindowRef w) {
         inSituDialog.savedRows = f.rowCount;
         inSituDialog.savedValues = f.valuesPerRow;
         std::memcpy(inSituDialog.savedTable, f.stressTable, sizeof f.stressTable);
-        // A model read from its file keeps the method only; the point table lives in the session.
+        // Without a point table the option follows the method.
         if (inSituStress.geotechnicalInSituOption != inSituAtPoints || inSituStress.pointTable.elements.empty())
             inSituStress.geotechnicalInSituOption = f.method == elevationTable ? inSituByLayers : inSituZero;
         checkOptionRadio();
@@ -527,7 +574,10 @@ void showFormatHelp() {
 void showPointExample() {
     withdrawWindow(inSituDialog.dialog);
     runModalDialog(analysisSettings.analysisDimension == 3 ? pointExample3dTemplate : pointExample2dTemplate,
-                   programFrameWindow(), formatHelpProc);
+                   programFrameWindow(), pointExampleProc);
+    // The item kept its own copy of the picture.
+    if (examplePictureShown) deleteGdiObject(examplePictureShown);
+    examplePictureShown = nullptr;
     showWindow(inSituDialog.dialog, showNormal);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "platform/sketch_strokes.h"
 
@@ -312,6 +313,11 @@ void drawUnloading(int32_t w, int32_t h) {
     caption(h, "unloading factor x initial modulus = Eur");
 }
 
+// The geotechnical edition's continuum picture: a plane section, or a solid in 3-D.
+void drawGeotechnicalContinuum(int32_t w, int32_t h) {
+    (analysisSettings.activeAnalysisKind == elementSolid ? drawSolid : drawPlane)(w, h);
+}
+
 void (*sketchOf(uint16_t picture))(int32_t, int32_t) {
     static void (*const families[familyPictureEntryCount])(int32_t, int32_t) = {
         drawPlane, drawSolid, drawTruss, drawFrame, drawLineInterface, drawSurfaceInterface, drawVolumeInterface,
@@ -324,6 +330,10 @@ void (*sketchOf(uint16_t picture))(int32_t, int32_t) {
     case unloadingPictureNumber: return drawUnloading;
     case jointRigidityPictureNumber: return drawJointRigidity;
     case beamRigidityPictureNumber: return drawBeamRigidity;
+    case geotechnicalContinuumPictureNumber: return drawGeotechnicalContinuum;
+    case geotechnicalBarPictureNumber: return drawTruss;
+    case geotechnicalBeamPictureNumber: return drawFrame;
+    case geotechnicalInterfacePictureNumber: return drawLineInterface;
     default: return nullptr;
     }
 }
@@ -340,12 +350,28 @@ void showPicture(WindowRef dialog, int16_t item, uint16_t picture) {
 }
 
 void showFamilyPicture(WindowRef dialog, int16_t entry) {
+    if (isGeotechnicalVariant()) {
+        const uint16_t picture = geotechnicalElementTypePicture(entry);
+        if (picture) showPicture(dialog, familyPicture, picture);
+        return;
+    }
     if (entry >= 0 && entry < familyPictureEntryCount)
         showPicture(dialog, familyPicture, (uint16_t)(firstFamilyPictureNumber + entry));
 }
 
 void fillFamilyPictureList(WindowRef dialog) {
     WindowRef list = getDialogItem(dialog, familyPictureList);
+    if (isGeotechnicalVariant()) {
+        for (int16_t entry = 0; entry < geotechnicalElementTypeEntryCount; ++entry)
+            addControlString(list, geotechnicalElementTypeEntryName(entry));
+        const PropertySet* set = currentPropertySet;
+        const int16_t entry = set ? getGeotechnicalElementTypeHelpIndex(set->elementType) : -1;
+        if (entry >= 0) {
+            setControlSelection(list, entry);
+            showFamilyPicture(dialog, entry);
+        }
+        return;
+    }
     for (const char* name : familyNames) addControlString(list, name);
     int16_t entry = familyPictureEntryOfCurrentSet();
     // Types without an entry open on no line and no picture.
@@ -444,6 +470,37 @@ int16_t familyPictureEntryOfCurrentSet() {
     const PropertySet* set = currentPropertySet;
     if (!set) return -1;
     return familyPictureEntryOfType(set->elementType == elementAnalysisType ? analysisSettings.activeAnalysisKind : set->elementType);
+}
+
+int16_t getGeotechnicalElementTypeHelpIndex(int16_t type) {
+    switch (type) {
+    case elementPlaneStrain: case elementShell: case elementSolid: return 0;
+    case elementTruss3d: return 1;
+    case elementFrame3d: return 2;
+    case elementSurfaceInterface: case elementVolumeInterface: return 3;
+    case elementCutoff: case elementCutoff3d: return 4;
+    default: return -1;
+    }
+}
+
+const char* geotechnicalElementTypeEntryName(int16_t entry) {
+    switch (entry) {
+    case 0:
+        if (analysisSettings.activeAnalysisKind == elementPlaneStrain) return "Plane Strain";
+        return analysisSettings.activeAnalysisKind == elementSolid ? "Solid" : "Axisymmetric";
+    case 1: return "Bar";
+    case 2: return "Beam";
+    case 3: return "Interface";
+    case 4: return "Cutoff";
+    default: return nullptr;
+    }
+}
+
+uint16_t geotechnicalElementTypePicture(int16_t entry) {
+    static const uint16_t pictures[geotechnicalElementTypeEntryCount] = {
+        geotechnicalContinuumPictureNumber, geotechnicalBarPictureNumber, geotechnicalBeamPictureNumber,
+        geotechnicalInterfacePictureNumber, geotechnicalInterfacePictureNumber};
+    return entry >= 0 && entry < geotechnicalElementTypeEntryCount ? pictures[entry] : 0;
 }
 
 const char* familyPictureEntryName(int16_t entry) {

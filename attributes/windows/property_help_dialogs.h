@@ -25,6 +25,17 @@ int16_t familyPictureEntryOfType(int16_t elementType);
 int16_t familyPictureEntryOfCurrentSet();
 const char* familyPictureEntryName(int16_t entry);   // null outside 0..13
 
+// The geotechnical edition's entries of the element-type list: the continuum of the
+// analysis ("Plane Strain", "Solid" or "Axisymmetric"), "Bar", "Beam", "Interface" and
+// "Cutoff", the last two sharing a picture.
+constexpr int16_t geotechnicalElementTypeEntryCount = 5;
+constexpr uint16_t geotechnicalContinuumPictureNumber = 4081, geotechnicalBarPictureNumber = 4083,
+                   geotechnicalBeamPictureNumber = 4084, geotechnicalInterfacePictureNumber = 4085;
+// The entry of an element type; -1 for the types the list does not name.
+int16_t getGeotechnicalElementTypeHelpIndex(int16_t elementType);
+const char* geotechnicalElementTypeEntryName(int16_t entry);   // null outside 0..4
+uint16_t geotechnicalElementTypePicture(int16_t entry);        // 0 outside 0..4
+
 void showElementFamilyPictures();
 void showMaterialAxisPicture();
 void showJointRigidityPicture();

@@ -7,6 +7,7 @@
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/results/member_models.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -33,7 +34,18 @@ constexpr int16_t tableList = 153, rowLabel = 21, addButton = 3, deleteButton = 
 
 std::function<void(WindowRef)> dialogScript;
 bool dialogShown = false;
+// The element table example the "?" beside "Read Insitu-Stress" opens: its number and
+// how much of its picture is drawn.
+uint16_t exampleShown = 0;
+int32_t exampleInk = 0;
 void answerInSituDialog(WindowRef dialog, uint16_t number) {
+    if (number == 1209 || number == 1210) {
+        exampleShown = number;
+        exampleInk = darkPicturePixels(dialog, 3);
+        saveScreenshot(dialog, number == 1209 ? "in-situ-example-2d" : "in-situ-example-3d");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
     if ((number != 547 && number != 1202) || !dialogScript) return;
     dialogShown = true;
     pumpFor(20);
@@ -268,5 +280,29 @@ TEST_F(InSituDialog, TheGeotechnicalOptionsReadTheElementTableOrRefuseIt) {
     ASSERT_EQ(inSituStress.pointTable.elements.size(), 2u) << "the table read before stays";
     EXPECT_EQ(field().method, elevationTable);
 }
+
+// The "?" beside "Read Insitu-Stress" shows the element table file by a picture: dialog
+// 1209 for a plane model, 1210 for a solid one; the In-situ Stress dialog comes back.
+class InSituExample : public InSituDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InSituExample, TheExampleOfTheElementTableIsThePictureOfTheModelsDimension) {
+    struct Kept {
+        int16_t variant = productVariant;
+        ~Kept() { productVariant = variant; }
+    } kept;
+    const bool solid = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openModel(solid));
+    productVariant = variantGeotechnical;
+    exampleShown = 0, exampleInk = 0;
+    runDialog([](WindowRef dialog) {
+        press(dialog, 205);
+        EXPECT_TRUE(isWindowVisible(dialog));
+        press(dialog, itemCancel);
+    });
+    EXPECT_EQ(exampleShown, solid ? 1210 : 1209);
+    EXPECT_GT(exampleInk, 200) << "the picture is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndSolid, InSituExample, ::testing::Bool());
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window_rows.h"
 #include "platform/dialog_item_tips.h"
+#include "platform/product_variants.h"
+#include "model/element_type_codes.h"
 #include "model/analysis_kind.h"
 #include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -48,7 +50,7 @@ void lookAtPicture(WindowRef dialog, uint16_t number) {
         if (expectedPicture) seen.firstPicture = showsPicture(dialog, familyPicture, drawPropertyHelpPicture(expectedPicture));
         if (chosenEntry) {
             EXPECT_TRUE(chooseComboEntryByKeys(dialog, familyPictureList, chosenEntry));
-            EXPECT_EQ(getControlSelection(list), 3);
+            EXPECT_EQ(getControlSelection(list), 3);   // "Frame", or the geotechnical "Interface"
             seen.chosenPicture = showsPicture(dialog, familyPicture, drawPropertyHelpPicture(chosenPicture));
         }
     } else {
@@ -113,6 +115,43 @@ TEST_F(PropertyHelp, TheQuestionMarkShowsTheFamilyPicturesOnTheCurrentSetsFamily
     ask(107, 3104);
     EXPECT_EQ(seen.selected, 3);
     EXPECT_TRUE(seen.firstPicture);
+}
+
+// The geotechnical edition's "?" lists its own five entries, the continuum named by the
+// analysis, on the current set's entry; "Interface" shows the picture it shares with
+// "Cutoff".
+TEST_F(PropertyHelp, TheGeotechnicalQuestionMarkListsTheEditionsElementTypes) {
+    struct Kept {
+        int16_t variant = productVariant, kind = analysisSettings.activeAnalysisKind;
+        ~Kept() { productVariant = variant, analysisSettings.activeAnalysisKind = kind; }
+    } kept;
+    productVariant = variantGeotechnical;
+    analysisSettings.activeAnalysisKind = elementPlaneStrain;
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    currentPropertySet->elementType = elementPlaneStrain;
+    ask(107, geotechnicalContinuumPictureNumber, "Interface", geotechnicalInterfacePictureNumber);
+    EXPECT_EQ(seen.number, familyPicturesDialog);
+    EXPECT_EQ(seen.entries, 5);
+    EXPECT_EQ(seen.selected, 0);
+    EXPECT_EQ(seen.firstEntry, "Plane Strain");
+    EXPECT_EQ(seen.lastEntry, "Cutoff");
+    EXPECT_TRUE(seen.firstPicture);
+    EXPECT_GT(seen.dark, 200);
+    EXPECT_TRUE(seen.chosenPicture);
+    EXPECT_TRUE(isWindowVisible(window));
+
+    const struct {
+        int16_t type, entry;
+    } entries[] = {{elementPlaneStrain, 0}, {elementShell, 0}, {elementSolid, 0}, {elementTruss3d, 1},
+                   {elementFrame3d, 2}, {elementSurfaceInterface, 3}, {elementVolumeInterface, 3},
+                   {elementCutoff, 4}, {elementCutoff3d, 4}, {elementPlaneStress, -1}, {elementSpring, -1}};
+    for (const auto& e : entries) EXPECT_EQ(getGeotechnicalElementTypeHelpIndex(e.type), e.entry) << e.type;
+    EXPECT_EQ(geotechnicalElementTypePicture(4), geotechnicalElementTypePicture(3));
+    analysisSettings.activeAnalysisKind = elementSolid;
+    EXPECT_STREQ(geotechnicalElementTypeEntryName(0), "Solid");
+    analysisSettings.activeAnalysisKind = elementAxisymmetric;
+    EXPECT_STREQ(geotechnicalElementTypeEntryName(0), "Axisymmetric");
 }
 
 // The rows of the hardening parameter and the unloading factor carry a "?" of their own;

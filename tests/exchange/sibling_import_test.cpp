@@ -8,7 +8,10 @@
 #include "exchange/sibling_files.h"
 #include "exchange/sibling_import.h"
 #include "exchange/sibling_solvers.h"
+#include "analysis/recovery/nodal_smoothing.h"
 #include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -236,6 +239,84 @@ TEST(SiblingConversion, DirectNodalValuesAndTheMeanOfAnUnlistedCount) {
     double tetra[4];
     ASSERT_TRUE(mapSiblingPointValues(elementSolid, 4, 5, p.data(), tetra));
     for (double v : tetra) EXPECT_NEAR(v, 12.0, 1e-12);
+}
+
+
+// A member's five values go to the column of their component's offset, with the ends
+// extrapolated from the outer two points (1 - 0.2551467660 and 5 + 0.2551467660 for the
+// values 1 to 5); offsets 1 and 2 share a column, the later winning; past 5 nowhere.
+TEST(SiblingConversion, AMembersFiveValuesFillTheirColumnWithTheEnds) {
+    const double values[5] = {1, 2, 3, 4, 5}, later[5] = {-1, -2, -3, -4, -5};
+    const int columns[] = {4, 5, 5, 8, 3, 7};
+    for (int offset = 0; offset < 6; ++offset) {
+        SCOPED_TRACE(offset);
+        double record[siblingLineRecordSize] = {};
+        fillSiblingLineElementRecord(record, offset, values);
+        const int c = columns[offset];
+        EXPECT_NEAR(record[c], 0.744853, 5e-7);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(record[(k + 1) * siblingLineRecordColumns + c], values[k]);
+        EXPECT_NEAR(record[6 * siblingLineRecordColumns + c], 5.255147, 5e-7);
+        int written = 0;
+        for (double v : record) written += v != 0.0;
+        EXPECT_EQ(written, 7) << "one column only";
+    }
+    double shared[siblingLineRecordSize] = {};
+    fillSiblingLineElementRecord(shared, 1, values);
+    fillSiblingLineElementRecord(shared, 2, later);
+    EXPECT_EQ(shared[3 * siblingLineRecordColumns + 5], -3.0);
+    double none[siblingLineRecordSize] = {};
+    fillSiblingLineElementRecord(none, 6, values);
+    for (double v : none) EXPECT_EQ(v, 0.0);
+}
+
+// Two quadrilaterals of two materials share the edge x = 1. A field of 1 in the first and
+// 2 in the second averaged per material keeps both values at the shared nodes; averaged
+// over all elements the shared nodes take 1.5 in both. A linear field, continuous across
+// the edge, is its own average either way. An element not in the step takes no part.
+class SiblingAveraging : public EmptyModel {};
+
+TEST_F(SiblingAveraging, PerMaterialAveragingKeepsBothValuesOfAFieldDiscontinuousAtTheSharedNodes) {
+    Node* n[6] = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    PropertySet* clay = propertySet(elementPlaneStrain);
+    PropertySet* sand = propertySet(elementPlaneStrain);
+    Element* left = element({n[0], n[1], n[4], n[3]}, clay);
+    Element* right = element({n[1], n[2], n[5], n[4]}, sand);
+    surfaceWith({left, right});
+    analyse({left, right});
+    numberElementNodeSlots();
+    auto slotsOf = [&](std::function<double(const Element*, const Node*)> f) {
+        std::vector<double> v((size_t)elementNodeSlotCount);
+        for (int32_t e = 0; e < 2; ++e)
+            for (int8_t k = 0; k < 4; ++k) {
+                const Element* el = modelTables.elementTable[e];
+                v[(size_t)(elementNodeSlotStart[e] + k)] = f(el, el->nodes[k]);
+            }
+        return v;
+    };
+    auto byMaterial = [&](const Element* e, const Node*) { return e == left ? 1.0 : 2.0; };
+    auto shared = [&](const Element* e, const Node* node) { return node->coordinates[0] == 1.0 ? 1.5 : byMaterial(e, node); };
+    auto linear = [](const Element*, const Node* node) { return 3.0 + node->coordinates[0] - 2.0 * node->coordinates[1]; };
+    const std::vector<uint8_t> both{1, 1}, leftOnly{1, 0};
+    struct Case {
+        const char* name;
+        std::function<double(const Element*, const Node*)> given, expected;
+        bool perMaterial;
+        const std::vector<uint8_t>& active;
+    } cases[] = {
+        {"per material", byMaterial, byMaterial, true, both},
+        {"over all", byMaterial, shared, false, both},
+        {"linear per material", linear, linear, true, both},
+        {"linear over all", linear, linear, false, both},
+        {"one element in the step", byMaterial, byMaterial, false, leftOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> values = slotsOf(c.given);
+        averageImportedElementNodeValues(values, c.active, c.perMaterial);
+        const std::vector<double> expected = slotsOf(c.expected);
+        for (size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(values[k], expected[k], 1e-12) << k;
+    }
+    freeElementNodeSlots();
 }
 
 }  // namespace

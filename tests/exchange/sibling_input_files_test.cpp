@@ -579,41 +579,33 @@ TEST_F(SiblingInputFiles, HeadSetsAreWrittenOnUndrainedEdgesAndAtBarNodes) {
     }
 }
 
-// A prescribed head on the left side of a quad (y from 12 down to 4) and at a node of its
-// base fixes the pore pressure there: u = gw (H - y) with gw 10, so H = 10 gives -20 at
-// y 12 and 60 at y 4; a head given in pressure, 2.5, gives 25 at both. Written from stage
-// 1, again only when the set changes; the side's fixity in y comes with it in stage 1. A
-// drained quad has no pore pressures: no pore entry at its edge or its node.
-TEST_F(SiblingInputFiles, APrescribedHeadFixesThePorePressureOfTheEdgeAndTheNode) {
+// A boundary set that fixes the pore pressure: on the left side of a quad an absolute 30
+// with x rolled, in stage 3 a change of 5 (flag 1, laid out as a head); at a node of its
+// base, not on the side, an absolute 60 with every direction free. Written from stage 1,
+// again only when the set changes. A drained quad has no pore pressures: no pore entry at
+// its edge or its node, the side's roller still goes.
+TEST_F(SiblingInputFiles, ABoundarySetWithAPoreConditionFixesThePorePressureOfTheEdgeAndTheNode) {
     inSituStress.inSituStressField.verticalDirection = 1;
-    analysisSettings.fieldKind = elementPlaneSeepage;
-    const int16_t oldAxis = verticalAxis;
-    const double oldWeight = fluidUnitWeight, oldLevel = zeroHeadReferenceLevel;
-    verticalAxis = 1, fluidUnitWeight = 10.0, zeroHeadReferenceLevel = 0.0;
     PropertySet* set = soil();
     Node* n[4] = {node(0, 4), node(1, 4), node(1, 12), node(0, 12)};
     Element* quad = element({n[0], n[1], n[2], n[3]}, set);
     surfaceWith({quad});
     analyse({quad});
     Curve* side = edgeCurve({n[3], n[0]});
-    static BoundarySet rolled{};
-    rolled = BoundarySet{};
-    for (uint8_t& free : rolled.dofFree) free = 1;
-    rolled.dofFree[0] = 0;
-    FieldConditionSet* total = appendFieldConditionSet(0, seepageConfinedHead, 10.0);
-    FieldConditionSet* inPressure = appendFieldConditionSet(0, seepageConfinedHead, 2.5);
-    inPressure->headInPressure = 1;
-    FieldConditionSet* atNode = appendFieldConditionSet(0, seepageConfinedHead, 10.0);
-    FieldConditionSet* flux = appendFieldConditionSet(0, seepageFlux, 1.0);
-    side->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
+    static BoundarySet rolled{}, changed{}, wetNode{};
+    rolled = changed = wetNode = BoundarySet{};
+    for (BoundarySet* b : {&rolled, &changed, &wetNode})
+        for (uint8_t& free : b->dofFree) free = 1;
+    rolled.dofFree[0] = changed.dofFree[0] = 0;
+    rolled.porePressureCondition = changed.porePressureCondition = wetNode.porePressureCondition = 1;
+    rolled.dofValue[6] = 30.0;
+    changed.porePressureKind = 1, changed.dofValue[6] = 5.0;
+    wetNode.dofValue[6] = 60.0;
     side->stageBoundarySets = allocateArray<BoundarySet*>(4);
-    n[1]->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
-    n[2]->stageFieldSetsA = allocateArray<FieldConditionSet*>(4);
+    n[1]->stageBoundarySets = allocateArray<BoundarySet*>(4);
     for (int16_t s = 0; s < 4; ++s) {
-        side->stageFieldSetsA[s] = s < 3 ? total : inPressure;
-        side->stageBoundarySets[s] = s > 0 ? &rolled : nullptr;
-        n[1]->stageFieldSetsA[s] = atNode;  // a set of the side's would go through the side only
-        n[2]->stageFieldSetsA[s] = flux;  // fixes no pressure
+        side->stageBoundarySets[s] = s < 3 ? &rolled : &changed;
+        n[1]->stageBoundarySets[s] = &wetNode;
         stage(s, {0}, 1);
         Stage* st = stageTables.stageTable[s];
         st->curves = allocateArray<Curve*>(1);
@@ -626,16 +618,15 @@ TEST_F(SiblingInputFiles, APrescribedHeadFixesThePorePressureOfTheEdgeAndTheNode
                       0, 0, edges, nodal, 0, 0, 0, 0, 0, 0, 0);
         return std::string(line);
     };
-    const std::string rollerY = "       1        4        1        1        1        0        0        0 \n";
-    const std::string baseNode = "       2        3        2       60 \n";
+    const std::string rollerX = "       1        4        1        1        1        0        0        0 \n";
     const struct {
         uint8_t undrained;
         std::string blocks;
     } cases[] = {
-        {1, stageLine(1, 2, 1) + rollerY + "       1        4        1        3        2      -20       60        0 \n" +
-                baseNode + stageLine(2, 0, 0) + stageLine(3, 1, 0) +
-                "       1        4        1        3        2       25       25        0 \n"},
-        {0, stageLine(1, 1, 0) + rollerY + stageLine(2, 0, 0) + stageLine(3, 0, 0)},
+        {1, stageLine(1, 2, 1) + rollerX + "       1        4        1        3        2       30       30        0 \n" +
+                "       2        3        2       60 \n" + stageLine(2, 0, 0) + stageLine(3, 1, 0) +
+                "       1        4        1        3        1        5        5        0 \n"},
+        {0, stageLine(1, 1, 0) + rollerX + stageLine(2, 0, 0) + stageLine(3, 0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((int)c.undrained);
@@ -646,8 +637,6 @@ TEST_F(SiblingInputFiles, APrescribedHeadFixesThePorePressureOfTheEdgeAndTheNode
         ASSERT_NE(blocks, std::string::npos) << refusal << text;
         EXPECT_EQ(text.substr(blocks), c.blocks);
     }
-    analysisSettings.fieldKind = kindNone;
-    verticalAxis = oldAxis, fluidUnitWeight = oldWeight, zeroHeadReferenceLevel = oldLevel;
 }
 
 // Heads: constant, linear and cut off where the line would cross zero.

@@ -9,6 +9,7 @@
 
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/options/solution_status_window.h"
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/loads.h"
 #include "exchange/outside_solvers.h"
@@ -39,6 +40,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -342,6 +344,21 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         std::vector<double> principalAtNodes = component(2, 0);
         ASSERT_EQ(principalAtNodes.size(), 4u);
         for (int n = 0; n < 4; ++n) EXPECT_NEAR(principalAtNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
+        // Its directions behind the three components' slots: the axis at -30 degrees keeps
+        // its sign, (cos, sin) = (sqrt 3 / 2, -1/2), the second at right angles to it; the
+        // second pass has no component of its own, so no value.
+        const std::vector<double> first = component(3 + 2, 0), second = component(3 + 2, 1);
+        ASSERT_EQ(first.size(), 12u);
+        ASSERT_EQ(second.size(), 12u);
+        for (int n = 0; n < 4; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_NEAR(first[(size_t)(3 * n)], std::sqrt(3.0) / 2, 1e-12);
+            EXPECT_NEAR(first[(size_t)(3 * n + 1)], -0.5, 1e-12);
+            EXPECT_NEAR(first[(size_t)(3 * n + 2)], f(xy[n][0], xy[n][1]), 1e-10);
+            EXPECT_NEAR(second[(size_t)(3 * n)], 0.5, 1e-12);
+            EXPECT_NEAR(second[(size_t)(3 * n + 1)], std::sqrt(3.0) / 2, 1e-12);
+            EXPECT_EQ(second[(size_t)(3 * n + 2)], 0.0);
+        }
         // The extraction's files go after the import, as the options ask.
         EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
         saveScreenshot(mainFrameWindow, "sibling-imported");
@@ -350,7 +367,9 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
 
 // The extraction's stand-in reads the nodes of the geometry file the program wrote and
 // gives each the displacement (1e-3 + 2e-3 x, -1e-3 y) of its coordinates there: the
-// imported displacements are that field at the model's nodes.
+// imported displacements are that field at the model's nodes. Its point field 5 + 2x - 3y
+// at the quad's exact Gauss points lands on the nodes (within 1e-6: the program's rule
+// keeps 1/sqrt 3 to seven digits), and its principal axis at -30 degrees keeps its sign.
 TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheModelsNodes) {
     setSiblingResultImporter(nullptr);
     setSiblingInputFileWriter(nullptr);
@@ -358,6 +377,11 @@ TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheMo
     allStandIns(progress("100 -99 0 0 0"));
     fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
                   fs::copy_options::overwrite_existing);
+    answerOptions = [](WindowRef dialog) {
+        for (int16_t box : {42, 43})
+            if (!isCheckBoxChecked(dialog, box)) pressDialogItem(dialog, box);
+        pressDialogItem(dialog, itemOk);
+    };
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseSolve());
     ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
@@ -369,6 +393,19 @@ TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheMo
         ASSERT_EQ(stored.size(), 2u);
         EXPECT_NEAR(stored[0], 1e-3 + 2e-3 * x[0], 1e-12) << x[0] << "," << x[1];
         EXPECT_NEAR(stored[1], -1e-3 * x[1], 1e-12) << x[0] << "," << x[1];
+    }
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    const Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
+    const std::vector<double> field = component(1, 0), axes = component(3 + 2, 0);
+    ASSERT_EQ(field.size(), 4u);
+    ASSERT_EQ(axes.size(), 12u);
+    for (int k = 0; k < 4; ++k) {
+        const double* x = quad->nodes[k]->coordinates;
+        const double f = 5.0 + 2.0 * x[0] - 3.0 * x[1];
+        EXPECT_NEAR(field[(size_t)k], f, 1e-6) << k;
+        EXPECT_NEAR(axes[(size_t)(3 * k)], std::sqrt(3.0) / 2, 1e-12) << k;
+        EXPECT_NEAR(axes[(size_t)(3 * k + 1)], -0.5, 1e-12) << k;
+        EXPECT_NEAR(axes[(size_t)(3 * k + 2)], f, 1e-6) << k;
     }
 }
 
@@ -629,7 +666,8 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
 // A staged model solved with "Generate input files only": stage 1 takes a linear head
 // (10 at y 0, 0 at y 10) on the undrained quad's left side and a load rising from 2 to 6
 // along its bottom; the analysis data file carries the head at each node of the side
-// (9 and 10) and the load at the bottom's three points (2, 4 and 6).
+// (9 and 10), the load at the bottom's three points (2, 4 and 6) and, from its boundary
+// set, the pore pressure 5 fixed along the bottom.
 TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
     allStandIns(progress("100 -99 0 0 0"));
     setSiblingInputFileWriter(nullptr);
@@ -655,21 +693,13 @@ TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
     left->stageFieldSetsC[0] = nullptr;
     left->stageFieldSetsC[1] = head;
     load->stageIndex = 1;
-    // A prescribed head of 0.5 along the base at y 0 of a coupled seepage model: u = 10 x 0.5.
-    struct Kept {
-        int16_t kind = analysisSettings.fieldKind, axis = verticalAxis;
-        double weight = fluidUnitWeight, level = zeroHeadReferenceLevel;
-        ~Kept() {
-            analysisSettings.fieldKind = kind, verticalAxis = axis;
-            fluidUnitWeight = weight, zeroHeadReferenceLevel = level;
-        }
-    } kept;
-    analysisSettings.fieldKind = elementPlaneSeepage;
-    verticalAxis = 1, fluidUnitWeight = 10.0, zeroHeadReferenceLevel = 0.0;
-    FieldConditionSet* base = appendFieldConditionSet(0, seepageConfinedHead, 0.5);
-    if (!bottom->stageFieldSetsA) bottom->stageFieldSetsA = allocateArray<FieldConditionSet*>(2);
-    bottom->stageFieldSetsA[0] = nullptr;
-    bottom->stageFieldSetsA[1] = bottom->fieldSetA = base;  // the live link is the current stage's
+    // From stage 1 the base's boundary set fixes the pore pressure to 5, every direction free.
+    BoundarySet* wetBase = appendBoundarySet();
+    for (uint8_t& free : wetBase->dofFree) free = 1;
+    wetBase->porePressureCondition = 1, wetBase->dofValue[6] = 5.0;
+    if (!bottom->stageBoundarySets) bottom->stageBoundarySets = allocateArray<BoundarySet*>(2);
+    bottom->stageBoundarySets[0] = nullptr;
+    bottom->stageBoundarySets[1] = bottom->boundarySet = wetBase;  // the live link is the current stage's
     Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
     ASSERT_NE(quad->stagePropertySets, nullptr);
     for (int16_t s = 0; s < 2; ++s) {
