@@ -195,15 +195,16 @@ TEST_P(YieldLoci, HoekBrownSurfacePointsLieOnTheGeneralisedCriterion) {
     EXPECT_NEAR(k.mb, 1.67677, 1e-5);
     EXPECT_NEAR(k.s, 0.0038659, 1e-7);
     EXPECT_NEAR(k.a, 0.505734, 1e-6);
-    // Plane runs judge the in-plane principal stresses (the first two), solids all three.
-    const bool solid = GetParam() == elementSolid;
+    // Plane strain judges the in-plane principal stresses (the first two); plane stress,
+    // whose out-of-plane stress ranks with them in the analysis, and solids all three.
+    const bool allThree = GetParam() != elementPlaneStrain;
     for (double pc : {40.0, 90.0}) {
         for (const auto& d : deviatoricDirections(10)) {
             const double r = solveSurfaceRadius(set, -pc, d.data(), 0, 1);
             ASSERT_GT(r, 0.0);
             double c[3];
             for (int k = 0; k < 3; ++k) c[k] = pc - r * d[k];
-            const int n = solid ? 3 : 2;
+            const int n = allThree ? 3 : 2;
             const double major = *std::max_element(c, c + n), minor = *std::min_element(c, c + n);
             const double base = k.mb * minor / 100 + k.s;
             ASSERT_GE(base, 0.0);
