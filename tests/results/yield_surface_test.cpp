@@ -195,8 +195,9 @@ TEST_P(YieldLoci, HoekBrownSurfacePointsLieOnTheGeneralisedCriterion) {
     EXPECT_NEAR(k.mb, 1.67677, 1e-5);
     EXPECT_NEAR(k.s, 0.0038659, 1e-7);
     EXPECT_NEAR(k.a, 0.505734, 1e-6);
-    // Plane strain judges the in-plane principal stresses (the first two); plane stress,
-    // whose out-of-plane stress ranks with them in the analysis, and solids all three.
+    // Plane strain judges the in-plane principal stresses (the first two); plane stress and
+    // axisymmetry, whose out-of-plane stress ranks with them in the analysis, and solids
+    // all three.
     const bool allThree = GetParam() != elementPlaneStrain;
     for (double pc : {40.0, 90.0}) {
         for (const auto& d : deviatoricDirections(10)) {
@@ -234,7 +235,8 @@ TEST_P(YieldLoci, CamClayLociMeetTheCriticalStateLineAndTheAnalysisFunction) {
     EXPECT_NEAR(evaluateCamClayLocus(set, p0 / 2, p0), M * p0 / 2, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci, ::testing::Values(elementPlaneStress, elementPlaneStrain, elementSolid));
+INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci,
+                         ::testing::Values(elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid));
 
 TEST_P(YieldLoci, AStressOutsideIsReturnedOntoTheSurfaceAndOneInsideIsLeft) {
     set->parameters.yieldStress[0] = 60;
