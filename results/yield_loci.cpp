@@ -57,7 +57,10 @@ double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[
     if (set->elementType == elementSolid) {
         stress[0] = principal[0], stress[1] = principal[1], stress[2] = principal[2];
     } else {
-        if (layout.elementType == elementPlaneStress) layout.elementType = elementPlaneStrain;
+        // The third principal stands out of plane. Plane stress takes the axisymmetric
+        // layout, whose out-of-plane stress ranks among the principals as the analysis
+        // ranks its own, zero, stress there.
+        if (layout.elementType == elementPlaneStress) layout.elementType = elementAxisymmetric;
         stress[0] = principal[0], stress[1] = principal[1], stress[3] = principal[2];
     }
     ReductionScope scope(reduction);

@@ -1376,12 +1376,8 @@ bool assignToCurves(int16_t type) {
         attachPropertyLayerToSelectedCurves(currentPropertySet);
         return true;
     }
-    // Interfaces and cut-offs along curves of models in space are not made yet; the
-    // volume types belong to surfaces and volumes.
-    if (type == elementSurfaceInterface || type == elementCutoff || type == elementLineInterface) {
-        notBuilt("The generation of these elements on curves");
-        return false;
-    }
+    // Interfaces and cut-offs along curves belong to plane models only; models in space
+    // split their meshes at surfaces, so they meet the notice below.
     showNotice("This type of element property cannot be assigned to curves.");
     return false;
 }

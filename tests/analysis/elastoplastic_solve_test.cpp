@@ -179,6 +179,55 @@ protected:
         }
     }
 
+    // A rock ring of one 8-node axisymmetric quadrilateral, r from 1 to 1.25 and z from 0
+    // to 0.25, the rock square's Hoek-Brown rock, its base on rollers. The bore is under
+    // `bore` and the outside under the lighter `outside`, so that, as in a thick cylinder
+    // pressed harder from within, the hoop stress is the least compressive principal
+    // stress; the top is under `axial`, past the rock's strength, and three elastic bars
+    // in the ratio 1 : 4 : 1 carry the rest.
+    void rockRing(double bore, double outside, double axial) {
+        useKind(elementAxisymmetric);
+        PropertySet* rock = plastic(elementAxisymmetric, materialHoekBrown, rockModulus, 0.25, 0.0);
+        for (int c = 0; c < 2; ++c) {
+            PropertyParameters& p = rock->parameters;
+            p.geologicalStrengthIndex[c] = 50.0;
+            p.intactRockConstant[c] = 10.0;
+            p.rockDisturbance[c] = 0.0;
+            p.rockCompressiveStrength[c] = rockStrength;
+        }
+        QuadraticMesh m = quadraticMesh(rock, 1.0, 1.25, 0.0, 0.25, 1, 1);
+        BoundarySet* base = support(2);
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        load(loadUniform, loadDirectionY, -axial, loadObjectCurves, {edge(m.row(2), 3)});
+        load(loadUniform, loadDirectionX, bore, loadObjectCurves, {edge(m.column(0), 3)});
+        load(loadUniform, loadDirectionX, -outside, loadObjectCurves, {edge(m.column(2), 3)});
+        for (int i = 0; i <= 2; ++i) {
+            PropertySet* bar = material(elementTruss2d, rockModulus, 0.0);
+            for (int c = 0; c < 2; ++c) bar->parameters.sectionArea[c] = (i == 1 ? 4.0 : 1.0) / 6.0 * 0.25 * 0.25;
+            edge({m.at(i, 0), m.at(i, 2)})->lineElements[0]->propertySet = bar;
+        }
+    }
+
+    // Every stored point of the rock ring: the hoop stress the least compressive principal
+    // stress, s1 = s3 + sci (mb s3 / sci + s)^a with s3 minus the hoop stress and s1
+    // minus the most compressive in-plane principal stress, within 1e-6.
+    static void expectRingPointsOnTheEnvelope() {
+        std::vector<double> sr = component(resultPointStresses, 0), sz = component(resultPointStresses, 1),
+                            trz = component(resultPointStresses, 2), hoop = component(resultPointStresses, 3);
+        ASSERT_FALSE(hoop.empty());
+        ASSERT_EQ(hoop.size(), sr.size());
+        for (size_t k = 0; k < hoop.size(); ++k) {
+            SCOPED_TRACE(k);
+            const double centre = 0.5 * (sr[k] + sz[k]), radius = std::hypot(0.5 * (sr[k] - sz[k]), trz[k]);
+            ASSERT_GT(hoop[k], centre + radius) << "the hoop stress is the least compressive";
+            ASSERT_LT(hoop[k], 0.0);
+            const double minor = -hoop[k], major = radius - centre;
+            EXPECT_NEAR(major, rockMajorStrength(minor), 1e-6 * major);
+            if (k == 0) std::printf("rock ring: s3 %.6g, s1 at failure %.9g, closed form %.9g\n", minor, major,
+                                    rockMajorStrength(minor));
+        }
+    }
+
     // The generalised Hoek-Brown strength s1 = s3 + sci (mb s3 / sci + s)^a of the rock
     // cube (compression positive), with its constants by Hoek, Carranza-Torres and
     // Corkum (2002).
@@ -618,6 +667,22 @@ TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalS
         }
         std::printf("%s: s1 at failure %.9g, closed form %.9g\n", c.name, -sy[0], major);
     }
+}
+
+// Hoek-Brown rock in axisymmetry: the hoop stress is a principal stress like the in-plane
+// ones. In the ring pressed harder from its bore the hoop stress is the least compressive
+// of the three, so every point fails at s1 = s3 + sci (mb s3 / sci + s)^a with s3 minus
+// the hoop stress and s1 minus the most compressive in-plane principal stress; ranked
+// among the in-plane stresses alone, s3 would be the radial stress and the ring stronger.
+TEST_F(Elastoplastic, AnAxisymmetricRockRingFailsOnTheEnvelopeWithItsHoopStressTheMinorPrincipal) {
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockRing(2.1, 2.0, 12.0);
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    ASSERT_NO_FATAL_FAILURE(expectRingPointsOnTheEnvelope());
 }
 
 // Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
@@ -1092,6 +1157,30 @@ TEST_F(ElastoplasticSolveMenu, APlaneStressRockSquareSolvedFromTheMenuHoldsItsUn
     ASSERT_FALSE(sy.empty());
     for (double s : sy) EXPECT_NEAR(-s, uniaxial, 1e-6 * uniaxial);
     saveScreenshot(mainFrameWindow, "hoek-brown-plane-stress-square-solved-from-menu");
+}
+
+// The user solves the rock ring pressed harder from its bore from the Solve menu: the run
+// completes and every point fails on the envelope with its hoop stress the minor one.
+TEST_F(ElastoplasticSolveMenu, AnAxisymmetricRockRingSolvedFromTheMenuFailsWithItsHoopStressTheMinorPrincipal) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockRing(2.1, 2.0, 12.0);
+    saveModel();
+    rockDialogSeen = 0;
+    setModalDialogObserver(acceptRockOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(rockDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    ASSERT_NO_FATAL_FAILURE(expectRingPointsOnTheEnvelope());
+    saveScreenshot(mainFrameWindow, "hoek-brown-axisymmetric-ring-solved-from-menu");
 }
 
 }  // namespace

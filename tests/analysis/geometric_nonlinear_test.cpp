@@ -651,20 +651,29 @@ TEST_F(GeometricSpaceFrame, AnEndMomentRollsItIntoACircle) {
     EXPECT_NEAR(along(std::vector<double>(top, top + 3), across), L / M_PI, 0.01 * L);
 }
 
-// Plates have no displaced-geometry forces yet: their geometric run is still refused
-// as before, and nothing is solved.
-TEST_F(GeometricFrame, APlateRunKeepsItsRefusal) {
-    useKind(elementPlate);
-    PropertySet* set = material(elementPlate, 1.0e7, 0.3, 0.1);
-    QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
-    for (Node* n : mesh.column(0)) n->boundarySet = support(7);
-    load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
-    saveModel();
-    AnsweredMessageBoxes boxes;
-    runSolveCommand();
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
-    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+// Plates and shells have no displaced-geometry forces yet: their geometric run is still
+// refused as before, and nothing is solved.
+TEST_F(GeometricFrame, APlateOrShellRunKeepsItsRefusal) {
+    bool first = true;
+    for (int16_t kind : {elementPlate, elementShell}) {
+        SCOPED_TRACE(kind);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        useKind(kind);
+        PropertySet* set = material(kind, 1.0e7, 0.3, 0.1);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
+        for (Node* n : mesh.column(0)) n->boundarySet = support(kind == elementPlate ? 7 : 63);
+        load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
+        saveModel();
+        AnsweredMessageBoxes boxes;
+        runSolveCommand();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    }
 }
 
 // The options dialog: the user ticks "Keep results of intermediate steps" and presses O.K.

@@ -1379,4 +1379,78 @@ TEST_F(EndingInsideOneVolumeWindow, OnlyTheBrickHoldingTheFaceOnItsPositiveSideM
     saveScreenshot(mainFrameWindow, "interface-inside-one-volume-edge-touching");
 }
 
+// A truss member along the bottom edge y = z = 0 of the two blocks. Models in space make
+// no interfaces along curves: a curve picked for an interface set meets the notice of a
+// property curves cannot take, and the member and the mesh stay as they were.
+class MemberAlongTheBlocksWindow : public VolumeInterfaceWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        useKind(elementSolid);
+        std::array<std::array<Node*, 4>, 3> at = buildBricks(material(elementSolid, E, 0.0));
+        Curve* member = edge({at[0][0], at[1][0], at[2][0]});
+        PropertySet* truss = material(elementTruss3d, E, 0.0);
+        for (int16_t e = 0; e < member->lineElementCount; ++e) member->lineElements[e]->propertySet = truss;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.curveCount, 1);
+        ASSERT_EQ(modelTables.nodeCount, 12);
+    }
+};
+
+TEST_F(MemberAlongTheBlocksWindow, AnInterfaceSetAssignedToACurveIsRefusedAsCurvesCannotTakeIt) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    Curve* member = modelTables.curveTable[0];
+    ASSERT_EQ(member->lineElementCount, 2);
+    PropertySet* truss = member->lineElements[0]->propertySet;
+    ASSERT_NE(truss, nullptr);
+    ASSERT_EQ(truss->elementType, elementTruss3d);
+    const int32_t sets = attributeSetTables.propertySetCount;
+
+    struct Case {
+        const char* family;
+        int16_t type;
+    } cases[] = {{"Line Interface", elementLineInterface}, {"Surface Interface", elementSurfaceInterface3d}};
+    int32_t made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        press(property, attributeNew);
+        ASSERT_TRUE(chooseComboEntryByKeys(property, 11, c.family));
+        pumpFor(150);
+        PropertySet* layer = currentPropertySet;
+        ASSERT_EQ(layer->elementType, c.type);
+        ++made;
+        selectTool(toolSelectCurve);
+        pumpFor(50);
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, "1"));
+        pumpFor(50);
+        ASSERT_EQ(member->selected, 1);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            press(property, attributeAssign);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "This type of element property cannot be assigned to curves.");
+        }
+        // Nothing assigned, nothing split, nothing lost.
+        EXPECT_EQ(modelTables.curveCount, 1);
+        EXPECT_EQ(modelTables.nodeCount, 12);
+        EXPECT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 11);
+        EXPECT_EQ(member->linkedCurve, nullptr);
+        for (int16_t e = 0; e < member->lineElementCount; ++e) {
+            EXPECT_EQ(member->lineElements[e]->nodeCount, 2);
+            EXPECT_EQ(member->lineElements[e]->propertySet, truss);
+        }
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            EXPECT_EQ(modelTables.volumeMeshTable[v]->elements[0]->propertySet->elementType, elementSolid);
+        EXPECT_EQ(attributeSetTables.propertySetCount, sets + made);
+    }
+    saveScreenshot(mainFrameWindow, "curve-interface-refused-in-space");
+}
+
 }  // namespace

@@ -196,15 +196,17 @@ TEST_P(YieldLoci, HoekBrownSurfacePointsLieOnTheGeneralisedCriterion) {
     EXPECT_NEAR(k.mb, 1.67677, 1e-5);
     EXPECT_NEAR(k.s, 0.0038659, 1e-7);
     EXPECT_NEAR(k.a, 0.505734, 1e-6);
-    // Plane runs judge the in-plane principal stresses (the first two), solids all three.
-    const bool solid = GetParam() == elementSolid;
+    // Plane strain judges the in-plane principal stresses (the first two); plane stress and
+    // axisymmetry, whose out-of-plane stress ranks with them in the analysis, and solids
+    // all three.
+    const bool allThree = GetParam() != elementPlaneStrain;
     for (double pc : {40.0, 90.0}) {
         for (const auto& d : deviatoricDirections(10)) {
             const double r = solveSurfaceRadius(set, -pc, d.data(), 0, 1);
             ASSERT_GT(r, 0.0);
             double c[3];
             for (int k = 0; k < 3; ++k) c[k] = pc - r * d[k];
-            const int n = solid ? 3 : 2;
+            const int n = allThree ? 3 : 2;
             const double major = *std::max_element(c, c + n), minor = *std::min_element(c, c + n);
             const double base = k.mb * minor / 100 + k.s;
             ASSERT_GE(base, 0.0);
@@ -234,7 +236,8 @@ TEST_P(YieldLoci, CamClayLociMeetTheCriticalStateLineAndTheAnalysisFunction) {
     EXPECT_NEAR(evaluateCamClayLocus(set, p0 / 2, p0), M * p0 / 2, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci, ::testing::Values(elementPlaneStress, elementPlaneStrain, elementSolid));
+INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci,
+                         ::testing::Values(elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid));
 
 TEST_P(YieldLoci, AStressOutsideIsReturnedOntoTheSurfaceAndOneInsideIsLeft) {
     set->parameters.yieldStress[0] = 60;
