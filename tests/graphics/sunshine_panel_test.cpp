@@ -785,7 +785,11 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
     ASSERT_NE(lightSourcePanel, nullptr);
     EXPECT_EQ(savedLightSourcePanel, nullptr);
-    EXPECT_TRUE(panel == lightSourcePanel || !isWindow(panel));   // a handle may be given again
+    // The old panel goes with the event loop's next deletions; a handle may be given again.
+    static WindowRef released;
+    released = panel;
+    pumpUntil([] { return released == lightSourcePanel || !isWindow(released); }, 5000);
+    EXPECT_TRUE(panel == lightSourcePanel || !isWindow(panel));
     panel = lightSourcePanel;
     postMessage(panel, msgClose, 0, 0);
     pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
