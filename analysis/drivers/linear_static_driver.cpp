@@ -6,6 +6,8 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/solvers/equation_model.h"
 #include "analysis/solvers/frontal_solver.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/load_vector.h"
@@ -62,6 +64,8 @@ void beginLinearRun(int32_t loadCases) {
     assignNodeDofCounts();
     buildSolveModelView();
     solveState.reactionOutput = isOutputItemOn(outputReaction) ? 1 : 0;
+    // A frame's element matrices are small: the reactions take the assembled ones.
+    assembledElementMatrices().keep = solveState.reactionOutput && equationModel.lineElementModel ? 1 : 0;
     solveState.multiLoadCaseCount = loadCases;
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
@@ -70,6 +74,7 @@ void beginLinearRun(int32_t loadCases) {
 void endLinearRun() {
     if (!solveState.silentSolveFlag)
         writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+    forgetAssembledElementMatrices();
     freeLoadAndSolutionVectors();
     freeReactionVectors();
     freeNodeDofTables();
@@ -175,6 +180,7 @@ int16_t solveStructuralStepLinear() {
     int16_t status = runPositiveDefiniteSolve(1);
     if (status == statusSolved) computeReactionsOfSolution();
     finishSolutionStep(status);
+    forgetAssembledElementMatrices();
     freeLoadAndSolutionVectors();
     freeReactionVectors();
     freeNodeDofTables();
