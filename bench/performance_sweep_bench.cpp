@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -149,8 +150,15 @@ int main(int argc, char** argv) {
     const bool swept = runPerformanceSweeps();
     const double sweepSeconds = benchSeconds() - start;
     int32_t finite = 0;
+    // The table's bits, so that runs of two builds can be told to agree.
+    uint64_t bits = 1469598103934665603ull;
     for (const auto& row : t.methodValues[allowableStressMethod])
-        for (double v : row) finite += std::isfinite(v) ? 1 : 0;
+        for (double v : row) {
+            finite += std::isfinite(v) ? 1 : 0;
+            uint64_t word;
+            std::memcpy(&word, &v, sizeof word);
+            for (int b = 0; b < 8; ++b) bits = (bits ^ (word >> (8 * b) & 0xff)) * 1099511628211ull;
+        }
 
     // The anchor: every point's frame system, assembled, factorised and solved bare.
     double anchorSeconds = 0;
@@ -172,8 +180,8 @@ int main(int argc, char** argv) {
         }
     }
     d.rafterCount = keptCount, d.rafterInterval = keptInterval;
-    printf("%d rafter counts x %d sections = %d points, %d with an index\n", t.rafterCountAxisLength,
-           t.sectionAxisLength, points, finite);
+    printf("%d rafter counts x %d sections = %d points, %d with an index, table bits %016llx\n",
+           t.rafterCountAxisLength, t.sectionAxisLength, points, finite, (unsigned long long)bits);
     printf("sweep %.4f s per point, anchor %.4f s per point, ratio %.2f (target 1.5)\n", sweepSeconds / points,
            anchorSeconds / points, sweepSeconds / anchorSeconds);
     return swept && finite == points ? 0 : 1;

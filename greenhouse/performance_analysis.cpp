@@ -10,6 +10,7 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/options/solution_status_window.h"
 #include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -34,10 +35,12 @@
 
 namespace {
 
-// Which methods the sweep runs, and their copy while the options dialog is open.
+// Which methods the sweep runs, and their copy while the options dialog is open;
+// whether the row's model is prepared (its elements collected once for its points).
 struct PerformanceMethodState {
     uint8_t switches[performanceMethodCount] = {1, 0, 0};
     uint8_t kept[performanceMethodCount] = {1, 0, 0};
+    uint8_t rowPrepared = 0;
 };
 PerformanceMethodState methodState;
 uint8_t* const methodSwitches = methodState.switches;
@@ -56,7 +59,7 @@ namespace {
 // there is nothing to solve or the solve failed.
 bool solvePointQuietly() {
     solveState.reuseDecomposedMatrix = 0;
-    collectAnalysisElements();
+    if (!methodState.rowPrepared) collectAnalysisElements();
     if (modelTables.elementCount == 0) return false;
     const uint8_t silent = solveState.silentSolveFlag;
     solveState.silentSolveFlag = 1;
@@ -123,6 +126,19 @@ void setPipe(SectionSpec& section, double size, double wall) {
     section.dimensions[2] = wall;
 }
 
+// A row's points share its generated house: its elements are collected once, and the
+// solver's scratch files stay open from one point's solve to the next.
+void prepareSweepModel() {
+    collectAnalysisElements();
+    methodState.rowPrepared = 1;
+    holdSolverScratchFiles(true);
+}
+
+void releaseSweepModel() {
+    holdSolverScratchFiles(false);
+    methodState.rowPrepared = 0;
+}
+
 const char* methodLabel(int16_t method) {
     const bool korean = greenhouseKoreanTexts != 0;
     switch (method) {
@@ -174,8 +190,12 @@ bool sweepMethod(int16_t method, double (*solvePoint)(), std::vector<std::vector
         d.rafterInterval = d.inputRafterInterval = t.tableHouseLength / (count - 1);
         d.rafterIntervals.assign((size_t)count, d.rafterInterval);
         regenerateGreenhouseModel(4);
+        prepareSweepModel();
         for (int16_t k = 0; k < t.sectionAxisLength; ++k, ++point) {
-            if (pollSolutionPauseStop()) return false;
+            if (pollSolutionPauseStop()) {
+                releaseSweepModel();
+                return false;
+            }
             setPipe(d.rafterSection, t.rafterSectionSizes[k], t.rafterSectionWalls[k]);
             setPipe(d.purlinSection, t.purlinSectionSizes[k], t.purlinSectionWalls[k]);
             copyDefinitionSectionsToMemberKindSets();
@@ -185,6 +205,7 @@ bool sweepMethod(int16_t method, double (*solvePoint)(), std::vector<std::vector
             showSweepProgress(label, j, k);
             if (point % step == 0) setProgressPosition(point);
         }
+        releaseSweepModel();
     }
     setProgressPosition(total);
     return true;

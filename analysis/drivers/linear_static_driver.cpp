@@ -6,7 +6,9 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/element_assembly.h"
 #include "analysis/solvers/frontal_solver.h"
+#include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/load_vector.h"
 #include "analysis/drivers/residual_corrections.h"
@@ -23,6 +25,7 @@
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/unit_load_cases.h"
 #include "attributes/records/load_combinations.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -53,6 +56,17 @@ void setBubbleDofCounts() {
     bubbleDofCounts[2] = (int16_t)(bubbleDofCounts[0] + bubbleDofCounts[1]);
 }
 
+// Every element of the solve view is a truss or frame member.
+bool everyElementIsAMember() {
+    const int32_t count = getSolveElementViewCount();
+    for (int32_t e = 0; e < count; ++e) {
+        const LibraryElement* element = getSolveElementView(e);
+        const PropertySet* set = element ? element->propertySet : nullptr;
+        if (!set || !isTrussOrFrameType(set->elementType)) return false;
+    }
+    return count > 0;
+}
+
 // The solve view, the vectors and the DOF tables of a linear run.
 void beginLinearRun(int32_t loadCases) {
     if (!solveState.silentSolveFlag) recordAvailableMemory(2);
@@ -62,6 +76,8 @@ void beginLinearRun(int32_t loadCases) {
     assignNodeDofCounts();
     buildSolveModelView();
     solveState.reactionOutput = isOutputItemOn(outputReaction) ? 1 : 0;
+    // A frame's element matrices are small: the reactions take the assembled ones.
+    assembledElementMatrices().keep = solveState.reactionOutput && everyElementIsAMember() ? 1 : 0;
     solveState.multiLoadCaseCount = loadCases;
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
@@ -70,6 +86,7 @@ void beginLinearRun(int32_t loadCases) {
 void endLinearRun() {
     if (!solveState.silentSolveFlag)
         writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+    forgetAssembledElementMatrices();
     freeLoadAndSolutionVectors();
     freeReactionVectors();
     freeNodeDofTables();
@@ -175,6 +192,7 @@ int16_t solveStructuralStepLinear() {
     int16_t status = runPositiveDefiniteSolve(1);
     if (status == statusSolved) computeReactionsOfSolution();
     finishSolutionStep(status);
+    forgetAssembledElementMatrices();
     freeLoadAndSolutionVectors();
     freeReactionVectors();
     freeNodeDofTables();

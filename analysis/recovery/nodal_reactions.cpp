@@ -2,6 +2,7 @@
 #include "analysis/recovery/nodal_reactions.h"
 
 #include "analysis/elements/element_preparation.h"
+#include "analysis/solvers/element_assembly.h"
 #include "analysis/solvers/equation_model.h"
 #include "analysis/solvers/solution_storage.h"
 #include "model/element_type_codes.h"
@@ -42,11 +43,9 @@ bool computeNodeSupportSpringForces(int32_t node, double* forces) {
                                                   : supportSpringForces(node, forces);
 }
 
-void addElementNodalForces(double* target, int32_t e, double sign, std::vector<double>& stiffness) {
-    int32_t local = getElementLocalDofCount(e);
-    if (local <= 0) return;
-    stiffness.assign((size_t)local * (local + 1) / 2, 0.0);
-    equationModel.computeElementStiffness(e, 0, stiffness.data());
+namespace {
+
+void addPackedElementNodalForces(double* target, int32_t e, double sign, const double* stiffness) {
     int32_t nodes = getElementNodeCount(e);
     int16_t perNode = getElementDofPerNode(e), perNodeExtra = getElementDofPerNodeExtra(e);
     const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
@@ -65,12 +64,27 @@ void addElementNodalForces(double* target, int32_t e, double sign, std::vector<d
     }
 }
 
+}  // namespace
+
+void addElementNodalForces(double* target, int32_t e, double sign, std::vector<double>& stiffness) {
+    int32_t local = getElementLocalDofCount(e);
+    if (local <= 0) return;
+    stiffness.assign((size_t)local * (local + 1) / 2, 0.0);
+    equationModel.computeElementStiffness(e, 0, stiffness.data());
+    addPackedElementNodalForces(target, e, sign, stiffness.data());
+}
+
 void computeNodalReactions() {
     if (!solveState.reactionOutput || !solveState.reactionVector || !solveState.loadVector) return;
     clearConstitutiveCache();
     std::vector<double> stiffness;
-    for (int32_t e = 0; e < equationModel.elementCount; ++e)
-        addElementNodalForces(solveState.reactionVector, e, 1.0, stiffness);
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        // The assembly's own matrix where the run kept it: the same bits, not formed again.
+        const int32_t local = getElementLocalDofCount(e);
+        if (const double* kept = local > 0 ? findAssembledElementMatrix(e, local * (local + 1) / 2) : nullptr)
+            addPackedElementNodalForces(solveState.reactionVector, e, 1.0, kept);
+        else addElementNodalForces(solveState.reactionVector, e, 1.0, stiffness);
+    }
     double forces[maxNodeDofComponents];
     for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
         if (!computeNodeSupportSpringForces(node, forces)) continue;

@@ -26,6 +26,21 @@ uint8_t elementMatricesFormedOnThreads = 0;
 
 namespace {
 
+AssembledElementMatrices assembled;
+
+void beginAssembledElementMatrices(int32_t elements) {
+    assembled.entries.clear();
+    assembled.start.assign(assembled.keep ? (size_t)elements : 0, -1);
+    assembled.count.assign(assembled.start.size(), 0);
+}
+
+void keepAssembledElementMatrix(int32_t e, const std::vector<double>& stiffness) {
+    if (e < 0 || (size_t)e >= assembled.start.size() || stiffness.empty()) return;
+    assembled.start[(size_t)e] = (int64_t)assembled.entries.size();
+    assembled.count[(size_t)e] = (int32_t)stiffness.size();
+    assembled.entries.insert(assembled.entries.end(), stiffness.begin(), stiffness.end());
+}
+
 // What a worker leaves for the assembling thread: the element's DOFs, its matrix and
 // the record the element routine wrote, in a ring of slots.
 struct ElementSlot {
@@ -108,6 +123,7 @@ int16_t addElementRows(int32_t e, const std::vector<int32_t>& equations, const s
     int32_t local = (int32_t)equations.size();
     writeElementMatrixRecord(e, 0, nullptr, (int32_t)stiffness.size(), stiffness.data());
     if (!solverRunStatus.diskWriteAllowed) return statusDiskFull;
+    if (assembled.keep) keepAssembledElementMatrix(e, stiffness);
     int16_t perNode = getElementDofPerNodeExtra(e);
     for (int32_t a = 0; a < local; ++a) {
         if (equations[a] >= 0) scatterRow(a, equations.data(), ascending.data(), local, stiffness.data());
@@ -161,6 +177,7 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
     }
     solverRunStatus.diskWriteAllowed = 1;
     beginElementMatrixRecords(elements);
+    beginAssembledElementMatrices(elements);
     elementMatricesFormedOnThreads = 0;
     if (int32_t workers = elementWorkerCount(elements)) {
         int16_t status = assembleWithWorkers(withPrescribed, scatterRow, workers);
@@ -180,4 +197,20 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
         if (status != statusSolved) return status;
     }
     return statusSolved;
+}
+
+AssembledElementMatrices& assembledElementMatrices() { return assembled; }
+
+const double* findAssembledElementMatrix(int32_t element, int32_t count) {
+    if (element < 0 || (size_t)element >= assembled.start.size()) return nullptr;
+    const int64_t start = assembled.start[(size_t)element];
+    if (start < 0 || assembled.count[(size_t)element] != count) return nullptr;
+    return assembled.entries.data() + start;
+}
+
+void forgetAssembledElementMatrices() {
+    assembled.keep = 0;
+    assembled.start.clear();
+    assembled.count.clear();
+    assembled.entries.clear();
 }

@@ -13,6 +13,7 @@
 #include "platform/settings_folder.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@ int64_t* recordShapes = nullptr;       // per element: that record's recovery an
 int32_t offsetCount = 0;
 constexpr int64_t stampBytes = 4;
 
+
 const std::string& base() {
     if (scratchBase.empty()) scratchBase = settingsFilePath("untitled");
     return scratchBase;
@@ -42,6 +44,27 @@ const std::string& base() {
 
 int64_t filePosition(FILE* file) { return (int64_t)ftello(file); }
 void seekFile(FILE* file, int64_t offset) { fseeko(file, (off_t)offset, SEEK_SET); }
+
+// A run of many solves holds the files open between them: each solve starts them
+// afresh in place, and their closing and removal wait for the release.
+struct ScratchFileHold {
+    uint8_t held = 0;
+    uint8_t removalDue = 0;
+    std::string base;   // where the held files lie
+};
+ScratchFileHold hold;
+
+bool heldFilesOpen() {
+    return hold.held && elementMatrixFile && decomposedMatrixFile && hold.base == base();
+}
+
+// A held file emptied down to a new stamp, as "w+b" would leave it.
+bool restartStamped(FILE* file) {
+    fflush(file);
+    if (ftruncate(fileno(file), 0) != 0) return false;
+    seekFile(file, 0);
+    return fwrite(&solveStamp, sizeof solveStamp, 1, file) == 1;
+}
 
 // Writes the bytes when the disk check allows it.
 void saveScratchBlock(FILE* file, const void* buffer, int64_t length) {
@@ -118,14 +141,27 @@ const char* getSolverScratchFilePath(const char* extension) {
 }
 
 bool createSolverScratchFiles() {
-    closeSolverScratchFiles();
+    const bool inPlace = heldFilesOpen();
+    if (!inPlace) {
+        const uint8_t held = hold.held;
+        hold.held = 0;
+        closeSolverScratchFiles();
+        hold.held = held;
+    }
     forgetElementRecordsInMemory();
     forgetElementRecordOffsets();
     resetElementRecordBlockCounts();
     solveStamp = (uint32_t)getTicks() ^ 0x5154u;
     if (solveStamp == 0) solveStamp = 1;
+    if (inPlace && restartStamped(elementMatrixFile) && restartStamped(decomposedMatrixFile)) return true;
+    if (inPlace) {
+        hold.held = 0;
+        closeSolverScratchFiles();
+        hold.held = 1;
+    }
     elementMatrixFile = createStamped(".mtx");
     decomposedMatrixFile = createStamped(".fro");
+    hold.base = base();
     return elementMatrixFile && decomposedMatrixFile;
 }
 
@@ -137,16 +173,33 @@ bool openSolverScratchFiles() {
 }
 
 void closeSolverScratchFiles() {
+    if (heldFilesOpen()) return;
     closeFile(elementMatrixFile);
     closeFile(decomposedMatrixFile);
 }
 
 void deleteSolverScratchFiles() {
-    closeSolverScratchFiles();
     forgetElementRecordsInMemory();
     forgetElementRecordOffsets();
+    if (heldFilesOpen()) {
+        hold.removalDue = 1;
+        return;
+    }
+    closeSolverScratchFiles();
     remove(getSolverScratchFilePath(".mtx"));
     remove(getSolverScratchFilePath(".fro"));
+}
+
+void holdSolverScratchFiles(bool on) {
+    if (on) {
+        hold.held = 1;
+        hold.removalDue = 0;
+        return;
+    }
+    const bool removalDue = hold.removalDue && heldFilesOpen();
+    hold = ScratchFileHold{};
+    closeSolverScratchFiles();
+    if (removalDue) deleteSolverScratchFiles();
 }
 
 bool openElementMatrixFile() {
@@ -156,7 +209,7 @@ bool openElementMatrixFile() {
 }
 
 void closeElementMatrixFile() {
-    if (!scratchFilesInUse || (solveState.silentSolveFlag && solveState.reuseDecomposedMatrix)) return;
+    if (!scratchFilesInUse || (solveState.silentSolveFlag && solveState.reuseDecomposedMatrix) || heldFilesOpen()) return;
     closeFile(elementMatrixFile);
 }
 

@@ -20,6 +20,10 @@ bool createSolverScratchFiles();
 bool openSolverScratchFiles();
 void closeSolverScratchFiles();
 void deleteSolverScratchFiles();
+// On: a run of many solves keeps both files open from one solve to the next (each
+// creation empties them in place; closing and removal wait). Off: closes them and
+// removes them when a solve asked for it.
+void holdSolverScratchFiles(bool on);
 // ".mtx" alone, for one pass (the stamp is checked); nothing when scratch files are off.
 bool openElementMatrixFile();
 void closeElementMatrixFile();

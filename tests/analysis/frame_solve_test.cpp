@@ -486,3 +486,30 @@ TEST_F(FrameSolve, AJointAtACantileversTipAddsItsSpringsAlongTheMemberInSeries) 
 }
 
 }  // namespace
+
+// Two bars in line between clamped ends, pushed at their joint: the ends share the
+// push as their axial stiffnesses EA/L. The stored reactions are those of each run's
+// own members, also after one member's area changes between runs.
+TEST_F(FrameSolve, StoredReactionsShareAnAxialPushByTheMembersStiffnessesRunAfterRun) {
+    const double L1 = 2.0, L2 = 3.0, P = 50.0;
+    Node *a = node(0, 0), *m = node(L1, 0), *b = node(L1 + L2, 0);
+    PropertySet* first = section(E, A, I);
+    members({a, m}, first);
+    members({m, b}, section(E, 2 * A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {m});
+    for (double area : {A, 3 * A}) {
+        SCOPED_TRACE(area);
+        for (int s = 0; s < 2; ++s) first->parameters.sectionArea[s] = area;
+        modelFileState.modelModifiedFlag = 1;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        const double k1 = E * area / L1, k2 = E * 2 * A / L2;
+        const std::vector<double> ra = nodeValues(resultReactions, a, 3), rb = nodeValues(resultReactions, b, 3);
+        EXPECT_NEAR(ra[0], -P * k1 / (k1 + k2), near(P));
+        EXPECT_NEAR(rb[0], -P * k2 / (k1 + k2), near(P));
+        EXPECT_NEAR(ra[1], 0.0, near(P));
+        EXPECT_NEAR(rb[2], 0.0, near(P));
+    }
+}

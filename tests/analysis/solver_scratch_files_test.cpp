@@ -179,3 +179,53 @@ TEST_F(SolverScratchFiles, FrontRowsBeyondTwoGigabytesComeBackAsWritten) {
 }
 
 }  // namespace
+
+// Held across solves, the files stay open: each solve's creation empties them in place
+// behind its own stamp, an earlier solve's records read as missing, and closing and
+// removal wait for the release, which removes them only when a solve asked for it.
+TEST_F(SolverScratchFiles, HeldFilesStartAfreshInPlaceAndGoAtTheRelease) {
+    holdSolverScratchFiles(true);
+    ASSERT_TRUE(createSolverScratchFiles());
+    FILE* held = elementMatrixFile;
+    beginElementMatrixRecords(2);
+    writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
+    fflush(elementMatrixFile);
+    EXPECT_EQ(fileSize(".mtx"), 4 + 4 + 4 + 36 * 8);
+    closeSolverScratchFiles();
+    closeElementMatrixFile();
+    EXPECT_EQ(elementMatrixFile, held);
+    const uint32_t first = solveStamp;
+    solveStamp = first - 1;   // the next stamp differs, whatever the clock gives
+    ASSERT_TRUE(createSolverScratchFiles());
+    EXPECT_EQ(elementMatrixFile, held);
+    fflush(elementMatrixFile);
+    fflush(decomposedMatrixFile);
+    EXPECT_EQ(fileSize(".mtx"), 4);
+    EXPECT_EQ(fileSize(".fro"), 4);
+    EXPECT_EQ(getElementRecordOffset(0), 0);
+    uint32_t stamp = 0;
+    rewind(elementMatrixFile);
+    ASSERT_EQ(fread(&stamp, sizeof stamp, 1, elementMatrixFile), 1u);
+    EXPECT_EQ(stamp, solveStamp);
+    beginElementMatrixRecords(2);
+    writeElementMatrixRecord(1, 0, nullptr, 10, system.packed[1].data());
+    EXPECT_EQ(getElementRecordOffset(1), 4);
+    std::vector<double> read(10, 0.0);
+    loadElementStiffness(1, read.data());
+    EXPECT_EQ(read, system.packed[1]);
+    deleteSolverScratchFiles();
+    EXPECT_EQ(elementMatrixFile, held);
+    EXPECT_GE(fileSize(".mtx"), 4);
+    holdSolverScratchFiles(false);
+    EXPECT_EQ(elementMatrixFile, nullptr);
+    EXPECT_EQ(decomposedMatrixFile, nullptr);
+    EXPECT_EQ(fileSize(".mtx"), -1);
+    EXPECT_EQ(fileSize(".fro"), -1);
+    // Without a removal asked for, the release only closes them.
+    holdSolverScratchFiles(true);
+    ASSERT_TRUE(createSolverScratchFiles());
+    holdSolverScratchFiles(false);
+    EXPECT_EQ(elementMatrixFile, nullptr);
+    EXPECT_EQ(fileSize(".mtx"), 4);
+    ASSERT_TRUE(createSolverScratchFiles());
+}
