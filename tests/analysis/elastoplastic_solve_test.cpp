@@ -1107,14 +1107,9 @@ void acceptRockOptions(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
-// The user solves the Hoek-Brown rock cube in triaxial compression from the Solve menu:
-// the run is accepted, completes, and every stored point stress lies on the envelope.
-TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoekBrownEnvelope) {
-    solverPreferences.noticeOfCompletion = 1;
-    analysisSettings.convergenceTolerance = 1e-5;
-    analysisSettings.iterationsPerStep = 200;
-    rockCube();
-    saveModel();
+// Solves the saved rock model by clicks from the Solve menu, its options accepted, and
+// expects a converged run that says it completed.
+void solveSavedRockFromTheMenu() {
     rockDialogSeen = 0;
     setModalDialogObserver(acceptRockOptions);
     AnsweredMessageBoxes boxes(answerOk);
@@ -1127,6 +1122,17 @@ TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoek
     bool completed = false;
     for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
     EXPECT_TRUE(completed);
+}
+
+// The user solves the Hoek-Brown rock cube in triaxial compression from the Solve menu:
+// the run is accepted, completes, and every stored point stress lies on the envelope.
+TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoekBrownEnvelope) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockCube();
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     expectRockOnItsEnvelope(1e-6);
     saveScreenshot(mainFrameWindow, "hoek-brown-rock-cube-solved-from-menu");
 }
@@ -1140,18 +1146,7 @@ TEST_F(ElastoplasticSolveMenu, APlaneStressRockSquareSolvedFromTheMenuHoldsItsUn
     analysisSettings.iterationsPerStep = 200;
     rockSquare(elementPlaneStress, 0.3, 1.5);
     saveModel();
-    rockDialogSeen = 0;
-    setModalDialogObserver(acceptRockOptions);
-    AnsweredMessageBoxes boxes(answerOk);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
-    setModalDialogObserver(nullptr);
-    EXPECT_EQ(rockDialogSeen, elastoPlasticOptions);
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    EXPECT_FALSE(incrementFailed);
-    bool completed = false;
-    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
-    EXPECT_TRUE(completed);
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     const double uniaxial = rockStrength * std::pow(rockConstant(1), rockConstant(2));
     std::vector<double> sy = component(resultPointStresses, 1);
     ASSERT_FALSE(sy.empty());
@@ -1167,18 +1162,7 @@ TEST_F(ElastoplasticSolveMenu, AnAxisymmetricRockRingSolvedFromTheMenuFailsWithI
     analysisSettings.iterationsPerStep = 200;
     rockRing(2.1, 2.0, 12.0);
     saveModel();
-    rockDialogSeen = 0;
-    setModalDialogObserver(acceptRockOptions);
-    AnsweredMessageBoxes boxes(answerOk);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
-    setModalDialogObserver(nullptr);
-    EXPECT_EQ(rockDialogSeen, elastoPlasticOptions);
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    EXPECT_FALSE(incrementFailed);
-    bool completed = false;
-    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
-    EXPECT_TRUE(completed);
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(expectRingPointsOnTheEnvelope());
     saveScreenshot(mainFrameWindow, "hoek-brown-axisymmetric-ring-solved-from-menu");
 }
