@@ -177,24 +177,20 @@ int32_t chooseRunSplitIndex(const RowFitting& fitting, const std::vector<int32_t
 }
 
 void distributeRowLength(RowFitting* f, const std::vector<int32_t>& edges, int32_t index, int32_t first, int32_t last) {
-    double spare = f->segment[at(edges[at(index)])];
-    for (int32_t k = index - 1; k >= first && spare >= 1e-5; --k) {
-        int32_t e = edges[at(k)];
-        double d = f->density[at(e)] - f->segment[at(e)];
-        if (d <= 0) continue;
-        double taken = std::min(d, spare);
-        f->allotted[at(e)] = f->segment[at(e)] + taken;
-        spare -= taken;
-    }
-    spare = f->segment[at(edges[at(index + 1)])];
-    for (int32_t k = index + 2; k <= last && spare >= 1e-5; ++k) {
-        int32_t e = edges[at(k)];
-        double d = f->density[at(e)] - f->segment[at(e)];
-        if (d <= 0) continue;
-        double taken = std::min(d, spare);
-        f->allotted[at(e)] = f->segment[at(e)] + taken;
-        spare -= taken;
-    }
+    // Each of the two edges at the split hands its length out along its own side, nearest first.
+    auto spread = [&](int32_t from, int32_t start, int32_t step, int32_t end) {
+        double spare = f->segment[at(edges[at(from)])];
+        for (int32_t k = start; (step < 0 ? k >= end : k <= end) && spare >= 1e-5; k += step) {
+            int32_t e = edges[at(k)];
+            double d = f->density[at(e)] - f->segment[at(e)];
+            if (d <= 0) continue;
+            double taken = std::min(d, spare);
+            f->allotted[at(e)] = f->segment[at(e)] + taken;
+            spare -= taken;
+        }
+    };
+    spread(index, index - 1, -1, first);
+    spread(index + 1, index + 2, 1, last);
 }
 
 Point placeRowNodeAtDensity(const Point& p, const Point& t, const double* inwardNormal, double density) {
