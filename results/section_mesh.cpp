@@ -104,13 +104,57 @@ struct CellKey {
     int64_t i, j, k;
     bool operator==(const CellKey& o) const { return i == o.i && j == o.j && k == o.k; }
 };
-struct CellHash {
-    size_t operator()(const CellKey& c) const {
-        return (size_t)(c.i * 73856093) ^ (size_t)(c.j * 19349663) ^ (size_t)(c.k * 83492791);
+uint64_t cellHash(const CellKey& c) {
+    // Mixed through all 64 bits: neighbouring cells of a regular block otherwise crowd
+    // into a few buckets.
+    uint64_t h = (uint64_t)c.i * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t)c.j + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= (uint64_t)c.k + 0x85157AF5ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+}
+// The occupied cells in one open-addressed block, each the head of a chain of its entries
+// linked by table position: a cut fills it afresh with some hundred thousand points, and
+// a block per cell made the allocator the larger cost.
+struct CellTable {
+    struct Cell {
+        CellKey key;
+        int32_t head = -1;  // -1: the cell is free
+    };
+    std::vector<Cell> cells;
+    std::vector<int32_t> next;
+    size_t used = 0;
+
+    size_t placeOf(const CellKey& key) const {
+        const size_t mask = cells.size() - 1;
+        size_t at = (size_t)cellHash(key) & mask;
+        while (cells[at].head >= 0 && !(cells[at].key == key)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow() {
+        std::vector<Cell> old;
+        old.swap(cells);
+        cells.assign(std::max<size_t>(64, old.size() * 2), Cell{});
+        for (const Cell& c : old)
+            if (c.head >= 0) cells[placeOf(c.key)] = c;
+    }
+    void add(const CellKey& key, int32_t entry) {
+        if ((used + 1) * 2 > cells.size()) grow();
+        if ((size_t)entry >= next.size()) next.resize(std::max<size_t>((size_t)entry + 1, next.size() * 2), -1);
+        Cell& cell = cells[placeOf(key)];
+        if (cell.head < 0) cell.key = key, ++used;
+        next[(size_t)entry] = cell.head;
+        cell.head = entry;
+    }
+    // The first entry of the cell's chain, -1 when the cell is empty.
+    int32_t first(const CellKey& key) const {
+        if (cells.empty()) return -1;
+        return cells[placeOf(key)].head;
     }
 };
 struct PointGrid {
-    std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells;
+    CellTable cells;
     int32_t count = 0;
     const Node* last = nullptr;
     double size = 0;
@@ -139,7 +183,7 @@ void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
     }
     grid.size = size;
     for (int32_t i = grid.count; i < count; ++i)
-        if (table[i] && take(table[i])) grid.cells[cellOf(table[i]->screenCoordinates, size)].push_back(i);
+        if (table[i] && take(table[i])) grid.cells.add(cellOf(table[i]->screenCoordinates, size), i);
     grid.count = count;
     grid.last = count > 0 ? table[count - 1] : nullptr;
 }
@@ -153,10 +197,9 @@ int32_t firstInGridAt(const PointGrid& grid, Node* const* table, const double* q
     for (int64_t ci = lo.i; ci <= hi.i; ++ci)
         for (int64_t cj = lo.j; cj <= hi.j; ++cj)
             for (int64_t ck = lo.k; ck <= hi.k; ++ck) {
-                auto found = grid.cells.find(CellKey{ci, cj, ck});
-                if (found == grid.cells.end()) continue;
-                for (int32_t i : found->second)
-                    if (i >= from && (best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))
+                // A chain runs from the latest entry back.
+                for (int32_t i = grid.cells.first(CellKey{ci, cj, ck}); i >= from; i = grid.cells.next[(size_t)i])
+                    if ((best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))
                         best = i;
             }
     return best;
