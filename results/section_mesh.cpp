@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -50,14 +52,62 @@ namespace {
 
 // The data of the model nodes sit in a slot by table position, read a million times a
 // cut; any other node (split and cut points, a node away from its table place) is looked
-// up by address.
+// up by address in an open-addressed block, its data kept where a reference to it stays
+// valid while more are added.
+struct OtherNodeData {
+    struct Entry {
+        const Node* node = nullptr;
+        int32_t data = -1;  // -1: erased
+    };
+    std::vector<Entry> entries;
+    std::deque<SectionNodeData> data;
+    size_t used = 0;
+
+    size_t placeOf(const Node* node) const {
+        const size_t mask = entries.size() - 1;
+        size_t at = (size_t)(((uint64_t)(uintptr_t)node >> 3) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+        while (entries[at].node && entries[at].node != node) at = (at + 1) & mask;
+        return at;
+    }
+    SectionNodeData* find(const Node* node) {
+        if (entries.empty()) return nullptr;
+        const Entry& e = entries[placeOf(node)];
+        return e.node && e.data >= 0 ? &data[(size_t)e.data] : nullptr;
+    }
+    SectionNodeData& operator[](const Node* node) {
+        if ((used + 1) * 2 > entries.size()) {
+            std::vector<Entry> old;
+            old.swap(entries);
+            entries.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
+            for (const Entry& e : old)
+                if (e.node) entries[placeOf(e.node)] = e;
+        }
+        Entry& e = entries[placeOf(node)];
+        if (!e.node) e.node = node, ++used;
+        if (e.data < 0) e.data = (int32_t)data.size(), data.emplace_back();
+        return data[(size_t)e.data];
+    }
+    void erase(const Node* node) {
+        if (entries.empty()) return;
+        Entry& e = entries[placeOf(node)];
+        if (e.node) e.data = -1;
+    }
+    bool empty() const { return data.empty(); }
+    // The block keeps its size: the next cut of the same view fills as many.
+    void clear() {
+        std::fill(entries.begin(), entries.end(), Entry{});
+        data.clear();
+        used = 0;
+    }
+};
+
 struct SectionDataStore {
     struct Slot {
         const Node* owner = nullptr;
         SectionNodeData data{};
     };
     std::vector<Slot> slots;
-    std::unordered_map<const Node*, SectionNodeData> others;
+    OtherNodeData others;
 
     bool atTablePlace(const Node* node) {
         if (slots.empty()) slots.resize((size_t)std::max(modelTables.nodeCount, 0));
@@ -69,8 +119,7 @@ struct SectionDataStore {
             Slot& slot = slots[(size_t)node->index];
             if (slot.owner == node) return slot.data;
             // Set before the table renumbering put it in its place.
-            auto found = others.find(node);
-            if (found != others.end()) return found->second;
+            if (SectionNodeData* found = others.find(node)) return *found;
             slot = Slot{node, SectionNodeData{}};
             return slot.data;
         }
@@ -78,8 +127,7 @@ struct SectionDataStore {
     }
     const SectionNodeData* find(const Node* node) {
         if (atTablePlace(node) && slots[(size_t)node->index].owner == node) return &slots[(size_t)node->index].data;
-        auto found = others.find(node);
-        return found == others.end() ? nullptr : &found->second;
+        return others.find(node);
     }
     void set(const Node* node, const SectionNodeData& data) {
         if (atTablePlace(node)) {
