@@ -299,7 +299,8 @@ void timeClippedContourStyles() {
     ContourSettings.contourObject = 0;
     clearCanvas();
     const double uncut = timed([] { renderContourView(true); });
-    std::printf("uncut contour frame (anchor): %.3f s, %d pixels\n", uncut, paintedPixels());
+    std::printf("uncut contour frame (anchor): %.3f s, %d pixels, digest %016llx\n", uncut, paintedPixels(),
+                (unsigned long long)pictureDigest());
     ContourSettings.contourObject = 2;
     setClipPlaneNormalToAxis(0, 0.3 * nx);
     const struct {
@@ -312,8 +313,8 @@ void timeClippedContourStyles() {
         clipBoundaryKind = style.kind;
         clearCanvas();
         const double frame = timed([] { renderContourView(true); });
-        std::printf("cut by x = %.1f, boundary %s: %.3f s, %.2f x the anchor, %d pixels\n", 0.3 * nx, style.name, frame,
-                    frame / uncut, paintedPixels());
+        std::printf("cut by x = %.1f, boundary %s: %.3f s, %.2f x the anchor, %d pixels, digest %016llx\n", 0.3 * nx,
+                    style.name, frame, frame / uncut, paintedPixels(), (unsigned long long)pictureDigest());
     }
     ContourSettings.contourObject = 0;
     clipBoundaryKind = clipBoundaryContour;

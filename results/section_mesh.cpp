@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -50,14 +52,62 @@ namespace {
 
 // The data of the model nodes sit in a slot by table position, read a million times a
 // cut; any other node (split and cut points, a node away from its table place) is looked
-// up by address.
+// up by address in an open-addressed block, its data kept where a reference to it stays
+// valid while more are added.
+struct OtherNodeData {
+    struct Entry {
+        const Node* node = nullptr;
+        int32_t data = -1;  // -1: erased
+    };
+    std::vector<Entry> entries;
+    std::deque<SectionNodeData> data;
+    size_t used = 0;
+
+    size_t placeOf(const Node* node) const {
+        const size_t mask = entries.size() - 1;
+        size_t at = (size_t)(((uint64_t)(uintptr_t)node >> 3) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+        while (entries[at].node && entries[at].node != node) at = (at + 1) & mask;
+        return at;
+    }
+    SectionNodeData* find(const Node* node) {
+        if (entries.empty()) return nullptr;
+        const Entry& e = entries[placeOf(node)];
+        return e.node && e.data >= 0 ? &data[(size_t)e.data] : nullptr;
+    }
+    SectionNodeData& operator[](const Node* node) {
+        if ((used + 1) * 2 > entries.size()) {
+            std::vector<Entry> old;
+            old.swap(entries);
+            entries.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
+            for (const Entry& e : old)
+                if (e.node) entries[placeOf(e.node)] = e;
+        }
+        Entry& e = entries[placeOf(node)];
+        if (!e.node) e.node = node, ++used;
+        if (e.data < 0) e.data = (int32_t)data.size(), data.emplace_back();
+        return data[(size_t)e.data];
+    }
+    void erase(const Node* node) {
+        if (entries.empty()) return;
+        Entry& e = entries[placeOf(node)];
+        if (e.node) e.data = -1;
+    }
+    bool empty() const { return data.empty(); }
+    // The block keeps its size: the next cut of the same view fills as many.
+    void clear() {
+        std::fill(entries.begin(), entries.end(), Entry{});
+        data.clear();
+        used = 0;
+    }
+};
+
 struct SectionDataStore {
     struct Slot {
         const Node* owner = nullptr;
         SectionNodeData data{};
     };
     std::vector<Slot> slots;
-    std::unordered_map<const Node*, SectionNodeData> others;
+    OtherNodeData others;
 
     bool atTablePlace(const Node* node) {
         if (slots.empty()) slots.resize((size_t)std::max(modelTables.nodeCount, 0));
@@ -69,8 +119,7 @@ struct SectionDataStore {
             Slot& slot = slots[(size_t)node->index];
             if (slot.owner == node) return slot.data;
             // Set before the table renumbering put it in its place.
-            auto found = others.find(node);
-            if (found != others.end()) return found->second;
+            if (SectionNodeData* found = others.find(node)) return *found;
             slot = Slot{node, SectionNodeData{}};
             return slot.data;
         }
@@ -78,8 +127,7 @@ struct SectionDataStore {
     }
     const SectionNodeData* find(const Node* node) {
         if (atTablePlace(node) && slots[(size_t)node->index].owner == node) return &slots[(size_t)node->index].data;
-        auto found = others.find(node);
-        return found == others.end() ? nullptr : &found->second;
+        return others.find(node);
     }
     void set(const Node* node, const SectionNodeData& data) {
         if (atTablePlace(node)) {
@@ -104,13 +152,57 @@ struct CellKey {
     int64_t i, j, k;
     bool operator==(const CellKey& o) const { return i == o.i && j == o.j && k == o.k; }
 };
-struct CellHash {
-    size_t operator()(const CellKey& c) const {
-        return (size_t)(c.i * 73856093) ^ (size_t)(c.j * 19349663) ^ (size_t)(c.k * 83492791);
+uint64_t cellHash(const CellKey& c) {
+    // Mixed through all 64 bits: neighbouring cells of a regular block otherwise crowd
+    // into a few buckets.
+    uint64_t h = (uint64_t)c.i * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t)c.j + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= (uint64_t)c.k + 0x85157AF5ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+}
+// The occupied cells in one open-addressed block, each the head of a chain of its entries
+// linked by table position: a cut fills it afresh with some hundred thousand points, and
+// a block per cell made the allocator the larger cost.
+struct CellTable {
+    struct Cell {
+        CellKey key;
+        int32_t head = -1;  // -1: the cell is free
+    };
+    std::vector<Cell> cells;
+    std::vector<int32_t> next;
+    size_t used = 0;
+
+    size_t placeOf(const CellKey& key) const {
+        const size_t mask = cells.size() - 1;
+        size_t at = (size_t)cellHash(key) & mask;
+        while (cells[at].head >= 0 && !(cells[at].key == key)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow() {
+        std::vector<Cell> old;
+        old.swap(cells);
+        cells.assign(std::max<size_t>(64, old.size() * 2), Cell{});
+        for (const Cell& c : old)
+            if (c.head >= 0) cells[placeOf(c.key)] = c;
+    }
+    void add(const CellKey& key, int32_t entry) {
+        if ((used + 1) * 2 > cells.size()) grow();
+        if ((size_t)entry >= next.size()) next.resize(std::max<size_t>((size_t)entry + 1, next.size() * 2), -1);
+        Cell& cell = cells[placeOf(key)];
+        if (cell.head < 0) cell.key = key, ++used;
+        next[(size_t)entry] = cell.head;
+        cell.head = entry;
+    }
+    // The first entry of the cell's chain, -1 when the cell is empty.
+    int32_t first(const CellKey& key) const {
+        if (cells.empty()) return -1;
+        return cells[placeOf(key)].head;
     }
 };
 struct PointGrid {
-    std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells;
+    CellTable cells;
     int32_t count = 0;
     const Node* last = nullptr;
     double size = 0;
@@ -139,7 +231,7 @@ void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
     }
     grid.size = size;
     for (int32_t i = grid.count; i < count; ++i)
-        if (table[i] && take(table[i])) grid.cells[cellOf(table[i]->screenCoordinates, size)].push_back(i);
+        if (table[i] && take(table[i])) grid.cells.add(cellOf(table[i]->screenCoordinates, size), i);
     grid.count = count;
     grid.last = count > 0 ? table[count - 1] : nullptr;
 }
@@ -153,10 +245,9 @@ int32_t firstInGridAt(const PointGrid& grid, Node* const* table, const double* q
     for (int64_t ci = lo.i; ci <= hi.i; ++ci)
         for (int64_t cj = lo.j; cj <= hi.j; ++cj)
             for (int64_t ck = lo.k; ck <= hi.k; ++ck) {
-                auto found = grid.cells.find(CellKey{ci, cj, ck});
-                if (found == grid.cells.end()) continue;
-                for (int32_t i : found->second)
-                    if (i >= from && (best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))
+                // A chain runs from the latest entry back.
+                for (int32_t i = grid.cells.first(CellKey{ci, cj, ck}); i >= from; i = grid.cells.next[(size_t)i])
+                    if ((best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))
                         best = i;
             }
     return best;

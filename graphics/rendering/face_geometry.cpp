@@ -235,29 +235,52 @@ RenderFace** collectRenderableFaces(RenderFace** faces, int32_t count, int32_t* 
     return out;
 }
 
-bool isFaceDepthOrdered(const RenderFace* a, const RenderFace* b) {
+namespace {
+
+// What the far-to-near test reads of a face that does not depend on the other face: worked
+// once a sort instead of at each of its comparisons.
+struct FaceDepthKey {
+    RenderFace* face;
+    const Node* vertices[3];
+    double screenMin[3], screenMax[3];
+    double depthSum;
+    double screenNormal[3];
+};
+
+FaceDepthKey faceDepthKey(RenderFace* f) {
+    FaceDepthKey key;
+    key.face = f;
+    for (int j = 0; j < 3; ++j) key.vertices[j] = f->vertices[j];
+    for (int k = 0; k < 3; ++k) key.screenMin[k] = f->screenMin[k], key.screenMax[k] = f->screenMax[k];
+    key.depthSum = 0;
+    for (int j = 0; j < 3; ++j) key.depthSum += f->vertices[j]->screenCoordinates[2];
+    double u[3], v[3];
+    computeUnitDirection(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates, u);
+    computeUnitDirection(f->vertices[1]->screenCoordinates, f->vertices[2]->screenCoordinates, v);
+    computeCrossProduct(u, v, key.screenNormal);
+    normalizeVector3(key.screenNormal);
+    return key;
+}
+
+bool isDepthOrdered(const FaceDepthKey& a, const FaceDepthKey& b) {
     bool disjoint = false;
     for (int k = 0; k < 3; ++k)
-        disjoint = disjoint || a->screenMin[k] > b->screenMax[k] || a->screenMax[k] < b->screenMin[k];
-    if (disjoint) {
-        double sa = 0, sb = 0;
-        for (int j = 0; j < 3; ++j) sa += a->vertices[j]->screenCoordinates[2], sb += b->vertices[j]->screenCoordinates[2];
-        return !(sa > sb);
-    }
+        disjoint = disjoint || a.screenMin[k] > b.screenMax[k] || a.screenMax[k] < b.screenMin[k];
+    if (disjoint) return !(a.depthSum > b.depthSum);
     int shared = 0;
     bool isShared[2][3] = {};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (a->vertices[i] == b->vertices[j]) ++shared, isShared[0][i] = isShared[1][j] = true;
+            if (a.vertices[i] == b.vertices[j]) ++shared, isShared[0][i] = isShared[1][j] = true;
     double d[3] = {0, 0, 0};
     if (shared == 0) {
         for (int k = 0; k < 3; ++k) {
-            for (int j = 0; j < 3; ++j) d[k] += a->vertices[j]->screenCoordinates[k] - b->vertices[j]->screenCoordinates[k];
+            for (int j = 0; j < 3; ++j) d[k] += a.vertices[j]->screenCoordinates[k] - b.vertices[j]->screenCoordinates[k];
             d[k] /= 3.0;
         }
         double best = computeDotProduct3(d, d);
-        for (const Node* va : a->vertices)
-            for (const Node* vb : b->vertices) {
+        for (const Node* va : a.vertices)
+            for (const Node* vb : b.vertices) {
                 double e[3];
                 for (int k = 0; k < 3; ++k) e[k] = va->screenCoordinates[k] - vb->screenCoordinates[k];
                 double l = computeDotProduct3(e, e);
@@ -267,34 +290,37 @@ bool isFaceDepthOrdered(const RenderFace* a, const RenderFace* b) {
         double high = shared == 1 ? 0.99 : 0.495, low = shared == 1 ? 0.005 : 0.01;
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j)
-                d[k] += (isShared[0][j] ? high : low) * a->vertices[j]->screenCoordinates[k] -
-                        (isShared[1][j] ? high : low) * b->vertices[j]->screenCoordinates[k];
+                d[k] += (isShared[0][j] ? high : low) * a.vertices[j]->screenCoordinates[k] -
+                        (isShared[1][j] ? high : low) * b.vertices[j]->screenCoordinates[k];
     }
     double length = computeGuardedSquareRoot(computeDotProduct3(d, d));
     for (double& c : d) c /= length;
-    auto screenNormal = [](const RenderFace* f, double n[3]) {
-        double u[3], v[3];
-        computeUnitDirection(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates, u);
-        computeUnitDirection(f->vertices[1]->screenCoordinates, f->vertices[2]->screenCoordinates, v);
-        computeCrossProduct(u, v, n);
-        normalizeVector3(n);
-    };
-    double na[3], nb[3];
-    screenNormal(a, na);
-    screenNormal(b, nb);
+    double na[3] = {a.screenNormal[0], a.screenNormal[1], a.screenNormal[2]};
+    double nb[3] = {b.screenNormal[0], b.screenNormal[1], b.screenNormal[2]};
     if (computeDotProduct3(d, na) < 0) na[2] = -na[2];
     if (computeDotProduct3(d, nb) > 0) nb[2] = -nb[2];
     return !(na[2] > nb[2]);
 }
 
+}  // namespace
+
+bool isFaceDepthOrdered(const RenderFace* a, const RenderFace* b) {
+    return isDepthOrdered(faceDepthKey(const_cast<RenderFace*>(a)), faceDepthKey(const_cast<RenderFace*>(b)));
+}
+
 // Shell sort on purpose: the comparison is no strict weak order, and this sort tolerates that.
 void shellSortFacesByDepth(RenderFace** faces, int32_t count) {
+    if (count < 2) return;
+    std::vector<FaceDepthKey> keys((size_t)count);
+    std::vector<const FaceDepthKey*> order((size_t)count);
+    for (int32_t i = 0; i < count; ++i) keys[(size_t)i] = faceDepthKey(faces[i]), order[(size_t)i] = &keys[(size_t)i];
     for (int32_t gap = count / 2; gap > 0; gap /= 2)
         for (int32_t i = gap; i < count; ++i)
             for (int32_t k = i - gap; k >= 0; k -= gap) {
-                if (isFaceDepthOrdered(faces[k], faces[k + gap])) break;
-                std::swap(faces[k], faces[k + gap]);
+                if (isDepthOrdered(*order[(size_t)k], *order[(size_t)(k + gap)])) break;
+                std::swap(order[(size_t)k], order[(size_t)(k + gap)]);
             }
+    for (int32_t i = 0; i < count; ++i) faces[i] = order[(size_t)i]->face;
 }
 
 void markSilhouetteEdges(RenderFace** faces, int32_t count) {
