@@ -6,6 +6,8 @@
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
+#include "mesh/element_removal.h"
+
 #include "mesh/mesh_editing.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/marked_edge_chains.h"
@@ -1057,7 +1059,8 @@ void separateSelectedObjects(SeparationKind kind) {
         else if (so.owners == 0) reportNotice("Select surface elements to separate.");
         else if (so.whole) reportNotice("Select a part of the surface elements to separate.");
         if (so.owners != 1 || so.whole) return;
-        break;
+        separateSurfaceElements();
+        return;
     case SeparationKind::volumeElements:
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             so = ownersOfSelectedElements(modelTables.volumeMeshTable[v]->elements,
@@ -1066,7 +1069,8 @@ void separateSelectedObjects(SeparationKind kind) {
         else if (so.owners == 0) reportNotice("Select volume elements to separate.");
         else if (so.whole) reportNotice("Select a part of the volume elements to separate.");
         if (so.owners != 1 || so.whole) return;
-        break;
+        separateVolumeElements();
+        return;
     case SeparationKind::other:
         reportNotice("Select surface, volume or curve elements to separate an object.");
         return;

@@ -45,6 +45,7 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
+#include "mesh/element_removal.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/node_coalescing.h"
@@ -395,6 +396,11 @@ void handleEditMenuOfTools(int16_t position) {
         (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
         leaveCurrentCommand(commandDeleteObjects);
         deleteSelectedMeshObjects();
+        attributeStep = true;
+    }
+    if (!attributeStep && position == editClearPosition && isElementSelectionTool(tool)) {
+        leaveCurrentCommand(commandDeleteObjects);
+        removeSelectedElements(pickState.highlightKind);
         attributeStep = true;
     }
     // The region tool stays with its mesh command: Delete takes the meshes of its regions.
