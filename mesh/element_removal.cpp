@@ -21,7 +21,7 @@
 #include "platform/reporting.h"
 #include "session/selection_state.h"
 #include "session/view_requests.h"
-#include "shell/frame_window.h"
+#include "platform/program_hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -136,8 +136,8 @@ void setArray(T**& items, int32_t capacityCount, const std::vector<T*>& from) {
     std::copy(from.begin(), from.end(), items);
 }
 
-// The surface's nodes, in node-table order, and its edge records follow its elements:
-// records still a side are kept, the others released, missing sides made.
+}  // namespace
+
 void refreshSurfaceNodesAndEdges(SurfaceMesh* surface) {
     std::unordered_set<const Node*> used;
     std::unordered_map<NodePair, int32_t, PairHash> sideUse;
@@ -179,6 +179,8 @@ void refreshSurfaceNodesAndEdges(SurfaceMesh* surface) {
     setArray(surface->edges, surface->edgeCount, edges);
 }
 
+namespace {
+
 void keepElements(Element**& list, int32_t& count, const std::unordered_set<const Element*>& leaving) {
     int32_t kept = 0;
     for (int32_t e = 0; e < count; ++e)
@@ -186,7 +188,8 @@ void keepElements(Element**& list, int32_t& count, const std::unordered_set<cons
     count = kept;
 }
 
-// Destroys elements that no mesh holds any more, with their load entries.
+}  // namespace
+
 void destroyLooseElements(const std::vector<Element*>& elements) {
     if (elements.empty()) return;
     Element** list = allocateArray<Element*>((int32_t)elements.size());
@@ -196,6 +199,8 @@ void destroyLooseElements(const std::vector<Element*>& elements) {
     }
     deleteElementList(list, (int32_t)elements.size(), false);
 }
+
+namespace {
 
 // The volume's node list: the nodes its elements use, in the old order.
 void refreshVolumeNodes(VolumeMesh* volume) {
@@ -231,13 +236,15 @@ void dropBoundingSurface(VolumeMesh* volume, const SurfaceMesh* surface) {
         if (volume->surfaces[s] != surface) volume->surfaces[kept++] = volume->surfaces[s];
     volume->surfaceCount = kept;
 }
+}  // namespace
+
 bool anyVolumeLists(const SurfaceMesh* surface) {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
         if (listsSurface(modelTables.volumeMeshTable[v], surface)) return true;
     return false;
 }
 
-// Out of the surface-mesh table and destroyed; the curves stay for the caller.
+
 void destroySurfaceMeshInTable(SurfaceMesh* surface) {
     int32_t kept = 0;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
@@ -247,6 +254,8 @@ void destroySurfaceMeshInTable(SurfaceMesh* surface) {
     for (int32_t i = 0; i < kept; ++i) modelTables.surfaceMeshTable[i]->index = (int16_t)i;
     destroySurfaceMesh(surface);
 }
+
+namespace {
 
 void addCurvesOf(const SurfaceMesh* surface, std::vector<Curve*>& curves) {
     for (int16_t c = 0; c < surface->curveCount; ++c)
@@ -594,7 +603,7 @@ std::vector<Curve*> refitBoundaryCurves(const std::vector<SurfaceMesh*>& surface
 
 bool confirmDeletionWithoutUndo() {
     if (removalState.deletionNoticeSuppressed) return true;
-    return runModalDialog(deletionNoticeDialog, mainFrameWindow, deletionNoticeProc) == 1;
+    return runModalDialog(deletionNoticeDialog, programFrameWindow(), deletionNoticeProc) == 1;
 }
 
 void removeSelectedVolumeElements(VolumeMesh* volume) {

@@ -37,6 +37,15 @@ SurfaceMesh* createSurfaceMeshFromElements(Element* const* elements, int32_t cou
 // The curves made and the candidates kept are returned.
 std::vector<Curve*> refitBoundaryCurves(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& candidates);
 
+// The surface's nodes (in node-table order) and edge records follow its elements: records
+// still a side are kept, the others released, missing sides made.
+void refreshSurfaceNodesAndEdges(SurfaceMesh* surface);
+// Elements no mesh holds any more are destroyed, with their load entries.
+void destroyLooseElements(const std::vector<Element*>& elements);
+bool anyVolumeLists(const SurfaceMesh* surface);
+// Out of the surface-mesh table and destroyed with its elements; its curves stay.
+void destroySurfaceMeshInTable(SurfaceMesh* surface);
+
 // Delete on selected elements: line, surface or solid elements by the selection kind
 // (the views' highlight kinds 11, 12, 13), after the refusals, the results question and dialog 607.
 void removeSelectedElements(int16_t selectionKind);

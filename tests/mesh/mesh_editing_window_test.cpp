@@ -6,6 +6,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/rendering/stock_pens.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/element_remeshing.h"
 #include "mesh/element_removal.h"
 #include "mesh/mesh_editing.h"
 #include "model/analysis_kind.h"
@@ -29,6 +30,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -49,6 +51,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         elementRemovalState().deletionNoticeSuppressed = 0;
+        elementRemeshingState().remeshNoticeSuppressed = 0;
         setProgressPanelObserver(nullptr);
         ElementOrder = 1;
         selectionState.pickedCurveCount = 0;
@@ -524,6 +527,59 @@ TEST_F(MeshEditingWindow, SeparateOfTheMeshEditingMenuMakesTheStripAMesh) {
         for (int32_t j = 0; j < mesh->nodeCount; ++j) shared += strip->nodes[i] == mesh->nodes[j] ? 1 : 0;
     EXPECT_EQ(shared, 5);
     EXPECT_EQ(strip->curveCount, 4);
+    EXPECT_EQ(mesh->curveCount, 4);
+}
+
+// The middle 2 x 2 of the 4 x 4 mesh picked and "Remesh" of Mesh > "Special Treatment":
+// dialog 606 answered O.K., the picked elements replaced by new ones on the same outline,
+// the area still 16 and the twelve others kept.
+TEST_F(MeshEditingWindow, RemeshReplacesThePickedElementsOnTheirOutline) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 4, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(1.5, 1.5);
+    clickModelPoint(2.5, 1.5, true);
+    clickModelPoint(1.5, 2.5, true);
+    clickModelPoint(2.5, 2.5, true);
+    static std::vector<const Element*> picked;
+    picked.clear();
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->selected) picked.push_back(mesh->elements[e]);
+    ASSERT_EQ(picked.size(), 4u);
+    static SurfaceMesh* target;
+    target = mesh;
+    static int asked;
+    asked = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != remeshNoticeDialog) return;
+        ++asked;
+        saveScreenshot(dialog, "remesh-notice");
+        clickDialogItem(dialog, 1);
+    });
+    ASSERT_TRUE(chooseSpecialTreatment("Remesh"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            for (int32_t e = 0; e < target->elementCount; ++e)
+                if (std::find(picked.begin(), picked.end(), target->elements[e]) != picked.end()) return false;
+            return true;
+        },
+        5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "remesh-middle");
+    EXPECT_EQ(asked, 1);
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        double a = 0;
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* p = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, 16, 1e-12);
+    EXPECT_GE(mesh->elementCount, 13);
     EXPECT_EQ(mesh->curveCount, 4);
 }
 
