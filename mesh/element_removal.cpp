@@ -3,6 +3,7 @@
 
 #include "analysis/options/results_discard.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/usage_marks.h"
 #include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_refinement.h"
@@ -397,6 +398,70 @@ std::vector<Element*> selectedElementsOf(Element* const* elements, int32_t count
 
 void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
 
+// The chain cut where the selection of its line elements changes: each run a new curve in
+// the table that takes over the run's line elements, the selected runs dropped when asked,
+// the chain replaced in the boundary lists and destroyed. False when it has no selected
+// line element (or, without dropping, when all are selected).
+bool cutCurveAtSelectionBorders(Curve* curve, bool dropSelected) {
+    std::vector<Node*> nodes = chainNodes(curve);
+    std::unordered_map<NodePair, Element*, PairHash> elementOf;
+    int32_t selected = 0, total = 0;
+    for (Curve* s = curve; s; s = s->next)
+        for (int16_t e = 0; e < s->lineElementCount; ++e)
+            if (Element* element = s->lineElements[e]) {
+                elementOf[keyOf(element->nodes[0], element->nodes[1])] = element;
+                selected += element->selected ? 1 : 0;
+                ++total;
+            }
+    if (selected == 0 || (!dropSelected && selected == total)) return false;
+    std::vector<Element*> dropped;
+    std::vector<Curve*> pieces;
+    size_t from = 0;
+    auto selectedAt = [&](size_t k) {
+        auto found = elementOf.find(keyOf(nodes[k], nodes[k + 1]));
+        return found != elementOf.end() && found->second->selected;
+    };
+    for (size_t k = 0; k + 1 < nodes.size(); ++k) {
+        if (k + 2 < nodes.size() && selectedAt(k) == selectedAt(k + 1)) continue;
+        const bool runSelected = selectedAt(k);
+        if (dropSelected && runSelected) {
+            for (size_t j = from; j <= k; ++j)
+                if (auto found = elementOf.find(keyOf(nodes[j], nodes[j + 1])); found != elementOf.end())
+                    dropped.push_back(found->second);
+        } else if (Curve* piece = createCurveFromNodeChain(nodes.data() + from, (int32_t)(k + 2 - from))) {
+            // The run keeps its own line elements, with their attributes.
+            for (int16_t e = 0; e < piece->lineElementCount; ++e) {
+                Element* made = piece->lineElements[e];
+                auto found = elementOf.find(keyOf(made->nodes[0], made->nodes[1]));
+                if (found == elementOf.end()) continue;
+                piece->lineElements[e] = found->second;
+                elementOf.erase(found);
+                deleteElement(made);
+            }
+            for (int k2 = 0; k2 < 2; ++k2) piece->propertySets[k2] = curve->propertySets[k2];
+            piece->layer = curve->layer;
+            piece->followsParent = curve->followsParent;
+            piece->standalone = curve->standalone;
+            pieces.push_back(piece);
+        }
+        from = k + 1;
+    }
+    // The chain gives up the line elements the pieces took or that are dropped.
+    for (Curve* s = curve; s; s = s->next) {
+        freeBlock(s->lineElements);
+        s->lineElements = nullptr;
+        s->lineElementCount = 0;
+    }
+    std::vector<Element*> left;
+    for (const auto& [pair, element] : elementOf)
+        if (std::find(dropped.begin(), dropped.end(), element) == dropped.end()) left.push_back(element);
+    replaceCurveInLists(curve, pieces);
+    destroyCurveInTable(curve);
+    dropped.insert(dropped.end(), left.begin(), left.end());
+    destroyLooseElements(dropped);
+    return true;
+}
+
 }  // namespace
 
 ElementRemovalState& elementRemovalState() { return removalState; }
@@ -675,17 +740,29 @@ void removeSelectedElements(int16_t selectionKind) {
     if (!confirmDiscardResults(1, "Removing elements from a mesh", 1)) return;
     removalState.faceGroupingAngle = 8;
     if (selectionKind == lineElements) {
-        for (int32_t c = 0; c < modelTables.curveCount; ++c)
-            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
-                for (int16_t e = 0; e < s->lineElementCount; ++e)
-                    if (s->lineElements[e] && s->lineElements[e]->selected) {
-                        reportNotice("Removing line elements from a curve is not available in this version of the program yet.");
-                        return;
-                    }
-        reportNotice("No elements are selected for removal.");
-        return;
-    }
-    if (selectionKind == surfaceElements) {
+        markCurvesInUse();
+        std::vector<Curve*> marked;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            bool picked = false, used = false;
+            for (const Curve* s = curve; s; s = s->next) {
+                used = used || s->inUse;
+                for (int16_t e = 0; e < s->lineElementCount; ++e) picked = picked || (s->lineElements[e] && s->lineElements[e]->selected);
+            }
+            if (picked && used) {
+                reportNotice("A line element on a meshed curve cannot be removed.");
+                return;
+            }
+            if (picked) marked.push_back(curve);
+        }
+        if (marked.empty()) {
+            reportNotice("No elements are selected for removal.");
+            return;
+        }
+        if (!confirmDeletionWithoutUndo()) return;
+        for (auto c = marked.rbegin(); c != marked.rend(); ++c) removeSelectedLineElementsOfCurve(*c);
+        finishTables();
+    } else if (selectionKind == surfaceElements) {
         std::vector<SurfaceMesh*> marked;
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             SurfaceMesh* s = modelTables.surfaceMeshTable[m];
@@ -727,6 +804,27 @@ void removeSelectedElements(int16_t selectionKind) {
         return;
     }
     redrawModel();
+}
+
+bool removeSelectedLineElementsOfCurve(Curve* curve) {
+    finishEdit();
+    return cutCurveAtSelectionBorders(curve, true);
+}
+
+bool separateLineElements() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        for (const Curve* s = curve; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                if (s->lineElements[e] && s->lineElements[e]->selected) {
+                    finishEdit();
+                    const bool cut = cutCurveAtSelectionBorders(curve, false);
+                    finishTables();
+                    redrawModel();
+                    return cut;
+                }
+    }
+    return false;
 }
 
 bool separateSurfaceElements() {

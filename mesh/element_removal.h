@@ -54,8 +54,12 @@ bool confirmDeletionWithoutUndo();
 // The selected elements of one mesh go; the surface form is true when the whole mesh went.
 void removeSelectedVolumeElements(VolumeMesh* volume);
 bool removeSelectedSurfaceElements(SurfaceMesh* surface);
+// The selected line elements of the curve go; the runs left become curves of their own
+// keeping their line elements. True when something was removed.
+bool removeSelectedLineElementsOfCurve(Curve* curve);
 
-// "Separate" of surface and solid elements (the caller has refused the other selections):
-// the selected part becomes a mesh of its own; false when nothing changed.
+// "Separate" of line, surface and solid elements (the caller has refused the other
+// selections): the selected part becomes a curve or mesh of its own; false when nothing changed.
+bool separateLineElements();
 bool separateSurfaceElements();
 bool separateVolumeElements();

@@ -1050,7 +1050,8 @@ void separateSelectedObjects(SeparationKind kind) {
         if (so.owners > 1) reportNotice("Only one curve can be separated at once.");
         else if (so.owners == 0) reportNotice("Select line elements to separate.");
         if (so.owners != 1) return;
-        break;
+        separateLineElements();
+        return;
     case SeparationKind::surfaceElements:
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
             so = ownersOfSelectedElements(modelTables.surfaceMeshTable[m]->elements,

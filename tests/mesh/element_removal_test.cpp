@@ -52,9 +52,10 @@ protected:
         MappedModel::TearDown();
     }
     // The box 2 x 1 x 3 in 2 x 2 x 2 bricks of 1 x 0.5 x 1.5, six face surfaces and twelve edge curves.
-    VolumeMesh* brickBox() {
-        pick(box(2));
-        EXPECT_TRUE(run(generateBoxVolume, shapeHexa8));
+    // 20-node bricks take two divisions of the edges each.
+    VolumeMesh* brickBox(int16_t shape = shapeHexa8) {
+        pick(box(shape == shapeHexa20 ? 4 : 2));
+        EXPECT_TRUE(run(generateBoxVolume, shape));
         EXPECT_EQ(modelTables.surfaceMeshCount, 6);
         EXPECT_EQ(modelTables.curveCount, 12);
         return lastVolume();
@@ -88,7 +89,9 @@ protected:
         for (int16_t s = 0; s < v->surfaceCount; ++s)
             for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
                 const Element* element = v->surfaces[s]->elements[e];
-                std::vector<const Node*> key(element->nodes, element->nodes + element->nodeCount);
+                const int step = element->nodeCount == 6 || element->nodeCount == 8 ? 2 : 1;
+                std::vector<const Node*> key;
+                for (int k = 0; k < element->nodeCount; k += step) key.push_back(element->nodes[k]);
                 std::sort(key.begin(), key.end());
                 covered.insert(key);
             }
@@ -178,24 +181,29 @@ TEST_F(ElementRemoval, TheFacesOfABrickBoxGroupIntoItsSixSidesAndAFineCylinderIn
 // lay on box sides (each side keeps 3 of its 4 elements) and three are new sides of the
 // notch, so 9 bounding surfaces of 24 elements. Curves: the 12 edges, the three through
 // the corner keeping their far halves, and the notch: 2 on each cut side and 3 inner edges.
+// In 20-node bricks the corner brick alone also held the mid nodes of its three edges at the corner.
 TEST_F(ElementRemoval, TheCornerBrickOfABoxLeavesAClosedVolumeWithANotch) {
-    VolumeMesh* v = brickBox();
-    ASSERT_NE(v, nullptr);
-    selectWhere(v->elements, v->elementCount, [](const std::array<double, 3>& c) { return c[0] < 1 && c[1] < 0.5 && c[2] < 1.5; });
-    const int32_t nodesBefore = modelTables.nodeCount;
-    removeSelectedVolumeElements(v);
-    EXPECT_EQ(v->elementCount, 7);
-    EXPECT_NEAR(volumeOfMesh(v), 7.0 / 8 * 6, 1e-12);
-    EXPECT_EQ(v->surfaceCount, 9);
-    EXPECT_EQ(modelTables.surfaceMeshCount, 9);
-    int32_t faceElements = 0;
-    for (int16_t s = 0; s < v->surfaceCount; ++s) faceElements += v->surfaces[s]->elementCount;
-    EXPECT_EQ(faceElements, 24);
-    expectClosed(v, "notch");
-    EXPECT_EQ(modelTables.curveCount, 21);
-    expectCurvesFitOutlines("notch");
-    EXPECT_EQ(modelTables.nodeCount, nodesBefore - 1);
-    EXPECT_EQ(v->nodeCount, nodesBefore - 1);
+    for (auto [shape, nodesGone] : {std::pair<int16_t, int>{shapeHexa8, 1}, {shapeHexa20, 4}}) {
+        startFreshModel();
+        VolumeMesh* v = brickBox(shape);
+        ASSERT_NE(v, nullptr);
+        selectWhere(v->elements, v->elementCount,
+                    [](const std::array<double, 3>& c) { return c[0] < 1 && c[1] < 0.5 && c[2] < 1.5; });
+        const int32_t nodesBefore = modelTables.nodeCount;
+        removeSelectedVolumeElements(v);
+        EXPECT_EQ(v->elementCount, 7) << shape;
+        EXPECT_NEAR(volumeOfMesh(v), 7.0 / 8 * 6, 1e-12) << shape;
+        EXPECT_EQ(v->surfaceCount, 9) << shape;
+        EXPECT_EQ(modelTables.surfaceMeshCount, 9) << shape;
+        int32_t faceElements = 0;
+        for (int16_t s = 0; s < v->surfaceCount; ++s) faceElements += v->surfaces[s]->elementCount;
+        EXPECT_EQ(faceElements, 24) << shape;
+        expectClosed(v, "notch");
+        EXPECT_EQ(modelTables.curveCount, 21) << shape;
+        expectCurvesFitOutlines("notch");
+        EXPECT_EQ(modelTables.nodeCount, nodesBefore - nodesGone) << shape;
+        EXPECT_EQ(v->nodeCount, nodesBefore - nodesGone) << shape;
+    }
 }
 
 // The lower four bricks separated: two volumes of 3 each, six bounding surfaces each, one of
@@ -303,6 +311,35 @@ TEST_F(ElementRemoval, AStripSeparatedFromASurfaceMeshSharesTheCut) {
     EXPECT_EQ(strip->curveCount, 4);
     EXPECT_EQ(s->curveCount, 4);
     EXPECT_EQ(modelTables.curveCount, 7);
+}
+
+// A straight curve in 5 line elements with the middle two picked: "Separate" leaves three
+// curves of 2, 2 and 1 of the same element records; Delete leaves two of 2 and 1, and the
+// node at x = 3 that only the removed pair used goes.
+TEST_F(ElementRemoval, ARunOfLineElementsSeparatedOrRemoved) {
+    for (bool removing : {false, true}) {
+        startFreshModel();
+        Curve* c = divided(line({0, 0}, {5, 0}), 5);
+        ASSERT_EQ(c->lineElementCount, 5);
+        std::vector<Element*> elements(c->lineElements, c->lineElements + 5);
+        elements[2]->selected = elements[3]->selected = 1;
+        if (removing) {
+            removeSelectedElements(11);
+        } else {
+            separateSelectedObjects(SeparationKind::lineElements);
+        }
+        ASSERT_EQ(modelTables.curveCount, removing ? 2 : 3) << removing;
+        std::vector<std::vector<Element*>> runs;
+        for (int32_t k = 0; k < modelTables.curveCount; ++k) {
+            const Curve* piece = modelTables.curveTable[k];
+            runs.emplace_back(piece->lineElements, piece->lineElements + piece->lineElementCount);
+        }
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a[0]->nodes[0]->coordinates[0] < b[0]->nodes[0]->coordinates[0]; });
+        std::vector<std::vector<Element*>> expected = {{elements[0], elements[1]}, {elements[2], elements[3]}, {elements[4]}};
+        if (removing) expected.erase(expected.begin() + 1);
+        EXPECT_EQ(runs, expected) << removing;
+        EXPECT_EQ(modelTables.nodeCount, removing ? 5 : 6) << removing;
+    }
 }
 
 // Each refusal names its reason and leaves the counts as they were.
