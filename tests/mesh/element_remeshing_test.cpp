@@ -1,6 +1,7 @@
 // "Remesh" of selected surface elements: the middle of a square mesh remeshed keeps the
 // area, the outline and every node outside the patch, turns as the rest and stays
-// conforming; a patch the mesher refuses keeps its elements; the refusals of the command.
+// conforming, a mesh turned clockwise included; a patch the mesher refuses keeps its
+// elements; the refusals of the command.
 #include <gtest/gtest.h>
 
 #include "mesh/element_remeshing.h"
@@ -44,8 +45,11 @@ protected:
         elementRemeshingState().remeshNoticeSuppressed = 0;
         MappedModel::TearDown();
     }
-    SurfaceMesh* squareMesh(int16_t shape) {
-        pick(rectangle(4, 4, 4, 4));
+    // Picked clockwise the mapped mesher turns its elements the other way.
+    SurfaceMesh* squareMesh(int16_t shape, bool clockwise = false) {
+        std::vector<Curve*> sides = rectangle(4, 4, 4, 4);
+        if (clockwise) std::reverse(sides.begin(), sides.end());
+        pick(sides);
         EXPECT_TRUE(generate(mapFourEdgeRegion, shape));
         return lastSurface();
     }
@@ -62,9 +66,9 @@ protected:
 };
 
 TEST_F(ElementRemeshing, TheMiddleOfASquareKeepsItsAreaOutlineAndSense) {
-    for (int16_t shape : {shapeQuad4, shapeTriangle3}) {
+    for (auto [shape, clockwise] : {std::pair<int16_t, bool>{shapeQuad4, false}, {shapeQuad4, true}, {shapeTriangle3, false}}) {
         startFreshModel();
-        SurfaceMesh* s = squareMesh(shape);
+        SurfaceMesh* s = squareMesh(shape, clockwise);
         ASSERT_NE(s, nullptr);
         const double sense = signedArea(s->elements[0]) > 0 ? 1 : -1;
         selectMiddle(s);
