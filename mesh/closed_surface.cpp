@@ -3,6 +3,8 @@
 // through a hash of node or vertex pairs, so a build is linear in the surface size.
 #include "mesh/closed_surface.h"
 
+#include "mesh/region_mesh_records.h"
+
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/stock_pens.h"
@@ -25,7 +27,6 @@
 
 ClosedSurfaceModel closedSurfaceModel;
 uint8_t unbalancedEdgeReported = 0;
-int16_t selectedMeshOrder = 1;
 
 namespace {
 
@@ -208,7 +209,8 @@ bool checkUniformElementOrder() {
                 return false;
             }
         }
-    selectedMeshOrder = order;
+    // The order of the selection is the order the automatic meshers then make.
+    autoMeshElementOrder = order;
     return true;
 }
 

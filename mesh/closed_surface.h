@@ -62,8 +62,6 @@ struct ClosedSurfaceModel {
 extern ClosedSurfaceModel closedSurfaceModel;
 // "Unbalanced edge face" is shown once per meshing run; each mesher entry clears it.
 extern uint8_t unbalancedEdgeReported;
-// Element order of the selection: 1 linear, 2 quadratic.
-extern int16_t selectedMeshOrder;
 
 // Element checks of the picked surface meshes (no message of their own, except the order check).
 bool classifySelectedSurfaceElements();

@@ -6,6 +6,8 @@
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
+#include "mesh/element_removal.h"
+
 #include "mesh/mesh_editing.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/marked_edge_chains.h"
@@ -1048,7 +1050,8 @@ void separateSelectedObjects(SeparationKind kind) {
         if (so.owners > 1) reportNotice("Only one curve can be separated at once.");
         else if (so.owners == 0) reportNotice("Select line elements to separate.");
         if (so.owners != 1) return;
-        break;
+        separateLineElements();
+        return;
     case SeparationKind::surfaceElements:
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
             so = ownersOfSelectedElements(modelTables.surfaceMeshTable[m]->elements,
@@ -1057,7 +1060,8 @@ void separateSelectedObjects(SeparationKind kind) {
         else if (so.owners == 0) reportNotice("Select surface elements to separate.");
         else if (so.whole) reportNotice("Select a part of the surface elements to separate.");
         if (so.owners != 1 || so.whole) return;
-        break;
+        separateSurfaceElements();
+        return;
     case SeparationKind::volumeElements:
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             so = ownersOfSelectedElements(modelTables.volumeMeshTable[v]->elements,
@@ -1066,7 +1070,8 @@ void separateSelectedObjects(SeparationKind kind) {
         else if (so.owners == 0) reportNotice("Select volume elements to separate.");
         else if (so.whole) reportNotice("Select a part of the volume elements to separate.");
         if (so.owners != 1 || so.whole) return;
-        break;
+        separateVolumeElements();
+        return;
     case SeparationKind::other:
         reportNotice("Select surface, volume or curve elements to separate an object.");
         return;

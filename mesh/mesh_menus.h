@@ -15,8 +15,8 @@ void handleMeshRefinementMenu(int16_t position);
 void handleGeotechnicalMeshRefinementMenu(int16_t position);
 void handleSpecialTreatmentMenu(int16_t position);
 // Edit > "Separate" and "Separate" of the mesh-editing menu, by the kind of the current
-// selection. LEAST: the selections that cannot be separated are refused with their
-// notices; the separation itself is not built and says so.
+// selection: refusals with their notices, then line, surface and solid elements become a
+// curve or mesh of their own (mesh/element_removal.h).
 enum class SeparationKind { curves, lineElements, surfaceElements, volumeElements, other };
 void separateSelectedObjects(SeparationKind kind);
 

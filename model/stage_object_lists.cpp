@@ -194,6 +194,27 @@ void replaceStageVolumeFace(SurfaceMesh* old, SurfaceMesh* copy) {
     });
 }
 
+void addSplitVolumeMeshToStages(const VolumeMesh* old, VolumeMesh* added) {
+    forEachStage([&](Stage* stage) {
+        if (!holds(stage->volumeMeshes, stage->volumeMeshCount, old) ||
+            holds(stage->volumeMeshes, stage->volumeMeshCount, added))
+            return;
+        append(volumesOf(stage), added);
+        includeSurfaceMeshesOfStageVolumes(stage);
+        includeCurvesOfStageSurfaceMeshes(stage);
+    });
+}
+
+void addSplitSurfaceMeshToStages(const SurfaceMesh* old, SurfaceMesh* added) {
+    forEachStage([&](Stage* stage) {
+        if (!holds(stage->surfaceMeshes, stage->surfaceMeshCount, old) ||
+            holds(stage->surfaceMeshes, stage->surfaceMeshCount, added))
+            return;
+        append(surfacesOf(stage), added);
+        includeCurvesOfStageSurfaceMeshes(stage);
+    });
+}
+
 void includeSurfaceMeshesOfStageVolumes(Stage* stage) {
     for (int32_t v = 0; v < stage->volumeMeshCount; v++) {
         const VolumeMesh* volume = stage->volumeMeshes[v];

@@ -40,6 +40,10 @@ bool anyObjectUnhooked();
 // copy holds it, and the stages none of whose volumes lists `old` any more let it go.
 void replaceStageVolumeFace(SurfaceMesh* old, SurfaceMesh* copy);
 void includeSurfaceMeshesOfStageVolumes(Stage* stage);
+// A mesh split off another: every stage that holds the old one holds the new one too,
+// then the stage's surface and curve lists are completed from its volumes and surfaces.
+void addSplitVolumeMeshToStages(const VolumeMesh* old, VolumeMesh* added);
+void addSplitSurfaceMeshToStages(const SurfaceMesh* old, SurfaceMesh* added);
 void includeCurvesOfStageSurfaceMeshes(Stage* stage);
 // Park the stage's surface meshes (curves) that bound some volume (surface) mesh but none
 // of the stage's, when their follows-parent flag is set.

@@ -45,6 +45,8 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
+#include "mesh/element_remeshing.h"
+#include "mesh/element_removal.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/node_coalescing.h"
@@ -397,6 +399,11 @@ void handleEditMenuOfTools(int16_t position) {
         deleteSelectedMeshObjects();
         attributeStep = true;
     }
+    if (!attributeStep && position == editClearPosition && isElementSelectionTool(tool)) {
+        leaveCurrentCommand(commandDeleteObjects);
+        removeSelectedElements(pickState.highlightKind);
+        attributeStep = true;
+    }
     // The region tool stays with its mesh command: Delete takes the meshes of its regions.
     if (!attributeStep && position == editClearPosition && tool == toolSelectRegionBoundary) {
         deleteSelectedMeshObjects();
@@ -431,7 +438,7 @@ void handleEditMenuOfTools(int16_t position) {
 // "Right Hand Volume" and "Left Hand Volume" of Edit > "Element Orientation", with any tool.
 constexpr int16_t orientationRightHandPosition = 11, orientationLeftHandPosition = 12;
 // "Separate" of the mesh-editing menu.
-constexpr int16_t meshEditSeparatePosition = 1, meshEditSmoothPosition = 3, meshEditStickPosition = 4,
+constexpr int16_t meshEditSeparatePosition = 1, meshEditRemeshPosition = 2, meshEditSmoothPosition = 3, meshEditStickPosition = 4,
                   meshEditCrackTipPosition = 5;
 
 static void callMenuHandler(int16_t menuId, int16_t position) {
@@ -457,6 +464,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuContourKind: handleContourKindMenu(position); break;
     case menuSpecialTreatment:
         if (position == meshEditSeparatePosition) separateBySelectionKind();
+        else if (position == meshEditRemeshPosition) remeshSelectedElements(pickState.highlightKind);
         else if (position == meshEditSmoothPosition) smoothSelectedMeshes(pickState.highlightKind);
         else if (position == meshEditStickPosition) openMeshReshapingWindow();
         else if (position == meshEditCrackTipPosition) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/closed_surface.h"
+#include "mesh/region_mesh_records.h"
 #include "session/selection_state.h"
 #include "tests/mesh/closed_surfaces.h"
 #include "tests/model/model_fixture.h"
@@ -137,7 +138,8 @@ TEST_F(ClosedSurface, ElementChecksTellKindAndOrder) {
     EXPECT_EQ(closedSurfaceModel.surfaceCornerCount, 3);
     EXPECT_EQ(closedSurfaceModel.surfaceIsLinear, 0);
     EXPECT_TRUE(checkUniformElementOrder());
-    EXPECT_EQ(selectedMeshOrder, 2);
+    EXPECT_EQ(autoMeshElementOrder, 2);
+    autoMeshElementOrder = 1;
     pickSurfaces({});
     EXPECT_TRUE(checkUniformElementOrder());
 }

@@ -6,6 +6,8 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/rendering/stock_pens.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/element_remeshing.h"
+#include "mesh/element_removal.h"
 #include "mesh/mesh_editing.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
@@ -13,6 +15,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/progress_panel.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -27,6 +30,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -45,6 +49,9 @@ protected:
         identifyExistingNodes = 0;
     }
     void TearDown() override {
+        setModalDialogObserver(nullptr);
+        elementRemovalState().deletionNoticeSuppressed = 0;
+        elementRemeshingState().remeshNoticeSuppressed = 0;
         setProgressPanelObserver(nullptr);
         ElementOrder = 1;
         selectionState.pickedCurveCount = 0;
@@ -80,9 +87,9 @@ protected:
         }
         return p;
     }
-    static void clickModelPoint(double x, double y) {
+    static void clickModelPoint(double x, double y, bool add = false) {
         const PixelPoint p = pixelOfModelPoint(x, y);
-        clickInView(p.x, p.y);
+        clickInView(p.x, p.y, add ? (uint32_t)simulatedShift : 0u);
         pumpFor(60);
     }
     static bool chooseSpecialTreatment(const char* item) {
@@ -441,6 +448,139 @@ TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {
     EXPECT_EQ(ok.text(), "All the elements are not linear!");
     EXPECT_EQ(allPositions(), before);
     EXPECT_EQ(mesh->elementCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+int deletionAsked = 0;
+int16_t deletionButton = 2;
+
+// The middle 2 x 2 elements of a 4 x 4 mesh of the square of side 4 picked with the surface
+// element tool, then Edit > Clear: Cancel in dialog 607 keeps them; O.K. takes them out,
+// the four sides stay and one closed curve of 8 sides rings the hole of area 4.
+TEST_F(MeshEditingWindow, ClearOfPickedElementsAsksThenCutsAHole) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 4, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    static SurfaceMesh* target;
+    target = mesh;
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(1.5, 1.5);
+    clickModelPoint(2.5, 1.5, true);
+    clickModelPoint(1.5, 2.5, true);
+    clickModelPoint(2.5, 2.5, true);
+    int32_t picked = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) picked += mesh->elements[e]->selected;
+    ASSERT_EQ(picked, 4);
+    deletionAsked = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != deletionNoticeDialog) return;
+        ++deletionAsked;
+        saveScreenshot(dialog, deletionButton == 1 ? "element-deletion-notice-ok" : "element-deletion-notice-cancel");
+        clickDialogItem(dialog, deletionButton);
+    });
+    deletionButton = 2;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    ASSERT_TRUE(pumpProgramUntil([] { return deletionAsked == 1; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(mesh->elementCount, 16);
+    EXPECT_EQ(mesh->curveCount, 4);
+
+    deletionButton = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    ASSERT_TRUE(pumpProgramUntil([] { return target->elementCount == 12; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "element-removal-hole");
+    EXPECT_EQ(deletionAsked, 2);
+    ASSERT_EQ(mesh->curveCount, 5);
+    const Curve* ring = mesh->curves[4];
+    ASSERT_EQ(ring->nodeCount, 9);
+    EXPECT_EQ(ring->nodes[0], ring->nodes[8]);
+    for (int32_t i = 0; i < ring->nodeCount; ++i) {
+        const double* p = ring->nodes[i]->coordinates;
+        EXPECT_TRUE(std::fabs(p[0] - 1) < 1e-12 || std::fabs(p[0] - 3) < 1e-12 || std::fabs(p[1] - 1) < 1e-12 ||
+                    std::fabs(p[1] - 3) < 1e-12)
+            << i;
+    }
+    EXPECT_EQ(nodeAt(2, 2), nullptr);
+    EXPECT_EQ(modelTables.nodeCount, 25 - 1);
+}
+
+// A strip of the mesh picked and "Separate" of Mesh > "Special Treatment": a surface mesh
+// of its own that shares the cut nodes with the rest.
+TEST_F(MeshEditingWindow, SeparateOfTheMeshEditingMenuMakesTheStripAMesh) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(0.5, 0.25);
+    for (double x : {1.5, 2.5, 3.5}) clickModelPoint(x, 0.25, true);
+    ASSERT_TRUE(chooseSpecialTreatment("Separate"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "element-separation-strip");
+    const SurfaceMesh* strip = modelTables.surfaceMeshTable[1];
+    EXPECT_EQ(mesh->elementCount, 12);
+    EXPECT_EQ(strip->elementCount, 4);
+    int32_t shared = 0;
+    for (int32_t i = 0; i < strip->nodeCount; ++i)
+        for (int32_t j = 0; j < mesh->nodeCount; ++j) shared += strip->nodes[i] == mesh->nodes[j] ? 1 : 0;
+    EXPECT_EQ(shared, 5);
+    EXPECT_EQ(strip->curveCount, 4);
+    EXPECT_EQ(mesh->curveCount, 4);
+}
+
+// The middle 2 x 2 of the 4 x 4 mesh picked and "Remesh" of Mesh > "Special Treatment":
+// dialog 606 answered O.K., the picked elements replaced by new ones on the same outline,
+// the area still 16 and the twelve others kept.
+TEST_F(MeshEditingWindow, RemeshReplacesThePickedElementsOnTheirOutline) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 4, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(1.5, 1.5);
+    clickModelPoint(2.5, 1.5, true);
+    clickModelPoint(1.5, 2.5, true);
+    clickModelPoint(2.5, 2.5, true);
+    static std::vector<const Element*> picked;
+    picked.clear();
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->selected) picked.push_back(mesh->elements[e]);
+    ASSERT_EQ(picked.size(), 4u);
+    static SurfaceMesh* target;
+    target = mesh;
+    static int asked;
+    asked = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != remeshNoticeDialog) return;
+        ++asked;
+        saveScreenshot(dialog, "remesh-notice");
+        clickDialogItem(dialog, 1);
+    });
+    ASSERT_TRUE(chooseSpecialTreatment("Remesh"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            for (int32_t e = 0; e < target->elementCount; ++e)
+                if (std::find(picked.begin(), picked.end(), target->elements[e]) != picked.end()) return false;
+            return true;
+        },
+        5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "remesh-middle");
+    EXPECT_EQ(asked, 1);
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        double a = 0;
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* p = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, 16, 1e-12);
+    EXPECT_GE(mesh->elementCount, 13);
+    EXPECT_EQ(mesh->curveCount, 4);
 }
 
 }  // namespace

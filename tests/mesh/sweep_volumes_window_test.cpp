@@ -1605,10 +1605,10 @@ TEST_F(SweepVolumes, ARectangleDraggedRoundAnElementMarksItsSidesForOneClosedPol
     }
 }
 
-// Edit > "Separate" by the kind of the selection: a meshed curve, no element picked, an
-// element selection over the whole face, and a part of the face, which is not separated
-// yet; the model stays as it was.
-TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndChangesNothing) {
+// Edit > "Separate" by the kind of the selection: a meshed curve, no element picked and an
+// element selection over the whole face are refused and change nothing; one element of the
+// face becomes a surface mesh of its own.
+TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndSeparatesAPart) {
     meshTheSquare();
     const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
     const int32_t curves = modelTables.curveCount, surfaces = modelTables.surfaceMeshCount;
@@ -1626,8 +1626,6 @@ TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndChangesNothing) {
     };
     EXPECT_EQ(separate(toolSelectCurve, [this] { clickCurve(sides[0]); }), "Meshed curves cannot be separated!");
     EXPECT_EQ(separate(toolSelectSurfaceElement, [] {}), "Select surface elements to separate.");
-    EXPECT_EQ(separate(toolSelectSurfaceElement, [] { clickAt(1.25, 0.25); }),
-              "Separating the selected objects is not available in this version of the program yet.");
     EXPECT_EQ(separate(toolSelectSurfaceElement,
                        [] {
                            clickAt(1.25, 0.25);
@@ -1639,6 +1637,17 @@ TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndChangesNothing) {
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
     EXPECT_EQ(face->elementCount, 4);
+
+    const size_t noticesBefore = reports.notices().size();
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickAt(1.25, 0.25);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Separate"));
+    static int32_t expected;
+    expected = surfaces + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == expected; }, 3000));
+    EXPECT_EQ(reports.notices().size(), noticesBefore);
+    EXPECT_EQ(face->elementCount, 3);
+    EXPECT_EQ(modelTables.surfaceMeshTable[surfaces]->elementCount, 1);
 }
 
 // Edit > "Cut" of a picked surface mesh is refused with a notice and deletes nothing; the
