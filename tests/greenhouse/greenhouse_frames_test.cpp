@@ -2454,18 +2454,27 @@ TEST_F(GreenhouseProject, ClippingPlaneDisplayCutsTheHouseDownToTheGroundBoxsBot
         dark += isDarkColour(window[(size_t)(client.bottom - 80) * width + x]);
     EXPECT_GE(dark, 370);
 
-    // The arrow keys move the plane along its axis: ten Up presses a step, Right a step;
-    // the cut moves with it.
-    const int16_t k = clipPlaneAxis;
+    // The arrow keys, pressed straight after the choice, move the plane along its axis:
+    // ten Up presses a step, Right a step; the cut moves with it.
+    static int16_t k;
+    static double wanted;
+    k = clipPlaneAxis;
     const double start = greenhouseClipPosition[k], step = clipPlaneStep[k];
     ASSERT_GT(step, 0);
     const std::vector<uint32_t> before = windowColours(currentViewWindow, "greenhouse-clipping-display-keys-before");
-    for (int i = 0; i < 10; ++i) pressKeyInView(vkUp);
+    for (int i = 1; i <= 10; ++i) {
+        wanted = start + 0.1 * i * step;
+        ASSERT_TRUE(simulateKey(vkUp));
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseClipPosition[k] - wanted) < 1e-9; }, 3000)) << i;
+    }
     EXPECT_NEAR(greenhouseClipPosition[k], start + step, 1e-9);
-    pressKeyInView(vkRight);
-    EXPECT_NEAR(greenhouseClipPosition[k], start + 2 * step, 1e-9);
-    EXPECT_NEAR(glSolids.clipPosition, start + 2 * step, 1e-9);
-    EXPECT_FALSE(windowColours(currentViewWindow, "greenhouse-clipping-display-keys-moved") == before) << "the cut moved";
+    wanted = start + 2 * step;
+    ASSERT_TRUE(simulateKey(vkRight));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(glSolids.clipPosition - wanted) < 1e-9; }, 3000));
+    static std::vector<uint32_t> unmoved;
+    unmoved = before;
+    EXPECT_TRUE(pumpUntil([] { return windowColours(currentViewWindow, "greenhouse-clipping-display-keys-moved") != unmoved; }, 3000))
+        << "the cut moved";
 
     ASSERT_TRUE(choose());
     ASSERT_TRUE(pumpUntil([] { return clipPlaneApplied == 0; }, 3000));
