@@ -15,6 +15,7 @@
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shade_objects.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/sunshine_panel.h"
@@ -155,6 +156,38 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
 
 // The ground multiplies what lies behind it by one less its colour.
 const float groundPlaneColours[3][3] = {{0.5f, 0.5f, 1.0f}, {0.2f, 0.375f, 1.0f}, {0.2f, 0.3f, 0.5f}};
+// The simple ground model's box, lit, by the ground colouring.
+const float groundModelColours[3][4] = {{0.0f, 0.8f, 0.5f, 0.1f}, {0.9f, 0.6f, 0.2f, 1.0f}, {0.9f, 0.6f, 0.2f, 1.0f}};
+
+// The box of the solid ground under the ground's quad, the solid ground's depth deep: its
+// bottom, then its four sides, side k from corner k to corner k + 1.
+void drawGroundModelBox(const double corners[4][3], int16_t type) {
+    const double depth = greenhouseDefinition.groundBoxMargin;
+    double bottom[4][3];
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
+    glEnable(GL_LIGHTING);
+    // Its colour in the ambient light too: the sides turned from the sun keep it.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    const float* c = groundModelColours[type - 11];
+    glColor4f(c[0], c[1], c[2], c[3]);
+    glBegin(GL_QUADS);
+    glNormal3d(0, 1, 0);
+    for (int k = 0; k < 4; ++k) glVertex3dv(bottom[k]);
+    const double normals[4][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        glNormal3dv(normals[k]);
+        glVertex3dv(corners[k]);
+        glVertex3dv(corners[(k + 1) % 4]);
+        glVertex3dv(bottom[(k + 1) % 4]);
+        glVertex3dv(bottom[k]);
+    }
+    glEnd();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glDisable(GL_LIGHTING);
+}
 
 void buildGroundPlaneList(const double corners[4][3]) {
     glDeleteLists(groundPlaneDisplayList, 1);
@@ -173,6 +206,7 @@ void buildGroundPlaneList(const double corners[4][3]) {
     groundQuad(corners);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
+    if (groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
     glEndList();
 }
 
@@ -632,7 +666,7 @@ void drawGreenhouseGround(bool rebuild) {
             shadowOutdated = 0;
         }
     }
-    if (groundPlaneShown) {
+    if (groundPlaneShown || groundModelDisplay != groundModelHidden) {
         if (rebuild) buildGroundPlaneList(corners);
         glCallList(groundPlaneDisplayList);
     }

@@ -5134,3 +5134,65 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, a, b), 11) << "the sun's arrow";
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, probeTail, probeHead), 11) << "the probe's arrow";
 }
+
+// Graphic > "Solid Ground Model" > "Display Simple Ground Model" of a house on a solid
+// ground 1.5 m deep: seen from the front, the lit box of the ground's colouring (green
+// for colouring 11) stands under the ground line down to 1.5 m, with the background below
+// it; "Hide Ground Model" takes it away.
+TEST_F(GreenhouseProject, TheSimpleGroundModelIsABoxTheGroundsDepthUnderTheGround) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const double angles[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    // Zoomed out: the ground's depth under the house inside the window.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    for (int notch = 0; notch < 2; ++notch) {
+        static double scaleBefore;
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+    }
+    const int16_t keptSupport = groundSupportKind;
+    const double depth = 1.5;
+    groundSupportKind = groundSolidModel;
+    greenhouseDefinition.groundBoxMargin = depth;
+    updateSolidGroundModelItem();
+    ASSERT_EQ(groundType, 11);
+    const MenuRef groundMenu = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseGroundModelKorean : menuGreenhouseGroundModel);
+    auto choose = [&](const char* english, const char* korean) {
+        return chooseSubmenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                         text("Solid Ground Model", "입체 지반 모델").c_str(), groundMenu, text(english, korean).c_str());
+    };
+    double corners[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
+    const double ground = corners[0][1] + (coordinatesCentred ? ViewState.viewOrigin[1] : 0);
+    static PixelPoint inside, below;
+    const double in[3] = {0, ground - 0.9 * depth, 1}, under[3] = {0, ground - 1.1 * depth, 1};
+    inside = viewPixelOf(in), below = viewPixelOf(under);
+    static ColorRef background;
+    background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_EQ(getPixelColor(ViewCanvas.dc, inside.x, inside.y), background);
+
+    ASSERT_TRUE(choose("Display Simple Ground Model", "단순 지반 모델 표시"));
+    ASSERT_EQ(groundModelDisplay, groundModelSimple);
+    ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) != background; }, 3000));
+    saveViewImage("greenhouse-simple-ground-model.png");
+    uint16_t r = 0, g = 0, b = 0;
+    splitColorRef(getPixelColor(ViewCanvas.dc, inside.x, inside.y), &r, &g, &b);
+    EXPECT_GT(g, r + 20) << "the green of colouring 11";
+    EXPECT_GT(g, b);
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, below.x, below.y), background) << "the box ends the depth down";
+
+    ASSERT_TRUE(choose("Hide Ground Model", "지반 모델 숨기기"));
+    EXPECT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) == background; }, 3000));
+    groundSupportKind = keptSupport;
+    greenhouseDefinition.groundBoxMargin = 0;
+    updateSolidGroundModelItem();
+}
