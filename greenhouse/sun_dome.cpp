@@ -341,8 +341,9 @@ void drawSunDirectionArrow() {
     double tip[3], u[3], tail[3];
     if (!glSolids.lightDirectionShown || !areLightArrowsShown() || !prepareSunDome(tip, u)) return;
     for (int i = 0; i < 3; ++i) tail[i] = tip[i] + 100 / ViewState.mainScale * u[i];
-    loadDomeModelview();
+    glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
+    glEnable(GL_DEPTH_TEST);
     setUpLightKind(lightKindArrows);
     glColor4f(0.9f, 0.9f, 0.0f, 1);
     // The arrow is drawn in the frame's stored coordinates.
