@@ -527,7 +527,7 @@ void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barSta
 // The pointer over the bar's face or a label: the group under it framed, none between groups.
 // The item's meaning goes over the model view with it, unless the sun dome is shown.
 void barPointerMoved(int32_t x, int32_t y) {
-    if (isMouseButtonDown() || glSolids.lightArrowShown) return;
+    if (isMouseButtonDown() || glSolids.sunDomeShown) return;
     int16_t group = barGroupAtPoint(barState.groupRects, barGroupCount, PixelPoint{x, y});
     // A shut group (the crest width of a house of spans with an automatic shield) takes no frame.
     if (group >= 0 && barGroups[group].list && !isWindowEnabled(getDialogItem(definitionBar, barGroups[group].list)))

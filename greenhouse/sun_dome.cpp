@@ -293,29 +293,57 @@ bool dragSunDomeTo(int32_t x, int32_t y) {
     return true;
 }
 
-void drawSunDirectionArrow() {
+namespace {
+
+// The dome laid out for the view, the sun's cell found again when the period and time
+// moved the sun since; the sun's place on the dome and the unit light direction. False
+// without a house or a light.
+bool prepareSunDome(double tip[3], double u[3]) {
     SunDomeRecord& d = sunDome;
-    d.labelAt[0] = d.labelAt[1] = -1000;
-    if (!(ViewState.mainScale > 0) || buildSunDome() <= 0) return;
+    if (!(ViewState.mainScale > 0) || buildSunDome() <= 0) return false;
     // A sun set by the period and time has its cell found again; one set on the dome keeps its own.
     if (d.cellFoundFor[0] != sunDirection[0] || d.cellFoundFor[1] != sunDirection[1] ||
         d.cellFoundFor[2] != sunDirection[2])
         findSunDomeCell();
-    double u[3];
     greenhouseLightDirection(u);
     const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    if (!(n > 0)) return;
-    double tip[3], tail[3];
-    for (int i = 0; i < 3; ++i) {
-        u[i] /= n;
-        tip[i] = d.domeCentre[i] + d.domeRadius * u[i];
-        tail[i] = tip[i] + 100 / ViewState.mainScale * u[i];
-    }
+    if (!(n > 0)) return false;
+    for (int i = 0; i < 3; ++i) u[i] /= n, tip[i] = d.domeCentre[i] + d.domeRadius * u[i];
+    return true;
+}
+
+// The open frame's modelview over the grid, which is kept in model coordinates.
+void loadDomeModelview() {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
     if (coordinatesCentred) glTranslated(-ViewState.viewOrigin[0], -ViewState.viewOrigin[1], -ViewState.viewOrigin[2]);
     glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+void drawSunDomeGl() {
+    SunDomeRecord& d = sunDome;
+    d.labelAt[0] = d.labelAt[1] = -1000;
+    double tip[3], u[3];
+    if (!glSolids.sunDomeShown || !prepareSunDome(tip, u)) return;
+    loadDomeModelview();
     drawSunPathDomeGl();
+    glDisable(GL_LIGHTING);
+    glLoadMatrixd(glView.modelview);
+    // The label stands by the sun's place on the dome.
+    double at[3];
+    depthOf(tip, at);
+    d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
+}
+
+void drawSunDirectionArrow() {
+    double tip[3], u[3], tail[3];
+    if (!glSolids.lightDirectionShown || !areLightArrowsShown() || !prepareSunDome(tip, u)) return;
+    for (int i = 0; i < 3; ++i) tail[i] = tip[i] + 100 / ViewState.mainScale * u[i];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(glView.modelview);
+    glEnable(GL_DEPTH_TEST);
     setUpLightKind(lightKindArrows);
     glColor4f(0.9f, 0.9f, 0.0f, 1);
     // The arrow is drawn in the frame's stored coordinates.
@@ -327,10 +355,6 @@ void drawSunDirectionArrow() {
     drawSolidArrow(tipGl, tailGl, 6);
     glDisable(GL_LIGHTING);
     glLoadMatrixd(glView.modelview);
-    // The label stands by the sun's place on the dome.
-    double at[3];
-    depthOf(tip, at);
-    d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
 }
 
 void drawSunPositionLabel() {
@@ -360,7 +384,7 @@ void startSunDome() {
 }
 
 void hideSunDome() {
-    if (!glSolids.lightArrowShown) return;
+    if (!glSolids.sunDomeShown) return;
     findSunDomeCell();
     // Clears the item's check and draws the house without the dome.
     toggleGreenhouseLightArrow(greenhouseLightDirectionItem);

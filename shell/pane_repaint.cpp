@@ -174,7 +174,7 @@ void repaintWindowByRole(WindowRef window) {
         drawSunshineProbeMarker();
         if (isGreenhouseVariant()) drawLightDirectionLabel();
         if (directionCircle.shown && toolState[wordCurrentTool] == toolGreenhouseNeutral) drawDirectionCircle();
-        if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
+        if (isGreenhouseVariant() && glSolids.sunDomeShown) drawSunPositionLabel();
         redrawHoverState(hover);
         redrawMemberProbe();
     }

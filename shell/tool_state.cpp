@@ -280,7 +280,7 @@ void pressGreenhouseNeutralTool() {
     const PixelPoint p = getPointerInViewWindow();
     if (dragDirectionCircle(p)) return;
     if (sunshineAnalysisWindow) return;
-    if (!lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
+    if (!lightSourcePanel && glSolids.sunDomeShown) dragSunDome(p);
     // With the sun's window open, the press probes the house's envelope.
     else if (lightSourcePanel) trackSunshineProbeDrag(p);
 }

@@ -421,7 +421,6 @@ void handleAttributeDisplayMenu(int16_t position) {
 
 static void enableItem(MenuRef menu, int16_t position, bool enable);
 
-uint8_t solidOfSelectedPart = 0, solidOfSoilGround = 0, solidOfConcretePedestal = 0, soilGroundTransparent = 0;
 int16_t toolBeforeSelectedPart = 0;
 
 namespace {
@@ -462,8 +461,8 @@ void checkMemberKindItems(MenuRef menu) {
 }
 
 void endSelectedPartMode() {
-    if (!solidOfSelectedPart) return;
-    solidOfSelectedPart = 0;
+    if (!glSolids.solidOfSelectedPart) return;
+    glSolids.solidOfSelectedPart = 0;
     selectTool(toolBeforeSelectedPart);
 }
 
@@ -491,17 +490,13 @@ void showSolidsWithout(bool (*ofKind)(const VolumeMesh*)) {
 }
 
 void checkSolidItems(MenuRef menu) {
-    checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
-    checkMenuItemAt(menu, hideSoilGround, solidOfSoilGround != 0);
-    checkMenuItemAt(menu, hideConcretePedestal, solidOfConcretePedestal != 0);
-    checkMenuItemAt(menu, hideSoilTransparency, soilGroundTransparent != 0);
+    checkMenuItemAt(menu, hideSelectedPart, glSolids.solidOfSelectedPart != 0);
+    checkMenuItemAt(menu, hideSoilGround, glSolids.solidOfSoilGround != 0);
+    checkMenuItemAt(menu, hideConcretePedestal, glSolids.solidOfConcretePedestal != 0);
+    checkMenuItemAt(menu, hideSoilTransparency, glSolids.soilGroundTransparent != 0);
 }
 
 }  // namespace
-
-bool isGreenhouseHideModeOn() {
-    return solidOfSelectedPart || solidOfSoilGround || solidOfConcretePedestal || soilGroundTransparent;
-}
 
 void enableGreenhouseSolidItems() {
     const bool solids = modelTables.volumeMeshCount > 0;
@@ -538,7 +533,7 @@ void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
     MenuRef menu = hideMenuOf(menuId);
     if (position == hideShowAll) {
         endSelectedPartMode();
-        solidOfSoilGround = solidOfConcretePedestal = 0;
+        glSolids.solidOfSoilGround = glSolids.solidOfConcretePedestal = 0;
         for (int16_t byte : memberKindItemBytes) viewSwitches[byte] = 0;
         for (int16_t item : {hideSelectedPart, hideSoilGround, hideConcretePedestal}) checkMenuItemAt(menu, item, false);
         checkMemberKindItems(menu);
@@ -549,25 +544,25 @@ void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->visible = 1;
         for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->displayFlags[5] = 1;
     } else if (position == hideSelectedPart) {
-        soilGroundTransparent = 0;
+        glSolids.soilGroundTransparent = 0;
         checkMenuItemAt(menu, hideSoilTransparency, false);
-        if (solidOfSelectedPart) {
+        if (glSolids.solidOfSelectedPart) {
             endSelectedPartMode();
         } else {
-            solidOfSelectedPart = 1;
+            glSolids.solidOfSelectedPart = 1;
             toolBeforeSelectedPart = toolState[wordCurrentTool];
             selectTool(toolSelectVolumeMesh);
         }
-        checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+        checkMenuItemAt(menu, hideSelectedPart, glSolids.solidOfSelectedPart != 0);
     } else if (position == hideSoilGround || position == hideConcretePedestal) {
-        solidOfSoilGround = position == hideSoilGround ? 1 : 0;
-        solidOfConcretePedestal = position == hideConcretePedestal ? 1 : 0;
-        soilGroundTransparent = 0;
+        glSolids.solidOfSoilGround = position == hideSoilGround ? 1 : 0;
+        glSolids.solidOfConcretePedestal = position == hideConcretePedestal ? 1 : 0;
+        glSolids.soilGroundTransparent = 0;
         checkSolidItems(menu);
         showSolidsWithout(position == hideSoilGround ? isSoilGroundVolume : isConcretePedestalVolume);
     } else if (position == hideSoilTransparency) {
-        soilGroundTransparent = soilGroundTransparent ? 0 : 1;
-        solidOfSoilGround = solidOfConcretePedestal = 0;
+        glSolids.soilGroundTransparent = glSolids.soilGroundTransparent ? 0 : 1;
+        glSolids.solidOfSoilGround = glSolids.solidOfConcretePedestal = 0;
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i]->visible = 1;
         endSelectedPartMode();
         checkSolidItems(menu);

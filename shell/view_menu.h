@@ -13,11 +13,10 @@ void handleHideObjectsMenu(int16_t position);
 void handleShowAssignmentMenu(int16_t position);
 void handleCurveDisplayMenu(int16_t position);
 void handleGreenhouseHideMenu(int16_t menuId, int16_t position);
-// Greenhouse hiding: the switches of the solids and the soil's transparency, the tool
-// the selected-part mode replaced; the member kinds are bytes 15 to 25 of viewSwitches.
-extern uint8_t solidOfSelectedPart, solidOfSoilGround, solidOfConcretePedestal, soilGroundTransparent;
+// Greenhouse hiding: the tool the selected-part mode replaced (the switches of the solids
+// and the soil's transparency are the scene's, glSolids); the member kinds are bytes 15 to
+// 25 of viewSwitches.
 extern int16_t toolBeforeSelectedPart;
-bool isGreenhouseHideModeOn();
 // Items 2 to 5 of Hide only while the model has volume meshes.
 void enableGreenhouseSolidItems();
 // Every curve with elements shown or hidden by the byte of its member kind; curves of no

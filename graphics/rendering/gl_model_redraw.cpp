@@ -65,8 +65,10 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
+        // The dome whatever "Shadow" says; the arrows only over the ground's shadows.
+        drawSunDomeGl();
         drawLightDirectionArrow();
-        if (glSolids.lightArrowShown) drawSunDirectionArrow();
+        drawSunDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
@@ -91,7 +93,7 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
     if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
     if (isGreenhouseVariant()) drawSunshineProbeMarker(), drawLightDirectionLabel();
-    if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
+    if (isGreenhouseVariant() && glSolids.sunDomeShown) drawSunPositionLabel();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-GlSolidsRecord glSolids = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {1e29, 1e29, 1e29}, {-1e29, -1e29, -1e29}, {}, {}, 0, 0, 0, {}, {}, 0, {-1000, -1000}, 0, {}, {}, {}, {}, {}, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0};
+GlSolidsRecord glSolids;
 
 namespace {
 

@@ -11,24 +11,26 @@ struct GLUquadric;
 
 struct GlSolidsRecord {
     // Rows: the axes of the last cylinder or bar drawn.
-    double axisRotation[3][3];
+    double axisRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     // Column-major, built by buildPlanarShadowMatrix for the shadow passes.
     double shadowMatrix[16];
     // The box of the shadow corners since resetShadowBounds.
-    double shadowBoundsMin[3], shadowBoundsMax[3];
+    double shadowBoundsMin[3] = {1e29, 1e29, 1e29}, shadowBoundsMax[3] = {-1e29, -1e29, -1e29};
     // The greenhouse's running extent of the member shadows about the floor's centre.
     double shadowExtentMin[3], shadowExtentMax[3];
     // How far those shadows reach past the house across and along it, 0 while inside it.
     double shadowLengthAcross, shadowLengthAlong;
-    // The greenhouse's light-direction arrow ("Light Source Direction"): shown, its ends on
-    // the screen as last drawn (window pixels), its angle in degrees from the reference (the
-    // vertical at the floor's centre) and where that is written.
-    uint8_t lightArrowShown;
+    // "Light Source Direction" sets both by its check: the sun dome over the house, drawn
+    // whatever "Shadow" says, and the sun's arrow onto the dome, drawn only with the
+    // ground's shadows.
+    uint8_t sunDomeShown, lightDirectionShown;
+    // The light-direction arrow on the probed point of the house's envelope (drawn with the
+    // ground's shadows, as the sun's arrow): its ends on the screen as last drawn (window
+    // pixels), its angle in degrees from the direction into that surface and where that is
+    // written, -1000 when not drawn.
     double lightArrowTailPixels[2], lightArrowHeadPixels[2];
     double lightArrowAngle;
-    int32_t lightArrowLabelAt[2];
-    // While set, the arrow stands on the probed point of the house's envelope, and its
-    // angle is measured from the direction into that surface.
+    int32_t lightArrowLabelAt[2] = {-1000, -1000};
     uint8_t lightArrowAnchored;
     double lightArrowAnchor[3], lightArrowReference[3];
     // The camera view's marks of the pixels in the members' shadow (one byte a viewport
@@ -48,13 +50,16 @@ struct GlSolidsRecord {
     // The greenhouse's clip plane, normal to model axis clipAxis at clipPosition about the
     // view's origin: cutting the whole lit scene, or only its rafters and purlins.
     uint8_t clipWholeScene, clipRaftersAndPurlins;
-    int16_t clipAxis;
+    int16_t clipAxis = 2;
     double clipPosition;
+    // The greenhouse Hide menu's solid displays: "3D Solid(Selected Part)", "3D Solid(Soil
+    // Ground)", "3D Solid(Concrete Pedestal)" and "Transparency for Soil Ground".
+    uint8_t solidOfSelectedPart, solidOfSoilGround, solidOfConcretePedestal, soilGroundTransparent;
     // "Ground Animation": while it runs the ground reaches from the first frame's edge the
     // share groundAnimationShare of the way to the last (the frame's centred coordinates
     // are taken as it is drawn); the frames it has drawn.
     uint8_t groundAnimationRunning;
-    double groundAnimationShare;
+    double groundAnimationShare = 1;
     int32_t groundAnimationFrames;
 };
 extern GlSolidsRecord glSolids;

@@ -15,6 +15,7 @@
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shade_objects.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/sunshine_panel.h"
@@ -155,6 +156,38 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
 
 // The ground multiplies what lies behind it by one less its colour.
 const float groundPlaneColours[3][3] = {{0.5f, 0.5f, 1.0f}, {0.2f, 0.375f, 1.0f}, {0.2f, 0.3f, 0.5f}};
+// The simple ground model's box, lit, by the ground colouring.
+const float groundModelColours[3][4] = {{0.0f, 0.8f, 0.5f, 0.1f}, {0.9f, 0.6f, 0.2f, 1.0f}, {0.9f, 0.6f, 0.2f, 1.0f}};
+
+// The box of the solid ground under the ground's quad, the solid ground's depth deep: its
+// bottom, then its four sides, side k from corner k to corner k + 1.
+void drawGroundModelBox(const double corners[4][3], int16_t type) {
+    const double depth = greenhouseDefinition.groundBoxMargin;
+    double bottom[4][3];
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
+    glEnable(GL_LIGHTING);
+    // Its colour in the ambient light too: the sides turned from the sun keep it.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    const float* c = groundModelColours[type - 11];
+    glColor4f(c[0], c[1], c[2], c[3]);
+    glBegin(GL_QUADS);
+    glNormal3d(0, 1, 0);
+    for (int k = 0; k < 4; ++k) glVertex3dv(bottom[k]);
+    const double normals[4][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        glNormal3dv(normals[k]);
+        glVertex3dv(corners[k]);
+        glVertex3dv(corners[(k + 1) % 4]);
+        glVertex3dv(bottom[(k + 1) % 4]);
+        glVertex3dv(bottom[k]);
+    }
+    glEnd();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glDisable(GL_LIGHTING);
+}
 
 void buildGroundPlaneList(const double corners[4][3]) {
     glDeleteLists(groundPlaneDisplayList, 1);
@@ -173,6 +206,7 @@ void buildGroundPlaneList(const double corners[4][3]) {
     groundQuad(corners);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
+    if (groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
     glEndList();
 }
 
@@ -522,10 +556,16 @@ double lightAngleFromReference(const double reference[3]) {
     return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180 / M_PI;
 }
 
+bool isSolidDisplayOn() {
+    return glSolids.solidOfSelectedPart || glSolids.solidOfSoilGround || glSolids.solidOfConcretePedestal ||
+           glSolids.soilGroundTransparent;
+}
+
+bool areLightArrowsShown() { return shadowShown && !isSolidDisplayOn(); }
+
 void drawLightDirectionArrow() {
     glSolids.lightArrowLabelAt[0] = glSolids.lightArrowLabelAt[1] = -1000;
-    const bool anchored = glSolids.lightArrowAnchored && shadowShown;
-    if (!anchored && !glSolids.lightArrowShown) return;
+    if (!glSolids.lightArrowAnchored || !areLightArrowsShown()) return;
     double corners[4][3];
     if (cameraViewWindow || !computeGreenhouseFloorCorners(corners)) return;
     double u[3], tail[3], head[3], win0[3], win1[3];
@@ -537,8 +577,7 @@ void drawLightDirectionArrow() {
         u[k] /= n;
         // The probe was taken outside the frame, in model coordinates; the frame's nodes may
         // stand about the view's origin.
-        tail[k] = anchored ? glSolids.lightArrowAnchor[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0)
-                           : (corners[0][k] + corners[1][k] + corners[2][k] + corners[3][k]) / 4;
+        tail[k] = glSolids.lightArrowAnchor[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
         head[k] = tail[k] + s * u[k];
     }
     projectPointToWindowGl(tail, win0);
@@ -557,14 +596,12 @@ void drawLightDirectionArrow() {
     setUpLightKind(lightKindArrows);
     glColor4f(0.9f, 0.9f, 0.0f, 1);
     drawSolidArrow(tail, head, 6 * f);
-    // The direction the angle is measured from: into the probed surface, or down.
+    // The direction the angle is measured from: into the probed surface.
     double g[3] = {0, -1, 0};
-    if (anchored) {
-        const double* r = glSolids.lightArrowReference;
-        const double length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-        if (length > 0)
-            for (int k = 0; k < 3; ++k) g[k] = r[k] / length;
-    }
+    const double* r = glSolids.lightArrowReference;
+    const double length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (length > 0)
+        for (int k = 0; k < 3; ++k) g[k] = r[k] / length;
     double top[3], middle[3], at[3];
     for (int k = 0; k < 3; ++k) top[k] = tail[k] - s * g[k], middle[k] = (tail[k] + top[k]) / 2;
     glDisable(GL_LIGHTING);
@@ -583,8 +620,9 @@ void drawLightDirectionArrow() {
 void drawLightDirectionLabel() {
     const int32_t x = glSolids.lightArrowLabelAt[0], y = glSolids.lightArrowLabelAt[1];
     // Only over the lit scene the arrow was drawn in.
-    const bool arrow = glSolids.lightArrowShown || (glSolids.lightArrowAnchored && shadowShown);
-    if (x < -900 || !arrow || DisplayMode != displayShaded || !currentViewWindow) return;
+    if (x < -900 || !glSolids.lightArrowAnchored || !areLightArrowsShown() || DisplayMode != displayShaded ||
+        !currentViewWindow)
+        return;
     char text[32];
     std::snprintf(text, sizeof text, "%5.1f", glSolids.lightArrowAngle);
     // On the window over the presented picture, as every repaint draws it again.
@@ -611,8 +649,9 @@ void drawGreenhouseGround(bool rebuild) {
     const double groundLevel = corners[0][1];
     double light[3];
     greenhouseLightDirection(light);
-    // A sun on or under the horizon casts no shadow on the ground.
-    if (shadowShown && light[1] > 1e-6) {
+    // A sun on or under the horizon casts no shadow on the ground, nor do the members on
+    // the solid ground models.
+    if (shadowShown && !isSolidDisplayOn() && light[1] > 1e-6) {
         markGroundInStencil(corners);
         loadGroundShadowProjection(groundLevel, light);
         if (rebuild) {
@@ -627,7 +666,7 @@ void drawGreenhouseGround(bool rebuild) {
             shadowOutdated = 0;
         }
     }
-    if (groundPlaneShown) {
+    if (groundPlaneShown || groundModelDisplay != groundModelHidden) {
         if (rebuild) buildGroundPlaneList(corners);
         glCallList(groundPlaneDisplayList);
     }

@@ -52,10 +52,14 @@ void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t heig
 // logged, only when the view, the sun or the members have moved since they were last made.
 void markCameraViewSunShadows();
 
+// A solid display of the greenhouse Hide menu is on: the ground then takes no shadows.
+bool isSolidDisplayOn();
+// The light arrows (the sun's onto the dome, the probe's) go with the ground's shadows:
+// "Shadow" on and no solid display.
+bool areLightArrowsShown();
 // The light-direction arrow, 100 pixels long on the screen at any zoom, toward the sun from
-// the probed point of the envelope while one is anchored (and the shadows are shown), else,
-// with "Light Source Direction", from the floor's centre; a cyan line beside it runs out of
-// the surface (up the vertical on the floor), and the angle between the two is written
+// the probed point of the envelope while one is anchored and the light arrows are shown;
+// a cyan line beside it runs out of the surface, and the angle between the two is written
 // after the frame by drawLightDirectionLabel. Nothing without frames or while the camera
 // view is open.
 void drawLightDirectionArrow();

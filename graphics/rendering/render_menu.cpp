@@ -226,7 +226,7 @@ bool checkGraphicMenuRenderItems(int16_t position) {
     for (int16_t p : {greenhouseLightSourceItem, greenhouseLightDirectionItem, greenhouseSunshineAnalysisItem})
         grey(p, !shaded);
     if (!shaded) {
-        glSolids.lightArrowShown = 0;
+        glSolids.sunDomeShown = glSolids.lightDirectionShown = 0;
         check(greenhouseLightDirectionItem, false);
     }
     return !shaded;
@@ -261,7 +261,8 @@ void toggleGreenhouseGroundItem(int16_t position) {
 }
 
 void toggleGreenhouseLightArrow(int16_t position) {
-    toggle(glSolids.lightArrowShown, position);
+    toggle(glSolids.lightDirectionShown, position);
+    glSolids.sunDomeShown = glSolids.lightDirectionShown;
     redrawGraphicView(0, false, true);
 }
 

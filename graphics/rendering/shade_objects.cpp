@@ -177,7 +177,11 @@ void drawCrops(double xL, double xR, double zF, double zL, double y0, bool flat)
     if (!d.cropOn || d.ridgeCount < 1 || d.cropCount < 1) return;
     const double dx = (xR - xL) / d.ridgeCount, dz = (zL - zF) / d.cropCount;
     const double y1 = y0 + d.cropBodyHeight;
-    if (!flat) glColor4fv(cropColor);
+    if (!flat) {
+        // Crops under the green light, the curtains before them under the sky-blue one.
+        setUpLightKind(lightKindGreen);
+        glColor4fv(cropColor);
+    }
     for (int16_t i = 0; i < d.ridgeCount; ++i)
         for (int16_t j = 0; j < d.cropCount; ++j) {
             const double x = xL + dx * (i + 0.5), z = zF + dz * (j + 0.5);
@@ -252,7 +256,10 @@ void drawMultiSpanShadeObjects(bool flat) {
     double xL = x0;
     for (int16_t span = 0; span < f.spanCount; ++span) {
         const double xR = xL + f.spanWidths[span];
-        if (!flat) glColor4fv(curtainColor);
+        if (!flat) {
+            setUpLightKind(lightKindSkyBlue);
+            glColor4fv(curtainColor);
+        }
         const SpanFrameLines lines = selectSpanFrameLines(span);
         if ((d.curtainOn[0] || d.curtainOn[1]) && lines.leftRoof >= 0 && lines.rightRoof >= 0) {
             const std::vector<const double*> left = gutterLineOf(lines.leftRoof), right = gutterLineOf(lines.rightRoof);
@@ -293,7 +300,10 @@ void drawShadeObjects(bool flat) {
         const double* h0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
         const double centre[2] = {(i0[0] + h0[0]) / 2, (i0[1] + h0[1]) / 2};
         // Top left, top right, bottom left, bottom right.
-        if (!flat) glColor4fv(curtainColor);
+        if (!flat) {
+            setUpLightKind(lightKindSkyBlue);
+            glColor4fv(curtainColor);
+        }
         for (int16_t k = 0; k < 4; ++k) {
             if (!d.curtainOn[k]) continue;
             const bool right = k % 2 == 1, top = k < 2;

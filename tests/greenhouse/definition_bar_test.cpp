@@ -928,13 +928,13 @@ TEST_F(DefinitionBar, ThePointerOnBaseWidthDimensionsTheFeetAndOffTheRowsTheView
     ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedGroup == -1; }, 5000));
     EXPECT_EQ(grab(), before) << "the view as it was";
 
-    glSolids.lightArrowShown = 1;
+    glSolids.sunDomeShown = 1;
     ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
     pumpFor(50);
     EXPECT_EQ(hoveredBarItem(), 0);
     EXPECT_EQ(s.framedGroup, -1);
     EXPECT_EQ(grab(), before);
-    glSolids.lightArrowShown = 0;
+    glSolids.sunDomeShown = 0;
 }
 
 // "Number of Rafters" draws every rafter red over the view; seen along the house (the front

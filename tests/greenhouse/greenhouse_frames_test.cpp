@@ -997,72 +997,6 @@ TEST_F(GreenhouseProject, DepthQueuingColorDarkensTheMembersWithTheirDistance) {
     EXPECT_EQ(pixelAt(a.x, a.y, 2.5), arch0);
 }
 
-// Graphic > "Light Source Direction" stands a yellow arrow from the floor's centre toward
-// the sun of the equator at the end of March, 9:00 (along (1, 1, 0)/sqrt 2), 100 pixels
-// long on the screen, and writes its 45 degrees from the vertical; a turn of the wheel
-// zooms the house but leaves the arrow at 100 pixels.
-TEST_F(GreenhouseProject, TheLightDirectionArrowIsAHundredPixelsLongAtEveryZoom) {
-    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
-    ASSERT_TRUE(openGlOn);
-    WindowRef panel = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
-    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
-    pumpUntil([] { return shadowSectionShown; }, 3000);
-    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
-    pumpUntil([] { return siteLatitude == 0; }, 3000);
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
-    pumpUntil([] { return sunPeriod == 8; }, 3000);
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
-    pumpUntil([] { return sunTimeStep == 27; }, 3000);
-    // Seen from the front, along the house.
-    const double angles[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-    makeRotationFromAngles(angles, ViewState.orientation);
-    updateScaledViewMatrix();
-    fitViewToModel();
-    updateScaledViewMatrix();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
-                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
-                                       text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
-    pumpFor(100);
-    EXPECT_NEAR(glSolids.lightArrowAngle, 45, 1e-3);
-    auto expectArrow = [](const char* shot) {
-        saveViewImage(shot);
-        const double *t = glSolids.lightArrowTailPixels, *h = glSolids.lightArrowHeadPixels;
-        EXPECT_NEAR(std::hypot(h[0] - t[0], h[1] - t[1]), 100, 0.5);
-        // Up and to the right on the screen, as the sun stands in the east.
-        EXPECT_NEAR(h[0] - t[0], -(h[1] - t[1]), 0.5);
-        // The shaft drawn along it (lit edge-on, the light running along it), the cyan
-        // vertical 2 pixels wide above the tail.
-        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
-        int drawn = 0;
-        for (int i = 3; i <= 9; ++i) {
-            const double at[2] = {t[0] + (h[0] - t[0]) * i / 10, t[1] + (h[1] - t[1]) * i / 10};
-            drawn += getPixelColor(ViewCanvas.dc, (int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])) != background;
-        }
-        EXPECT_EQ(drawn, 7);
-        bool cyan = false;
-        for (int dx = -1; dx <= 1; ++dx)
-            cyan |= getPixelColor(ViewCanvas.dc, (int32_t)std::lround(t[0]) + dx, (int32_t)std::lround(t[1] - 50)) ==
-                    rgbColor(0, 255, 255);
-        EXPECT_TRUE(cyan);
-    };
-    expectArrow("greenhouse-light-arrow.png");
-    static double scaleBefore;
-    scaleBefore = ViewState.mainScale;
-    glSolids.lightArrowLabelAt[0] = -1000;
-    const PixelPoint middle = {getBitmapWidth(ViewCanvas.bitmap) / 2, getBitmapHeight(ViewCanvas.bitmap) / 2};
-    turnWheelInView(middle.x, middle.y, 120);
-    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
-    pumpFor(100);
-    expectArrow("greenhouse-light-arrow-zoomed.png");
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
-                                       text("Light Source Direction", "광원 방향").c_str()));
-    EXPECT_TRUE(pumpUntil([] { return glSolids.lightArrowShown == 0; }, 3000));
-}
-
 namespace {
 
 struct Box {
@@ -1998,10 +1932,11 @@ TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnabl
                 WindowRef panel = nullptr;
                 ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
             }
-            if (!glSolids.lightArrowShown) {
+            if (!glSolids.lightDirectionShown) {
                 ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(),
                                                    text("Light Source Direction", "광원 방향").c_str()));
-                ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown != 0; }, 3000));
+                ASSERT_TRUE(pumpUntil([] { return glSolids.lightDirectionShown != 0; }, 3000));
+                EXPECT_NE(glSolids.sunDomeShown, 0);
             }
             EXPECT_TRUE(state(greenhouseLightDirectionItem) & menuEntryChecked);
         }
@@ -2014,7 +1949,8 @@ TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnabl
             EXPECT_EQ((state(p) & menuEntryChecked) != 0, p == r.position) << "position " << p;
         for (int16_t p : sunItems) EXPECT_EQ((state(p) & greyed) != 0, !r.sunLit) << "position " << p;
         if (!r.sunLit) {
-            EXPECT_EQ(glSolids.lightArrowShown, 0);
+            EXPECT_EQ(glSolids.lightDirectionShown, 0);
+            EXPECT_EQ(glSolids.sunDomeShown, 0);
             EXPECT_FALSE(state(greenhouseLightDirectionItem) & menuEntryChecked);
             if (wasLit) EXPECT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000)) << "the sun's window closes";
         }
@@ -2518,6 +2454,28 @@ TEST_F(GreenhouseProject, ClippingPlaneDisplayCutsTheHouseDownToTheGroundBoxsBot
         dark += isDarkColour(window[(size_t)(client.bottom - 80) * width + x]);
     EXPECT_GE(dark, 370);
 
+    // The arrow keys, pressed straight after the choice, move the plane along its axis:
+    // ten Up presses a step, Right a step; the cut moves with it.
+    static int16_t k;
+    static double wanted;
+    k = clipPlaneAxis;
+    const double start = greenhouseClipPosition[k], step = clipPlaneStep[k];
+    ASSERT_GT(step, 0);
+    const std::vector<uint32_t> before = windowColours(currentViewWindow, "greenhouse-clipping-display-keys-before");
+    for (int i = 1; i <= 10; ++i) {
+        wanted = start + 0.1 * i * step;
+        ASSERT_TRUE(simulateKey(vkUp));
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseClipPosition[k] - wanted) < 1e-9; }, 3000)) << i;
+    }
+    EXPECT_NEAR(greenhouseClipPosition[k], start + step, 1e-9);
+    wanted = start + 2 * step;
+    ASSERT_TRUE(simulateKey(vkRight));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(glSolids.clipPosition - wanted) < 1e-9; }, 3000));
+    static std::vector<uint32_t> unmoved;
+    unmoved = before;
+    EXPECT_TRUE(pumpUntil([] { return windowColours(currentViewWindow, "greenhouse-clipping-display-keys-moved") != unmoved; }, 3000))
+        << "the cut moved";
+
     ASSERT_TRUE(choose());
     ASSERT_TRUE(pumpUntil([] { return clipPlaneApplied == 0; }, 3000));
     EXPECT_FALSE(checked());
@@ -2789,7 +2747,7 @@ TEST_F(GreenhouseProject, HideShowsTheSolidsWithoutTheSoilOrThePedestal) {
     EXPECT_EQ(soil->visible, 1);
     EXPECT_EQ(other->visible, 1);
     EXPECT_EQ(sidesShown(soil), 6);
-    EXPECT_TRUE(isGreenhouseHideModeOn());
+    EXPECT_TRUE(isSolidDisplayOn());
 
     choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
     EXPECT_TRUE(checked(2));
@@ -2807,7 +2765,7 @@ TEST_F(GreenhouseProject, HideShowsTheSolidsWithoutTheSoilOrThePedestal) {
     EXPECT_EQ(other->visible, 1);
     choose("Transparency for Soil Ground", "지반 투명 표시");
     EXPECT_FALSE(checked(4));
-    EXPECT_FALSE(isGreenhouseHideModeOn());
+    EXPECT_FALSE(isSolidDisplayOn());
 
     choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
     ASSERT_EQ(sidesShown(soil), 0);
@@ -3821,7 +3779,7 @@ TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAn
     for (int k = 0; k < 3; ++k) ASSERT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
     ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
-    ASSERT_EQ(glSolids.lightArrowShown, 0);
+    ASSERT_EQ(glSolids.lightDirectionShown, 0);
     double o[3], u[3], v[3], n[3];
     ASSERT_TRUE(roofPanelFacingTheViewer(o, u, v, n));
     const double towardZ = ViewState.orientation[2][2];
@@ -3896,6 +3854,69 @@ TEST_F(GreenhouseProject, TheProbedPointOfTheEnvelopeCarriesTheSunsArrowAndItsAn
     ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
     EXPECT_EQ(sunshineEnvelopeProbe().found, 0);
     EXPECT_EQ(glSolids.lightArrowAnchored, 0);
+}
+
+namespace {
+
+// The sun of the equator's equinox at 9:00, along (1, 1, 0)/sqrt 2, with the sun's window
+// open, "Shadow" on and the roof panel facing the viewer pressed: the probe's arrow stands
+// there. The pressed pixel.
+void probeTheRoofUnderTheMorningSun(WindowRef* panel, PixelPoint* pressed) {
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(panel));
+    ASSERT_TRUE(clickDialogItem(*panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(*panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(*panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(*panel, sunHourComboItem, "9"));
+    ASSERT_TRUE(pumpUntil([] { return sunTimeStep == 27; }, 3000));
+    if (!shadowShown) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+        ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    }
+    double o[3], u[3], v[3], n[3];
+    ASSERT_TRUE(roofPanelFacingTheViewer(o, u, v, n));
+    const double aimed[3] = {o[0] + 0.5 * u[0] + 0.5 * v[0], o[1] + 0.5 * u[1] + 0.5 * v[1], o[2] + 0.5 * u[2] + 0.5 * v[2]};
+    *pressed = viewPixelOf(aimed);
+    glSolids.lightArrowLabelAt[0] = -1000;
+    clickInView(pressed->x, pressed->y);
+    ASSERT_TRUE(pumpUntil([] { return sunshineEnvelopeProbe().found && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+}
+
+}  // namespace
+
+// The probe's arrow is 100 pixels long on the screen, and a turn of the wheel that zooms
+// the house leaves it at 100 pixels, its tail on the probed point.
+TEST_F(GreenhouseProject, TheProbesLightArrowIsAHundredPixelsLongAtEveryZoom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    WindowRef panel = nullptr;
+    PixelPoint pressed{};
+    ASSERT_NO_FATAL_FAILURE(probeTheRoofUnderTheMorningSun(&panel, &pressed));
+    auto expectArrow = [](const char* shot) {
+        saveViewImage(shot);
+        const double *t = glSolids.lightArrowTailPixels, *h = glSolids.lightArrowHeadPixels;
+        EXPECT_NEAR(std::hypot(h[0] - t[0], h[1] - t[1]), 100, 0.5);
+        const PixelPoint probe = viewPixelOf(sunshineEnvelopeProbe().point);
+        EXPECT_LE(std::fabs(t[0] - probe.x), 1);
+        EXPECT_LE(std::fabs(t[1] - probe.y), 1);
+        // The shaft drawn along it.
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        int drawn = 0;
+        for (int i = 3; i <= 9; ++i) {
+            const double at[2] = {t[0] + (h[0] - t[0]) * i / 10, t[1] + (h[1] - t[1]) * i / 10};
+            drawn += getPixelColor(ViewCanvas.dc, (int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])) != background;
+        }
+        EXPECT_EQ(drawn, 7);
+    };
+    expectArrow("greenhouse-light-arrow.png");
+    static double scaleBefore;
+    scaleBefore = ViewState.mainScale;
+    glSolids.lightArrowLabelAt[0] = -1000;
+    turnWheelInView(pressed.x, pressed.y, 120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+    expectArrow("greenhouse-light-arrow-zoomed.png");
 }
 
 // The Light Source panel and the Camera View panel stand one under the other. Opened over
@@ -4720,7 +4741,7 @@ TEST_F(GreenhouseProject, TheSunDomeStandsTheCompassLettersOnItsBaseRing) {
     ASSERT_EQ(DisplayMode, displayShaded);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && sunDome.labelAt[0] > -900; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
     // Seen from above at a slant, zoomed out: the whole base ring in the window.
     const double angles[3] = {30, 35, 0};
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
@@ -4797,20 +4818,27 @@ int32_t labelPixelsNow(const char* shot) {
 // Of 15 points along the sun's arrow (from the dome out 100 pixels along the light, its
 // shaft past the dome's rim), those with the arrow's yellow or its shaded dark within two
 // pixels.
-int32_t arrowPointsShown(const char* shot) {
-    saveViewImage(shot);
-    int32_t width = 0;
-    const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+// The window pixels of the sun's arrow: its tip on the dome and its tail 100 model pixels
+// further out along the light.
+void sunArrowEnds(double a[3], double b[3]) {
     double u[3];
     greenhouseLightDirection(u);
     const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    double tip[3], tail[3], a[3], b[3];
+    double tip[3], tail[3];
     for (int i = 0; i < 3; ++i) {
         tip[i] = sunDome.domeCentre[i] + sunDome.domeRadius * u[i] / n;
         tail[i] = tip[i] + 100 / ViewState.mainScale * u[i] / n;
     }
     projectPointToWindowGl(tip, a);
     projectPointToWindowGl(tail, b);
+}
+
+int32_t arrowPointsShown(const char* shot) {
+    saveViewImage(shot);
+    int32_t width = 0;
+    const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+    double a[3], b[3];
+    sunArrowEnds(a, b);
     int32_t shown = 0;
     for (int k = 0; k < 15; ++k) {
         const double t = 0.25 + 0.05 * k;
@@ -4866,7 +4894,7 @@ TEST_F(GreenhouseProject, TheSunDomeAndTheHousesEditToolsTakeTurns) {
     ASSERT_NO_FATAL_FAILURE(press(barGeometryToolButton, toolGreenhouseGeometry));
     ASSERT_TRUE(isToolBarButtonChecked(strip, barGeometryToolButton));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), direction.c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown != 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown != 0; }, 3000));
     EXPECT_TRUE(checked());
     EXPECT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
     EXPECT_FALSE(isToolBarButtonChecked(strip, barGeometryToolButton));
@@ -4874,12 +4902,14 @@ TEST_F(GreenhouseProject, TheSunDomeAndTheHousesEditToolsTakeTurns) {
     saveViewImage("sun-dome-after-edit-tool.png");
 
     ASSERT_NO_FATAL_FAILURE(press(barSectionToolButton, toolGreenhouseSections));
-    EXPECT_EQ(glSolids.lightArrowShown, 0);
+    EXPECT_EQ(glSolids.sunDomeShown, 0);
+    EXPECT_EQ(glSolids.lightDirectionShown, 0);
     EXPECT_FALSE(checked());
     EXPECT_TRUE(isToolBarButtonChecked(strip, barSectionToolButton));
     // Without the dome shown an edit tool leaves the item alone.
     ASSERT_NO_FATAL_FAILURE(press(barJointToolButton, toolGreenhouseJoints));
-    EXPECT_EQ(glSolids.lightArrowShown, 0);
+    EXPECT_EQ(glSolids.sunDomeShown, 0);
+    EXPECT_EQ(glSolids.lightDirectionShown, 0);
     EXPECT_FALSE(checked());
 }
 
@@ -4888,10 +4918,11 @@ TEST_F(GreenhouseProject, TheSunDomeAndTheHousesEditToolsTakeTurns) {
 // trunc((0.9375 + 49.22) / 1.875) = 26, column trunc((1.40625 + 83.11) / 2.8125) = 30; at
 // noon 76.0 high due south: row 41, column 0; at 15:00 west of south: column
 // trunc((1.40625 + 276.89) / 2.8125) = 98. The sun's meridian is highlighted and its
-// cell labelled in blue. With the sun panel closed a press on the dome puts the sun at the
-// grid point under it: azimuth steps 16, 48 and 112 at altitude step 16 label
-// "(SE 45, 30)", "(NE 45, 30)" and "(SW 45, 30)", the sun along the point's direction from the centre; a
-// press on the top sets the sun vertical, with no cell and no label.
+// cell labelled in blue; with "Shadow" on the sun's arrow comes in onto it. With the sun
+// panel closed a press on the dome puts the sun at the grid point under it: azimuth steps
+// 16, 48 and 112 at altitude step 16 label "(SE 45, 30)", "(NE 45, 30)" and "(SW 45, 30)",
+// the sun along the point's direction from the centre; a press on the top sets the sun
+// vertical, with no cell and no label.
 TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPressed) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_NO_FATAL_FAILURE(shadedViewFromAbove());
@@ -4912,7 +4943,10 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
     ASSERT_EQ(sunPeriod, 17);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && sunDome.labelAt[0] > -900; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
+    // The sun's arrow onto the dome stands with the ground's shadows.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
     struct Hour {
         int16_t hour, step, row, column;
     };
@@ -4984,4 +5018,181 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
     EXPECT_NEAR(sunDirection[1], 1, 1e-6);
     EXPECT_NEAR(std::hypot(sunDirection[0], sunDirection[2]), 0, 1e-6);
     EXPECT_EQ(labelPixelsNow("sun-dome-top.png"), 0);
+}
+
+namespace {
+
+// Of 15 points from a quarter to all the way along a window segment, those where two
+// pictures of the window differ within two pixels.
+int32_t pointsChangedAlong(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other, int32_t width,
+                           const double a[2], const double b[2]) {
+    int32_t changed = 0;
+    for (int k = 0; k < 15; ++k) {
+        const double t = 0.25 + 0.05 * k;
+        const int32_t x = (int32_t)std::lround(a[0] + t * (b[0] - a[0])), y = (int32_t)std::lround(a[1] + t * (b[1] - a[1]));
+        bool found = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int32_t px = x + dx, py = y + dy;
+                const size_t at = (size_t)py * width + px;
+                if (px < 0 || py < 0 || px >= width || at >= one.size() || at >= other.size()) continue;
+                found |= one[at] != other[at];
+            }
+        changed += found;
+    }
+    return changed;
+}
+
+}  // namespace
+
+// The two light arrows go with the ground's shadows, the dome does not. "Light Source
+// Direction" on, the sun of the equator's equinox at 9:00, the roof probed: with "Shadow"
+// on the sun's arrow comes in onto the dome and the probe's stands on the roof with its
+// cyan line and its angle; a solid display of View > Hide ("3D Solid(Concrete Pedestal)")
+// takes both away, "Show All" brings them back, and "Shadow" off takes them away again,
+// though "Light Source Direction" and the probe stay. The dome, its sun's meridian and
+// the label of the sun's place show throughout.
+TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    // Zoomed out a notch: the dome and the sun's arrow inside the window.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    static double scaleBefore;
+    scaleBefore = ViewState.mainScale;
+    turnWheelInView(client.right / 2, client.bottom / 2, -120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+    // A block of the soil under the ground, for the solid displays.
+    const double soilCorner[3] = {-0.5, -1.5, 4};
+    ASSERT_NE(brickBlock(soilCorner, 1, memberKindSets[groundSetEntry], memberKindSets[groundSetEntry]), nullptr);
+    enableGreenhouseSolidItems();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && glSolids.lightDirectionShown; }, 3000));
+    WindowRef panel = nullptr;
+    PixelPoint pressed{};
+    ASSERT_NO_FATAL_FAILURE(probeTheRoofUnderTheMorningSun(&panel, &pressed));
+    ASSERT_EQ(sunDome.sunDomeRow, 24);
+    ASSERT_EQ(sunDome.sunDomeColumn, 32);
+    const double probeTail[2] = {glSolids.lightArrowTailPixels[0], glSolids.lightArrowTailPixels[1]};
+    const double probeHead[2] = {glSolids.lightArrowHeadPixels[0], glSolids.lightArrowHeadPixels[1]};
+    const double s = 100 / ViewState.mainScale;
+    const double* p = sunshineEnvelopeProbe().point;
+    const double* n = sunshineEnvelopeProbe().normal;
+    const double out[3] = {p[0] + 0.75 * s * n[0], p[1] + 0.75 * s * n[1], p[2] + 0.75 * s * n[2]};
+    const PixelPoint cyanAt = viewPixelOf(out);
+
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    std::vector<std::vector<uint32_t>> pictures;
+    int32_t width = 0;
+    struct Step {
+        const char *what, *english, *korean;
+        bool hideMenu, arrows;
+        const char* shot;
+    } steps[] = {{"Shadow on", nullptr, nullptr, false, true, "light-arrows-with-shadow"},
+                 {"a solid display", "3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)", true, false,
+                  "light-arrows-solid-display"},
+                 {"the solid display put away", "Show All", "모두 보이기", true, true, "light-arrows-show-all"},
+                 {"Shadow off", "Shadow", "그림자", false, false, "light-arrows-without-shadow"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.english) {
+            sunDome.labelAt[0] = -1000;
+            const bool chosen =
+                step.hideMenu ? chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                                          hide, text(step.english, step.korean).c_str())
+                              : chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                                       text(step.english, step.korean).c_str());
+            ASSERT_TRUE(chosen);
+            static bool wanted;
+            wanted = step.arrows;
+            // The next frame drawn: the dome's label placed again, the probe's by the arrows.
+            ASSERT_TRUE(pumpUntil([] { return sunDome.labelAt[0] > -900 && (glSolids.lightArrowLabelAt[0] > -900) == wanted; },
+                                  3000));
+        }
+        EXPECT_EQ(areLightArrowsShown(), step.arrows);
+        EXPECT_NE(glSolids.lightDirectionShown, 0);
+        EXPECT_NE(sunshineEnvelopeProbe().found, 0);
+        // The dome whatever the shadows: the sun's meridian and the label of its place.
+        EXPECT_GE(meridianPointsShown(sunDome.sunDomeColumn), 6);
+        EXPECT_GT(labelPixels((std::string(step.shot) + "-label").c_str()), 20);
+        saveViewImage((std::string(step.shot) + ".png").c_str());
+        pictures.push_back(windowColours(currentViewWindow, step.shot, &width));
+        ASSERT_GT(width, 0);
+        bool cyan = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) cyan |= getPixelColor(ViewCanvas.dc, cyanAt.x + dx, cyanAt.y + dy) == rgbColor(0, 255, 255);
+        EXPECT_EQ(cyan, step.arrows);
+        EXPECT_EQ(glSolids.lightArrowLabelAt[0] > -900, step.arrows) << "the angle written";
+    }
+    // Without the arrows the window is the same, the solid display on or "Shadow" off, and
+    // so it is with them; along both arrows the two differ.
+    EXPECT_TRUE(pictures[1] == pictures[3]);
+    EXPECT_TRUE(pictures[0] == pictures[2]);
+    double a[3], b[3];
+    sunArrowEnds(a, b);
+    EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, a, b), 11) << "the sun's arrow";
+    EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, probeTail, probeHead), 11) << "the probe's arrow";
+}
+
+// Graphic > "Solid Ground Model" > "Display Simple Ground Model" of a house on a solid
+// ground 1.5 m deep: seen from the front, the lit box of the ground's colouring (green
+// for colouring 11) stands under the ground line down to 1.5 m, with the background below
+// it; "Hide Ground Model" takes it away.
+TEST_F(GreenhouseProject, TheSimpleGroundModelIsABoxTheGroundsDepthUnderTheGround) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const double angles[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    // Zoomed out: the ground's depth under the house inside the window.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    for (int notch = 0; notch < 2; ++notch) {
+        static double scaleBefore;
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+    }
+    const int16_t keptSupport = groundSupportKind;
+    const double depth = 1.5;
+    groundSupportKind = groundSolidModel;
+    greenhouseDefinition.groundBoxMargin = depth;
+    updateSolidGroundModelItem();
+    ASSERT_EQ(groundType, 11);
+    const MenuRef groundMenu = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseGroundModelKorean : menuGreenhouseGroundModel);
+    auto choose = [&](const char* english, const char* korean) {
+        return chooseSubmenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                         text("Solid Ground Model", "입체 지반 모델").c_str(), groundMenu, text(english, korean).c_str());
+    };
+    double corners[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
+    const double ground = corners[0][1] + (coordinatesCentred ? ViewState.viewOrigin[1] : 0);
+    static PixelPoint inside, below;
+    const double in[3] = {0, ground - 0.9 * depth, 1}, under[3] = {0, ground - 1.1 * depth, 1};
+    inside = viewPixelOf(in), below = viewPixelOf(under);
+    static ColorRef background;
+    background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_EQ(getPixelColor(ViewCanvas.dc, inside.x, inside.y), background);
+
+    ASSERT_TRUE(choose("Display Simple Ground Model", "단순 지반 모델 표시"));
+    ASSERT_EQ(groundModelDisplay, groundModelSimple);
+    ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) != background; }, 3000));
+    saveViewImage("greenhouse-simple-ground-model.png");
+    uint16_t r = 0, g = 0, b = 0;
+    splitColorRef(getPixelColor(ViewCanvas.dc, inside.x, inside.y), &r, &g, &b);
+    EXPECT_GT(g, r + 20) << "the green of colouring 11";
+    EXPECT_GT(g, b);
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, below.x, below.y), background) << "the box ends the depth down";
+
+    ASSERT_TRUE(choose("Hide Ground Model", "지반 모델 숨기기"));
+    EXPECT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) == background; }, 3000));
+    groundSupportKind = keptSupport;
+    greenhouseDefinition.groundBoxMargin = 0;
+    updateSolidGroundModelItem();
 }

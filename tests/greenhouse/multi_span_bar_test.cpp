@@ -1748,6 +1748,14 @@ bool drawnAt(double x, double y, double z) {
     return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
 }
 
+// The colour of the view image where the point projects.
+void colourAt(double x, double y, double z, uint16_t rgb[3]) {
+    const double p[3] = {x, y, z};
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    splitColorRef(getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])), &rgb[0], &rgb[1], &rgb[2]);
+}
+
 bool chooseShading(bool surface) {
     if (surface)
         return chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image(Surface)") ||
@@ -2140,6 +2148,12 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
             EXPECT_TRUE(drawnAt(right - 1.2, 0, z)) << "under the screen at z = " << z;
             EXPECT_FALSE(drawnAt(left + 1.2, 0, z)) << "beside the screen at z = " << z;
         }
+        // The grey screen (0.3, 0.3, 0.33) under the sky-blue light (0.7, 0.8, 1.0): its
+        // blue 1.57 of its red in the diffuse part, 1.1 in the grey ambient, where a grey
+        // light leaves 1.1 throughout.
+        uint16_t c[3];
+        colourAt(right - 1.2, 0, betweenFrames, c);
+        EXPECT_GT(c[2], 1.25 * c[0]) << c[0] << " " << c[1] << " " << c[2];
     }
     toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
     // "Bot Left" and "Bot Right" of 100 m hang down the outer walls over every strip between
@@ -2173,6 +2187,12 @@ TEST_F(MultiSpanBar, TheSunPanelsCurtainsAndCropsStandInEverySpan) {
             const double z = length * (j + 0.5) / 4;
             EXPECT_TRUE(drawnAt(x + 0.15, 0, z)) << "a crop at " << x << ", " << z;
             EXPECT_FALSE(drawnAt(x - 0.3, 0, z)) << "0.3 across from the crop at " << x << ", " << z;
+            // The green crop (0.25, 0.62, 0.2) under the green light (0.1, 0.6, 0.4): its red
+            // a fifteenth of its green in the diffuse part, 0.4 in the grey ambient, where a
+            // grey light leaves 0.4 throughout.
+            uint16_t c[3];
+            colourAt(x + 0.15, 0, z, c);
+            EXPECT_LT(c[0], 0.3 * c[1]) << c[0] << " " << c[1] << " " << c[2];
         }
     toggle(sunCropItem, &shade.cropOn);
     EXPECT_FALSE(drawnAt(-1.5 + 0.15, 0, length / 8)) << "the crops gone";
