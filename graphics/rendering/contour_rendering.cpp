@@ -890,9 +890,6 @@ uint8_t* readBackTintedResultPixels() {
     return pixels;
 }
 
-// The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
-// zero in the frame (white where at most 0, grey above) and read back into the view
-// image; the depth buffer keeps only the nearest face at each pixel.
 // What the mask's picture shows besides its faces: the view the frame draws it in. Zero,
 // never kept, in perspective, whose frame takes its depths from more than the nodes.
 uint64_t zoneMaskPictureKey(uint64_t inputKey) {
@@ -915,6 +912,9 @@ uint64_t zoneMaskPictureKey(uint64_t inputKey) {
     return key.digest == 0 ? 1 : key.digest;
 }
 
+// The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
+// zero in the frame (white where at most 0, grey above) and read back into the view
+// image; the depth buffer keeps only the nearest face at each pixel.
 // False where `slot` already holds the picture these values would draw in this view: the
 // view image is then left as it was. Otherwise the picture is drawn into the view image.
 bool paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot = nullptr) {
