@@ -214,8 +214,7 @@ void timeOpenGlResultFrames() {
     for (int masked = 0; masked < 2; ++masked) {
         auto fullFrame = [&] {
             if (masked) {
-                paintZoneMaskImage(key.data(), (int32_t)key.size(), false, 0);
-                captureZoneMask(&waterLevelMask, true);
+                paintAndCaptureZoneMask(key.data(), (int32_t)key.size(), false, 0, &waterLevelMask);
             }
             renderContourView(true);
         };

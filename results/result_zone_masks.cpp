@@ -114,8 +114,7 @@ void leaveOutSeepageFaceElements(std::vector<double>& values) {
 int16_t zoneOfSlot(uint8_t** slot) { return slot == &waterLevelMask ? 0 : 1; }
 
 void drawAndCapture(const ZoneValues& zone, uint8_t** slot) {
-    bool zoneWhite = paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false, zoneOfSlot(slot));
-    captureZoneMask(slot, zoneWhite);
+    paintAndCaptureZoneMask(zone.values.data(), (int32_t)zone.values.size(), false, zoneOfSlot(slot), slot);
 }
 
 void dropMask(ZoneValues& zone, uint8_t** slot) {

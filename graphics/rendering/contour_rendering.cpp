@@ -802,6 +802,10 @@ uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double*
 struct ZoneMaskFaces : KeptFaces {
     // The split faces of the last full frame and of the last view change, as arrays.
     KeptSplitFaces split, splitViewChange;
+    // The mask's slot holds the picture of these faces in this view while its block is this
+    // one: a full frame of the same view then reads it from there instead of drawing it.
+    uint64_t pictureKey = 0;
+    const uint8_t* pictureBlock = nullptr;
 };
 ZoneMaskFaces zoneMaskFaces[2];
 
@@ -840,34 +844,97 @@ uint8_t* readBackTintedResultPixels() {
     const bool byWater = waterLevelMask && std::fabs(water) > 1e-5;
     const bool byPlastic = plasticZoneMask && std::fabs(plastic) > 1e-5;
     if (width <= 0 || height <= 0 || (!byWater && !byPlastic)) return pixels;
+    // One zone's tint of a pixel is each byte's own, bar a white pixel, which stays: the bytes
+    // it gives are tabled once. Pixels in both zones are worked on their floats.
+    auto tintTable = [](double c, uint8_t* table) {
+        for (int b = 0; b < 256; ++b) {
+            float v[3] = {readBackByteAsFloat((uint8_t)b), 0.0f, 0.0f};
+            tintPixel(c, v);
+            table[b] = viewImageByte(v[0]);
+        }
+    };
+    uint8_t waterBytes[256], plasticBytes[256];
+    tintTable(water, waterBytes);
+    tintTable(plastic, plasticBytes);
+    const MaskPixelLayout& m = maskPixelLayout;
+    // The mask's zone test, as isZoneMaskPixel makes it, on a row already found.
+    auto inZone = [&m](const uint8_t* mask, int32_t rowOffset, int32_t x) {
+        if (x * m.bytesPerPixel >= m.bytesPerRow) return false;
+        const int32_t offset = x * m.bytesPerPixel + rowOffset;
+        if (offset + 3 > m.byteCount) return false;
+        const uint8_t* q = mask + offset;
+        if (m.zoneWhite) return q[0] == 255 && q[1] == 255 && q[2] == 255;
+        const uint8_t rgb[3] = {q[2], q[1], q[0]};
+        return isBackgroundColor(rgb);
+    };
     for (int32_t i = 0; i < height; ++i) {
         const int32_t y = viewHeight - 1 - i;
+        const int32_t rowOffset = y * m.bytesPerRow;
         uint8_t* px = pixels + (size_t)width * (size_t)i * 4;
         for (int32_t j = 0; j < width; ++j, px += 4) {
-            const bool w = byWater && isZoneMaskPixel(waterLevelMask, j, y);
-            const bool p = byPlastic && isZoneMaskPixel(plasticZoneMask, j, y) && isPlasticDitherPixel(j, y);
+            const bool w = byWater && inZone(waterLevelMask, rowOffset, j);
+            const bool p = byPlastic && inZone(plasticZoneMask, rowOffset, j) && isPlasticDitherPixel(j, y);
             if (!w && !p) continue;
+            if (w != p) {
+                if (px[0] == 255 && px[1] == 255 && px[2] == 255) continue;
+                const uint8_t* table = w ? waterBytes : plasticBytes;
+                for (int k = 0; k < 3; ++k) px[k] = table[px[k]];
+                continue;
+            }
             float v[3] = {readBackByteAsFloat(px[2]), readBackByteAsFloat(px[1]), readBackByteAsFloat(px[0])};
-            if (w) tintPixel(water, v);
-            if (p) tintPixel(plastic, v);
+            tintPixel(water, v);
+            tintPixel(plastic, v);
             for (int k = 0; k < 3; ++k) px[2 - k] = viewImageByte(v[k]);
         }
     }
     return pixels;
 }
 
+// What the mask's picture shows besides its faces: the view the frame draws it in. Zero,
+// never kept, in perspective, whose frame takes its depths from more than the nodes.
+uint64_t zoneMaskPictureKey(uint64_t inputKey) {
+    if (ViewState.perspectiveOn || cameraOn) return 0;
+    FrameKey key;
+    key.mix(inputKey);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) key.mixDouble(ViewState.scaledView[r][c]);
+    for (int k = 0; k < 2; ++k) key.mixDouble(ViewState.panOffset[k]);
+    const PixelRect& w = ViewState.windowRect;
+    key.mix((uint64_t)(uint32_t)w.left << 32 | (uint32_t)w.top);
+    key.mix((uint64_t)(uint32_t)w.right << 32 | (uint32_t)w.bottom);
+    BitmapRef canvas = getOffscreenBitmap(&ViewCanvas);
+    key.mix(canvas ? (uint64_t)(uint32_t)getBitmapWidth(canvas) << 32 | (uint32_t)getBitmapHeight(canvas) : 0);
+    key.mix(isLightBackground());
+    double nearDepth, farDepth;
+    computeParallelDepthRange(&nearDepth, &farDepth);
+    key.mixDouble(nearDepth);
+    key.mixDouble(farDepth);
+    return key.digest == 0 ? 1 : key.digest;
+}
+
 // The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
 // zero in the frame (white where at most 0, grey above) and read back into the view
 // image; the depth buffer keeps only the nearest face at each pixel.
-void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone) {
-    if (redrawRouteObserver) redrawRouteObserver("paintZoneMaskImageGl");
-    projectAllNodesToScreen();
+// False where `slot` already holds the picture these values would draw in this view: the
+// view image is then left as it was. Otherwise the picture is drawn into the view image.
+bool paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot = nullptr) {
     std::vector<ContourPatch> patches = contourPatches();
     // The split of unchanged values over unchanged faces is drawn from the last one's arrays.
     const bool keptZone = zone == 0 || zone == 1;
     uint64_t inputKey = 0;
     if (keptZone) {
         inputKey = contourInputKey(patches, values, count, atNodes);
+        ZoneMaskFaces& kept = zoneMaskFaces[zone];
+        const uint64_t pictureKey = slot ? zoneMaskPictureKey(inputKey) : 0;
+        if (pictureKey && kept.keyed && kept.inputKey == inputKey && kept.pictureKey == pictureKey && *slot &&
+            *slot == kept.pictureBlock && !kept.faces.empty())
+            return false;
+        kept.pictureKey = pictureKey;
+        kept.pictureBlock = nullptr;
+    }
+    if (redrawRouteObserver) redrawRouteObserver("paintZoneMaskImageGl");
+    projectAllNodesToScreen();
+    if (keptZone) {
         ZoneMaskFaces& kept = zoneMaskFaces[zone];
         const KeptSplitFaces& split = kept.split;
         if (kept.keyed && kept.inputKey == inputKey && !kept.faces.empty() && keptSplitFacesHold(split, inputKey)) {
@@ -879,7 +946,7 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
             endGlFrame(nullptr, glFrameCopy);
             endViewDrawing(&ViewCanvas);
             OutputTarget = keptTarget;
-            return;
+            return true;
         }
     }
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
@@ -940,16 +1007,32 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
         drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
     }
     if (keptZone) {
+        const uint64_t pictureKey = zoneMaskFaces[zone].pictureKey;
         keepFaces(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone]);
         zoneMaskFaces[zone].inputKey = inputKey;
         zoneMaskFaces[zone].keyed = true;
+        zoneMaskFaces[zone].pictureKey = pictureKey;
     }
     endGlFrame(nullptr, glFrameCopy);
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
+    return true;
 }
 
 }  // namespace
+
+bool paintAndCaptureZoneMask(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot) {
+    if (isOpenGlDrawing() && !isGlFrameOpen() && (zone == 0 || zone == 1)) {
+        ZoneMaskFaces& kept = zoneMaskFaces[zone];
+        if (!paintZoneMaskImageGl(values, count, atNodes, zone, slot)) return true;
+        captureZoneMask(slot, true);
+        kept.pictureBlock = kept.pictureKey ? *slot : nullptr;
+        return true;
+    }
+    bool zoneWhite = paintZoneMaskImage(values, count, atNodes, zone);
+    captureZoneMask(slot, zoneWhite);
+    return zoneWhite;
+}
 
 bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16_t zone) {
     if (isOpenGlDrawing() && !isGlFrameOpen()) {
@@ -1356,6 +1439,7 @@ void rerenderResultViewWithOpenGl() {
         if (!*slot || zoneMaskFaces[zone].faces.empty()) continue;
         drawZoneMaskFacesGl(zoneMaskFaces[zone]);
         captureZoneMask(slot, true);
+        zoneMaskFaces[zone].pictureBlock = nullptr;
     }
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);

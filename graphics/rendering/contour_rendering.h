@@ -85,6 +85,10 @@ double zoneMaskTintAt(int32_t x, int32_t y);
 // With OpenGL the frame splits the faces and the zone is white whatever the background:
 // the result says so.
 bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16_t zone = -1);
+// The zone image painted and captured into `slot` as its mask. With OpenGL a slot that
+// holds the picture of the same values over the same faces in the same view is kept as
+// it stands, the view image untouched.
+bool paintAndCaptureZoneMask(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot);
 // A view change (the OpenGL fast frame) draws zone mask `zone` (0 water level, 1 plastic
 // zone) again from the faces its last OpenGL picture kept: the mask need not be painted
 // from its values first.

@@ -450,11 +450,31 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     EXPECT_EQ(differing, 0);
     if (!openGl) return;
 
+    // The same contour asked for again in the same view reads its mask from the slot: the
+    // picture is the same to the pixel without the mask being drawn again.
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    contourWith(true);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(std::count(routes.begin(), routes.end(), "paintZoneMaskImageGl"), 1);
+    Picture first = Picture::of(ViewCanvas.dc);
+    routes.clear();
+    contourWith(true);
+    if (HasFatalFailure()) return;
+    redrawRouteObserver = nullptr;
+    EXPECT_EQ(std::count(routes.begin(), routes.end(), "paintZoneMaskImageGl"), 0);
+    Picture second = Picture::of(ViewCanvas.dc);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < first.height(); ++y)
+        for (int32_t x = 0; x < first.width(); ++x) changed += first.at(x, y) != second.at(x, y);
+    EXPECT_EQ(changed, 0);
+    expectDimmed(plain, second, waterLevelMask, "asked for again");
+
     // A pan takes the fast frame: the masks follow the view from the faces they kept, and
     // neither they nor the bands are computed again from the values.
     contourWith(true);
     if (HasFatalFailure()) return;
-    static std::vector<std::string> routes;
     routes.clear();
     redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
     const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
