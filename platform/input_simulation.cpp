@@ -357,6 +357,13 @@ bool activateWindowForInput(WindowRef window) {
     return QApplication::activeWindow() == widget->window();
 }
 
+bool activateShownPopupForInput() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) return false;
+    QApplication::setActiveWindow(popup);
+    return QApplication::activeWindow() == popup;
+}
+
 bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientHeight) {
     QMainWindow* host = windowHost(window);
     QWidget* widget = windowWidget(window);

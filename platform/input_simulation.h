@@ -45,6 +45,9 @@ bool simulateMenuAccess(char letter);
 // Makes the window's top-level window this process's active window, as a click on
 // its title bar would, so that keys reach it.
 bool activateWindowForInput(WindowRef window);
+// Makes the shown popup menu the active window, as a window system that calls a popup's
+// taking the keyboard a change of the active window does; false when none is shown.
+bool activateShownPopupForInput();
 // Sizes a top-level window as a drag of its border would, to the given client size.
 bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientHeight);
 

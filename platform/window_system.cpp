@@ -79,6 +79,7 @@ struct PlatformWindow {
     ScrollFrame* scrollFrame = nullptr;   // holds the client area and its scroll bars, when the style asks for them
     ScrollBarState scrollStates[2] = {{0, 100, 0, 0}, {0, 100, 0, 0}};
     bool scrollBarShown[2] = {false, false};
+    bool lostActivationToPopup = false;   // went inactive while a popup of the program showed
 };
 
 namespace {
@@ -221,6 +222,29 @@ void enqueue(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng,
     messageQueue.push_back(q);
 }
 
+// A popup of the program takes the keyboard while it shows. Where the window system
+// calls that a change of the active window, the window under the popup is told so
+// (long = activationByOwnPopup) as the popup opens and as it closes, and can tell a
+// menu's closing from the user coming back to it from another window. The mark lasts
+// until another window of the program is active or the program is left.
+void enqueueActivation(PlatformWindow* window, bool active) {
+    const bool popupShown = QApplication::activePopupWidget() != nullptr;
+    bool byPopup = popupShown;
+    if (!active) {
+        window->lostActivationToPopup = popupShown;
+    } else {
+        byPopup = byPopup || window->lostActivationToPopup;
+        for (PlatformWindow* w : liveWindows) w->lostActivationToPopup = false;
+    }
+    enqueue(window, msgActivate, active ? 1 : 0, byPopup ? activationByOwnPopup : 0);
+}
+
+// The program left for another: a popup's mark no longer explains the next activation.
+void forgetPopupActivations(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) return;
+    for (PlatformWindow* w : liveWindows) w->lostActivationToPopup = false;
+}
+
 // Counts the event handlers of a widget that are running, so that a window
 // destroyed from inside one of them is deleted only after it returns.
 struct HandlerScope {
@@ -293,7 +317,7 @@ protected:
         QWidget::changeEvent(event);
         if (!window_ || window_->outer != this) return;
         if (event->type() == QEvent::ActivationChange)
-            enqueue(window_, msgActivate, isActiveWindow() ? 1 : 0, 0);
+            enqueueActivation(window_, isActiveWindow());
         else if (event->type() == QEvent::WindowStateChange)
             sendMessage(window_, msgSize, isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored),
                         packPoint(width(), height()));
@@ -518,7 +542,7 @@ protected:
         QMainWindow::changeEvent(event);
         if (!window_) return;
         if (event->type() == QEvent::ActivationChange)
-            enqueue(window_, msgActivate, isActiveWindow() ? 1 : 0, 0);
+            enqueueActivation(window_, isActiveWindow());
         else if (event->type() == QEvent::WindowStateChange)
             sendMessage(window_, msgSize, isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored),
                         packPoint(window_->widget->width(), window_->widget->height()));
@@ -758,6 +782,7 @@ bool initWindowSystem() {
     QApplication::setQuitOnLastWindowClosed(false);
     application->installNativeEventFilter(new OutsideDestructionWatch);
     application->installEventFilter(new StrayKeyReleaseWatch);
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, forgetPopupActivations);
     programClock();
     return true;
 }

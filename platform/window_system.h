@@ -14,6 +14,8 @@ typedef intptr_t (*WindowProc)(WindowRef window, uint32_t message, uintptr_t wor
 // Message codes. Packing of word and long:
 //   command:   word = control or command number | notification << 16, long = sending control window
 //   size:      word = sizeType*, long = width | height << 16
+//   activate:  word = 1 active, 0 inactive; long = activationByOwnPopup when a popup of the
+//              program opening over the window or closing made the change, else 0
 //   move:      long = x | y << 16 (client origin in screen coordinates)
 //   mouse:     word = mouseKey* flags, long = x | y << 16 (client coordinates, 16-bit signed)
 //   wheel:     word = mouseKey* flags | signed distance << 16 (120 per notch), long = screen x | y << 16
@@ -60,6 +62,8 @@ enum MessageCode : uint32_t {
     msgSetFont,
     msgUser = 0x400       // first code free for a subsystem's own messages
 };
+
+enum ActivationCause : intptr_t { activationByOwnPopup = 1 };
 
 enum SizeType : uintptr_t { sizeRestored = 0, sizeMinimized = 1, sizeMaximized = 2 };
 

@@ -32,6 +32,9 @@ struct SelectionState {
 
     int32_t selectionOrderCounter;     // next order number of a selected curve
     double selectedNumber;             // 1-based number of the only selected object, else 0
+    // The bar's two numbers as the last press or typed number of a selection tool left
+    // them: the view, active again, shows them. Select All, Undo and Redo leave them.
+    int32_t keptNumbers[2];
     uint8_t undoAvailable;             // enables Edit > Undo
     uint8_t selectionNotEmpty;         // enables Edit > Cut, Copy and Clear
     uint8_t curvesSelected;            // the curve tool left a curve selected

@@ -18,6 +18,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
@@ -272,6 +273,28 @@ void showToolInCoordinateBar(int16_t code) {
     coordinateBar.coordinateFieldCount = fields;
     coordinateBar.coordinateValues = values;
     refreshCoordinateBar();
+}
+
+void showSelectedNumberInBar() {
+    if (coordinateBar.coordinateValues != coordinateBar.coordinateSingleValue) return;
+    coordinateBar.coordinateSingleValue[0] = selectionState.selectedNumber;
+    refreshCoordinateValues();
+}
+
+void keepSelectedNumbers() {
+    selectionState.keptNumbers[0] = (int32_t)selectionState.selectedNumber;
+    selectionState.keptNumbers[1] = (int32_t)coordinateBar.coordinateSingleValue[1];
+}
+
+void showKeptNumbersInBar() {
+    int16_t tool = toolState[wordCurrentTool];
+    bool elements = tool >= toolSelectLineElement && tool <= toolSelectVolumeElement;
+    if (!(tool >= toolSelectNode && tool <= toolSelectVolumeElement) && tool != toolBaseCurvePick) return;
+    showToolInCoordinateBar(tool);
+    if (coordinateBar.coordinateValues != coordinateBar.coordinateSingleValue) return;
+    coordinateBar.coordinateSingleValue[0] = selectionState.keptNumbers[0];
+    if (elements) coordinateBar.coordinateSingleValue[1] = selectionState.keptNumbers[1];
+    refreshCoordinateValues();
 }
 
 void refreshCoordinateValuesAndPads() {

@@ -62,6 +62,15 @@ void toggleCoordinateMode();
 // Caption, label, fields and values of a tool code; a caption already shown is not
 // shown again (code 25 always is).
 void showToolInCoordinateBar(int16_t code);
+// The number of the only selected object (0 for none or many) in the bar's first field,
+// while the bar shows a selection tool's number.
+void showSelectedNumberInBar();
+// A selection tool's click or typed number is done: the bar's numbers as it left them are
+// the ones the view, active again, shows.
+void keepSelectedNumbers();
+// The view active again with a selection tool current: the bar set up for the tool and
+// filled from the numbers the tool's last press or typed number kept.
+void showKeptNumbersInBar();
 void refreshCoordinateValuesAndPads();
 // Carries out the value typed into the field typedFieldIndex of the bar.
 void applyTypedCoordinate();

@@ -24,6 +24,7 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/menu_ids.h"
@@ -129,6 +130,8 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         if (usesProcessorToolbarLayout()) showFloatingToolPalette(word != sizeMinimized);
         return 0;
     case msgActivate:
+        // The user back from another window, not from one of the program's menus.
+        if (word != 0 && lng != activationByOwnPopup && window == mainFrameWindow) showKeptNumbersInBar();
         return 0;
     case msgClose:
         closePassingNotice();

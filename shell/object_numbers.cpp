@@ -25,6 +25,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
@@ -429,6 +430,7 @@ void selectObjectByNumber(int32_t n) {
     case toolSelectVolumeElement: selectElementByNumber(n); break;
     default: break;
     }
+    keepSelectedNumbers();
     // An open information window shows the object named.
     followPickInInfoWindow(toolState[wordCurrentTool], false);
 }
@@ -436,6 +438,7 @@ void selectObjectByNumber(int32_t n) {
 static void selectAndShow(int32_t n) {
     selectObjectByNumber(n);
     currentObjectNumber[0] = n;
+    selectionState.keptNumbers[0] = n;
     refreshCoordinateValues();
 }
 

@@ -32,12 +32,6 @@ void redrawTypedSelection(void (*highlight)(uint8_t)) {
     else highlight(1);
 }
 
-// The bar shows the number of the only selected object, 0 when there is none.
-void showSelectedNumberInBar() {
-    coordinateBar.coordinateSingleValue[0] = selectionState.selectedNumber;
-    refreshCoordinateValues();
-}
-
 // The object's tip just above and left of the window point of its nodes' mean.
 void showTypedObjectTip(Node* const* nodes, int32_t count, int32_t index) {
     if (!showObjectTip || count <= 0) return;

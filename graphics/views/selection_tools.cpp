@@ -636,6 +636,7 @@ void leaveCommandTool() {
 
 namespace {
 bool pressSelectionToolOnce(int16_t tool);
+bool runSelectionToolPress(int16_t tool);
 }
 
 bool pressSelectionTool(int16_t tool) {
@@ -689,6 +690,15 @@ bool pressSelectionTool(int16_t tool) {
 namespace {
 
 bool pressSelectionToolOnce(int16_t tool) {
+    bool taken = runSelectionToolPress(tool);
+    if (taken) {
+        showSelectedNumberInBar();
+        keepSelectedNumbers();
+    }
+    return taken;
+}
+
+bool runSelectionToolPress(int16_t tool) {
     switch (tool) {
     case toolSelectNode: handleNodeSelectionClick(); return true;
     case toolSelectCurve: case toolBaseCurvePick:
@@ -729,8 +739,11 @@ void selectAllForCurrentTool() {
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
         selectAllElements();
         break;
-    default: break;
+    default:
+        refreshStageList();
+        return;
     }
+    showSelectedNumberInBar();
     refreshStageList();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dialog_templates.h"
 #include "results/clipping_plane.h"
 #include "results/curve_plot.h"
+#include "results/volume_slicing.h"
 #include "tests/support/running_frame.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
@@ -123,6 +124,39 @@ TEST_F(SectionToolsOnTwoBricks, ClipObjectHidesTheFacesOfAHiddenBrick) {
         EXPECT_EQ(surface->visible, held ? 1 : 0) << "surface " << s;
     }
     saveScreenshot(mainFrameWindow, "clip-object-with-a-hidden-brick");
+}
+
+// The cut of "Clip Object" made with no section tool to leave afterwards: only the cut's own
+// pass over the faces can take the hidden brick's claimed face out of the picture.
+TEST_F(SectionToolsOnTwoBricks, TheCutItselfHidesTheFacesOfAHiddenBrick) {
+    static VolumeMesh* first;
+    first = modelTables.volumeMeshTable[0];
+    VolumeMesh* second = modelTables.volumeMeshTable[1];
+    SurfaceMesh* claimed = modelTables.surfaceMeshTable[1];
+    ASSERT_TRUE(ofVolume(first, claimed));
+    claimed->elements[0]->propertySet = material(elementSolid, 1000.0, 0.0);
+    first->visible = 1, first->hideable = 1, first->selected = 1;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->hideable = 1;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects", getBoundSubmenu(menuHideObjects),
+                                          "Selected Objects"));
+    ASSERT_TRUE(pumpUntil([] { return first->visible == 0; }, 3000));
+    ASSERT_EQ(claimed->visible, 1) << "the hiding keeps a claimed face";
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+
+    first->selected = 0, second->selected = 1;
+    ClippingPlane = {{1, 0, 0}, {1.5, 0, 0}};
+    const int32_t volumesBefore = modelTables.volumeMeshCount;
+    sliceVolumesByClipPlane();
+    ASSERT_GT(modelTables.volumeMeshCount, volumesBefore) << "the second brick is cut in two";
+    EXPECT_EQ(claimed->visible, 0);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        bool held = false;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            held = held || (modelTables.volumeMeshTable[v]->visible && ofVolume(modelTables.volumeMeshTable[v], surface));
+        EXPECT_EQ(surface->visible, held ? 1 : 0) << "surface " << s;
+    }
+    saveScreenshot(mainFrameWindow, "clip-object-cut-with-a-hidden-brick");
 }
 
 // The bricks held on x = 0 and pulled at x = 2, to be solved and contoured.
