@@ -290,10 +290,15 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 // "A and not B" = A - "A and B"; the faceted balls lie inside the true ones, so "A and B"
 // lies within the lens of the two balls and "A or B" within their union, each by no more
 // than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
-// generator's meshes reach through the other surface with every node clear of it.
+// generator's meshes reach through the other surface with every node clear of it. The
+// three parts of "A or B" split by both boundaries are the other results and add up to it.
+// A corner of one sphere within the cut's precision (a thousandth of the smallest facet) of
+// the other's facet is taken as the crossing point: that surface moves by less than the
+// precision, and the counts against the uncut operands hold to that motion only.
 struct SpherePair {
     int level;
     std::array<double, 3> centreB;
+    double againstOperands = 1e-9;
 };
 class CrossingSpheres : public MeshOperation, public ::testing::WithParamInterface<SpherePair> {
 protected:
@@ -322,26 +327,42 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
     const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
     double volumeA = 0, volumeB = 0;
     std::map<int16_t, double> found;
-    for (int16_t operation : {operationAAndB, operationAOrB, operationANotB}) {
+    std::vector<double> split;
+    for (int16_t operation : std::initializer_list<int16_t>{operationAAndB, operationAOrB, operationANotB, 0}) {
         SCOPED_TRACE(operation);
         TearDown();
         SetUp();
+        if (operation == 0) meshOperationState().splittingBoundary = splittingAAndB;
         VolumeMesh* a = sphere({0, 0, 0}, c.level);
         VolumeMesh* b = sphere(c.centreB, c.level);
         ASSERT_TRUE(a && b);
         volumeA = tetrahedraVolume(a), volumeB = tetrahedraVolume(b);
         meshOperationState().operandA = a, meshOperationState().operandB = b;
-        meshOperationState().booleanOperation = operation;
+        meshOperationState().booleanOperation = operation == 0 ? operationAOrB : operation;
         ReportRecorder recorder;
         ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        if (operation == 0) {
+            ASSERT_EQ(modelTables.volumeMeshCount, 3);
+            for (int32_t v = 0; v < 3; ++v) {
+                split.push_back(tetrahedraVolume(modelTables.volumeMeshTable[v]));
+                expectClosedVolume(modelTables.volumeMeshTable[v], split.back(), 1e-10);
+            }
+            continue;
+        }
         ASSERT_EQ(modelTables.volumeMeshCount, 1);
         const VolumeMesh* result = modelTables.volumeMeshTable[0];
         found[operation] = tetrahedraVolume(result);
         expectClosedVolume(result, found[operation], 1e-10);
         EXPECT_EQ(boundaryEulerCharacteristic(result), 2);
     }
-    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
-    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
+    EXPECT_NEAR(split[0] + split[1] + split[2], found[operationAOrB], 1e-9);
+    for (int16_t operation : {operationAAndB, operationANotB}) {
+        double nearest = 1e300;
+        for (double part : split) nearest = std::fmin(nearest, std::fabs(part - found[operation]));
+        EXPECT_LE(nearest, 1e-9) << operation;
+    }
+    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], c.againstOperands);
+    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], c.againstOperands);
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
     EXPECT_GE(found[operationAAndB], lens - missed);
@@ -350,7 +371,8 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
-                         ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}}),
+                         ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}},
+                                           SpherePair{3, {0.9, 0.1, 0.05}, 1e-6}),
                          [](const ::testing::TestParamInfo<SpherePair>& info) {
                              return std::to_string(20 << (2 * info.param.level)) + "Triangles";
                          });
