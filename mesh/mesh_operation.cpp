@@ -6,6 +6,7 @@
 
 #include "geometry/curve_intersection.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
@@ -375,6 +376,93 @@ void dropRemeshedRegions(int32_t nodeCountBefore) {
     modelTables.nodeCount = std::min(modelTables.nodeCount, nodeCountBefore);
 }
 
+// Quadratic operands are operated on by their corners: each mid-side node is set aside by
+// the two corners it joins, and the results' elements take back a node at the middle of
+// every edge, the set-aside one where the edge was the operands' own.
+using CornerPair = std::pair<const Node*, const Node*>;
+using MidSideNodes = std::map<CornerPair, Node*>;
+
+CornerPair cornerPair(const Node* p, const Node* q) { return p < q ? CornerPair{p, q} : CornerPair{q, p}; }
+
+// The element in the other order, or the element itself when it is in that order already.
+Element* inOtherOrder(Element* e, MidSideNodes& mids, bool toQuadratic) {
+    static const int tetraCorners[4] = {0, 2, 4, 9}, triangleCorners[3] = {0, 2, 4};
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    const bool solid = e->nodeCount == 4 || e->nodeCount == 10;
+    const int corners = solid ? 4 : 3, sides = solid ? 6 : 3;
+    const int* cornerAt = solid ? tetraCorners : triangleCorners;
+    const int (*midAt)[3] = solid ? tetraMids : triangleMids;
+    if (e->nodeCount != (toQuadratic ? corners : corners + sides)) return e;
+    Element* other = createElementRecord(toQuadratic ? corners + sides : corners, solid ? 3 : 2);
+    copyElementAttributes(e, other);
+    if (!toQuadratic) {
+        for (int k = 0; k < corners; ++k) other->nodes[k] = e->nodes[cornerAt[k]];
+        for (int m = 0; m < sides; ++m) mids[cornerPair(e->nodes[midAt[m][1]], e->nodes[midAt[m][2]])] = e->nodes[midAt[m][0]];
+        return other;
+    }
+    for (int k = 0; k < corners; ++k) other->nodes[cornerAt[k]] = e->nodes[k];
+    for (int m = 0; m < sides; ++m) {
+        const Node* p = other->nodes[midAt[m][1]];
+        const Node* q = other->nodes[midAt[m][2]];
+        Node*& mid = mids[cornerPair(p, q)];
+        if (!mid) {
+            double x[3];
+            for (int i = 0; i < 3; ++i) x[i] = 0.5 * (p->coordinates[i] + q->coordinates[i]);
+            mid = addNodeAt(x);
+        }
+        other->nodes[midAt[m][0]] = mid;
+    }
+    return other;
+}
+
+// A node list holding the nodes of the elements and, of its old ones, none set aside.
+void refreshNodeList(Node**& list, int32_t& count, Element* const* elements, int32_t elementCount,
+                     const std::set<const Node*>& setAside) {
+    std::vector<Node*> nodes;
+    std::set<const Node*> listed;
+    for (int32_t i = 0; i < count; ++i)
+        if (!setAside.count(list[i]) && listed.insert(list[i]).second) nodes.push_back(list[i]);
+    for (int32_t e = 0; e < elementCount; ++e)
+        for (int32_t k = 0; k < elements[e]->nodeCount; ++k)
+            if (listed.insert(elements[e]->nodes[k]).second) nodes.push_back(elements[e]->nodes[k]);
+    freeBlock(list);
+    list = allocateArray<Node*>(std::max<int32_t>(1, (int32_t)nodes.size()));
+    std::copy(nodes.begin(), nodes.end(), list);
+    count = (int32_t)nodes.size();
+}
+
+// Every element of the volumes and of their bounding surfaces in the other order; the
+// element table follows.
+void changeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic) {
+    std::map<Element*, Element*> replaced;
+    auto change = [&](Element** elements, int32_t count) {
+        for (int32_t e = 0; e < count; ++e) {
+            Element* other = inOtherOrder(elements[e], mids, toQuadratic);
+            if (other == elements[e]) continue;
+            replaced[elements[e]] = other;
+            elements[e] = other;
+        }
+    };
+    std::set<SurfaceMesh*> surfaces;
+    for (VolumeMesh* v : volumes) {
+        change(v->elements, v->elementCount);
+        surfaces.insert(v->surfaces, v->surfaces + v->surfaceCount);
+    }
+    for (SurfaceMesh* s : surfaces) change(s->elements, s->elementCount);
+    std::set<const Node*> setAside;
+    if (!toQuadratic)
+        for (const auto& [pair, mid] : mids) setAside.insert(mid);
+    // The volumes keep listing the set-aside nodes: the compactions of the run would free them.
+    for (VolumeMesh* v : volumes) refreshNodeList(v->nodes, v->nodeCount, v->elements, v->elementCount, {});
+    for (SurfaceMesh* s : surfaces) refreshNodeList(s->nodes, s->nodeCount, s->elements, s->elementCount, setAside);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        auto found = replaced.find(modelTables.elementTable[i]);
+        if (found != replaced.end()) modelTables.elementTable[i] = found->second;
+    }
+    for (const auto& [old, other] : replaced) destroyElementRecord(old);
+}
+
 void removeFromVolumeTable(const VolumeMesh* v) {
     int32_t at = 0;
     for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
@@ -404,12 +492,13 @@ bool runMeshOperation() {
         reportNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
         return false;
     }
+    bool quadratic = false, linear = false;
     for (const VolumeMesh* v : {a, b})
-        for (int32_t e = 0; e < v->elementCount; ++e)
-            if (v->elements[e]->nodeCount != 4) {
-                reportCommandNotAvailable("Mesh operation on quadratic tetrahedra");
-                return false;
-            }
+        for (int32_t e = 0; e < v->elementCount; ++e) (v->elements[e]->nodeCount == 10 ? quadratic : linear) = true;
+    if (quadratic && linear) {
+        reportNotice("Cannot process intersection between linear and quadratic elements.");
+        return false;
+    }
     const bool ownPanel = !isProgressPanelOpen();
     if (ownPanel) {
         openProgressPanel("Processing mesh operation...");
@@ -428,6 +517,8 @@ bool runMeshOperation() {
         dropInteriorBoundingSurfaces(v);
     }
     detachSharedNodes(a, b);
+    MidSideNodes mids;
+    if (quadratic) changeElementOrder({a, b}, mids, false);
     const std::vector<SurfaceMesh*> surfacesA = surfacesOf(a), surfacesB = surfacesOf(b);
     std::set<Face> boundaryA, boundaryB;
     for (const SurfaceMesh* s : surfacesA)
@@ -450,7 +541,10 @@ bool runMeshOperation() {
     for (double& seconds : operation.phaseSeconds) seconds = 0;
     const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false, true);
     endPhase(0);
-    if (cut.result < 0) return fail(nullptr);
+    if (cut.result < 0) {
+        if (quadratic) changeElementOrder({a, b}, mids, true);
+        return fail(nullptr);
+    }
     setProgressPosition(20000);
     const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
     std::set<const Node*> onA, onCutLines;
@@ -526,6 +620,7 @@ bool runMeshOperation() {
             }
             if (back) stepSurfaceMeshIntersection(false);
             forgetSurfaceMeshIntersection();
+            if (quadratic) changeElementOrder({a, b}, mids, true);
             return fail("Mesh operation failed at the stage of solid mesh generation.");
         }
         dropNewTetrahedraOutside(&regions[r], r, a, b);
@@ -575,6 +670,10 @@ bool runMeshOperation() {
         for (RemeshRegion* r : {r0, r1, r2}) assembleRegionVolumes(r, nullptr, nullptr);
     }
     for (int r = 0; r < 3; ++r) releaseRemeshRegion(&regions[r]);
+    // Before any compaction frees the set-aside nodes.
+    if (quadratic)
+        changeElementOrder(std::vector<VolumeMesh*>(modelTables.volumeMeshTable + first, modelTables.volumeMeshTable + modelTables.volumeMeshCount),
+                           mids, true);
     // Pieces that bound no result leave the model.
     std::set<const SurfaceMesh*> bounding;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)

@@ -139,6 +139,9 @@ struct CutWork {
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     int32_t traces = 0;
     bool curvedKeepPieces = false;  // curved meshes keep their split pieces rather than a remeshed band
+    // The points by cells of twice the tolerance, so that a search looks at the points of the
+    // cells around a place only; a point moved is listed again where it went.
+    std::map<std::array<int64_t, 3>, std::vector<int32_t>> pointCells;
 };
 
 // The tables a cut changes, as they stood before it and after it.
@@ -227,11 +230,39 @@ int64_t meshReferenceCount() {
 
 CutWork* work = nullptr;
 
+std::array<int64_t, 3> pointCellOf(const double* x) {
+    const double cell = 2 * work->tolerance;
+    return {(int64_t)std::floor(x[0] / cell), (int64_t)std::floor(x[1] / cell), (int64_t)std::floor(x[2] / cell)};
+}
+
+void listPoint(int32_t i) {
+    if (work->tolerance > 0) work->pointCells[pointCellOf(work->points[(size_t)i].at.data())].push_back(i);
+}
+
+// The first point made within the tolerance of x, -1 for none.
+int32_t firstPointNear(const double* x) {
+    if (work->tolerance <= 0) {
+        for (size_t i = 0; i < work->points.size(); ++i)
+            if (distance(work->points[i].at.data(), x) <= work->tolerance) return (int32_t)i;
+        return -1;
+    }
+    const std::array<int64_t, 3> c = pointCellOf(x);
+    int32_t first = -1;
+    for (int64_t i = c[0] - 1; i <= c[0] + 1; ++i)
+        for (int64_t j = c[1] - 1; j <= c[1] + 1; ++j)
+            for (int64_t k = c[2] - 1; k <= c[2] + 1; ++k) {
+                auto found = work->pointCells.find({i, j, k});
+                if (found == work->pointCells.end()) continue;
+                for (int32_t p : found->second)
+                    if ((first < 0 || p < first) && distance(work->points[(size_t)p].at.data(), x) <= work->tolerance) first = p;
+            }
+    return first;
+}
+
 // A point within the tolerance of one made before is that one; at a facet corner it is
 // the corner's node.
 int32_t pointAt(const Vec& x, const Facet* near[2]) {
-    for (size_t i = 0; i < work->points.size(); ++i)
-        if (distance(work->points[i].at.data(), x.data()) <= work->tolerance) return (int32_t)i;
+    if (const int32_t i = firstPointNear(x.data()); i >= 0) return i;
     CrossingPoint p{x, nullptr};
     for (int m = 0; m < 2 && !p.node; ++m)
         for (Node* corner : near[m]->corners)
@@ -241,6 +272,7 @@ int32_t pointAt(const Vec& x, const Facet* near[2]) {
                 break;
             }
     work->points.push_back(p);
+    listPoint((int32_t)work->points.size() - 1);
     return (int32_t)work->points.size() - 1;
 }
 
@@ -455,12 +487,15 @@ std::vector<const Curve*> boundaryCurvesInPlane(const SurfaceMesh* mesh, const S
 
 // The point at a node of a traced curve: the node itself, or a point made there before.
 int32_t pointOfNode(Node* node) {
-    for (size_t i = 0; i < work->points.size(); ++i)
-        if (distance(work->points[i].at.data(), node->coordinates) <= work->tolerance) {
-            if (!work->points[i].node) work->points[i].node = node, work->points[i].at = vecOf(node->coordinates);
-            return (int32_t)i;
+    if (const int32_t i = firstPointNear(node->coordinates); i >= 0) {
+        if (!work->points[(size_t)i].node) {
+            work->points[(size_t)i].node = node, work->points[(size_t)i].at = vecOf(node->coordinates);
+            listPoint(i);
         }
+        return i;
+    }
     work->points.push_back({vecOf(node->coordinates), node});
+    listPoint((int32_t)work->points.size() - 1);
     return (int32_t)work->points.size() - 1;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/mesh_operation.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/volume_meshing.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -197,6 +198,74 @@ TEST_F(MeshOperation, ACornerInCommonIsAcceptedAndBTakesItsOwnNode) {
 // A stray triangle of B's crossing B's own face x = 0.5 inside A: the cut never meets the
 // two (one operand), so the space of "A and B" is bounded by crossing faces and no mesher
 // fills it. The notice comes, and A and B are back as they were before the cut.
+// Quadratic cubes ("Make Quadratic" on the two cubes) are operated on by their corners:
+// "A or B" 2 - v and "A and not B" 1 - v, each closed, every tetrahedron and triangle of
+// the result quadratic with each mid-side node at the middle of its edge, the triangles'
+// ones those of the tetrahedra under them.
+TEST_F(MeshOperation, QuadraticCubesGiveTheLinearVolumesWithMidSideNodesAtTheMiddles) {
+    static const int corners[4] = {0, 2, 4, 9};
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    auto offMiddle = [](const Element* e, const int (*mids)[3], int count) {
+        double worst = 0;
+        for (int m = 0; m < count; ++m)
+            for (int i = 0; i < 3; ++i)
+                worst = std::fmax(worst, std::fabs(e->nodes[mids[m][0]]->coordinates[i] -
+                                                   0.5 * (e->nodes[mids[m][1]]->coordinates[i] + e->nodes[mids[m][2]]->coordinates[i])));
+        return worst;
+    };
+    for (const auto& [operation, volume] : {std::pair<int16_t, double>{operationAOrB, 2 - overlap}, {operationANotB, 1 - overlap}}) {
+        SCOPED_TRACE(operation);
+        TearDown();
+        SetUp();
+        VolumeMesh* a = build({0, 0, 0}, 1, 5);
+        VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 3);
+        makeAllElementsQuadratic();
+        ASSERT_EQ(a->elements[0]->nodeCount, 10);
+        meshOperationState().operandA = a, meshOperationState().operandB = b;
+        meshOperationState().booleanOperation = operation;
+        ReportRecorder recorder;
+        ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        std::map<FaceKey, int> uses;
+        std::set<const Node*> midsOfTetrahedra;
+        double sum = 0, worst = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* t = v->elements[e];
+            ASSERT_EQ(t->nodeCount, 10);
+            const Node* c[4];
+            for (int k = 0; k < 4; ++k) c[k] = t->nodes[corners[k]];
+            double u[3], w[3], x[3];
+            for (int i = 0; i < 3; ++i)
+                u[i] = c[1]->coordinates[i] - c[0]->coordinates[i], w[i] = c[2]->coordinates[i] - c[0]->coordinates[i],
+                x[i] = c[3]->coordinates[i] - c[0]->coordinates[i];
+            const double six = u[0] * (w[1] * x[2] - w[2] * x[1]) - u[1] * (w[0] * x[2] - w[2] * x[0]) + u[2] * (w[0] * x[1] - w[1] * x[0]);
+            EXPECT_GT(std::fabs(six), 1e-14);
+            sum += std::fabs(six) / 6;
+            for (const auto& f : {std::array<int, 3>{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}) ++uses[faceKey(c[f[0]], c[f[1]], c[f[2]])];
+            worst = std::fmax(worst, offMiddle(t, tetraMids, 6));
+            for (const auto& m : tetraMids) midsOfTetrahedra.insert(t->nodes[m[0]]);
+        }
+        std::set<FaceKey> open, triangles;
+        for (const auto& [face, count] : uses) {
+            EXPECT_LE(count, 2);
+            if (count == 1) open.insert(face);
+        }
+        for (int16_t s = 0; s < v->surfaceCount; ++s)
+            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+                const Element* tri = v->surfaces[s]->elements[e];
+                ASSERT_EQ(tri->nodeCount, 6);
+                triangles.insert(faceKey(tri->nodes[0], tri->nodes[2], tri->nodes[4]));
+                worst = std::fmax(worst, offMiddle(tri, triangleMids, 3));
+                for (const auto& m : triangleMids) EXPECT_TRUE(midsOfTetrahedra.count(tri->nodes[m[0]]));
+            }
+        EXPECT_EQ(open, triangles);
+        EXPECT_NEAR(sum, volume, 1e-10);
+        EXPECT_LE(worst, 1e-12);
+    }
+}
+
 TEST_F(MeshOperation, ARefillThatFailsPutsAAndBBack) {
     VolumeMesh* a = build({0, 0, 0}, 1, 5);
     VolumeMesh* b = build({0.5, 0.25, 0.25}, 1, 3);
@@ -290,10 +359,15 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 // "A and not B" = A - "A and B"; the faceted balls lie inside the true ones, so "A and B"
 // lies within the lens of the two balls and "A or B" within their union, each by no more
 // than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
-// generator's meshes reach through the other surface with every node clear of it.
+// generator's meshes reach through the other surface with every node clear of it. The
+// three parts of "A or B" split by both boundaries are the other results and add up to it.
+// A corner of one sphere within the cut's precision (a thousandth of the smallest facet) of
+// the other's facet is taken as the crossing point: that surface moves by less than the
+// precision, and the counts against the uncut operands hold to that motion only.
 struct SpherePair {
     int level;
     std::array<double, 3> centreB;
+    double againstOperands = 1e-9;
 };
 class CrossingSpheres : public MeshOperation, public ::testing::WithParamInterface<SpherePair> {
 protected:
@@ -322,26 +396,42 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
     const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
     double volumeA = 0, volumeB = 0;
     std::map<int16_t, double> found;
-    for (int16_t operation : {operationAAndB, operationAOrB, operationANotB}) {
+    std::vector<double> split;
+    for (int16_t operation : std::initializer_list<int16_t>{operationAAndB, operationAOrB, operationANotB, 0}) {
         SCOPED_TRACE(operation);
         TearDown();
         SetUp();
+        if (operation == 0) meshOperationState().splittingBoundary = splittingAAndB;
         VolumeMesh* a = sphere({0, 0, 0}, c.level);
         VolumeMesh* b = sphere(c.centreB, c.level);
         ASSERT_TRUE(a && b);
         volumeA = tetrahedraVolume(a), volumeB = tetrahedraVolume(b);
         meshOperationState().operandA = a, meshOperationState().operandB = b;
-        meshOperationState().booleanOperation = operation;
+        meshOperationState().booleanOperation = operation == 0 ? operationAOrB : operation;
         ReportRecorder recorder;
         ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        if (operation == 0) {
+            ASSERT_EQ(modelTables.volumeMeshCount, 3);
+            for (int32_t v = 0; v < 3; ++v) {
+                split.push_back(tetrahedraVolume(modelTables.volumeMeshTable[v]));
+                expectClosedVolume(modelTables.volumeMeshTable[v], split.back(), 1e-10);
+            }
+            continue;
+        }
         ASSERT_EQ(modelTables.volumeMeshCount, 1);
         const VolumeMesh* result = modelTables.volumeMeshTable[0];
         found[operation] = tetrahedraVolume(result);
         expectClosedVolume(result, found[operation], 1e-10);
         EXPECT_EQ(boundaryEulerCharacteristic(result), 2);
     }
-    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
-    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
+    EXPECT_NEAR(split[0] + split[1] + split[2], found[operationAOrB], 1e-9);
+    for (int16_t operation : {operationAAndB, operationANotB}) {
+        double nearest = 1e300;
+        for (double part : split) nearest = std::fmin(nearest, std::fabs(part - found[operation]));
+        EXPECT_LE(nearest, 1e-9) << operation;
+    }
+    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], c.againstOperands);
+    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], c.againstOperands);
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
     EXPECT_GE(found[operationAAndB], lens - missed);
@@ -350,7 +440,8 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
-                         ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}}),
+                         ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}},
+                                           SpherePair{3, {0.9, 0.1, 0.05}, 1e-6}),
                          [](const ::testing::TestParamInfo<SpherePair>& info) {
                              return std::to_string(20 << (2 * info.param.level)) + "Triangles";
                          });

@@ -11,6 +11,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/mesh_operation.h"
+#include "mesh/mesh_refinement.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -165,6 +166,57 @@ TEST_F(MeshOperationWindow, AAndBOfTwoPickedCubesLeavesTheirOverlap) {
     const VolumeMesh* result = modelTables.volumeMeshTable[0];
     expectClosedVolume(result, 0.5 * 0.75 * 0.75, 1e-10);
     EXPECT_FALSE(isItemEnabled(panel, 1));
+}
+
+// Quadratic cubes, B offset by (0.5, 0.25, 0.25), picked by clicks: "A and not B" gives one
+// volume of 1 - 0.5 x 0.75 x 0.75 by its corners, every tetrahedron of ten nodes with each
+// mid-side node at the middle of its edge.
+TEST_F(MeshOperationWindow, ANotBOfTwoQuadraticCubesStaysQuadratic) {
+    static VolumeMesh* a;
+    static VolumeMesh* b;
+    a = build({0, 0, 0}, 1, 5);
+    b = build({0.5, 0.25, 0.25}, 1, 3);
+    makeAllElementsQuadratic();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Operate Volume Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshOperationState().panel;
+    clickAt(0.2, 0.1, 1);
+    ASSERT_TRUE(pumpProgramUntil([] { return a->selected == 1 && isItemEnabled(meshOperationState().panel, 2); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == a; }, 5000));
+    clickAt(1.1, 0.5, 1);
+    ASSERT_TRUE(pumpProgramUntil([] { return b->selected == 1 && isItemEnabled(meshOperationState().panel, 3); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == b; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 7));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().booleanOperation == operationANotB; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == nullptr && modelTables.volumeMeshCount == 1; },
+                                 20000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "mesh-operation-quadratic-a-not-b");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    static const int mids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    double sum = 0, worst = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        const Element* t = v->elements[e];
+        ASSERT_EQ(t->nodeCount, 10);
+        const double *p = t->nodes[0]->coordinates, *q = t->nodes[2]->coordinates, *r = t->nodes[4]->coordinates, *s = t->nodes[9]->coordinates;
+        double u[3], w[3], x[3];
+        for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], w[i] = r[i] - p[i], x[i] = s[i] - p[i];
+        sum += std::fabs(u[0] * (w[1] * x[2] - w[2] * x[1]) - u[1] * (w[0] * x[2] - w[2] * x[0]) + u[2] * (w[0] * x[1] - w[1] * x[0])) / 6;
+        for (const auto& m : mids)
+            for (int i = 0; i < 3; ++i)
+                worst = std::fmax(worst, std::fabs(t->nodes[m[0]]->coordinates[i] -
+                                                   0.5 * (t->nodes[m[1]]->coordinates[i] + t->nodes[m[2]]->coordinates[i])));
+    }
+    EXPECT_NEAR(sum, 1 - 0.5 * 0.75 * 0.75, 1e-10);
+    EXPECT_LE(worst, 1e-12);
 }
 
 // Cubes with faces in common, B offset by (0.5, 0, 0): each operation picked by its radio
