@@ -2,7 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the stress element's wedge, shading and solid cube, the drags in the window
+// LEAST: the caption and formula images are drawn as text; the solids' principal stress cube, the drags in the window
 // and the picks on solids' faces, clipping planes and sections are not built.
 #pragma once
 
