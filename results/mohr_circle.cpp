@@ -1838,7 +1838,7 @@ void trackMohrHover(int32_t x, int32_t y) {
         // A number of the diagram named by its formula: the formula as the tip.
         const int16_t label = findFormulaLabelAt(x, y);
         if (label >= 0) {
-            if (mohrState.hoverArcShown) drawMohrDiagram(false);
+            if (mohrState.hoverArcShown || mohrState.wedgeShown) drawMohrDiagram(false);
             mohrState.hoverItem = (int16_t)(label + 10);
             const MohrCircleState::FormulaLabel& box = mohrState.formulaLabels[label];
             // A long formula is broken at a space into the tip's lines.
