@@ -34,6 +34,8 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/print_job_state.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/result_steps.h"
@@ -809,9 +811,29 @@ bool findSubTetrahedronAtPoint(const Element* element, const double* point, int1
     return false;
 }
 
+FontRef selectMohrLabelFont() {
+    struct LabelFont {
+        int16_t code;
+        int32_t points;
+        FontRef (*select)();
+    };
+    static const LabelFont fonts[] = {{mohrLabelFont13, 13, selectFontArial13},
+                                      {mohrLabelFont14, 14, selectFontArial14},
+                                      {mohrLabelFont16, 16, selectFontArial16},
+                                      {mohrLabelFont18, 18, selectFontArial18}};
+    FontRef before = nullptr;
+    int32_t points = 0;
+    for (const LabelFont& f : fonts)
+        if (f.code == mohrState.labelFontCode) before = f.select(), points = f.points;
+    updateLabelCharSize();
+    if (points > 0 && isPrinting()) selectPrinterFont(printerFontKind, points * printScale);
+    return before;
+}
+
 void resetMohrOptions() {
     mohrState = MohrCircleState{};
     mohrState.cubeSize = 15;
+    mohrState.labelFontCode = mohrLabelFont13;
     mohrState.planeChoice = 1;
     mohrState.showComplementary = 1;
     mohrState.imageScale = 1.0;
@@ -1396,6 +1418,7 @@ void drawMohrDiagram(bool hover) {
                 mohrPixelOf(minor, 0, points[4], points[4] + 1);
                 drawPrincipalDirections(points);
             }
+            selectMohrLabelFont();
             mohrState.hoverArcShown = 0;
             if (hover) {
                 drawHoverAngleArc(radius, c[0] - 1, mohrState.originY);
@@ -1428,7 +1451,13 @@ void drawMohrDiagram(bool hover) {
     }
     setCurrentDrawingDc(previous);
     presentMohrDiagram();
-    if (!hover) drawStressElementOverlay(false);
+    // The view follows: the wedge of a hovered circle point, else the element.
+    const bool wedge = hover && pickedStressPoint().element && !isThreeDimensional() && mohrState.hoverItem >= 0 &&
+                       mohrState.hoverItem < 10;
+    if (wedge || mohrState.wedgeShown || !hover) {
+        mohrState.wedgeShown = wedge ? 1 : 0;
+        drawStressElementOverlay(false);
+    }
 }
 
 void computeRotatedSquareCorners(double degrees, double out[4][2]) {
@@ -1472,6 +1501,10 @@ void drawStressElementOverlay(bool inOverlayPass) {
     }
     mohrState.stressElementShown = 0;
     if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow || isThreeDimensional()) return;
+    if (mohrState.wedgeShown) {
+        drawStressWedge();
+        return;
+    }
     const double theta = mohrState.planeAngle;
     double normal, shear, complementary, unused;
     computePlaneStresses(mohrState.pointStress, theta, &normal, &shear);
@@ -1484,6 +1517,7 @@ void drawStressElementOverlay(bool inOverlayPass) {
     computeRotatedSquareCorners(theta, corner);
     auto at = [&](int k, int m) { return (m == 0 ? cx : cy) + size * corner[k][m]; };
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    shadeStressElement(corner, 4);
     selectFontBySizeCode(9);
     setTransparentBackground(true);
     withPenAndBrush(rgbColor(0, 0, 0), nullptr, [&] {
@@ -1533,6 +1567,172 @@ void drawStressElementOverlay(bool inOverlayPass) {
             if (k == 1) valueCaption(segment, shear);
         });
     }
+    withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
+    setTextColor(rgbColor(0, 0, 0));
+    copyDcToMainViewWindow(ViewCanvas.dc);
+    mohrState.stressElementShown = 1;
+}
+
+void shadeStressElement(const double (*corners)[2], int32_t count) {
+    if (isPrinting() || count < 3 || count > 8 || !isImageAllocated(&ViewCanvas)) return;
+    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double half = 1.5 * (size + 2);
+    const int32_t side = (int32_t)(2 * half);
+    // The polygon on a small white image marks the pixels to darken.
+    OffscreenImage mask = {nullptr, nullptr, nullptr};
+    if (!createOffscreenImage(&mask, nullptr, 0, 0, side - 1, side - 1)) return;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    PixelRect area{0, 0, side, side};
+    beginOffscreenDrawing(&mask, nullptr, &area, true);
+    PixelPoint points[8];
+    for (int32_t k = 0; k < count; ++k)
+        points[k] = {(int32_t)(corners[k][0] * size + half), (int32_t)(corners[k][1] * size + half)};
+    const ColorRef grey = rgbColor(128, 128, 128);
+    withPenAndBrush(grey, &grey, [&] { fillPolygon(points, count); });
+    std::vector<uint8_t> marked((size_t)side * side);
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) marked[(size_t)y * side + x] = (getPixelColor(mask.dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    setCurrentDrawingDc(previous);
+    deleteOffscreenImage(&mask);
+    // Back on the view's picture, which the caller goes on drawing into.
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    const int32_t left = pickedStressPoint().screenPoint[0] - (int32_t)half, top = pickedStressPoint().screenPoint[1] - (int32_t)half;
+    std::vector<uint32_t> row((size_t)side);
+    for (int32_t y = 0; y < side; ++y) {
+        uint8_t* drawn = &marked[(size_t)y * side];
+        for (int32_t x = 0; x < side; ++x) {
+            const ColorRef c = drawn[x] ? getPixelColor(ViewCanvas.dc, left + x, top + y) : 0;
+            if (c == invalidColor) drawn[x] = 0;
+            const uint32_t r = (uint32_t)((c & 0xFF) * 0.8), g = (uint32_t)(((c >> 8) & 0xFF) * 0.8),
+                           b = (uint32_t)(((c >> 16) & 0xFF) * 0.8);
+            row[(size_t)x] = (r << 16) | (g << 8) | b;
+        }
+        setPixelRowRgb(left, top + y, side, row.data(), drawn);
+    }
+}
+
+namespace {
+
+// The small letters of the plane normal icon, a row of bits each, the leftmost the highest bit.
+const uint16_t letterX[7] = {0x101, 0x082, 0x044, 0x038, 0x044, 0x082, 0x101};              // 9 by 7
+const uint16_t letterN[10] = {0x13F0, 0x1FF8, 0x1C1C, 0x180C, 0x180C,
+                              0x180C, 0x180C, 0x180C, 0x180C, 0x180C};                       // 13 by 10
+void drawGlyph(const uint16_t* rows, int32_t width, int32_t height, int32_t x, int32_t y, ColorRef colour) {
+    for (int32_t r = 0; r < height; ++r)
+        for (int32_t c = 0; c < width; ++c)
+            if (rows[r] >> (width - 1 - c) & 1) setPixelClipped(x + c, y + r, colour);
+}
+
+// In white at the point: the x axis, the hovered plane's normal beyond the element and the angle between them.
+void drawPlaneNormalIcon(int32_t px, int32_t py) {
+    const double a = mohrState.hoverAngle * toRadians, size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const ColorRef white = rgbColor(255, 255, 255);
+    const double nx = std::cos(a), ny = -std::sin(a);
+    withPenAndBrush(white, nullptr, [&] {
+        line(px, py, px + 80, py);
+        const int32_t tipX = (int32_t)(px + 80 * nx), tipY = (int32_t)(py + 80 * ny);
+        line((int32_t)(px + 3 * size * nx), (int32_t)(py + 3 * size * ny), tipX, tipY);
+        arrowHead(tipX, tipY, nx, ny, 7, true);
+        if (std::fabs(a) > 0.1) pixelArc(px, py, 20, 0, a);
+    });
+    drawGlyph(letterX, 9, 7, px + 80 + 3, py - 3 - 7, white);
+    drawGlyph(letterN, 13, 10, (int32_t)(px + 80 * nx) + 3, (int32_t)(py + 80 * ny) - 8 - 10, white);
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.hoverAngle);
+    setTextColor(white);
+    drawTextAt((int32_t)(px + 25 * std::cos(a / 2)), (int32_t)(py - 25 * std::sin(a / 2)) + 3, text);
+}
+
+}  // namespace
+
+void drawStressWedge() {
+    if (!pickedStressPoint().element || !currentViewWindow) return;
+    const double th = mohrState.hoverAngle, t = std::tan(th * toRadians);
+    const double sense = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double* st = mohrState.pointStress;
+    const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    // Screen y down: face k between corners k and k - 1, outward normals +x, down, -x, up.
+    double corner[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    double normal[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    int cut, bare;
+    if (th > -45 && th < 45) {
+        corner[0][0] = t, corner[3][0] = -t;
+        cut = 0, bare = th > 0 ? 3 : 1;
+    } else if (th >= 45) {
+        corner[2][1] = -1 / t, corner[3][1] = 1 / t;
+        cut = 3, bare = 0;
+    } else {
+        corner[0][1] = 1 / t, corner[1][1] = -1 / t;
+        cut = 1, bare = 0;
+    }
+    normal[cut][0] = std::cos(th * toRadians), normal[cut][1] = -std::sin(th * toRadians);
+    for (int k = 0; k < 4; ++k) mohrState.wedgeCorners[k][0] = corner[k][0], mohrState.wedgeCorners[k][1] = corner[k][1];
+    mohrState.wedgeCutFace = (int16_t)cut, mohrState.wedgeBareFace = (int16_t)bare;
+    auto at = [&](int k, int m) { return (m == 0 ? cx : cy) + size * corner[k][m]; };
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    shadeStressElement(corner, 4);
+    setTransparentBackground(true);
+    selectFontBySizeCode(9);
+    drawPlaneNormalIcon((int32_t)cx, (int32_t)cy);
+    withPenAndBrush(rgbColor(0, 0, 0), nullptr, [&] {
+        for (int k = 0; k < 4; ++k) line((int32_t)at(k, 0), (int32_t)at(k, 1), (int32_t)at((k + 3) % 4, 0), (int32_t)at((k + 3) % 4, 1));
+    });
+    const int m = th > 0 ? 1 : 2, q = th > 0 ? 3 : 0;
+    const int xFace = m % 2 == 0 ? m : m + 1, yFace = m % 2 == 0 ? m + 1 : m;
+    const double t1 = mohrState.principalAngle, other = t1 <= 0 ? t1 + 90 : t1 - 90;
+    const bool sheared = std::fabs(th - t1) >= 0.01 && std::fabs(th - other) >= 0.01;
+    mohrState.shearArrowsShown = sheared ? 1 : 0;
+    for (int k = 0; k < 4; ++k) {
+        if (k == bare) continue;
+        const int j = (k + 3) % 4;
+        const bool even = k % 2 == 0;
+        const double nx = normal[k][0], ny = normal[k][1];
+        const double mx = 0.5 * (at(k, 0) + at(j, 0)), my = 0.5 * (at(k, 1) + at(j, 1));
+        // The cut face shows the plane's own normal stress, the others that of their axis.
+        const double value = k == cut ? mohrState.hoverNormal : even ? st[0] : st[1];
+        int32_t* segment = mohrState.normalArrowSegments[k];
+        segment[0] = (int32_t)mx, segment[1] = (int32_t)my;
+        segment[2] = (int32_t)(mx + 2 * size * nx), segment[3] = (int32_t)(my + 2 * size * ny);
+        if (even || mohrState.showComplementary) {
+            const ColorRef colour = even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0);
+            withPenAndBrush(colour, nullptr, [&] {
+                line(segment[0], segment[1], segment[2], segment[3]);
+                if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
+                else arrowHead(mx, my, -nx, -ny, 7, true);
+                setTextColor(colour);
+                if (k == cut || k == xFace || k == yFace) valueCaption(segment, value);
+            });
+        }
+        if (!sheared) continue;
+        const double off = size / 3.0;
+        int32_t* shearSegment = mohrState.shearArrowSegments[k];
+        shearSegment[0] = (int32_t)(at(k, 0) + off * nx), shearSegment[1] = (int32_t)(at(k, 1) + off * ny);
+        shearSegment[2] = (int32_t)(at(j, 0) + off * nx), shearSegment[3] = (int32_t)(at(j, 1) + off * ny);
+        bool headFirst;
+        if (k == cut) {
+            headFirst = !(mohrState.hoverShear * sense < 0);
+        } else {
+            const double* w = normal[3 - k];
+            const bool firstToward = (shearSegment[0] - shearSegment[2]) * w[0] + (shearSegment[1] - shearSegment[3]) * w[1] > 0;
+            headFirst = firstToward != (st[2] * sense > 0);
+        }
+        const int32_t* tip = headFirst ? shearSegment : shearSegment + 2;
+        const int32_t* tail = headFirst ? shearSegment + 2 : shearSegment;
+        withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] {
+            line(shearSegment[0], shearSegment[1], shearSegment[2], shearSegment[3]);
+            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
+        });
+    }
+    // τxy right of corner m's end, the plane's shear left of corner q's.
+    char text[32];
+    setTextColor(rgbColor(0, 128, 0));
+    std::snprintf(text, sizeof text, "%-.4g", st[2]);
+    drawTextAt((int32_t)(cx + (size + 3) * corner[m][0]) - textWidth(text),
+               (int32_t)(cy + (size + 3) * corner[m][1]) + (m == 1 ? 5 : -2), text);
+    std::snprintf(text, sizeof text, "%-.4g", mohrState.hoverShear);
+    drawTextAt((int32_t)(cx + (size + 3) * corner[q][0]), (int32_t)(cy + (size + 3) * corner[q][1]) + (q == 0 ? 5 : -2), text);
     withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
     setTextColor(rgbColor(0, 0, 0));
     copyDcToMainViewWindow(ViewCanvas.dc);
@@ -1638,7 +1838,7 @@ void trackMohrHover(int32_t x, int32_t y) {
         // A number of the diagram named by its formula: the formula as the tip.
         const int16_t label = findFormulaLabelAt(x, y);
         if (label >= 0) {
-            if (mohrState.hoverArcShown) drawMohrDiagram(false);
+            if (mohrState.hoverArcShown || mohrState.wedgeShown) drawMohrDiagram(false);
             mohrState.hoverItem = (int16_t)(label + 10);
             const MohrCircleState::FormulaLabel& box = mohrState.formulaLabels[label];
             // A long formula is broken at a space into the tip's lines.
@@ -1693,7 +1893,7 @@ void hideMohrHoverTip() {
     if (hoverTip.window) showArrowCursor();
     hidePlotProbeTip(&hoverTip);
     mohrState.hoverItem = -1;
-    if (mohrState.hoverArcShown && mohrCircleWindow) drawMohrDiagram(false);
+    if ((mohrState.hoverArcShown || mohrState.wedgeShown) && mohrCircleWindow) drawMohrDiagram(false);
 }
 
 const PlotProbeTip& mohrHoverTip() { return hoverTip; }

@@ -2,7 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the stress element's wedge, shading and solid cube, the drags in the window
+// LEAST: the caption and formula images are drawn as text; the solids' principal stress cube, the drags in the window
 // and the picks on solids' faces, clipping planes and sections are not built.
 #pragma once
 
@@ -46,11 +46,18 @@ struct MohrCircleState {
     uint8_t showMultiStepImages;
     std::vector<std::vector<std::vector<std::array<double, 6>>>> stepNodeStresses;
     int16_t cubeSize;
+    int16_t labelFontCode;               // the font of the diagram's labels (mohrLabelFont...)
     int16_t savedTool;
     int32_t lastScalePosition, lastAnglePosition;   // of the last handled trackbar moves
     // The stress element at the picked point in the model view (plane models): drawn, and
     // the screen segments {x1, y1, x2, y2} of its normal and shear arrows, face by face.
     uint8_t stressElementShown, shearArrowsShown;
+    // While the pointer rests on a point of the circle the view shows the element cut by that
+    // plane instead: drawn, its corner offsets in units of cubeSize, the cut face and the
+    // face that carries no arrows.
+    uint8_t wedgeShown;
+    double wedgeCorners[4][2];
+    int16_t wedgeCutFace, wedgeBareFace;
     int32_t normalArrowSegments[4][4], shearArrowSegments[4][4];
     // A turn of the element by a corner or an arrow: running, just ended (the next press in
     // the view picks nothing), where it started and the plane angle then.
@@ -95,6 +102,13 @@ void showMultiStepImagesHelp();
 void selectMohrStep(int32_t index);
 void stepMohrStep(int16_t direction);
 
+// The label font codes: "arial" 13, 14, 16 and 18; other codes select no font.
+constexpr int16_t mohrLabelFont13 = 1, mohrLabelFont14 = 3, mohrLabelFont16 = 5, mohrLabelFont18 = 7;
+// Selects the diagram's label font of labelFontCode and refreshes the label cell from the
+// label size setting; while printing, the printer font of that size at the print scale.
+// Returns the font selected before, null when the code selects none.
+FontRef selectMohrLabelFont();
+
 void resetMohrOptions();
 void openMohrCircleWindow();
 void closeMohrCircleWindow(int16_t newCommand);
@@ -128,6 +142,13 @@ void computeRotatedSquareCorners(double degrees, double out[4][2]);
 // the shear arrows (green) off a principal plane, and their values.
 // Outside the view's overlay pass it has the view drawn again, which draws it.
 void drawStressElementOverlay(bool inOverlayPass);
+// The element cut by the hovered plane hoverAngle through the point: the axis-aligned
+// square with the corners on the plane's side moved onto it, the plane's normal and angle
+// drawn from the point in white, the stresses of the x and y faces and of the plane.
+void drawStressWedge();
+// The view's pixels under the polygon (corner offsets in units of cubeSize about the picked
+// point) darkened to 0.8; not while printing. Leaves the view's picture the drawing target.
+void shadeStressElement(const double (*corners)[2], int32_t count);
 // The element's corners (within √3 pixels) and its arrows (1 to 4 normal, 5 to 8 shear, within 2 pixels).
 bool isPointerOnElementCorner(int32_t x, int32_t y);
 int16_t findStressArrowAtPointer(int32_t x, int32_t y);

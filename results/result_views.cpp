@@ -10,6 +10,10 @@
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 
+#include "graphics/views/view_projection.h"
+#include "platform/drawing_targets.h"
+#include "session/view_requests.h"
+
 uint8_t multiStepAnimating = 0;
 uint8_t animationRunning = 0;
 int16_t animationDirection = 1;
@@ -37,3 +41,18 @@ void initStepSelection() {
 void resetResponseSpectrum() { resetSpectrumOptions(); }
 void stepDynamicResponseAnimation() { stepDynamicResponsePlayback(); }
 void stepMultiStepAnimation() { animateDynamicSteps(); }
+
+void toggleBackBufferOutput() {
+    if (OutputTarget == outputToCanvas) {
+        OutputTarget = outputToWindow;
+        discardOffscreenImage(&ViewCanvas);
+        return;
+    }
+    OutputTarget = outputToCanvas;
+    // The content rectangle's right and bottom edges lie outside it; an image left from
+    // before is replaced.
+    const PixelRect& r = ViewState.windowRect;
+    createOffscreenImage(&ViewCanvas, currentViewWindow, 0, 0, r.right - r.left - 1, r.bottom - r.top - 1);
+}
+
+const char* backBufferMenuText() { return OutputTarget == outputToWindow ? "Offscreen" : "Onscreen"; }

@@ -25,3 +25,11 @@ void initStepSelection();
 void resetResponseSpectrum();
 void stepDynamicResponseAnimation();
 void stepMultiStepAnimation();
+
+// Where the main view draws: straight into its window (OutputTarget 0), where its image is
+// given back, or into its image (1), made anew for the view window at ViewState's window
+// rectangle.
+void toggleBackBufferOutput();
+// The text of the display menu's switch item: "Offscreen" while the view draws into its
+// window, "Onscreen" while it draws into its image.
+const char* backBufferMenuText();

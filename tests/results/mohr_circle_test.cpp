@@ -25,6 +25,8 @@
 #include "platform/drawing_targets.h"
 #include "platform/cursors.h"
 #include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/font_cache.h"
 #include "platform/input_simulation.h"
 #include "results/contours_animation.h"
 #include "graphics/rendering/render_switches.h"
@@ -1317,3 +1319,206 @@ TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer moved onto the canvas pixel (x, y) of the Mohr window, and off again.
+bool hoverCanvasPixel(int32_t x, int32_t y) {
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    return simulateMouseMove(mohrCircleWindow, canvas.left - window.left + x, canvas.top - window.top + y);
+}
+bool leaveCanvas() {
+    return hoverCanvasPixel(3, 3) && pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000);
+}
+
+// Clearly lighter than the circle's grey: the body of a white text.
+bool isLight(uint32_t c) { return (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) > 3 * 223 + 45; }
+
+// The light pixels of a text drawn in white on the circle's grey with the given font at (x, y) of
+// an image of the canvas's size; with alignRight the text ends at x as the diagram aligns it.
+std::vector<bool> whiteMaskOfText(const char* text, FontRef (*select)(), int32_t x, int32_t y, bool alignRight,
+                                  int32_t width, int32_t height) {
+    std::vector<bool> mask((size_t)width * height, false);
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    if (!createOffscreenImage(&image, nullptr, 0, 0, width - 1, height - 1)) return mask;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    PixelRect area{0, 0, width, height};
+    beginOffscreenDrawing(&image, nullptr, &area, true);
+    BrushRef grey = createSolidBrush(rgbColor(223, 223, 223));
+    BrushRef kept = currentFillBrush;
+    currentFillBrush = grey;
+    fillRectWithCurrentBrush(area);
+    currentFillBrush = kept;
+    deleteGdiObject(grey);
+    select();
+    if (alignRight) {
+        int32_t w = 0, h = 0;
+        measureTextExtent(text, &w, &h);
+        x -= w - 1;
+    }
+    setTransparentBackground(true);
+    setTextColor(rgbColor(255, 255, 255));
+    drawTextAt(x, y, text);
+    for (int32_t py = 0; py < height; ++py)
+        for (int32_t px = 0; px < width; ++px) mask[(size_t)py * width + px] = isLight(getPixelColor(image.dc, px, py));
+    setCurrentDrawingDc(previous);
+    deleteOffscreenImage(&image);
+    return mask;
+}
+
+}  // namespace
+
+// The label font codes: 1, 3, 5 and 7 select "arial" 13, 14, 16 and 18, another code keeps
+// the font drawn with before (the diagram's 13); the hovered point's angle on the circle is
+// written in it, as tall as the same text in that font.
+TEST_F(MohrPatchInFrame, TheLabelFontCodeSetsTheFontOfTheHoveredAngle) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    {
+        OffscreenImage image = {nullptr, nullptr, nullptr};
+        ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 9, 9));
+        DcRef previous = nullptr;
+        getCurrentDrawingDc(&previous);
+        PixelRect area{0, 0, 10, 10};
+        beginOffscreenDrawing(&image, nullptr, &area, true);
+        const struct {
+            int16_t code;
+            int32_t entry;   // the cache's entry, 0 for the font selected before
+        } codes[] = {{1, 3}, {3, 4}, {5, 5}, {7, 6}, {2, 0}, {0, 0}, {8, 0}};
+        for (const auto& c : codes) {
+            selectFontArial10();
+            mohrCircleState().labelFontCode = c.code;
+            const FontRef before = selectMohrLabelFont();
+            EXPECT_EQ(before != nullptr, c.entry != 0) << c.code;
+            // The font now selected, read back by selecting another.
+            EXPECT_EQ(selectFontArial10(), FontCache[c.entry ? c.entry - 1 : 0]) << c.code;
+        }
+        setCurrentDrawingDc(previous);
+        deleteOffscreenImage(&image);
+    }
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    MohrCircleState& m = mohrCircleState();
+    int32_t cx, cy, x, y, width = 0;
+    mohrPixelOf(20, 0, &cx, &cy);
+    mohrPixelOf(20 + 50 * std::cos(2.5), 50 * std::sin(2.5), &x, &y);
+    const int32_t ax = cx - 1;
+    const struct {
+        int16_t code;
+        FontRef (*select)();
+    } fonts[] = {{1, selectFontArial13}, {3, selectFontArial14}, {5, selectFontArial16}, {7, selectFontArial18}, {2, selectFontArial13}};
+    for (const auto& f : fonts) {
+        m.labelFontCode = f.code;
+        ASSERT_TRUE(leaveCanvas());
+        pumpFor(30);
+        ASSERT_TRUE(hoverCanvasPixel(x, y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 0 && mohrCircleState().hoverArcShown; }, 3000));
+        pumpFor(30);
+        const std::vector<uint32_t> shown = canvasPixels("mohr-label-font", &width);
+        if (f.code == 7) saveScreenshot(mohrCircleWindow, "mohr-label-font-18");
+        const int32_t height = (int32_t)(shown.size() / width);
+        // The angle's text at 30 pixels on the middle of its arc, ending there on the left half.
+        double middle = (m.hoverCircleAngle + 2 * 26.565051177 * pi / 180) / 2;
+        if (middle > pi) middle -= 2 * pi;
+        char text[32];
+        std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", 2 * m.hoverAngle);
+        const int32_t tx = (int32_t)(ax + 30 * std::cos(middle)), ty = (int32_t)(cy - 30 * std::sin(middle)) + (middle < 0 ? 5 : 0);
+        auto missing = [&](FontRef (*select)()) {
+            const std::vector<bool> mask = whiteMaskOfText(text, select, tx, ty, std::fabs(middle) > pi / 2, width, height);
+            int32_t ink = 0, off = 0;
+            for (size_t k = 0; k < mask.size(); ++k)
+                if (mask[k]) ++ink, off += !isLight(shown[k]);
+            EXPECT_GT(ink, 10);
+            return off;
+        };
+        EXPECT_LE(missing(f.select), 2) << "code " << f.code;
+        if (f.code == 7) EXPECT_GT(missing(selectFontArial13), 5) << "18 is not 13";
+        if (f.code == 1) EXPECT_GT(missing(selectFontArial18), 5) << "13 is not 18";
+    }
+}
+
+// The element darkens the view under it to 0.8; a point of the circle under the pointer cuts
+// it by that plane: 30° cuts face 0 (the top face bare), 60° face 3, −60° face 1 (the right
+// face bare), the plane's normal stress σn = C + d·cos 2θ − τxy·sin 2θ on the cut face's arrow
+// from the point along (cos θ, −sin θ), the white x axis and normal beside it; moving off
+// brings the element back.
+TEST_F(MohrPatchInFrame, AHoveredCirclePointCutsTheShadedElementByItsPlane) {
+    // Over the contour, which the white icon stands out from.
+    ASSERT_NO_FATAL_FAILURE(openAndPick(true));
+    MohrCircleState& m = mohrCircleState();
+    const int32_t px = pickedStressPoint().screenPoint[0], py = pickedStressPoint().screenPoint[1];
+    const int32_t size = m.cubeSize;
+    int32_t width = 0;
+    const std::vector<uint32_t> element = windowColours(currentViewWindow, "mohr-element-shaded", &width);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    const double principal = -26.565051177;
+    struct Case {
+        double theta;
+        int16_t cut, bare;
+        double inside[2];   // a pixel of the wedge off its arrows, in units of the size
+    } const cases[] = {{30, 0, 3, {-0.5, 0.4}}, {60, 3, 0, {-0.4, 0.6}}, {-60, 1, 0, {-0.4, -0.6}}};
+    std::vector<std::vector<uint32_t>> wedges;
+    for (const Case& c : cases) {
+        // The circle's point of the plane: 2(θ − θ1) round from the major principal point.
+        const double phi = 2 * (c.theta - principal) * pi / 180;
+        int32_t x, y;
+        mohrPixelOf(20 + 50 * std::cos(phi), 50 * std::sin(phi), &x, &y);
+        ASSERT_TRUE(hoverCanvasPixel(x, y));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().wedgeShown == 1 && mohrCircleState().stressElementShown; }, 3000));
+        pumpFor(30);
+        EXPECT_NEAR(m.hoverAngle, c.theta, 1.5);
+        EXPECT_EQ(m.wedgeCutFace, c.cut) << c.theta;
+        EXPECT_EQ(m.wedgeBareFace, c.bare) << c.theta;
+        const double t = m.hoverAngle * pi / 180;
+        // The tool turns degrees by the program's 0.017453292.
+        EXPECT_NEAR(m.hoverNormal, 20 + 30 * std::cos(2 * t) - 40 * std::sin(2 * t), 1e-5);
+        EXPECT_NEAR(m.hoverShear, 30 * std::sin(2 * t) + 40 * std::cos(2 * t), 1e-5);
+        // The cut runs through the point: its moved corners lie on the plane.
+        for (int k = 0; k < 4; ++k) {
+            const bool moved = k == c.cut || k == (c.cut + 3) % 4;
+            const double along = m.wedgeCorners[k][0] * std::cos(t) - m.wedgeCorners[k][1] * std::sin(t);
+            if (moved) EXPECT_NEAR(along, 0, 1e-6) << c.theta << " corner " << k;
+            else EXPECT_LT(along, 0) << c.theta << " corner " << k;
+        }
+        const std::vector<uint32_t> view = windowColours(currentViewWindow, "mohr-wedge", &width);
+        wedges.push_back(view);
+        auto near = [&](double vx, double vy, uint32_t wanted) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const size_t at = (size_t)(std::lround(vy) + dy) * width + (std::lround(vx) + dx);
+                    if (at < view.size() && (view[at] & 0xFFFFFF) == wanted) return true;
+                }
+            return false;
+        };
+        const uint32_t arrow = c.cut == 0 ? 0xFF0000u : 0x0000FFu;
+        EXPECT_TRUE(near(px + 1.5 * size * std::cos(t), py - 1.5 * size * std::sin(t), arrow)) << "cut face's normal at " << c.theta;
+        EXPECT_TRUE(near(px + 65 * std::cos(t), py - 65 * std::sin(t), 0xFFFFFFu)) << "the plane's normal at " << c.theta;
+        EXPECT_TRUE(near(px + 70, py, 0xFFFFFFu)) << "the x axis at " << c.theta;
+        EXPECT_FALSE(near(px + 70, py + 4, 0xFFFFFFu)) << "the contour beside the x axis at " << c.theta;
+        saveScreenshot(currentViewWindow, c.theta == 30 ? "mohr-wedge-30" : c.theta == 60 ? "mohr-wedge-60" : "mohr-wedge-minus-60");
+    }
+    // Off the circle: the element again, as it was.
+    ASSERT_TRUE(leaveCanvas());
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().wedgeShown == 0; }, 3000));
+    pumpFor(30);
+    EXPECT_TRUE(windowColours(currentViewWindow, "mohr-element-back", &width) == element);
+    // The view without the tool: the element and the wedges darkened it to 0.8 under them.
+    closeMohrCircleWindow(0);
+    pumpFor(30);
+    const std::vector<uint32_t> bare = windowColours(currentViewWindow, "mohr-element-gone", &width);
+    auto darkened = [&](const std::vector<uint32_t>& shown, double ux, double uy) {
+        const size_t at = (size_t)(py + std::lround(uy * size)) * width + (px + std::lround(ux * size));
+        for (int shift : {0, 8, 16}) {
+            const int32_t under = (int32_t)(bare[at] >> shift & 0xFF), over = (int32_t)(shown[at] >> shift & 0xFF);
+            if (std::abs(over - (int32_t)(under * 0.8)) > 1) return false;
+        }
+        return (bare[at] & 0xFFFFFF) != (shown[at] & 0xFFFFFF);
+    };
+    EXPECT_TRUE(darkened(element, -0.5, 0.5)) << "under the element";
+    EXPECT_TRUE(darkened(element, 0.5, -0.5)) << "under the element";
+    for (size_t i = 0; i < wedges.size(); ++i)
+        EXPECT_TRUE(darkened(wedges[i], cases[i].inside[0], cases[i].inside[1])) << "under the wedge at " << cases[i].theta;
+}
