@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -596,6 +597,67 @@ double largestQuadAngle(const RegionElement* e, int32_t* corner) {
     return largest;
 }
 
+// The two or three quads round a free node taken as one quad or hexagon; a hexagon is
+// split along the diagonal that leaves both quads convex and least flat. The quad left
+// over and the node are marked for removal. False, with nothing changed, where the
+// outline is not convex that way.
+bool collapseNodeOfFewQuads(RegionNode* node, const std::vector<RegionElement*>& around) {
+    const size_t count = around.size();
+    std::array<RegionNode*, 3> spokeIn{}, spokeOut{}, opposite{};
+    for (size_t q = 0; q < count; ++q) {
+        const RegionElement* e = around[q];
+        if (e->nodeCount != 4) return false;
+        int32_t j = 0;
+        while (e->nodes[j] != node) ++j;
+        spokeOut[q] = e->nodes[(j + 1) % 4], opposite[q] = e->nodes[(j + 2) % 4], spokeIn[q] = e->nodes[(j + 3) % 4];
+    }
+    std::array<RegionNode*, 6> outline{};
+    size_t q = 0;
+    for (size_t k = 0; k < count; ++k) {
+        outline[2 * k] = spokeOut[q], outline[2 * k + 1] = opposite[q];
+        size_t next = 3;
+        for (size_t r = 0; r < count; ++r)
+            if (spokeOut[r] == spokeIn[q]) next = r;
+        if (next == 3 || (k + 1 == count && next != 0) || (k + 1 < count && next == 0)) return false;
+        q = next;
+    }
+    const int32_t sides = static_cast<int32_t>(2 * count);
+    std::array<RegionNode*, 4> keptA, keptB;
+    for (int32_t j = 0; j < 4; ++j) keptA[j] = around[0]->nodes[j], keptB[j] = around[1]->nodes[j];
+    auto lay = [&](int32_t d) {
+        for (int32_t j = 0; j < 4; ++j) around[0]->nodes[j] = outline[static_cast<size_t>((d + j) % sides)];
+        if (count == 3)
+            for (int32_t j = 0; j < 4; ++j) around[1]->nodes[j] = outline[static_cast<size_t>((d + 3 + j) % sides)];
+    };
+    int32_t best = -1;
+    double bestAngle = flatQuadCornerLimit;
+    for (int32_t d = 0; d < (count == 3 ? 3 : 1); ++d) {
+        lay(d);
+        bool convex = true;
+        double largest = 0;
+        for (size_t k = 0; k + 1 < count; ++k) {
+            const RegionElement* e = around[k];
+            for (int32_t j = 0; j < 4; ++j) {
+                const double* a = e->nodes[j]->coordinates;
+                const double* b = e->nodes[(j + 1) % 4]->coordinates;
+                const double* c = e->nodes[(j + 2) % 4]->coordinates;
+                convex = convex && (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) > 0;
+            }
+            int32_t corner = -1;
+            largest = std::max(largest, largestQuadAngle(e, &corner));
+        }
+        if (convex && largest < bestAngle) bestAngle = largest, best = d;
+    }
+    if (best < 0) {
+        for (int32_t j = 0; j < 4; ++j) around[0]->nodes[j] = keptA[j], around[1]->nodes[j] = keptB[j];
+        return false;
+    }
+    lay(best);
+    around[count - 1]->replacedMark = 1;
+    node->deletedMark = 1;
+    return true;
+}
+
 }  // namespace
 
 void repairFlatCornerQuads() {
@@ -610,6 +672,46 @@ void repairFlatCornerQuads() {
     // cut into two triangles from the flat corner, whose diagonal always lies inside.
     if (autoMeshElementShape == autoShapeQuadrilaterals) reshapeObtuseQuads(flatQuadCornerLimit);
     auto& elements = regionMeshLists.elements;
+    // A quadrilaterals-only mesh takes no triangles: a free node straightened by the
+    // smoothing moves into its flat quad, if every quad round it stays clear of flat.
+    if (autoMeshElementShape == autoShapeQuadrilaterals) {
+        bool collapsed = false;
+        std::set<const RegionNode*> held(regionMeshLists.boundaryNodes.begin(), regionMeshLists.boundaryNodes.end());
+        for (size_t i = 0, count = elements.size(); i < count; ++i) {
+            RegionElement* element = elements[i];
+            int32_t k = flatCornerOf(element);
+            if (k < 0) continue;
+            RegionNode* node = element->nodes[k];
+            if (node->fixedMark || held.count(node)) continue;
+            std::vector<RegionElement*> around;
+            for (RegionElement* e : elements)
+                for (int32_t j = 0; j < e->nodeCount; ++j)
+                    if (e->nodes[j] == node && !e->replacedMark) around.push_back(e);
+            double mean[2] = {0, 0};
+            for (int32_t j = 1; j < 4; ++j)
+                for (int c = 0; c < 2; ++c) mean[c] += element->nodes[(k + j) % 4]->coordinates[c] / 3;
+            const double kept[2] = {node->coordinates[0], node->coordinates[1]};
+            bool moved = false;
+            for (double t : {0.25, 0.5}) {
+                for (int c = 0; c < 2; ++c) node->coordinates[c] = kept[c] + t * (mean[c] - kept[c]);
+                moved = true;
+                for (const RegionElement* e : around) moved = moved && flatCornerOf(e) < 0;
+                if (moved) break;
+            }
+            if (moved) continue;
+            node->coordinates[0] = kept[0], node->coordinates[1] = kept[1];
+            // A node of two or three quads closed flat round it: the quad or hexagon they
+            // make is taken without it.
+            if ((around.size() == 2 || around.size() == 3) && collapseNodeOfFewQuads(node, around)) collapsed = true;
+        }
+        if (collapsed) {
+            dropReplacedElements();
+            auto& used = regionMeshLists.usedNodes;
+            used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+            for (RegionNode* n : used) n->deletedMark = 0;
+            rebuildEdges();
+        }
+    }
     for (size_t i = 0, count = elements.size(); i < count; ++i) {
         RegionElement* element = elements[i];
         int32_t k = flatCornerOf(element);

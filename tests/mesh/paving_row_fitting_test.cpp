@@ -341,3 +341,53 @@ TEST(PavingRowFittingRegions, RowsRoundAHoleTakeWedgesAndRowsInsideACircleTucks)
 }
 
 }  // namespace
+
+namespace {
+using namespace region_outlines;
+
+// A rectangle with twice the divisions along one side as along the other grades across
+// in quads: the 4 x 4 with 8 and 4 leaves a node of two flat quads by its fine side, once
+// cut into four triangles.
+TEST(PavingRowFittingRegions, ARectangleOfUnequalOppositeSidesPavesInConvexQuads) {
+    struct Case {
+        double w, h;
+        int bottom, side, top;
+    };
+    for (int16_t order : {1, 2})
+        for (const Case& c : {Case{4, 2, 8, 2, 4}, Case{4, 4, 8, 4, 4}, Case{8, 4, 16, 4, 8}, Case{8, 8, 16, 8, 8}}) {
+            finishRegionMeshRun();
+            autoMeshElementShape = autoShapeQuadrilaterals;
+            autoMeshElementOrder = order;
+            meshSmoothingLevel = 3;
+            autoMeshChoice().paveThisRun = 1;
+            addPolygon({{0, 0}, {c.w, 0}, {c.w, c.h}, {0, c.h}},
+                       {c.bottom * order, c.side * order, c.top * order, c.side * order});
+            std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " " +
+                                std::to_string(c.bottom) + "/" + std::to_string(c.top) +
+                                (order == 1 ? " Quad 4" : " Quad 8");
+            const int step = order == 1 ? 1 : 2, n = order == 1 ? 4 : 8;
+            ASSERT_TRUE(meshRegionBySubdivision()) << label;
+            double sum = 0;
+            for (const RegionElement* e : regionMeshLists.elements) {
+                ASSERT_EQ(e->nodeCount, n) << label;
+                for (int k = 0; k < n; k += step) {
+                    const double* a = e->nodes[(k + n - step) % n]->coordinates;
+                    const double* o = e->nodes[k]->coordinates;
+                    const double* b = e->nodes[(k + step) % n]->coordinates;
+                    EXPECT_GT((o[0] - a[0]) * (b[1] - o[1]) - (o[1] - a[1]) * (b[0] - o[0]), 0) << label;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const double* a = e->nodes[k]->coordinates;
+                    const double* b = e->nodes[(k + 1) % n]->coordinates;
+                    sum += (a[0] * b[1] - b[0] * a[1]) / 2;
+                }
+            }
+            EXPECT_NEAR(sum, c.w * c.h, 1e-12 * c.w * c.h) << label;
+        }
+    finishRegionMeshRun();
+    autoMeshElementShape = autoShapeTriangles;
+    autoMeshElementOrder = 1;
+    autoMeshChoice().paveThisRun = 0;
+}
+
+}  // namespace

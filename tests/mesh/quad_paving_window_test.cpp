@@ -84,6 +84,26 @@ protected:
         pumpFor(100);
         capture(picture);
     }
+    // A 4 x 4 square divided 8 along its foot and 4 along its other sides, paved from
+    // the menu: convex quadrilaterals only over the area 16.
+    static void paveTheSquareOfUnequalSides(int16_t shape, const char* picture) {
+        // Quad 8 paves on every other boundary node: twice the divisions.
+        void (*build)() = shape == itemQuad4 ? +[] {
+            using regionmodel::line;
+            line(0, 0, 4, 0, 8), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+        } : +[] {
+            using regionmodel::line;
+            line(0, 0, 4, 0, 16), line(4, 0, 4, 4, 8), line(4, 4, 0, 4, 8), line(0, 4, 0, 0, 8);
+        };
+        openRegionToolOn(build, 1);
+        if (HasFatalFailure()) return;
+        paveTheRegionAt(shape, 2, 2);
+        if (HasFatalFailure()) return;
+        expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], shape == itemQuad4 ? 4 : 8, 16);
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        capture(picture);
+    }
     static void expectConvexQuadrilateralsOver(const SurfaceMesh* surface, int32_t nodes, double wantedArea,
                                                double offSquare = 90) {
         double area = 0, worst = 0;
@@ -249,6 +269,19 @@ TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-l-shape-notches.png");
+}
+
+// A 4 x 4 square divided 8 along its foot and 4 along its other sides, paved from the
+// menu: the grading towards the fine side leaves no triangle in Quad 4 or Quad 8, only
+// convex quadrilaterals over the area 16.
+// The grading towards the square's fine side once left a node of two flat quads there,
+// which the mesh's repair cut into four triangles.
+TEST_F(QuadPavingWindow, ASquareOfUnequalOppositeSidesPavesInQuad4) {
+    paveTheSquareOfUnequalSides(itemQuad4, "quad-paving-unequal-sides-quad4.png");
+}
+
+TEST_F(QuadPavingWindow, ASquareOfUnequalOppositeSidesPavesInQuad8) {
+    paveTheSquareOfUnequalSides(itemQuad8, "quad-paving-unequal-sides-quad8.png");
 }
 
 // Between the rows, a T of stem 2 wide (area 12, sides divided at 0.5): its narrowing
