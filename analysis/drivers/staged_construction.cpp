@@ -1215,7 +1215,10 @@ bool markStageElements(int16_t s, std::vector<uint8_t>& marks) {
 
 void closeStageModels() {
     if (!stagedBaseSnapshot) return;
-    activateSnapshotMesh(stagedBaseSnapshot);
+    // A staged restore puts the snapshot's mesh back and counts the node DOFs itself:
+    // counting them for the mesh first as well only doubles a walk of every element.
+    if (analysisSettings.staged) setStageExclusion(false);
+    else activateSnapshotMesh(stagedBaseSnapshot);
     restoreModelSnapshot(stagedBaseSnapshot);
     freeModelSnapshot(stagedBaseSnapshot);
     stagedBaseSnapshot = nullptr;
