@@ -33,36 +33,6 @@ namespace {
 
 ElementRemeshingState remeshingState;
 
-constexpr int16_t itemConfirm = 1, itemCancel = 2, itemDontShow = 3;
-const DialogItemTemplate remeshItems[] = {
-    {4, itemStaticText, "Undo is not available for remeshing.", 7, 10, 160, 10, 0},
-    {itemDontShow, itemCheckBox, "Don't show this message again.", 10, 25, 130, 12, 0},
-    {itemCancel, itemPushButton, "Cancel", 40, 40, 40, 14, 0},
-    {itemConfirm, itemDefaultButton, "O.K.", 90, 40, 40, 14, 0},
-};
-const DialogTemplate remeshTemplates[] = {
-    {remeshNoticeDialog, "Notice", 170, 65, DIALOG_ITEMS(remeshItems), nullptr},
-};
-DialogTemplateTable remeshTemplateTable(remeshTemplates, 1);
-
-intptr_t remeshNoticeProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        setCheckBox(dialog, itemDontShow, remeshingState.remeshNoticeSuppressed != 0);
-        return 1;
-    }
-    if (message != msgCommand) return 0;
-    switch ((int16_t)(word & 0xffff)) {
-    case itemConfirm: endDialog(dialog, 1); break;
-    case itemCancel: endDialog(dialog, -1); break;
-    case itemDontShow:
-        remeshingState.remeshNoticeSuppressed = !remeshingState.remeshNoticeSuppressed;
-        setCheckBox(dialog, itemDontShow, remeshingState.remeshNoticeSuppressed != 0);
-        break;
-    default: break;
-    }
-    return 1;
-}
-
 using NodePair = std::pair<const Node*, const Node*>;
 NodePair keyOf(const Node* a, const Node* b) { return a < b ? NodePair{a, b} : NodePair{b, a}; }
 struct PairHash {
@@ -215,10 +185,7 @@ void mergeRemeshedPatch(SurfaceMesh* surface, SurfaceMesh* added, const std::arr
 
 ElementRemeshingState& elementRemeshingState() { return remeshingState; }
 
-bool confirmRemeshWithoutUndo() {
-    if (remeshingState.remeshNoticeSuppressed) return true;
-    return runModalDialog(remeshNoticeDialog, programFrameWindow(), remeshNoticeProc) == 1;
-}
+bool confirmRemeshWithoutUndo() { return confirmWithoutUndo(remeshNoticeDialog, &remeshingState.remeshNoticeSuppressed); }
 
 int32_t remeshSurfaceMeshPatches(SurfaceMesh* surface) {
     selectionState.undoAvailable = 0;

@@ -4,6 +4,7 @@
 #include "analysis/options/results_discard.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
+#include "mesh/element_remeshing.h"
 #include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_refinement.h"
@@ -44,14 +45,22 @@ const DialogItemTemplate deletionItems[] = {
     {itemCancel, itemPushButton, "Cancel", 40, 40, 40, 14, 0},
     {itemConfirm, itemDefaultButton, "O.K.", 90, 40, 40, 14, 0},
 };
-const DialogTemplate deletionTemplates[] = {
-    {deletionNoticeDialog, "Notice", 170, 65, DIALOG_ITEMS(deletionItems), nullptr},
+const DialogItemTemplate remeshItems[] = {
+    {4, itemStaticText, "Undo is not available for remeshing.", 7, 10, 160, 10, 0},
+    {itemDontShow, itemCheckBox, "Don't show this message again.", 10, 25, 130, 12, 0},
+    {itemCancel, itemPushButton, "Cancel", 40, 40, 40, 14, 0},
+    {itemConfirm, itemDefaultButton, "O.K.", 90, 40, 40, 14, 0},
 };
-DialogTemplateTable deletionTemplateTable(deletionTemplates, 1);
+const DialogTemplate undoNoticeTemplates[] = {
+    {deletionNoticeDialog, "Notice", 170, 65, DIALOG_ITEMS(deletionItems), nullptr},
+    {remeshNoticeDialog, "Notice", 170, 65, DIALOG_ITEMS(remeshItems), nullptr},
+};
+DialogTemplateTable undoNoticeTemplateTable(undoNoticeTemplates, 2);
 
-intptr_t deletionNoticeProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t undoNoticeProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    uint8_t* flag = removalState.shownNoticeFlag;
     if (message == msgInitDialog) {
-        setCheckBox(dialog, itemDontShow, removalState.deletionNoticeSuppressed != 0);
+        setCheckBox(dialog, itemDontShow, flag && *flag != 0);
         return 1;
     }
     if (message != msgCommand) return 0;
@@ -59,8 +68,10 @@ intptr_t deletionNoticeProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case itemConfirm: endDialog(dialog, 1); break;
     case itemCancel: endDialog(dialog, -1); break;
     case itemDontShow:
-        removalState.deletionNoticeSuppressed = !removalState.deletionNoticeSuppressed;
-        setCheckBox(dialog, itemDontShow, removalState.deletionNoticeSuppressed != 0);
+        if (flag) {
+            *flag = !*flag;
+            setCheckBox(dialog, itemDontShow, *flag != 0);
+        }
         break;
     default: break;
     }
@@ -666,10 +677,15 @@ std::vector<Curve*> refitBoundaryCurves(const std::vector<SurfaceMesh*>& surface
     return fitted;
 }
 
-bool confirmDeletionWithoutUndo() {
-    if (removalState.deletionNoticeSuppressed) return true;
-    return runModalDialog(deletionNoticeDialog, programFrameWindow(), deletionNoticeProc) == 1;
+bool confirmWithoutUndo(uint16_t dialog, uint8_t* suppressed) {
+    if (*suppressed) return true;
+    removalState.shownNoticeFlag = suppressed;
+    const bool confirmed = runModalDialog(dialog, programFrameWindow(), undoNoticeProc) == 1;
+    removalState.shownNoticeFlag = nullptr;
+    return confirmed;
 }
+
+bool confirmDeletionWithoutUndo() { return confirmWithoutUndo(deletionNoticeDialog, &removalState.deletionNoticeSuppressed); }
 
 void removeSelectedVolumeElements(VolumeMesh* volume) {
     selectionState.undoAvailable = 0;

@@ -16,10 +16,15 @@ struct VolumeMesh;
 struct ElementRemovalState {
     double faceGroupingAngle = 8;          // degrees: the largest bend between faces of one new surface
     uint8_t deletionNoticeSuppressed = 0;  // "Don't show this message again." of dialog 607
+    uint8_t* shownNoticeFlag = nullptr;    // the flag of the undo notice on the screen
 };
 ElementRemovalState& elementRemovalState();
 
 constexpr uint16_t deletionNoticeDialog = 607;
+
+// Asks before a command undo cannot follow, by its notice dialog (deletion or remeshing)
+// with its "Don't show this message again." flag; true to go on. A set flag goes on at once.
+bool confirmWithoutUndo(uint16_t dialog, uint8_t* suppressed);
 
 // The faces that belong to one element of the set only, each in the node order of the
 // element's face table. Elements of other kinds than the six solids give none.
