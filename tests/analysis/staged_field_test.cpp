@@ -990,6 +990,10 @@ TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
                   // One session starts again at the first stage.
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
                   click(dialog, fieldSingleSession);
+                  // The switch's notice reaches the dialog when the loop gets to it.
+                  static WindowRef shown;
+                  shown = dialog;
+                  pumpUntil([] { return getControlSelection(getDialogItem(shown, fieldStartStep)) == 0; }, 3000);
                   EXPECT_EQ(getControlSelection(getDialogItem(dialog, fieldStartStep)), 0);
                   EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 0);
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
