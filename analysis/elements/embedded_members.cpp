@@ -408,6 +408,27 @@ bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* r, int16_t s,
     return true;
 }
 
+namespace {
+
+// The host's shape values at a carrying piece's two ends; false for a piece that carries nothing.
+bool pieceEndShapeValues(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host, double* N0, double* N1) {
+    return carryingPieceLength(r, s, host) != 0.0 && hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) &&
+           hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1);
+}
+
+// A force held along a piece hands each host node (N1 - N0) times it along the member; the
+// load is its opposite.
+void loadHostByHeldForce(const EmbeddedBarRecord* r, const LibraryElement* host, const double* N0, const double* N1,
+                         double force, int16_t dim) {
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        Node* node = host->links->nodes[a];
+        for (int16_t i = 0; i < dim; ++i) node->loadSlots[i] -= force * (N1[a] - N0[a]) * r->frameAxes[0][i];
+        node->queryFlag = 1;
+    }
+}
+
+}  // namespace
+
 void addEmbeddedMemberPrescribedForce(Element* member, double force) {
     if (force == 0.0) return;
     if (embeddedBarsStale) buildAllEmbeddedBars();
@@ -415,20 +436,12 @@ void addEmbeddedMemberPrescribedForce(Element* member, double force) {
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
         const EmbeddedBarRecord* r = embeddedBars[k];
         if (r->barElement != member || memberComponents(r) == 0) continue;
-        // The force held in a piece is internal force (N1 - N0) x times it at the host's
-        // nodes, N the host's shape values at the piece's ends; the load is its opposite.
         // Inner ends cancel: the member's ends pull the hosts together.
         for (int16_t s = 0; s < r->pieceCount; ++s) {
             const LibraryElement* host = hostView(r, s);
             double N0[hostNodeRoom], N1[hostNodeRoom];
-            if (carryingPieceLength(r, s, host) == 0.0 || !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
-                !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
-                continue;
-            for (int16_t a = 0; a < host->nodeCount; ++a) {
-                Node* node = host->links->nodes[a];
-                for (int16_t i = 0; i < dim; ++i) node->loadSlots[i] -= force * (N1[a] - N0[a]) * r->frameAxes[0][i];
-                node->queryFlag = 1;
-            }
+            if (!pieceEndShapeValues(r, s, host, N0, N1)) continue;
+            loadHostByHeldForce(r, host, N0, N1, force, dim);
         }
         addPrescribedAxialForce(member, force);
     }
@@ -445,9 +458,7 @@ void addEmbeddedMemberHostExpansion() {
         for (int16_t s = 0; s < r->pieceCount; ++s) {
             const LibraryElement* host = hostView(r, s);
             double N0[hostNodeRoom], N1[hostNodeRoom];
-            if (carryingPieceLength(r, s, host) == 0.0 || !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
-                !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
-                continue;
+            if (!pieceEndShapeValues(r, s, host, N0, N1)) continue;
             // The host's temperature over the piece: the mean of its two ends'.
             double rise = 0.0;
             for (int16_t a = 0; a < host->nodeCount; ++a)
@@ -455,11 +466,7 @@ void addEmbeddedMemberHostExpansion() {
             const PropertyParameters& h = host->propertySet->parameters;
             double force = h.modulusX[0] * h.thermalExpansion[0] * Ab * rise;
             if (force == 0.0) continue;
-            for (int16_t a = 0; a < host->nodeCount; ++a) {
-                Node* node = host->links->nodes[a];
-                for (int16_t i = 0; i < dim; ++i) node->loadSlots[i] -= force * (N1[a] - N0[a]) * r->frameAxes[0][i];
-                node->queryFlag = 1;
-            }
+            loadHostByHeldForce(r, host, N0, N1, force, dim);
         }
     }
 }
