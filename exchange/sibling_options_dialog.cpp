@@ -454,7 +454,7 @@ bool readSiblingRunOptionsRecord(const std::vector<uint8_t>& bytes) {
     if (!itemCountSound(r.words[11]) || bytes.size() < sizeof r.words + (size_t)r.words[11] * 4 + sizeof r.reals)
         return false;
     r.selection.assign((size_t)r.words[11], 0);
-    memcpy(r.selection.data(), bytes.data() + sizeof r.words, (size_t)r.words[11] * 4);
+    if (!r.selection.empty()) memcpy(r.selection.data(), bytes.data() + sizeof r.words, (size_t)r.words[11] * 4);
     memcpy(r.reals, bytes.data() + sizeof r.words + (size_t)r.words[11] * 4, sizeof r.reals);
     applyRunOptionsRecord(r);
     return true;
