@@ -52,6 +52,9 @@ struct DefinitionBarState {
     bool applyingListChoice;
 };
 DefinitionBarState& definitionBarState();
+// The pointer put back on the middle of the item it rested on, after a value of the bar
+// changed the house; nothing while a button is held or no item is hovered.
+void moveCursorToHoveredBarItem();
 
 // Holds the bar's hover frames off while it lives (the one shown removed first); frames are
 // drawn again once it goes.

@@ -986,6 +986,47 @@ TEST_F(DefinitionBar, ThePointerOnTheCountsShowsTheirMembersInRed) {
     EXPECT_FALSE(redAt(greenhouseFrames.longitudinalMembers[leftWallList][0]->nodes[0]->coordinates));
 }
 
+// "Roof Arc Radius" draws each roof arc's radius in red from its eave end toward its centre
+// and works out the crest angle: the left arc of the default house runs through the eave
+// (-2.7, 1.5) and the crest (0, 3.3) with radius 3, so its centre (c, t) solves
+// c = 0.25 - 2t/3 and c^2 + (3.3 - t)^2 = 9 (the lower root), and the angle is
+// atan((0 - c) / 3) in degrees, truncated to two decimals.
+TEST_F(DefinitionBar, ThePointerOnTheRoofArcRadiusDrawsTheRadiiAndTheCrestAngle) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    static const DefinitionBarState& s = definitionBarState();
+    const double a = 1 + 4.0 / 9, b = -2 * (0.25 * 2.0 / 3 + 3.3), c = 0.0625 + 3.3 * 3.3 - 9;
+    const double t = (-b - std::sqrt(b * b - 4 * a * c)) / (2 * a), cx = 0.25 - 2 * t / 3;
+    const double theta = std::trunc(std::atan(-cx / 3) * 180 / std::acos(-1.0) * 100) / 100;
+    const Curve* arc = greenhouseFrames.frameMembers[leftRoofList][greenhouseFrames.frameCount - 1];
+    EXPECT_NEAR(arc->controlPoints[0][0], cx, 1e-6);
+    EXPECT_NEAR(arc->controlPoints[0][1], t, 1e-6);
+    EXPECT_DOUBLE_EQ(crestAngleOfArc(arc), theta);
+    int32_t e[2], m[2];
+    projectPointToWindow(arc->endPoints[0]->coordinates, e);
+    projectPointToWindow(arc->controlPoints[0], m);
+    static int32_t qx, qy;
+    qx = e[0] + (m[0] - e[0]) / 4, qy = e[1] + (m[1] - e[1]) / 4;
+    auto redNear = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        bool red = false;
+        for (int32_t y = qy - 1; dc && y <= qy + 1; ++y)
+            for (int32_t x = qx - 1; x <= qx + 1; ++x) red = red || getPixelColor(dc, x, y) == rgbColor(255, 0, 0);
+        if (dc) releaseDc(dc);
+        return red;
+    };
+    EXPECT_FALSE(redNear());
+    const PixelRect r = s.groupRects[barGroupOfList(barArcRadiusList)];
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverArcRadius; }, 5000));
+    EXPECT_EQ(s.framedGroup, barGroupOfList(barArcRadiusList));
+    EXPECT_TRUE(pumpUntil(redNear, 2000)) << "the radius a quarter of the way to the centre";
+    EXPECT_DOUBLE_EQ(hoveredCrestAngle(), theta);
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-arc-radius");
+    ASSERT_TRUE(simulateMouseMove(definitionBar, 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
+    EXPECT_FALSE(redNear());
+}
+
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
