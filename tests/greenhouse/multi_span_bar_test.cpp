@@ -894,6 +894,7 @@ TEST_F(MultiSpanBar, ThePointerOnTheTrussItemsDimensionsAndHighlightsTheTruss) {
     }
     const std::vector<ColorRef> height = viewPixels();
     EXPECT_NE(height, plain);
+    pumpFor(100);
     saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-truss-height");
 
     ASSERT_NO_FATAL_FAILURE(pointAtStripItem(spansTrussPanelLabel));
@@ -905,6 +906,7 @@ TEST_F(MultiSpanBar, ThePointerOnTheTrussItemsDimensionsAndHighlightsTheTruss) {
         double p[3] = {end[0], end[1] - 18 / pixelsPerUnit, end[2]};
         EXPECT_TRUE(inked(p, [&](ColorRef c) { return c == red; })) << end[0];
     }
+    pumpFor(100);
     saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-truss-panels");
 
     // Off the items, on the bar's face: the view as it was.
@@ -932,6 +934,7 @@ TEST_F(MultiSpanBar, ThePointerOnTheTrussItemsDimensionsAndHighlightsTheTruss) {
     EXPECT_EQ(memberKindOfBarItem(barHoverUpperChord), 10);
     EXPECT_TRUE(inked(columnMiddle, highlight)) << "the column highlighted";
     EXPECT_EQ(inked(chordPoint, highlight), chordBefore) << "a lower chord untouched";
+    pumpFor(100);
     saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-column-section");
     const std::vector<ColorRef> columns = viewPixels();
 
