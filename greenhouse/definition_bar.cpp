@@ -528,18 +528,24 @@ void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barSta
 
 }  // namespace
 
-// After a typed value the pointer goes back to the middle of the item it rested on.
-void moveCursorToHoveredBarItem() {
+bool hoveredBarItemScreenCentre(PixelPoint* out) {
     const int16_t code = hoveredBarItem();
-    if (!code || !definitionBar || isMouseButtonDown()) return;
+    if (!code || !definitionBar) return false;
     for (int16_t g = 0; g < barGroupCount; ++g) {
         if (barHoverCodeOfGroup(g) != code) continue;
         const PixelRect& r = barState.groupRects[g];
-        PixelPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        clientToScreenPoint(definitionBar, &p);
-        setCursorScreenPosition(p.x, p.y);
-        return;
+        *out = PixelPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        clientToScreenPoint(definitionBar, out);
+        return true;
     }
+    return false;
+}
+
+// After a typed value the pointer goes back to the middle of the item it rested on.
+void moveCursorToHoveredBarItem() {
+    PixelPoint p{};
+    if (isMouseButtonDown() || !hoveredBarItemScreenCentre(&p)) return;
+    setCursorScreenPosition(p.x, p.y);
 }
 
 namespace {

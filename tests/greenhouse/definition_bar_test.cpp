@@ -30,6 +30,7 @@
 #include "platform/interface_language.h"
 #include "platform/property_sheets.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "greenhouse/menu_item_lists.h"
@@ -1025,6 +1026,27 @@ TEST_F(DefinitionBar, ThePointerOnTheRoofArcRadiusDrawsTheRadiiAndTheCrestAngle)
     ASSERT_TRUE(simulateMouseMove(definitionBar, 1, (r.top + r.bottom) / 2));
     ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
     EXPECT_FALSE(redNear());
+}
+
+// A value typed while the pointer rests on its item rebuilds the house and puts the pointer
+// back on the middle of the item's row on the screen (the test display's pointer is kept
+// still: the place it would go is read instead).
+TEST_F(DefinitionBar, AValueTypedOnTheHoveredItemSendsThePointerBackToTheItem) {
+    static const DefinitionBarState& s = definitionBarState();
+    const PixelRect r = s.groupRects[barGroupOfList(barBaseWidthList)];
+    PixelPoint none{};
+    EXPECT_FALSE(hoveredBarItemScreenCentre(&none));
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverBaseWidth; }, 5000));
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.baseWidth == 7.0; }, 5000));
+    EXPECT_EQ(hoveredBarItem(), barHoverBaseWidth);
+    PixelRect bar{};
+    getClientRectOnScreen(definitionBar, &bar);
+    PixelPoint at{};
+    ASSERT_TRUE(hoveredBarItemScreenCentre(&at));
+    EXPECT_EQ(at.x, bar.left + (r.left + r.right) / 2);
+    EXPECT_EQ(at.y, bar.top + (r.top + r.bottom) / 2);
 }
 
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
