@@ -11,6 +11,8 @@
 #include "greenhouse/dimension_annotation.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
 #include "platform/drawing_targets.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "model/model_file_layout.h"
@@ -1047,6 +1049,29 @@ TEST_F(DefinitionBar, AValueTypedOnTheHoveredItemSendsThePointerBackToTheItem) {
     ASSERT_TRUE(hoveredBarItemScreenCentre(&at));
     EXPECT_EQ(at.x, bar.left + (r.left + r.right) / 2);
     EXPECT_EQ(at.y, bar.top + (r.top + r.bottom) / 2);
+}
+
+// Zoomed out until the roof arcs' radii lie under 30 pixels on the screen, "Roof Arc
+// Radius" draws nothing and frames nothing.
+TEST_F(DefinitionBar, TheRoofArcRadiusOfAFarViewShowsNothing) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    static const DefinitionBarState& s = definitionBarState();
+    ViewState.zoom *= 0.04;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    const Curve* arc = greenhouseFrames.frameMembers[leftRoofList][greenhouseFrames.frameCount - 1];
+    int32_t e[2], m[2];
+    projectPointToWindow(arc->endPoints[0]->coordinates, e);
+    projectPointToWindow(arc->controlPoints[0], m);
+    ASSERT_LT(std::hypot(m[0] - e[0], m[1] - e[1]), 30.0);
+    EXPECT_FALSE(barItemAnnotationFits(barHoverArcRadius));
+    const PixelRect r = s.groupRects[barGroupOfList(barArcRadiusList)];
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    pumpFor(150);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_EQ(s.framedGroup, -1);
 }
 
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {

@@ -817,6 +817,39 @@ TEST_F(MultiSpanBar, TheTrussAndShieldItemsMeasureTheLastTrussAndWall) {
     EXPECT_TRUE(multiSpanItemTakesHover(barHoverTrussPanels));
 }
 
+// Slant buttresses at 1.2 and 2.4 on the walls: "Buttr 1" and "Buttr 2" dimension from the
+// last wall's foot up to their buttress's end on the wall, the typed heights; "Buttr 3"
+// wants a third. With one buttress even "Buttr 1" changes nothing.
+TEST_F(MultiSpanBar, TheButtressItemsMeasureTheSlantButtressesFromTwoOn) {
+    GreenhouseDefinition& d = def();
+    d.isHorizontalButtress = 0, d.buttressCount = 2;
+    d.buttressHeights[0] = 1.2, d.buttressHeights[1] = 2.4;
+    regenerateGreenhouseModel(1);
+    ASSERT_EQ(greenhouseFrames.framed.windShieldPurlinCount, 2);
+    const Curve* wall = greenhouseFrames.frameMembers[leftWallList][greenhouseFrames.frameCount - 1];
+    const double lastTruss = (greenhouseFrames.framed.trussFrameCount - 1) * greenhouseFrames.framed.trussInterval;
+    for (const auto& c : {std::pair<int16_t, double>{barHoverButtress1, 1.2}, {barHoverButtress2, 2.4}}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(multiSpanItemTakesHover(c.first));
+        BarItemDimension m{};
+        ASSERT_TRUE(multiSpanItemDimension(c.first, &m));
+        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(m.from[k], wall->endPoints[0]->coordinates[k]);
+        EXPECT_NEAR(m.to[1], c.second, 1e-9);
+        EXPECT_NEAR(m.to[2], lastTruss, 1e-9);
+        // On the wall: between its foot and its top.
+        EXPECT_GT(m.to[0], wall->endPoints[0]->coordinates[0]);
+        EXPECT_LT(m.to[0], wall->endPoints[1]->coordinates[0]);
+        EXPECT_NEAR(m.value, c.second, 1e-9);
+        EXPECT_EQ(m.offsetCode, -1);
+    }
+    EXPECT_FALSE(multiSpanItemTakesHover(barHoverButtress3));
+    d.buttressCount = 1;
+    regenerateGreenhouseModel(1);
+    BarItemDimension m{};
+    EXPECT_FALSE(multiSpanItemTakesHover(barHoverButtress1));
+    EXPECT_FALSE(multiSpanItemDimension(barHoverButtress1, &m));
+}
+
 // The view's client pixels, for comparing what a hover drew.
 std::vector<ColorRef> viewPixels() {
     PixelRect r{};
