@@ -1024,6 +1024,7 @@ TEST_F(DefinitionBar, ThePointerOnTheRoofArcRadiusDrawsTheRadiiAndTheCrestAngle)
     EXPECT_EQ(s.framedGroup, barGroupOfList(barArcRadiusList));
     EXPECT_TRUE(pumpUntil(redNear, 2000)) << "the radius a quarter of the way to the centre";
     EXPECT_DOUBLE_EQ(hoveredCrestAngle(), theta);
+    pumpFor(100);
     saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-arc-radius");
     ASSERT_TRUE(simulateMouseMove(definitionBar, 1, (r.top + r.bottom) / 2));
     ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
