@@ -13,15 +13,22 @@
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "geometry/curve_display_points.h"
 #include "session/view_requests.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 struct BarHover {
     int16_t item = 0;
     int16_t colourEntry = -1;
+    // The crest angle the roof arc figure last worked out, degrees to two decimals.
+    double crestAngle = 0;
 };
 
 BarHover& barHover() {
@@ -50,9 +57,39 @@ bool lastFrame(LastFrame* out) {
     return out->leftSide && out->rightSide && out->leftRoof && out->rightRoof;
 }
 
-void dimension(const double* a, const double* b, int16_t offset, double value, bool labelled) {
+void dimension(const double* a, const double* b, int16_t offset, double value, bool labelled,
+               int16_t mode = dimensionLabelValue) {
     PixelRect label{};
-    drawDimensionAnnotation(a, b, offset, value, labelled ? &label : nullptr, dimensionLabelValue);
+    drawDimensionAnnotation(a, b, offset, value, labelled ? &label : nullptr, mode);
+}
+
+// The multi-span bar's items measure the truss of the first span at the last truss frame
+// and the left wall of the last frame.
+const Curve* lastLeftWall() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t n = f.memberListCount > 0 ? f.frameMemberCounts[leftWallList] : 0;
+    const Curve* c = n > 0 && f.frameMembers[leftWallList] ? f.frameMembers[leftWallList][n - 1] : nullptr;
+    return c && c->endPoints[0] && c->endPoints[1] ? c : nullptr;
+}
+
+const Curve* lastTrussMember(const std::vector<Curve*>& members) {
+    const int16_t t = (int16_t)(greenhouseFrames.framed.trussFrameCount - 1);
+    if (t < 0 || (size_t)t >= members.size()) return nullptr;
+    const Curve* c = members[(size_t)t];
+    return c && c->endPoints[0] && c->endPoints[1] ? c : nullptr;
+}
+
+// The buttress of a level on the left wall at the last truss frame.
+const Curve* lastButtress(int16_t level) {
+    const FramedHouseMembers& m = greenhouseFrames.framed;
+    const int32_t k = (int32_t)(m.trussFrameCount - 1) * m.windShieldPurlinCount + level;
+    if (m.trussFrameCount < 1 || k < 0 || (size_t)k >= m.buttresses[0].size()) return nullptr;
+    const Curve* c = m.buttresses[0][(size_t)k];
+    return c && c->endPoints[0] && c->endPoints[1] ? c : nullptr;
+}
+
+void copyPoint(double* to, const double* from) {
+    for (int k = 0; k < 3; ++k) to[k] = from[k];
 }
 
 void drawCurveLines(const Curve* c) {
@@ -82,6 +119,113 @@ void drawPurlins(int16_t list, int32_t first, int32_t lastExclusive) {
         projectPointToWindow(c->nodes[0]->coordinates, w);
         drawPointMarker(PixelPoint{w[0], w[1]}, markerFilledSquare);
     }
+}
+
+// Each colour entry's member-kind sets (entries of the member-kind table), -1 ending the list.
+constexpr int16_t colourEntryKinds[14][4] = {
+    {0, -1}, {1, -1}, {2, -1}, {3, -1}, {10, 11, 12, -1}, {14, -1}, {9, -1}, {5, 4, -1}, {17, -1}, {18, -1},
+    {15, -1}, {16, -1}, {-1}, {-1}};
+
+// A member is of a kind by its first line element's set; kinds ends at -1.
+bool ofMemberKinds(const Curve* c, const int16_t* kinds) {
+    if (!c || c->lineElementCount <= 0 || !c->lineElements[0]) return false;
+    const PropertySet* set = c->lineElements[0]->propertySet;
+    for (int16_t k = 0; k < 4 && kinds[k] >= 0; ++k)
+        if (set && set == memberKindSets[kinds[k]]) return true;
+    return false;
+}
+
+// Each line element of the kinds' members as a line through its nodes, in the wide
+// highlight pen.
+void drawMembersOfKinds(const int16_t* kinds) {
+    selectWideHighlightPen();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (!ofMemberKinds(c, kinds)) continue;
+        for (int32_t e = 0; e < c->lineElementCount; ++e) {
+            const Element* element = c->lineElements[e];
+            for (int32_t n = 0; element && n < element->nodeCount; ++n) {
+                int32_t w[2];
+                projectPointToWindow(element->nodes[n]->coordinates, w);
+                if (n == 0) moveToPoint(w[0], w[1]);
+                else lineToPoint(w[0], w[1]);
+            }
+        }
+    }
+}
+
+// A roof arc's eave end and centre on the screen; false when they lie under 30 pixels
+// apart, too close for the figure.
+bool arcOnScreen(const Curve* arc, double a[2], double c[2]) {
+    if (!arc || !arc->controlPoints || !arc->endPoints[0]) return false;
+    int32_t wa[2], wc[2];
+    projectPointToWindow(arc->endPoints[0]->coordinates, wa);
+    projectPointToWindow(arc->controlPoints[0], wc);
+    a[0] = wa[0], a[1] = wa[1], c[0] = wc[0], c[1] = wc[1];
+    return std::hypot(c[0] - a[0], c[1] - a[1]) >= 30.0;
+}
+
+// The radius from the eave end to the centre, gapped at its middle for the value.
+void drawArcRadius(const Curve* arc, double radius) {
+    double a[2], c[2];
+    if (!arcOnScreen(arc, a, c)) return;
+    const double g = 10.0 / std::hypot(c[0] - a[0], c[1] - a[1]);
+    auto at = [&](double t) { return PixelPoint{(int32_t)(a[0] + t * (c[0] - a[0])), (int32_t)(a[1] + t * (c[1] - a[1]))}; };
+    selectRedPen();
+    const PixelPoint near = at(0.5 - g), far = at(0.5 + g);
+    moveToPoint((int32_t)a[0], (int32_t)a[1]), lineToPoint(near.x, near.y);
+    moveToPoint((int32_t)c[0], (int32_t)c[1]), lineToPoint(far.x, far.y);
+    drawPointMarker(PixelPoint{(int32_t)c[0], (int32_t)c[1]}, markerLargeCross);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", radius);
+    setTransparentBackground(true);
+    setTextColorBlue();
+    drawTextAt((int32_t)((a[0] + c[0]) / 2) - 5, (int32_t)((a[1] + c[1]) / 2) + 2, text);
+    setTextColorBlack();
+}
+
+// The crest angle at the crest: the horizontal and the roof's slope there, an arc between
+// them and the angle in degrees.
+void drawCrestAngle(const Curve* leftRoof, double degrees) {
+    int32_t w[2];
+    projectPointToWindow(leftRoof->endPoints[1]->coordinates, w);
+    const double px = w[0], py = w[1];
+    double h[2] = {ViewState.orientation[0][0], -ViewState.orientation[0][1]};
+    double v[2] = {ViewState.orientation[1][0], -ViewState.orientation[1][1]};
+    for (double* u : {h, v}) {
+        const double n = std::hypot(u[0], u[1]);
+        if (n > 0) u[0] /= n, u[1] /= n;
+    }
+    const double theta = degrees * std::acos(-1.0) / 180.0;
+    auto along = [&](double phi, double length) {
+        return PixelPoint{(int32_t)(px + length * (std::cos(phi) * h[0] + std::sin(phi) * v[0])),
+                          (int32_t)(py + length * (std::cos(phi) * h[1] + std::sin(phi) * v[1]))};
+    };
+    selectRedPen();
+    for (double phi : {0.0, theta}) {
+        const PixelPoint e = along(phi, 50);
+        moveToPoint((int32_t)px, (int32_t)py), lineToPoint(e.x, e.y);
+    }
+    const PixelPoint start = along(0, 20);
+    moveToPoint(start.x, start.y);
+    for (int k = 1; k <= 4; ++k) {
+        const PixelPoint e = along(k * theta / 4, 20);
+        lineToPoint(e.x, e.y);
+    }
+    const PixelPoint anchor = along(3 * theta / 4, 35);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", degrees);
+    selectFontArialBold18();
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    const int32_t x = h[0] > 0 ? anchor.x + 5 : anchor.x - tw - 5;
+    setTransparentBackground(true);
+    setTextColorBlue();
+    drawTextAt(x, anchor.y + 3, text);
+    selectFontArial13();
+    drawTextAt(x + 4 * (int32_t)std::strlen(text) + tw + 8, anchor.y + 3 - 7, "o");
+    setTextColorBlack();
+    selectFontArial14();
 }
 
 void drawAnnotation(int16_t code) {
@@ -127,6 +271,13 @@ void drawAnnotation(int16_t code) {
         }
         break;
     }
+    case barHoverArcRadius:
+        if (!frame || !barItemAnnotationFits(code)) break;
+        drawArcRadius(l.leftRoof, d.roofArcRadius);
+        drawArcRadius(l.rightRoof, d.roofArcRadius);
+        barHover().crestAngle = crestAngleOfArc(l.leftRoof);
+        drawCrestAngle(l.leftRoof, barHover().crestAngle);
+        break;
     case barHoverRafterCount:
         selectRedPenBrushAndText();
         for (int16_t list = 0; list < f.memberListCount; ++list)
@@ -140,38 +291,15 @@ void drawAnnotation(int16_t code) {
         selectRedPenBrushAndText();
         for (int16_t list : {(int16_t)leftRoofList, f.rightRoofList}) drawPurlins(list, 1, f.longitudinalMemberCounts[list] - 1);
         break;
-    default: break;   // the sections and the arc radius: the item's frame alone
-    }
-}
-
-// Each colour entry's member-kind sets (entries of the member-kind table), -1 ending the list.
-constexpr int16_t colourEntryKinds[14][4] = {
-    {0, -1}, {1, -1}, {2, -1}, {3, -1}, {10, 11, 12, -1}, {14, -1}, {9, -1}, {5, 4, -1}, {17, -1}, {18, -1},
-    {15, -1}, {16, -1}, {-1}, {-1}};
-
-bool ofColourEntry(const Curve* c, int16_t entry) {
-    if (!c || c->lineElementCount <= 0 || !c->lineElements[0]) return false;
-    const PropertySet* set = c->lineElements[0]->propertySet;
-    for (int16_t k = 0; k < 4 && colourEntryKinds[entry][k] >= 0; ++k)
-        if (set && set == memberKindSets[colourEntryKinds[entry][k]]) return true;
-    return false;
-}
-
-// Each line element of the entry's members as a line through its nodes.
-void drawColourEntryMembers(int16_t entry) {
-    selectWideHighlightPen();
-    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
-        const Curve* c = modelTables.curveTable[i];
-        if (!ofColourEntry(c, entry)) continue;
-        for (int32_t e = 0; e < c->lineElementCount; ++e) {
-            const Element* element = c->lineElements[e];
-            for (int32_t n = 0; element && n < element->nodeCount; ++n) {
-                int32_t w[2];
-                projectPointToWindow(element->nodes[n]->coordinates, w);
-                if (n == 0) moveToPoint(w[0], w[1]);
-                else lineToPoint(w[0], w[1]);
-            }
+    default:
+        if (code >= barHoverTrussPanels && code <= barHoverShieldWidth) {
+            BarItemDimension m{};
+            if (multiSpanItemDimension(code, &m)) dimension(m.from, m.to, m.offsetCode, m.value, true, m.labelMode);
+        } else if (memberKindOfBarItem(code) >= 0) {
+            const int16_t kinds[2] = {memberKindOfBarItem(code), -1};
+            drawMembersOfKinds(kinds);
         }
+        break;   // the single-span sections and the arc radius: the item's frame alone
     }
 }
 
@@ -201,7 +329,7 @@ void drawHoveredBarAnnotation() {
     if ((code == 0 && entry < 0) || !currentViewWindow || modelTables.curveCount == 0) return;
     if (!acquireWindowDc(currentViewWindow)) return;
     if (code) drawAnnotation(code);
-    if (entry >= 0) drawColourEntryMembers(entry);
+    if (entry >= 0) drawMembersOfKinds(colourEntryKinds[entry]);
     releaseWindowDc();
 }
 
@@ -222,5 +350,94 @@ void clearBarItemHover() {
 
 void reshowHoveredBarAnnotation() {
     const int16_t code = barHover().item;
-    if (code >= 1 && code <= 13 && modelTables.curveCount > 0) showBarItemAnnotation(code, true);
+    if (code >= barHoverLength && code <= barHoverButtressSection && modelTables.curveCount > 0)
+        showBarItemAnnotation(code, true);
+}
+
+double crestAngleOfArc(const Curve* leftRoof) {
+    if (!leftRoof || !leftRoof->controlPoints || !leftRoof->endPoints[1]) return 0;
+    const double r = leftRoof->geometryValues[curveFirstRadius];
+    if (!(r > 0)) return 0;
+    const double theta = std::atan((leftRoof->endPoints[1]->coordinates[0] - leftRoof->controlPoints[0][0]) / r);
+    // Two decimals, truncated.
+    return (int16_t)(theta * 180.0 / std::acos(-1.0) * 100.0) / 100.0;
+}
+
+double hoveredCrestAngle() { return barHover().crestAngle; }
+
+bool barItemAnnotationFits(int16_t code) {
+    if (code != barHoverArcRadius) return true;
+    LastFrame l{};
+    double a[2], c[2];
+    return lastFrame(&l) && arcOnScreen(l.leftRoof, a, c) && arcOnScreen(l.rightRoof, a, c);
+}
+
+bool multiSpanItemTakesHover(int16_t code) {
+    if (code < barHoverButtress1 || code > barHoverButtress3) return true;
+    if (greenhouseDefinition.isHorizontalButtress) return false;
+    // The first two levels are shown from two buttresses on.
+    const int16_t needed = code == barHoverButtress3 ? 3 : 2;
+    return greenhouseFrames.framed.windShieldPurlinCount >= needed;
+}
+
+bool multiSpanItemDimension(int16_t code, BarItemDimension* out) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const FramedHouseMembers& m = greenhouseFrames.framed;
+    if (greenhouseFrames.singleSpan || !greenhouseFramesInModel()) return false;
+    const Curve* wall = lastLeftWall();
+    const Curve* upper = lastTrussMember(m.upperChords[0]);
+    const Curve* lower = lastTrussMember(m.lowerChords[0]);
+    BarItemDimension r{};
+    r.labelMode = dimensionLabelValue;
+    r.offsetCode = -1;
+    switch (code) {
+    case barHoverTrussPanels: {
+        if (!lower) return false;
+        const int16_t panels = d.spanTrussPanelCounts[0] > 0 ? d.spanTrussPanelCounts[0] : (int16_t)1;
+        copyPoint(r.from, foot(lower)), copyPoint(r.to, top(lower));
+        r.offsetCode = -2, r.value = d.crestWidth / panels, r.labelMode = panels;
+        break;
+    }
+    case barHoverTopSpace:
+        if (!wall || !upper) return false;
+        copyPoint(r.from, top(wall)), copyPoint(r.to, foot(upper));
+        r.value = d.sideHeight - greenhouseFrames.trussTopLevel;   // the sizes the truss was built with
+        break;
+    case barHoverTrussHeight:
+        if (!upper || !lower) return false;
+        copyPoint(r.from, foot(upper)), copyPoint(r.to, foot(lower));
+        r.value = greenhouseFrames.trussTopLevel - greenhouseFrames.trussBottomLevel;
+        break;
+    case barHoverCropHeight:
+        if (!wall || !lower) return false;
+        copyPoint(r.from, foot(wall)), copyPoint(r.to, foot(lower));
+        r.value = greenhouseFrames.trussBottomLevel;
+        break;
+    case barHoverButtress1:
+    case barHoverButtress2:
+    case barHoverButtress3: {
+        const Curve* b = lastButtress((int16_t)(code - barHoverButtress1));
+        if (!wall || !b || !multiSpanItemTakesHover(code)) return false;
+        copyPoint(r.from, foot(wall)), copyPoint(r.to, foot(b));
+        r.value = foot(b)[1];
+        break;
+    }
+    case barHoverShieldWidth:
+        if (!wall) return false;
+        copyPoint(r.from, foot(wall));
+        r.to[0] = top(wall)[0], r.to[1] = foot(wall)[1], r.to[2] = foot(wall)[2];
+        r.offsetCode = -2, r.value = top(wall)[0] - foot(wall)[0];
+        break;
+    default: return false;
+    }
+    *out = r;
+    return true;
+}
+
+int16_t memberKindOfBarItem(int16_t code) {
+    // "Cross beam" ... "Buttr Section": the member-kind table's "Truss Cross Bar", "Truss Side
+    // Beam", "Truss Pillar", "Subsidiary Rafter", "Eave Purlin", the truss chords, webs and
+    // verticals, "Truss Purline", "Truss Column" and "Buttress".
+    constexpr int16_t kinds[] = {14, 18, 9, 1, 3, 10, 11, 12, 13, 15, 16, 17};
+    return code >= barHoverCrossBeam && code <= barHoverButtressSection ? kinds[code - barHoverCrossBeam] : (int16_t)-1;
 }

@@ -39,6 +39,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/window_wrappers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ void setCount(int16_t item, int32_t v) {
 void rebuild(int16_t mode) {
     modelFileState.modelModifiedFlag = 1;
     if (greenhouseDefinition.instantUpdate) regenerateGreenhouseModel(mode);
+    moveCursorToHoveredBarItem();
 }
 
 void fillIntervals() {
@@ -524,6 +526,30 @@ void computeBarGroupRects() {
 
 void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barState.groupRects[group]); }
 
+}  // namespace
+
+bool hoveredBarItemScreenCentre(PixelPoint* out) {
+    const int16_t code = hoveredBarItem();
+    if (!code || !definitionBar) return false;
+    for (int16_t g = 0; g < barGroupCount; ++g) {
+        if (barHoverCodeOfGroup(g) != code) continue;
+        const PixelRect& r = barState.groupRects[g];
+        *out = PixelPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        clientToScreenPoint(definitionBar, out);
+        return true;
+    }
+    return false;
+}
+
+// After a typed value the pointer goes back to the middle of the item it rested on.
+void moveCursorToHoveredBarItem() {
+    PixelPoint p{};
+    if (isMouseButtonDown() || !hoveredBarItemScreenCentre(&p)) return;
+    setCursorScreenPosition(p.x, p.y);
+}
+
+namespace {
+
 // The pointer over the bar's face or a label: the group under it framed, none between groups.
 // The item's meaning goes over the model view with it, unless the sun dome is shown.
 void barPointerMoved(int32_t x, int32_t y) {
@@ -532,7 +558,9 @@ void barPointerMoved(int32_t x, int32_t y) {
     // A shut group (the crest width of a house of spans with an automatic shield) takes no frame.
     if (group >= 0 && barGroups[group].list && !isWindowEnabled(getDialogItem(definitionBar, barGroups[group].list)))
         group = -1;
-    const int16_t code = barHoverCodeOfGroup(group);
+    int16_t code = barHoverCodeOfGroup(group);
+    // A roof arc too small on the screen for its figure: nothing drawn, nothing framed.
+    if (code && !barItemAnnotationFits(code)) code = 0, group = -1;
     if (code) showBarItemAnnotation(code, false);
     else clearBarItemHover();
     if (group != barState.framedGroup) frameDefinitionBarGroup(group);

@@ -52,6 +52,11 @@ struct DefinitionBarState {
     bool applyingListChoice;
 };
 DefinitionBarState& definitionBarState();
+// The pointer put back on the middle of the item it rested on, after a value of the bar
+// changed the house; nothing while a button is held or no item is hovered.
+void moveCursorToHoveredBarItem();
+// That middle on the screen; false with no single-span bar item hovered.
+bool hoveredBarItemScreenCentre(PixelPoint* out);
 
 // Holds the bar's hover frames off while it lives (the one shown removed first); frames are
 // drawn again once it goes.

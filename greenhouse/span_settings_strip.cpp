@@ -237,8 +237,19 @@ void stripPointerMoved(int32_t x, int32_t y) {
     for (int16_t k = 0; k < stripState.hoverRectCount && over < 0; ++k)
         if (insideRect(stripState.hoverRects[k], x, y)) over = k;
     if (over == stripState.framedRect) return;
+    // The hover rectangles' order, as recordHoverRects lays them.
+    constexpr int16_t codes[] = {barHoverTrussPanels,     barHoverTopSpace,    barHoverTrussHeight, barHoverCropHeight,
+                                 barHoverButtress1,       barHoverButtress2,   barHoverButtress3,   barHoverShieldWidth,
+                                 barHoverColumnSection,   barHoverCrossBeam,   barHoverSideBeam,
+                                 barHoverSubsidiaryRafter, barHoverEavePurlin, barHoverUpperChord,  barHoverLowerChord,
+                                 barHoverDiagonal,        barHoverVertical,    barHoverTrussPurlin, barHoverTrussColumn,
+                                 barHoverButtressSection};
+    const int16_t code = over >= 0 && over < (int16_t)(sizeof codes / sizeof codes[0]) ? codes[over] : (int16_t)0;
+    if (over >= 0 && !multiSpanItemTakesHover(code)) return;
     stripState.framedRect = over;
     frameMultiSpanBarItem(over >= 0 ? &stripState.hoverRects[over] : nullptr);
+    if (code) showBarItemAnnotation(code, false);
+    else clearBarItemHover();
 }
 
 intptr_t stripProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -688,6 +699,7 @@ void closeMultiSpanBar() {
     if (isWindow(multiSpanBar)) destroyWindow(multiSpanBar);
     if (activePanel == multiSpanBar) activePanel = nullptr;
     multiSpanBar = nullptr;
+    if (hoveredBarItem() >= barHoverTrussPanels) clearBarItemHover();
     stripState.shieldFramed = 0;
     stripState.framedRect = -1;
     closeGreenhouseToolPanel();

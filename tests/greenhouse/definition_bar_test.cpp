@@ -11,6 +11,8 @@
 #include "greenhouse/dimension_annotation.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
 #include "platform/drawing_targets.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "model/model_file_layout.h"
@@ -30,6 +32,7 @@
 #include "platform/interface_language.h"
 #include "platform/property_sheets.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "greenhouse/menu_item_lists.h"
@@ -984,6 +987,92 @@ TEST_F(DefinitionBar, ThePointerOnTheCountsShowsTheirMembersInRed) {
     ASSERT_NO_FATAL_FAILURE(hover(barRafterSectionList, barHoverRafterSection));
     EXPECT_EQ(s.framedGroup, barGroupOfList(barRafterSectionList));
     EXPECT_FALSE(redAt(greenhouseFrames.longitudinalMembers[leftWallList][0]->nodes[0]->coordinates));
+}
+
+// "Roof Arc Radius" draws each roof arc's radius in red from its eave end toward its centre
+// and works out the crest angle: the left arc of the default house runs through the eave
+// (-2.7, 1.5) and the crest (0, 3.3) with radius 3, so its centre (c, t) solves
+// c = 0.25 - 2t/3 and c^2 + (3.3 - t)^2 = 9 (the lower root), and the angle is
+// atan((0 - c) / 3) in degrees, truncated to two decimals.
+TEST_F(DefinitionBar, ThePointerOnTheRoofArcRadiusDrawsTheRadiiAndTheCrestAngle) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    static const DefinitionBarState& s = definitionBarState();
+    const double a = 1 + 4.0 / 9, b = -2 * (0.25 * 2.0 / 3 + 3.3), c = 0.0625 + 3.3 * 3.3 - 9;
+    const double t = (-b - std::sqrt(b * b - 4 * a * c)) / (2 * a), cx = 0.25 - 2 * t / 3;
+    const double theta = std::trunc(std::atan(-cx / 3) * 180 / std::acos(-1.0) * 100) / 100;
+    const Curve* arc = greenhouseFrames.frameMembers[leftRoofList][greenhouseFrames.frameCount - 1];
+    EXPECT_NEAR(arc->controlPoints[0][0], cx, 1e-6);
+    EXPECT_NEAR(arc->controlPoints[0][1], t, 1e-6);
+    EXPECT_DOUBLE_EQ(crestAngleOfArc(arc), theta);
+    int32_t e[2], m[2];
+    projectPointToWindow(arc->endPoints[0]->coordinates, e);
+    projectPointToWindow(arc->controlPoints[0], m);
+    static int32_t qx, qy;
+    qx = e[0] + (m[0] - e[0]) / 4, qy = e[1] + (m[1] - e[1]) / 4;
+    auto redNear = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        bool red = false;
+        for (int32_t y = qy - 1; dc && y <= qy + 1; ++y)
+            for (int32_t x = qx - 1; x <= qx + 1; ++x) red = red || getPixelColor(dc, x, y) == rgbColor(255, 0, 0);
+        if (dc) releaseDc(dc);
+        return red;
+    };
+    EXPECT_FALSE(redNear());
+    const PixelRect r = s.groupRects[barGroupOfList(barArcRadiusList)];
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverArcRadius; }, 5000));
+    EXPECT_EQ(s.framedGroup, barGroupOfList(barArcRadiusList));
+    EXPECT_TRUE(pumpUntil(redNear, 2000)) << "the radius a quarter of the way to the centre";
+    EXPECT_DOUBLE_EQ(hoveredCrestAngle(), theta);
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-arc-radius");
+    ASSERT_TRUE(simulateMouseMove(definitionBar, 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
+    EXPECT_FALSE(redNear());
+}
+
+// A value typed while the pointer rests on its item rebuilds the house and puts the pointer
+// back on the middle of the item's row on the screen (the test display's pointer is kept
+// still: the place it would go is read instead).
+TEST_F(DefinitionBar, AValueTypedOnTheHoveredItemSendsThePointerBackToTheItem) {
+    static const DefinitionBarState& s = definitionBarState();
+    const PixelRect r = s.groupRects[barGroupOfList(barBaseWidthList)];
+    PixelPoint none{};
+    EXPECT_FALSE(hoveredBarItemScreenCentre(&none));
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverBaseWidth; }, 5000));
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.baseWidth == 7.0; }, 5000));
+    EXPECT_EQ(hoveredBarItem(), barHoverBaseWidth);
+    PixelRect bar{};
+    getClientRectOnScreen(definitionBar, &bar);
+    PixelPoint at{};
+    ASSERT_TRUE(hoveredBarItemScreenCentre(&at));
+    EXPECT_EQ(at.x, bar.left + (r.left + r.right) / 2);
+    EXPECT_EQ(at.y, bar.top + (r.top + r.bottom) / 2);
+}
+
+// Zoomed out until the roof arcs' radii lie under 30 pixels on the screen, "Roof Arc
+// Radius" draws nothing and frames nothing.
+TEST_F(DefinitionBar, TheRoofArcRadiusOfAFarViewShowsNothing) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    static const DefinitionBarState& s = definitionBarState();
+    ViewState.zoom *= 0.04;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    const Curve* arc = greenhouseFrames.frameMembers[leftRoofList][greenhouseFrames.frameCount - 1];
+    int32_t e[2], m[2];
+    projectPointToWindow(arc->endPoints[0]->coordinates, e);
+    projectPointToWindow(arc->controlPoints[0], m);
+    ASSERT_LT(std::hypot(m[0] - e[0], m[1] - e[1]), 30.0);
+    EXPECT_FALSE(barItemAnnotationFits(barHoverArcRadius));
+    const PixelRect r = s.groupRects[barGroupOfList(barArcRadiusList)];
+    ASSERT_TRUE(simulateMouseMove(definitionBar, r.left + 1, (r.top + r.bottom) / 2));
+    pumpFor(150);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_EQ(s.framedGroup, -1);
 }
 
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {

@@ -17,6 +17,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "greenhouse//analysis_saves.h"
 #include "greenhouse/bar_hover_annotations.h"
+#include "greenhouse/dimension_annotation.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/general_setting_sheet.h"
@@ -53,6 +54,7 @@
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x11_windows.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -745,6 +747,240 @@ TEST_F(MultiSpanBar, ThePointerOverAColourSwatchOutlinesItAndOffTheSwatchesTheOu
     EXPECT_EQ(stripPixel(first.left - 2, firstY), face);
     EXPECT_EQ(markedColourEntry(), -1);
     EXPECT_EQ(around(), plain) << "the view as it was";
+}
+
+// The multi-span bar's items measure the truss of the first span at the last truss frame
+// and the left wall of the last frame: for the three-span house (columns at -9, -3, 3, 9,
+// side height 3, the truss unset: top space 0.05 x 3, height 0.1 x 3, the automatic shield)
+// the chord ends lie at y 2.85 and 2.55, the wall's top at x -9 and its foot the shield's
+// width out; the panels' label is the count times the span width over it.
+TEST_F(MultiSpanBar, TheTrussAndShieldItemsMeasureTheLastTrussAndWall) {
+    const FramedHouseMembers& m = greenhouseFrames.framed;
+    ASSERT_GT(m.trussFrameCount, 1);
+    const double lastTruss = (m.trussFrameCount - 1) * m.trussInterval;
+    const double lastFrame = (greenhouseFrames.frameCount - 1) * def().rafterInterval;
+    // The automatic shield: the wall arc about the first roof's centre line, its foot put out
+    // to the next tenth, as the bar's automatic width shows it.
+    const double shield = builtWindShieldWidth();
+    EXPECT_EQ(itemText(multiSpanBar, spansAutomaticWidthText), "1.3 m");
+    const struct {
+        int16_t code;
+        double from[3], to[3];
+        int16_t offset;
+        double value;
+        const char* label;
+    } cases[] = {
+        {barHoverTrussPanels, {-9, 2.55, lastTruss}, {-3, 2.55, lastTruss}, -2, 0.75, "8 x 0.75"},
+        {barHoverTopSpace, {-9, 3, lastFrame}, {NAN, 2.85, lastTruss}, -1, 0.15, "0.15"},
+        {barHoverTrussHeight, {NAN, 2.85, lastTruss}, {-9, 2.55, lastTruss}, -1, 0.3, "0.3"},
+        {barHoverCropHeight, {-9 - shield, 0, lastFrame}, {-9, 2.55, lastTruss}, -1, 2.55, "2.55"},
+        {barHoverShieldWidth, {-9 - shield, 0, lastFrame}, {-9, 0, lastFrame}, -2, shield, "1.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        BarItemDimension d{};
+        ASSERT_TRUE(multiSpanItemDimension(c.code, &d));
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isnan(c.from[k])) {
+                EXPECT_NEAR(d.from[k], c.from[k], 1e-9) << k;
+            }
+            if (!std::isnan(c.to[k])) {
+                EXPECT_NEAR(d.to[k], c.to[k], 1e-9) << k;
+            }
+        }
+        EXPECT_EQ(d.offsetCode, c.offset);
+        EXPECT_NEAR(d.value, c.value, 1e-9);
+        char text[32];
+        formatDimensionLabel(d.value, d.labelMode, text, sizeof text);
+        EXPECT_STREQ(text, c.label);
+    }
+    // The upper chord starts on the wall arc, between its foot and its top.
+    BarItemDimension h{};
+    ASSERT_TRUE(multiSpanItemDimension(barHoverTrussHeight, &h));
+    EXPECT_GT(h.from[0], -9.8);
+    EXPECT_LT(h.from[0], -9.0);
+    // One panel: the plain width; four: "4 x 1.5".
+    for (const auto& p : {std::pair<int16_t, const char*>{1, "6"}, {4, "4 x 1.5"}}) {
+        def().spanTrussPanelCounts[0] = p.first;
+        BarItemDimension d{};
+        ASSERT_TRUE(multiSpanItemDimension(barHoverTrussPanels, &d));
+        char text[32];
+        formatDimensionLabel(d.value, d.labelMode, text, sizeof text);
+        EXPECT_STREQ(text, p.second);
+    }
+    // Horizontal buttresses: no buttress item takes the pointer.
+    for (int16_t code : {barHoverButtress1, barHoverButtress2, barHoverButtress3}) {
+        EXPECT_FALSE(multiSpanItemTakesHover(code)) << code;
+        BarItemDimension d{};
+        EXPECT_FALSE(multiSpanItemDimension(code, &d)) << code;
+    }
+    EXPECT_TRUE(multiSpanItemTakesHover(barHoverTrussPanels));
+}
+
+// Slant buttresses at 1.2 and 2.4 on the walls: "Buttr 1" and "Buttr 2" dimension from the
+// last wall's foot up to their buttress's end on the wall, the typed heights; "Buttr 3"
+// wants a third. With one buttress even "Buttr 1" changes nothing.
+TEST_F(MultiSpanBar, TheButtressItemsMeasureTheSlantButtressesFromTwoOn) {
+    GreenhouseDefinition& d = def();
+    d.isHorizontalButtress = 0, d.buttressCount = 2;
+    d.buttressHeights[0] = 1.2, d.buttressHeights[1] = 2.4;
+    regenerateGreenhouseModel(1);
+    ASSERT_EQ(greenhouseFrames.framed.windShieldPurlinCount, 2);
+    const Curve* wall = greenhouseFrames.frameMembers[leftWallList][greenhouseFrames.frameCount - 1];
+    const double lastTruss = (greenhouseFrames.framed.trussFrameCount - 1) * greenhouseFrames.framed.trussInterval;
+    for (const auto& c : {std::pair<int16_t, double>{barHoverButtress1, 1.2}, {barHoverButtress2, 2.4}}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(multiSpanItemTakesHover(c.first));
+        BarItemDimension m{};
+        ASSERT_TRUE(multiSpanItemDimension(c.first, &m));
+        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(m.from[k], wall->endPoints[0]->coordinates[k]);
+        EXPECT_NEAR(m.to[1], c.second, 1e-9);
+        EXPECT_NEAR(m.to[2], lastTruss, 1e-9);
+        // On the wall: between its foot and its top.
+        EXPECT_GT(m.to[0], wall->endPoints[0]->coordinates[0]);
+        EXPECT_LT(m.to[0], wall->endPoints[1]->coordinates[0]);
+        EXPECT_NEAR(m.value, c.second, 1e-9);
+        EXPECT_EQ(m.offsetCode, -1);
+    }
+    EXPECT_FALSE(multiSpanItemTakesHover(barHoverButtress3));
+    d.buttressCount = 1;
+    regenerateGreenhouseModel(1);
+    BarItemDimension m{};
+    EXPECT_FALSE(multiSpanItemTakesHover(barHoverButtress1));
+    EXPECT_FALSE(multiSpanItemDimension(barHoverButtress1, &m));
+}
+
+// The view's client pixels, for comparing what a hover drew.
+std::vector<ColorRef> viewPixels() {
+    PixelRect r{};
+    getClientRect(currentViewWindow, &r);
+    std::vector<ColorRef> pixels;
+    DcRef dc = getWindowDc(currentViewWindow);
+    for (int32_t y = r.top; dc && y < r.bottom; y += 1)
+        for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(getPixelColor(dc, x, y));
+    if (dc) releaseDc(dc);
+    return pixels;
+}
+
+// The pointer over a point of the bar, the bar first moved left until the point is on the
+// screen (the bar is cut to the display's width; what lies past a 1280-pixel display, the
+// truss sections and the colour table, no pointer reaches there).
+void pointAtStripPoint(int32_t x, int32_t y) {
+    PixelRect outer{};
+    getWindowRect(multiSpanBar, &outer);
+    const int32_t overhang = outer.left + x - (getScreenWidth() - 40);
+    if (overhang > 0) {
+        setWindowPosition(multiSpanBar, outer.left - overhang, outer.top);
+        pumpFor(50);
+    }
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, x, y));
+}
+
+void pointAtStripItem(int16_t item) {
+    PixelRect r{};
+    getDialogItemClientRect(multiSpanBar, item, &r);
+    pointAtStripPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Resting on "Height" writes "0.3" beside the truss of the last truss frame in red and
+// frames the row; moving to "No of spans" replaces it with "8 x 0.75" under the lower
+// chord; off the items the view comes back pixel for pixel. "Column Section" draws the
+// columns in the highlight pen and no chord; the buttress rows of a house of horizontal
+// buttresses change nothing, the columns staying shown.
+TEST_F(MultiSpanBar, ThePointerOnTheTrussItemsDimensionsAndHighlightsTheTruss) {
+    static const SpanSettingsStripState& s = spanSettingsStripState();
+    ASSERT_NE(currentViewWindow, nullptr);
+    presentMainViewImage();
+    pumpFor(50);
+    const std::vector<ColorRef> plain = viewPixels();
+    auto inked = [](const double* p, auto&& test) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        DcRef dc = getWindowDc(currentViewWindow);
+        bool found = false;
+        // Within 2 pixels: the far extension line slants by the chord ends' small offset.
+        for (int32_t y = w[1] - 2; dc && y <= w[1] + 2; ++y)
+            for (int32_t x = w[0] - 2; x <= w[0] + 2; ++x) found = found || test(getPixelColor(dc, x, y));
+        if (dc) releaseDc(dc);
+        return found;
+    };
+    const ColorRef red = rgbColor(255, 0, 0), white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+
+    ASSERT_NO_FATAL_FAILURE(pointAtStripItem(spansTrussHeightLabel));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverTrussHeight; }, 5000));
+    EXPECT_EQ(s.framedRect, 2);
+    EXPECT_EQ(s.shieldFramed, 1);
+    BarItemDimension d{};
+    ASSERT_TRUE(multiSpanItemDimension(barHoverTrussHeight, &d));
+    // The extension lines stand off toward -x: 18 pixels out from each chord end, red.
+    double out[3] = {d.from[0], d.from[1], d.from[2]};
+    int32_t w0[2], w1[2];
+    projectPointToWindow(d.from, w0);
+    out[0] -= 1;
+    projectPointToWindow(out, w1);
+    const double len = std::hypot(w1[0] - w0[0], w1[1] - w0[1]);
+    ASSERT_GT(len, 0);
+    const double pixelsPerUnit = len;
+    for (const double* end : {d.from, d.to}) {
+        double p[3] = {end[0] - 18 / pixelsPerUnit, end[1], end[2]};
+        EXPECT_TRUE(inked(p, [&](ColorRef c) { return c == red; })) << end[1];
+    }
+    const std::vector<ColorRef> height = viewPixels();
+    EXPECT_NE(height, plain);
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-truss-height");
+
+    ASSERT_NO_FATAL_FAILURE(pointAtStripItem(spansTrussPanelLabel));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverTrussPanels; }, 5000));
+    EXPECT_EQ(s.framedRect, 0);
+    ASSERT_TRUE(multiSpanItemDimension(barHoverTrussPanels, &d));
+    // The lower chord's dimension stands off below it (-y), 18 pixels under each end.
+    for (const double* end : {d.from, d.to}) {
+        double p[3] = {end[0], end[1] - 18 / pixelsPerUnit, end[2]};
+        EXPECT_TRUE(inked(p, [&](ColorRef c) { return c == red; })) << end[0];
+    }
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-truss-panels");
+
+    // Off the items, on the bar's face: the view as it was.
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedRect == -1; }, 5000));
+    EXPECT_EQ(viewPixels(), plain) << "the view as it was";
+
+    // "Column Section": every truss pillar (the columns) in the highlight pen, the lower
+    // chords as they were.
+    const Curve* column = greenhouseFrames.framed.columns[1].back();
+    const Curve* chord = greenhouseFrames.framed.lowerChords[0].back();
+    ASSERT_EQ(column->lineElements[0]->propertySet, memberKindSets[9]);
+    const double columnMiddle[3] = {-3, 1.5, column->endPoints[0]->coordinates[2]};
+    const double chordPoint[3] = {-7.5, 2.55, chord->endPoints[0]->coordinates[2]};
+    auto highlight = [&](ColorRef c) { return c != white && c != black && c != red; };
+    EXPECT_FALSE(inked(columnMiddle, highlight));
+    const bool chordBefore = inked(chordPoint, highlight);
+    PixelRect group{};
+    getDialogItemClientRect(multiSpanBar, spansColumnGroup, &group);
+    // On the group box's face, left of its list.
+    ASSERT_NO_FATAL_FAILURE(pointAtStripPoint(group.left + 3, (group.top + group.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverColumnSection; }, 5000));
+    EXPECT_EQ(s.framedRect, 8);
+    EXPECT_EQ(memberKindOfBarItem(barHoverColumnSection), 9);
+    EXPECT_EQ(memberKindOfBarItem(barHoverUpperChord), 10);
+    EXPECT_TRUE(inked(columnMiddle, highlight)) << "the column highlighted";
+    EXPECT_EQ(inked(chordPoint, highlight), chordBefore) << "a lower chord untouched";
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "greenhouse-spans-hover-column-section");
+    const std::vector<ColorRef> columns = viewPixels();
+
+    // Horizontal buttresses: "Buttr 1" keeps the columns' hover, frame and picture.
+    ASSERT_NO_FATAL_FAILURE(pointAtStripItem(spansButtress1Label));
+    pumpFor(100);
+    EXPECT_EQ(hoveredBarItem(), barHoverColumnSection);
+    EXPECT_EQ(s.framedRect, 8);
+    EXPECT_EQ(viewPixels(), columns);
+
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedRect == -1; }, 5000));
+    EXPECT_EQ(viewPixels(), plain);
 }
 
 // Dialog 7072 answered: radios of several kinds clicked and the transparency moved.
