@@ -57,9 +57,9 @@ double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[
     if (set->elementType == elementSolid) {
         stress[0] = principal[0], stress[1] = principal[1], stress[2] = principal[2];
     } else {
-        // The third principal stands out of plane. Plane stress takes the axisymmetric
-        // layout, whose out-of-plane stress ranks among the principals as the analysis
-        // ranks its own, zero, stress there.
+        // The third principal stands out of plane, where the analysis ranks it with the
+        // in-plane ones. Plane stress takes the axisymmetric layout, whose out-of-plane
+        // stress is a component of the vector as its own zero stress is not.
         if (layout.elementType == elementPlaneStress) layout.elementType = elementAxisymmetric;
         stress[0] = principal[0], stress[1] = principal[1], stress[3] = principal[2];
     }

@@ -33,16 +33,17 @@ double frictionAngle(const PropertySet* set, int16_t column) {
 }
 
 // s3 and s1 of the point with compression positive: minus the largest and minus the
-// smallest principal stress. The out-of-plane stress of plane stress, zero, and the hoop
-// stress of axisymmetry are principal stresses that rank with the in-plane ones, as they
-// do in the Lode angle and the flow vector.
+// smallest principal stress. The out-of-plane stress, zero in plane stress, held by the
+// restraint in plane strain and the hoop stress in axisymmetry, is a principal stress
+// that ranks with the in-plane ones, as it does in the Lode angle and the flow vector.
 void compressivePrincipals(const PropertySet* set, const double* stress, double* s3, double* s1) {
     double values[6] = {};
     computePrincipalValues(set, stress, values, principalOfStress);
     double largest = values[0], smallest = values[isSolid(set) ? 2 : 1];
     double outOfPlane = 0.0;
-    bool ranked = set->elementType == elementPlaneStress || set->elementType == elementAxisymmetric;
-    if (set->elementType == elementAxisymmetric) outOfPlane = stress[3];
+    bool ranked = set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain ||
+                  set->elementType == elementAxisymmetric;
+    if (set->elementType == elementAxisymmetric || set->elementType == elementPlaneStrain) outOfPlane = stress[3];
     if (ranked) largest = std::max(largest, outOfPlane), smallest = std::min(smallest, outOfPlane);
     *s3 = -largest;
     *s1 = -smallest;

@@ -179,6 +179,67 @@ protected:
         }
     }
 
+    // A unit plane-strain rock square of one 8-node quadrilateral, the rock cube's
+    // Hoek-Brown rock with expansion rockExpansion, its base and left side on rollers, the
+    // side x = 1 under `side` and the top under `top`, heated by `rise`. The in-plane
+    // stresses are the pressures, and the held out-of-plane strain turns the temperature
+    // into the out-of-plane stress nu (sx + sy) - E alpha dT, which heating drives past
+    // both in-plane stresses and cooling above them.
+    static constexpr double rockExpansion = 1.0e-5;
+    void heatedRockSquare(double side, double top, double rise) {
+        useKind(elementPlaneStrain);
+        PropertySet* rock = plastic(elementPlaneStrain, materialHoekBrown, rockModulus, 0.25, 0.0);
+        for (int c = 0; c < 2; ++c) {
+            PropertyParameters& p = rock->parameters;
+            p.geologicalStrengthIndex[c] = 50.0;
+            p.intactRockConstant[c] = 10.0;
+            p.rockDisturbance[c] = 0.0;
+            p.rockCompressiveStrength[c] = rockStrength;
+            p.thermalExpansion[c] = rockExpansion;
+        }
+        QuadraticMesh m = quadraticMesh(rock, 0.0, 1.0, 0.0, 1.0, 1, 1);
+        BoundarySet *base = support(2), *left = support(1), *corner = support(3);
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        for (Node* n : m.column(0)) n->boundarySet = left;
+        m.at(0, 0)->boundarySet = corner;
+        load(loadUniform, loadDirectionY, -top, loadObjectCurves, {edge(m.row(2), 3)});
+        load(loadUniform, loadDirectionX, -side, loadObjectCurves, {edge(m.column(2), 3)});
+        load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    }
+
+    // The minor principal stress s3 at which the envelope reaches the major s1, by
+    // bisection on the closed form (it rises with s3).
+    static double rockMinorStrength(double major) {
+        double lo = 0.0, hi = major;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (rockMajorStrength(mid) < major ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+
+    // Every stored point of the heated square: the in-plane stresses the pressures, the
+    // out-of-plane one where the envelope of the three principal stresses puts it (within
+    // `tolerance`, relative), the major compressive stress when `outOfPlaneMajor`, else
+    // the minor.
+    static void expectHeatedSquareOnTheEnvelope(double side, double top, bool outOfPlaneMajor, double tolerance) {
+        std::vector<double> sx = component(resultPointStresses, 0), sy = component(resultPointStresses, 1),
+                            sz = component(resultPointStresses, 3);
+        ASSERT_FALSE(sz.empty());
+        ASSERT_EQ(sz.size(), sx.size());
+        const double expected = outOfPlaneMajor ? rockMajorStrength(std::min(side, top))
+                                                : rockMinorStrength(std::max(side, top));
+        for (size_t k = 0; k < sz.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(sx[k], -side, 1e-6 * side);
+            EXPECT_NEAR(sy[k], -top, 1e-6 * top);
+            EXPECT_NEAR(-sz[k], expected, tolerance * expected);
+            if (outOfPlaneMajor) EXPECT_GT(-sz[k], std::max(side, top));
+            else EXPECT_LT(-sz[k], std::min(side, top));
+        }
+        std::printf("heated plane-strain square: sz %.9g, closed form %.9g\n", sz[0], -expected);
+    }
+
     // A rock ring of one 8-node axisymmetric quadrilateral, r from 1 to 1.25 and z from 0
     // to 0.25, the rock square's Hoek-Brown rock, its base on rollers. The bore is under
     // `bore` and the outside under the lighter `outside`, so that, as in a thick cylinder
@@ -666,6 +727,43 @@ TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalS
             EXPECT_NEAR(-sy[k], major, c.tolerance * major);
         }
         std::printf("%s: s1 at failure %.9g, closed form %.9g\n", c.name, -sy[0], major);
+    }
+}
+
+// Hoek-Brown rock in plane strain: the out-of-plane stress the restraint holds is a
+// principal stress like the in-plane ones. A square under side and top pressures inside
+// the envelope of those two is heated until that stress is the most compressive, or
+// cooled until it is the least, and fails on the envelope of the three: heated, at
+// s1 = s3 + sci (mb s3 / sci + s)^a with s3 the side's 0.3; cooled, at the s3 whose
+// envelope reaches the top's 2.5. Ranked among the in-plane stresses alone, neither
+// square would yield.
+TEST_F(Elastoplastic, APlaneStrainRockSquareFailsWithItsOutOfPlaneStressTheMajorOrMinorPrincipal) {
+    struct Case {
+        const char* name;
+        double side, top, rise;
+        bool outOfPlaneMajor;
+        // Relative. The heated square's later iterations unload its points elastically
+        // inside the envelope by some 3e-3 in the out-of-plane stress, which no balance
+        // of the in-plane forces sees.
+        double tolerance;
+    } cases[] = {{"heated, out of plane major", 0.3, 0.6, 40.0, true, 5e-3},
+                 {"cooled, out of plane minor", 2.0, 2.5, -10.0, false, 1e-6}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        analysisSettings.convergenceTolerance = 1e-5;
+        analysisSettings.iterationsPerStep = 200;
+        heatedRockSquare(c.side, c.top, c.rise);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        ASSERT_NO_FATAL_FAILURE(expectHeatedSquareOnTheEnvelope(c.side, c.top, c.outOfPlaneMajor, c.tolerance));
     }
 }
 
@@ -1165,6 +1263,20 @@ TEST_F(ElastoplasticSolveMenu, AnAxisymmetricRockRingSolvedFromTheMenuFailsWithI
     ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(expectRingPointsOnTheEnvelope());
     saveScreenshot(mainFrameWindow, "hoek-brown-axisymmetric-ring-solved-from-menu");
+}
+
+
+// The user solves the cooled plane-strain rock square from the Solve menu: the run
+// completes and every point fails with its out-of-plane stress the minor principal.
+TEST_F(ElastoplasticSolveMenu, ACooledPlaneStrainRockSquareSolvedFromTheMenuFailsWithItsOutOfPlaneStressTheMinor) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    heatedRockSquare(2.0, 2.5, -10.0);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(expectHeatedSquareOnTheEnvelope(2.0, 2.5, false, 1e-6));
+    saveScreenshot(mainFrameWindow, "hoek-brown-plane-strain-cooled-square-solved-from-menu");
 }
 
 }  // namespace

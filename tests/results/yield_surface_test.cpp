@@ -196,18 +196,15 @@ TEST_P(YieldLoci, HoekBrownSurfacePointsLieOnTheGeneralisedCriterion) {
     EXPECT_NEAR(k.mb, 1.67677, 1e-5);
     EXPECT_NEAR(k.s, 0.0038659, 1e-7);
     EXPECT_NEAR(k.a, 0.505734, 1e-6);
-    // Plane strain judges the in-plane principal stresses (the first two); plane stress and
-    // axisymmetry, whose out-of-plane stress ranks with them in the analysis, and solids
-    // all three.
-    const bool allThree = GetParam() != elementPlaneStrain;
+    // Every layout judges all three principal stresses: the out-of-plane one of plane
+    // stress, plane strain and axisymmetry ranks with the in-plane ones in the analysis.
     for (double pc : {40.0, 90.0}) {
         for (const auto& d : deviatoricDirections(10)) {
             const double r = solveSurfaceRadius(set, -pc, d.data(), 0, 1);
             ASSERT_GT(r, 0.0);
             double c[3];
             for (int k = 0; k < 3; ++k) c[k] = pc - r * d[k];
-            const int n = allThree ? 3 : 2;
-            const double major = *std::max_element(c, c + n), minor = *std::min_element(c, c + n);
+            const double major = *std::max_element(c, c + 3), minor = *std::min_element(c, c + 3);
             const double base = k.mb * minor / 100 + k.s;
             ASSERT_GE(base, 0.0);
             EXPECT_NEAR(major, minor + 100 * std::pow(base, k.a), 1e-5 * major) << pc;
