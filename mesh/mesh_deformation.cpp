@@ -190,7 +190,7 @@ std::vector<Node*> nodesOfDeformationSelection(int16_t selectionKind) {
     auto take = [&](Node* n) {
         if (n && taken.insert(n).second) nodes.push_back(n);
     };
-    if (selectionKind == 1) {
+    if (selectionKind == deformPickCurves) {
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             const Curve* curve = modelTables.curveTable[c];
             if (!curve || !curve->selected) continue;
@@ -198,11 +198,11 @@ std::vector<Node*> nodesOfDeformationSelection(int16_t selectionKind) {
             for (const Curve* seg = curve; seg && seen.insert(seg).second; seg = seg->next)
                 for (int16_t k = 0; k < seg->nodeCount; ++k) take(seg->nodes[k]);
         }
-    } else if (selectionKind == 2) {
+    } else if (selectionKind == deformPickSurfaceMeshes) {
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
             if (SurfaceMesh* s = modelTables.surfaceMeshTable[m]; s && s->selected)
                 for (int32_t k = 0; k < s->nodeCount; ++k) take(s->nodes[k]);
-    } else if (selectionKind == 5) {
+    } else if (selectionKind == deformPickNodes) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->selected) take(modelTables.nodeTable[i]);
     }
@@ -368,9 +368,9 @@ intptr_t deformationPanelProc(WindowRef window, uint32_t message, uintptr_t word
 // The pick kind of the current tool: curves, surface meshes or nodes.
 int16_t deformationSelectionKind() {
     switch (toolState[wordCurrentTool]) {
-    case toolSelectCurve: return 1;
-    case toolSelectSurfaceMesh: return 2;
-    case toolSelectNode: return 5;
+    case toolSelectCurve: return deformPickCurves;
+    case toolSelectSurfaceMesh: return deformPickSurfaceMeshes;
+    case toolSelectNode: return deformPickNodes;
     default: return 0;
     }
 }
@@ -503,6 +503,8 @@ void closeMeshDeformationWindow(int16_t newCode) {
     if (window) closeWindowQuietly(window);
     prepareModelForDeformation(false);
     finishCommandExit();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (VolumeMesh* volume = modelTables.volumeMeshTable[v]) volume->selected = 0;
     if (deformationState.toolBefore != toolNone) selectTool(deformationState.toolBefore);
     redrawModel();
 }

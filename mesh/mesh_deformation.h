@@ -58,7 +58,8 @@ std::vector<Element*> collectDeformationElements();
 void prepareModelForDeformation(bool prepare);
 BoundarySet* deformationConditionOf(Node* node);
 BoundarySet* createDeformationCondition();
-// Selection kinds: 1 curves (with their chains), 2 surface meshes, 5 nodes.
+// What the panel's commands act on: picked curves (with their chains), surface meshes or nodes.
+constexpr int16_t deformPickCurves = 1, deformPickSurfaceMeshes = 2, deformPickNodes = 5;
 std::vector<Node*> nodesOfDeformationSelection(int16_t selectionKind);
 void assignDeformationCondition(int16_t selectionKind);
 void undoLastDeformationAssignment();

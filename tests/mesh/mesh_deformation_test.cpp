@@ -87,7 +87,7 @@ TEST_F(MeshDeformation, AnOutlineMovedByADistanceCarriesTheMiddleNodeAlong) {
     setMode(1, deformMoveBy, -0.25);
     setMode(2, deformRelease, 0.0);
     selectAllCurves();
-    assignDeformationCondition(1);
+    assignDeformationCondition(deformPickCurves);
     std::vector<std::array<double, 3>> before;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const double* x = modelTables.nodeTable[i]->coordinates;
@@ -121,7 +121,7 @@ TEST_F(MeshDeformation, OutlineNodesMovedToAnAffineImageTakeTheMiddleToItsImage)
         setMode(0, deformMoveTo, to[0]);
         setMode(1, deformMoveTo, to[1]);
         selectOnly(n);
-        assignDeformationCondition(5);
+        assignDeformationCondition(deformPickNodes);
     }
     EXPECT_EQ(meshDeformationState().settings.conditions.size(), 8u);
     const double centre[2] = {2, 1};
@@ -144,7 +144,7 @@ TEST_F(MeshDeformation, ANodesOwnSupportHoldsItUntilClearAll) {
     setMode(0, deformMoveBy, 0.5);
     setMode(1, deformFix, 0.0);
     selectAllCurves();
-    assignDeformationCondition(1);
+    assignDeformationCondition(deformPickCurves);
     deformMeshByIteration(100);
     EXPECT_EQ(middle->coordinates[0], 2.0);
     EXPECT_EQ(middle->coordinates[1], 1.0);
@@ -152,7 +152,7 @@ TEST_F(MeshDeformation, ANodesOwnSupportHoldsItUntilClearAll) {
 
     clearAllDeformationConditions();
     EXPECT_EQ(deformationConditionOf(middle), nullptr);
-    assignDeformationCondition(1);
+    assignDeformationCondition(deformPickCurves);
     deformMeshByIteration(100);
     EXPECT_EQ(middle->coordinates[0], 2.5);
     EXPECT_EQ(middle->coordinates[1], 1.0);
@@ -169,7 +169,7 @@ TEST_F(MeshDeformation, OneMovedNodeDrawsTheWholeMeshAlongRingByRing) {
     setMode(0, deformMoveBy, 1.0);
     setMode(1, deformRelease, 0.0);
     selectOnly(corner);
-    assignDeformationCondition(5);
+    assignDeformationCondition(deformPickNodes);
     std::vector<std::vector<int32_t>> neighbours((size_t)modelTables.nodeCount);
     std::vector<std::array<double, 2>> at;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -205,10 +205,10 @@ TEST_F(MeshDeformation, ClearUndoesTheLastAssignOnlyAndCheckSummarisesTheSelecti
     ASSERT_TRUE(a && b);
     setMode(0, deformMoveBy, 0.5);
     selectOnly(a);
-    assignDeformationCondition(5);
+    assignDeformationCondition(deformPickNodes);
     BoundarySet* first = deformationConditionOf(a);
     setMode(0, deformMoveBy, 0.7);
-    assignDeformationCondition(5);
+    assignDeformationCondition(deformPickNodes);
     EXPECT_EQ(deformationConditionOf(a)->dofValue[0], 0.7);
     undoLastDeformationAssignment();
     EXPECT_EQ(deformationConditionOf(a), first);
@@ -219,18 +219,18 @@ TEST_F(MeshDeformation, ClearUndoesTheLastAssignOnlyAndCheckSummarisesTheSelecti
 
     setMode(0, deformMoveBy, 0.7);
     selectOnly(b);
-    assignDeformationCondition(5);
+    assignDeformationCondition(deformPickNodes);
     a->selected = 1;
     setMode(0, deformRelease, 3.0);
     setMode(1, deformFix, 4.0);
-    checkDeformationConditions(5);
+    checkDeformationConditions(deformPickNodes);
     const DeformationSettings& s = meshDeformationState().settings;
     EXPECT_EQ(s.modes[0], deformMoveBy);
     EXPECT_EQ(s.values[0], 3.0);
     EXPECT_EQ(s.modes[1], deformRelease);
     EXPECT_EQ(s.values[1], 0.0);
     selectOnly(b);
-    checkDeformationConditions(5);
+    checkDeformationConditions(deformPickNodes);
     EXPECT_EQ(s.values[0], 0.7);
 }
 

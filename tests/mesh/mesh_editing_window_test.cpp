@@ -649,11 +649,19 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     EXPECT_TRUE(savedBytes() == saved);
     EXPECT_EQ(allPositions(), before);
 
+    // The held nodes' motions are drawn as purple arrows while they are assigned.
+    auto purplePixels = [](const char* name) {
+        const std::vector<uint32_t> pixels = windowColours(currentViewWindow, name);
+        return std::count(pixels.begin(), pixels.end(), stockPenColor(penPurple1));
+    };
     panel = openPanel();
     ASSERT_NE(panel, nullptr);
+    pumpFor(50);
+    EXPECT_EQ(purplePixels("mesh-deformation-open"), 0);
     assignOutlineMotion(panel);
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "mesh-deformation-conditions");
+    EXPECT_GT(purplePixels("mesh-deformation-arrows"), 100);
     static Node* middle;
     middle = nodeAt(2, 1);
     ASSERT_NE(middle, nullptr);
@@ -662,6 +670,7 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "mesh-deformation-deformed");
     EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_EQ(purplePixels("mesh-deformation-cleared"), 0);
     const auto after = allPositions();
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(after[i][0], before[i][0] + 0.5) << i;
