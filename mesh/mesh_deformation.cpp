@@ -438,8 +438,9 @@ void handleMeshDeformationCommand(int16_t item) {
     if (!panel) return;
     switch (item) {
     case itemDeform:
-        if (s.method == 1) deformMeshByAnalysis();
-        else deformMeshByIteration(s.iterationCount);
+        // A method that could not run keeps the conditions for another try.
+        if (s.method == 1 && !deformMeshByAnalysis()) break;
+        if (s.method != 1) deformMeshByIteration(s.iterationCount);
         clearAllDeformationConditions();
         setDeformEnabled(false);
         redrawModel();

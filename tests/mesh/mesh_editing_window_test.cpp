@@ -29,6 +29,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
 #include "tests/mesh/mapped_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -665,6 +666,21 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     static Node* middle;
     middle = nodeAt(2, 1);
     ASSERT_NE(middle, nullptr);
+    {
+        // "By FE analysis" is not built: Deform says so, moves nothing and keeps the conditions.
+        ReportRecorder recorder;
+        ASSERT_TRUE(clickDialogItem(panel, 25));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(50);
+        EXPECT_EQ(recorder.notices(),
+                  std::vector<std::string>{
+                      "Deforming the mesh by a finite-element analysis is not available in this version of the program yet."});
+        EXPECT_EQ(allPositions(), before);
+        EXPECT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 24));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 0; }, 5000));
+    }
     ASSERT_TRUE(clickDialogItem(panel, 1));
     ASSERT_TRUE(pumpProgramUntil([] { return middle->coordinates[0] == 2.5; }, 5000));
     pumpFor(50);
