@@ -1,12 +1,13 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
 // LEAST: most duplication panels, extrusion to a surface primitive, the
-// intersection, carving, operation and deformation panels and the mesh refinement and
+// intersection, carving and operation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
 #include "mesh/element_removal.h"
+#include "mesh/mesh_deformation.h"
 
 #include "mesh/mesh_editing.h"
 #include "mesh/duplication_panels.h"
@@ -87,7 +88,7 @@ enum MeshMenuPosition : int16_t {
     itemExtrudeSurface = 8, itemExtrudeToCurve = 9, itemTranslateSurface = 10, itemRevolveSurface = 11,
     itemTwistSurface = 12, itemBoxEdges = 14, itemPrismEdges = 15, itemTetraEdges = 16, itemExtrudeVolume = 17,
     itemTranslateVolume = 19, itemRevolveVolume = 20, itemTwistVolume = 21, itemSurfAndEdges = 22,
-    itemIntersect = 24, itemOperate = 26, itemIdentifyExistingNodes = 31
+    itemIntersect = 24, itemOperate = 26, itemDeform = 27, itemIdentifyExistingNodes = 31
 };
 
 // Panel items.
@@ -951,6 +952,7 @@ void handleMeshMenu(int16_t position) {
     case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
     case itemExtrudeToCurve: openExtrudeToCurvePanel(); break;
     case itemOperate: openMeshOperationPanel(); break;
+    case itemDeform: openMeshDeformationWindow(); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
@@ -1088,13 +1090,12 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
     finishCommandExit();
     closePanel(findMeshCommandPanel(panelCode), newCode);
 }
-void leaveMeshDeformation(int16_t) { finishCommandExit(); }
 void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
 
 void registerMeshCommandExits() {
     registerCommandExit(commandEdgeToCurve, commandEdgeToCurve, closeEdgeToCurvePanel);
     registerCommandExitOfCode(meshExtrudedToPlane, meshExtrudedToPlane, closeMeshCommandPanel);
-    registerCommandExit(commandMeshDeformation, commandMeshDeformation, leaveMeshDeformation);
+    registerCommandExit(commandMeshDeformation, commandMeshDeformation, closeMeshDeformationWindow);
     registerCommandExitOfCode(meshAutoTerrain, meshAutoTerrain, closeMeshCommandPanel);
     registerCommandExitOfCode(meshSurfaceAndEdges, meshTwoEdgeSurface, closeMeshCommandPanel);
     registerCommandExit(commandMeshReshaping, commandMeshReshaping, closeMeshReshapingWindow);

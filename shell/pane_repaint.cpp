@@ -161,6 +161,7 @@ void repaintWindowByRole(WindowRef window) {
         if (isRunningCommand(commandEdgeToCurve)) drawMarkedElementEdges();
         if (isCrackTipLastStep()) drawCrackTipMarks();
         if (isRunningCommand(commandMeshReshaping)) drawMeshReshapingSelection();
+        if (isRunningCommand(commandMeshDeformation)) drawDeformationConditions();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (frameSectionPanel) drawFrameSectionCutInView();

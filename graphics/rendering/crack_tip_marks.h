@@ -1,5 +1,6 @@
 // What the mesh-editing commands draw over the view: the crack tip and its quarter-point
-// nodes in red, and the surface mesh and primitive chosen in the reshaping panel.
+// nodes in red, the surface mesh and primitive chosen in the reshaping panel, and the
+// conditions of the deformation panel.
 #pragma once
 
 // The model drawn again, then the marks over it.
@@ -9,3 +10,6 @@ void redrawCrackTipView();
 void drawCrackTipMarks();
 // The reshaping panel's chosen surface mesh (its edges in pink) and primitive.
 void drawMeshReshapingSelection();
+// While the deformation panel is open: each held node's prescribed motion as a purple arrow,
+// or a marker where it is only fixed.
+void drawDeformationConditions();

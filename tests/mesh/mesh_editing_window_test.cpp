@@ -8,10 +8,12 @@
 #include "mesh/mapped_meshing.h"
 #include "mesh/element_remeshing.h"
 #include "mesh/element_removal.h"
+#include "mesh/mesh_deformation.h"
 #include "mesh/mesh_editing.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -27,6 +29,8 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
 #include "tests/mesh/mapped_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -581,6 +585,115 @@ TEST_F(MeshEditingWindow, RemeshReplacesThePickedElementsOnTheirOutline) {
     EXPECT_NEAR(area, 16, 1e-12);
     EXPECT_GE(mesh->elementCount, 13);
     EXPECT_EQ(mesh->curveCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Mesh > "Deform Mesh" on a 2 x 2 patch: the four sides picked with the curve tool the panel
+// chooses, X and Y "Move by (distance)" 0.5 and -0.25 typed in, Assign, then Deform: every
+// node moves by exactly that (the middle one as the mean of its eight held neighbours).
+// While the panel is open and after it closes a save writes the model as it was.
+TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWithIt) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    // The file as saved, its save time blanked.
+    static const std::string file = freshFolder("deformation") + "/patch.qvl";
+    auto savedBytes = [] {
+        EXPECT_TRUE(saveModelToPath(file.c_str()));
+        std::string bytes = readWholeFile(file);
+        // The header's creation and save times come one after the other.
+        const std::string stamp((const char*)&modelFileState.modelCreationTime, sizeof(int64_t));
+        if (size_t at = bytes.find(stamp); at != std::string::npos) bytes.replace(at, 2 * sizeof(int64_t), 2 * sizeof(int64_t), '\0');
+        return bytes;
+    };
+    const std::string saved = savedBytes();
+    ASSERT_FALSE(saved.empty());
+    const auto before = allPositions();
+
+    auto openPanel = [] {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Deform Mesh"));
+        EXPECT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel != nullptr; }, 5000));
+        return meshDeformationState().panel;
+    };
+    auto assignOutlineMotion = [this](WindowRef panel) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveTable[3]->selected == 1; }, 5000));
+        // The menu and the radio buttons leave the frame active: the panel takes the keys again.
+        ASSERT_TRUE(clickDialogItem(panel, 8));
+        activateWindowForInput(panel);
+        pumpFor(100);
+        ASSERT_TRUE(typeIntoDialogItem(panel, 10, "0.5"));
+        ASSERT_TRUE(clickDialogItem(panel, 14));
+        activateWindowForInput(panel);
+        pumpFor(100);
+        ASSERT_TRUE(typeIntoDialogItem(panel, 16, "-0.25"));
+        saveScreenshot(panel, "mesh-deformation-panel");
+        ASSERT_TRUE(clickDialogItem(panel, 2));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshDeformationState().panel, 1); }, 5000));
+    };
+
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_EQ(itemText(panel, 26), "100");
+    assignOutlineMotion(panel);
+    EXPECT_EQ(meshDeformationState().settings.values[0], 0.5);
+    EXPECT_EQ(meshDeformationState().settings.values[1], -0.25);
+    EXPECT_TRUE(savedBytes() == saved);
+    ASSERT_TRUE(clickDialogItem(panel, 5));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isItemEnabled(meshDeformationState().panel, 1); }, 5000));
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
+    EXPECT_TRUE(savedBytes() == saved);
+    EXPECT_EQ(allPositions(), before);
+
+    // The held nodes' motions are drawn as purple arrows while they are assigned.
+    auto purplePixels = [](const char* name) {
+        const std::vector<uint32_t> pixels = windowColours(currentViewWindow, name);
+        return std::count(pixels.begin(), pixels.end(), stockPenColor(penPurple1));
+    };
+    panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    pumpFor(50);
+    EXPECT_EQ(purplePixels("mesh-deformation-open"), 0);
+    assignOutlineMotion(panel);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-conditions");
+    EXPECT_GT(purplePixels("mesh-deformation-arrows"), 100);
+    static Node* middle;
+    middle = nodeAt(2, 1);
+    ASSERT_NE(middle, nullptr);
+    {
+        // "By FE analysis" is not built: Deform says so, moves nothing and keeps the conditions.
+        ReportRecorder recorder;
+        ASSERT_TRUE(clickDialogItem(panel, 25));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(50);
+        EXPECT_EQ(recorder.notices(),
+                  std::vector<std::string>{
+                      "Deforming the mesh by a finite-element analysis is not available in this version of the program yet."});
+        EXPECT_EQ(allPositions(), before);
+        EXPECT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 24));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 0; }, 5000));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return middle->coordinates[0] == 2.5; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-deformed");
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_EQ(purplePixels("mesh-deformation-cleared"), 0);
+    const auto after = allPositions();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i][0], before[i][0] + 0.5) << i;
+        EXPECT_EQ(after[i][1], before[i][1] - 0.25) << i;
+    }
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
 }
 
 }  // namespace

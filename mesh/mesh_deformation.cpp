@@ -1,0 +1,516 @@
+// Mesh deformation by prescribed node motions: the conditions, their spreading by weighted
+// neighbour averaging, and the "Mesh Deformation" panel.
+#include "mesh/mesh_deformation.h"
+
+#include "attributes/records/boundary_sets.h"
+#include "mesh/mesh_menus.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/reporting.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+MeshDeformationState deformationState = {{{0, 0, 0}, {0, 0, 0}, {}, 0, 0, 100}, nullptr, toolNone, 0, {}, {}, 0};
+
+constexpr uint16_t deformationDialog = 611;
+constexpr int16_t itemDeform = 1, itemAssign = 2, itemCheck = 3, itemClear = 4, itemClearAll = 5;
+// Per direction d: modes at firstMode + 6 d ... + 3, the distance and the position after them.
+constexpr int16_t firstModeItem = 6, itemsPerDirection = 6;
+constexpr int16_t itemByIteration = 24, itemByAnalysis = 25, itemIterationCount = 26;
+constexpr int16_t levelUnreached = 127;
+
+constexpr int16_t modeItem(int d, int mode) { return (int16_t)(firstModeItem + itemsPerDirection * d + mode); }
+constexpr int16_t distanceItem(int d) { return (int16_t)(firstModeItem + itemsPerDirection * d + 4); }
+constexpr int16_t positionItem(int d) { return (int16_t)(firstModeItem + itemsPerDirection * d + 5); }
+
+#define DIRECTION_ITEMS(d, y, title)                                                                        \
+    {(int16_t)(40 + (d)), itemGroupBox, title, 6, y, 188, 58, 0},                                           \
+        {modeItem(d, 0), itemRadioButton, "Release", 12, (y) + 12, 60, 10, itemStyleGroup},                 \
+        {modeItem(d, 1), itemRadioButton, "Fix", 76, (y) + 12, 40, 10, 0},                                  \
+        {modeItem(d, 2), itemRadioButton, "Move by (distance)", 12, (y) + 27, 84, 10, 0},                    \
+        {distanceItem(d), itemEdit, "", 110, (y) + 25, 76, 12, 0},                                          \
+        {modeItem(d, 3), itemRadioButton, "Move to (position)", 12, (y) + 42, 84, 10, 0},                    \
+        {positionItem(d), itemEdit, "", 110, (y) + 40, 76, 12, 0}
+
+const DialogItemTemplate deformationItems[] = {
+    DIRECTION_ITEMS(0, 4, "X Coordinate"),
+    DIRECTION_ITEMS(1, 66, "Y Coordinate"),
+    DIRECTION_ITEMS(2, 128, "Z Coordinate"),
+    {43, itemGroupBox, "Method of Deforming Mesh", 6, 190, 188, 42, 0},
+    {itemByIteration, itemRadioButton, "By iteration ", 12, 202, 70, 10, itemStyleGroup},
+    {itemIterationCount, itemEdit, "", 110, 200, 76, 12, 0},
+    {itemByAnalysis, itemRadioButton, "By FE analysis", 12, 217, 80, 10, 0},
+    {itemClear, itemPushButton, "Clear", 6, 238, 44, 14, 0},
+    {itemClearAll, itemPushButton, "Clear All", 54, 238, 44, 14, 0},
+    {itemCheck, itemPushButton, "Check", 102, 238, 44, 14, 0},
+    {itemAssign, itemPushButton, "Assign", 150, 238, 44, 14, 0},
+    {itemDeform, itemDefaultButton, "Deform", 6, 256, 188, 14, 0},
+};
+const DialogTemplate deformationTemplates[] = {
+    {deformationDialog, "Mesh Deformation", 200, 276, DIALOG_ITEMS(deformationItems), nullptr},
+};
+DialogTemplateTable deformationTemplateTable(deformationTemplates, 1);
+
+void showDeformationSettings(const int16_t* modes, const double* values);
+
+void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
+
+void freeDeformationConditions() {
+    for (BoundarySet* c : deformationState.settings.conditions) delete c;
+    deformationState.settings.conditions.clear();
+}
+
+// The nodes of the model in table order with their positions.
+std::unordered_map<const Node*, int32_t> nodePositions() {
+    std::unordered_map<const Node*, int32_t> at;
+    at.reserve((size_t)modelTables.nodeCount * 2);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) at.emplace(modelTables.nodeTable[i], i);
+    return at;
+}
+
+// For every node of the table the nodes it shares an element with, in table order.
+std::vector<std::vector<int32_t>> nodeNeighbourLists(const std::vector<Element*>& elements) {
+    const auto at = nodePositions();
+    std::vector<std::vector<int32_t>> neighbours((size_t)modelTables.nodeCount);
+    std::vector<int32_t> members;
+    for (const Element* e : elements) {
+        members.clear();
+        for (int k = 0; k < e->nodeCount; ++k)
+            if (auto found = at.find(e->nodes[k]); found != at.end()) members.push_back(found->second);
+        for (int32_t a : members)
+            for (int32_t b : members)
+                if (a != b) neighbours[(size_t)a].push_back(b);
+    }
+    for (auto& list : neighbours) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return neighbours;
+}
+
+}  // namespace
+
+MeshDeformationState& meshDeformationState() { return deformationState; }
+
+int32_t computeDefaultDeformationIterations(int32_t nodeCount) {
+    int32_t m = (int32_t)std::sqrt((double)std::max(nodeCount, 0));
+    int32_t p = 1;
+    for (int k = 0; k < 100 && m >= p; ++k) p *= 10;
+    if (p > 10) p /= 10;
+    m = std::max(m / p, 1);
+    return m * p * 10;
+}
+
+double deformationWeight(int32_t level) {
+    level = std::clamp(level, 0, (int32_t)levelUnreached);
+    return 1.0 / std::pow((double)(level + 1), 0.125);
+}
+
+int16_t deformationDimension() { return analysisSettings.modelClass == modelPlane ? 2 : 3; }
+
+std::vector<Element*> collectDeformationElements() {
+    std::unordered_set<const Curve*> bounding;
+    std::unordered_set<const SurfaceMesh*> boundingSurfaces;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (const SurfaceMesh* s = modelTables.surfaceMeshTable[m])
+            for (int16_t c = 0; c < s->curveCount; ++c)
+                for (const Curve* seg = s->curves[c]; seg && bounding.insert(seg).second; seg = seg->next) {}
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
+            for (int16_t k = 0; k < volume->surfaceCount; ++k) boundingSurfaces.insert(volume->surfaces[k]);
+    std::vector<Element*> elements;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve || bounding.count(curve)) continue;
+        for (int16_t e = 0; e < curve->lineElementCount; ++e)
+            if (curve->lineElements[e]) elements.push_back(curve->lineElements[e]);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        if (!s || boundingSurfaces.count(s)) continue;
+        for (int32_t e = 0; e < s->elementCount; ++e)
+            if (s->elements[e]) elements.push_back(s->elements[e]);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (volume->elements[e]) elements.push_back(volume->elements[e]);
+    return elements;
+}
+
+void prepareModelForDeformation(bool prepare) {
+    MeshDeformationState& s = deformationState;
+    s.conditionOf.clear();
+    s.conditionBeforeAssign.clear();
+    s.assignUndoable = 0;
+    freeDeformationConditions();
+    s.prepared = prepare ? 1 : 0;
+    if (!prepare) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (Node* n = modelTables.nodeTable[i]; n->boundarySet) s.conditionOf[n] = n->boundarySet;
+}
+
+BoundarySet* deformationConditionOf(Node* node) {
+    auto found = deformationState.conditionOf.find(node);
+    return found == deformationState.conditionOf.end() ? nullptr : found->second;
+}
+
+BoundarySet* createDeformationCondition() {
+    auto* c = new BoundarySet();
+    std::memset(c, 0, sizeof *c);
+    const DeformationSettings& s = deformationState.settings;
+    for (int d = 0; d < 3; ++d) {
+        c->dofFree[d] = s.modes[d] == deformRelease ? 1 : 0;
+        c->dofValue[d] = s.modes[d] == deformMoveBy || s.modes[d] == deformMoveTo ? s.values[d] : 0.0;
+        c->deformationDofFlag[d] = s.modes[d] == deformMoveTo ? 1 : 0;
+    }
+    deformationState.settings.conditions.push_back(c);
+    return c;
+}
+
+std::vector<Node*> nodesOfDeformationSelection(int16_t selectionKind) {
+    std::vector<Node*> nodes;
+    std::unordered_set<const Node*> taken;
+    auto take = [&](Node* n) {
+        if (n && taken.insert(n).second) nodes.push_back(n);
+    };
+    if (selectionKind == deformPickCurves) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (!curve || !curve->selected) continue;
+            std::unordered_set<const Curve*> seen;
+            for (const Curve* seg = curve; seg && seen.insert(seg).second; seg = seg->next)
+                for (int16_t k = 0; k < seg->nodeCount; ++k) take(seg->nodes[k]);
+        }
+    } else if (selectionKind == deformPickSurfaceMeshes) {
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            if (SurfaceMesh* s = modelTables.surfaceMeshTable[m]; s && s->selected)
+                for (int32_t k = 0; k < s->nodeCount; ++k) take(s->nodes[k]);
+    } else if (selectionKind == deformPickNodes) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->selected) take(modelTables.nodeTable[i]);
+    }
+    return nodes;
+}
+
+void assignDeformationCondition(int16_t selectionKind) {
+    MeshDeformationState& s = deformationState;
+    s.conditionBeforeAssign = s.conditionOf;
+    BoundarySet* condition = createDeformationCondition();
+    for (Node* n : nodesOfDeformationSelection(selectionKind)) s.conditionOf[n] = condition;
+    s.assignUndoable = 1;
+}
+
+void undoLastDeformationAssignment() {
+    MeshDeformationState& s = deformationState;
+    if (!s.assignUndoable) return;
+    s.conditionOf = s.conditionBeforeAssign;
+    if (!s.settings.conditions.empty()) {
+        delete s.settings.conditions.back();
+        s.settings.conditions.pop_back();
+    }
+    s.assignUndoable = 0;
+}
+
+void clearAllDeformationConditions() {
+    MeshDeformationState& s = deformationState;
+    s.conditionOf.clear();
+    s.conditionBeforeAssign.clear();
+    s.assignUndoable = 0;
+    freeDeformationConditions();
+}
+
+bool prescribedDeformation(const BoundarySet* condition, const Node* node, int i, double* value) {
+    if (!condition || condition->dofFree[i]) return false;
+    *value = condition->deformationDofFlag[i] ? condition->dofValue[i] - node->coordinates[i] : condition->dofValue[i];
+    return true;
+}
+
+void checkDeformationConditions(int16_t selectionKind) {
+    DeformationSettings& s = deformationState.settings;
+    int16_t modes[3] = {deformUnsetMode, deformUnsetMode, deformUnsetMode};
+    double values[3] = {deformUnsetValue, deformUnsetValue, deformUnsetValue};
+    for (Node* n : nodesOfDeformationSelection(selectionKind)) {
+        const BoundarySet* c = deformationConditionOf(n);
+        for (int d = 0; d < 3; ++d) {
+            int16_t mode = deformRelease;
+            double value = 0.0;
+            if (c && !c->dofFree[d]) {
+                if (c->deformationDofFlag[d]) mode = deformMoveTo, value = c->dofValue[d];
+                else if (std::fabs(c->dofValue[d]) > 1e-6) mode = deformMoveBy, value = c->dofValue[d];
+                else mode = deformFix;
+            }
+            if (modes[d] == deformUnsetMode) modes[d] = mode;
+            else if (modes[d] != mode) modes[d] = deformMixedMode;
+            if (values[d] < -deformValueBound) values[d] = value;
+            else if (std::fabs(values[d] - value) > 1e-15) values[d] = deformMixedValue;
+        }
+    }
+    for (int d = 0; d < 3; ++d) {
+        if (values[d] > -deformValueBound && values[d] < deformValueBound) s.values[d] = values[d];
+        if (modes[d] != deformUnsetMode && modes[d] != deformMixedMode) s.modes[d] = modes[d];
+    }
+    s.checkShown = 1;
+    // The panel shows the summary itself, mixed and unset as they are.
+    showDeformationSettings(modes, values);
+}
+
+std::vector<std::vector<uint8_t>> computeConstraintLevels(const std::vector<std::vector<int32_t>>& neighbours) {
+    const int16_t dimension = deformationDimension();
+    const size_t count = (size_t)modelTables.nodeCount;
+    std::vector<std::vector<uint8_t>> levels((size_t)dimension, std::vector<uint8_t>(count, (uint8_t)levelUnreached));
+    for (int i = 0; i < dimension; ++i) {
+        auto& level = levels[(size_t)i];
+        for (size_t n = 0; n < count; ++n) {
+            const BoundarySet* c = deformationConditionOf(modelTables.nodeTable[n]);
+            if (c && !c->dofFree[i]) level[n] = 0;
+        }
+        for (int j = 1; j < levelUnreached; ++j) {
+            bool anyLeft = false;
+            for (size_t n = 0; n < count; ++n) {
+                if (level[n] != levelUnreached) continue;
+                for (int32_t b : neighbours[n])
+                    if (level[(size_t)b] < j) {
+                        level[n] = (uint8_t)j;
+                        break;
+                    }
+                anyLeft = anyLeft || level[n] == levelUnreached;
+            }
+            if (!anyLeft) break;
+        }
+    }
+    return levels;
+}
+
+void deformMeshByIteration(int32_t iterations) {
+    const int16_t dimension = deformationDimension();
+    const size_t count = (size_t)modelTables.nodeCount;
+    std::vector<std::array<double, 3>> motion(count, {0.0, 0.0, 0.0});
+    std::vector<std::array<uint8_t, 3>> held(count, {0, 0, 0});
+    for (size_t n = 0; n < count; ++n) {
+        const Node* node = modelTables.nodeTable[n];
+        const BoundarySet* c = deformationConditionOf(modelTables.nodeTable[n]);
+        for (int i = 0; i < dimension; ++i) held[n][(size_t)i] = prescribedDeformation(c, node, i, &motion[n][(size_t)i]);
+    }
+    const auto neighbours = nodeNeighbourLists(collectDeformationElements());
+    const auto levels = computeConstraintLevels(neighbours);
+    double weight[levelUnreached + 1];
+    for (int k = 0; k <= levelUnreached; ++k) weight[k] = deformationWeight(k);
+    for (int32_t pass = 0; pass < iterations; ++pass)
+        for (size_t n = 0; n < count; ++n) {
+            if (neighbours[n].empty()) continue;
+            for (int i = 0; i < dimension; ++i) {
+                if (held[n][(size_t)i]) continue;
+                double sum = 0.0, weights = 0.0;
+                for (int32_t b : neighbours[n]) {
+                    const double w = weight[levels[(size_t)i][(size_t)b]];
+                    sum += w * motion[(size_t)b][(size_t)i];
+                    weights += w;
+                }
+                motion[n][(size_t)i] = sum / (double)(float)weights;
+            }
+        }
+    for (size_t n = 0; n < count; ++n)
+        for (int i = 0; i < 3; ++i) modelTables.nodeTable[n]->coordinates[i] += motion[n][(size_t)i];
+    modelFileState.modelModifiedFlag = 1;
+    redrawModel();
+}
+
+std::vector<DeformationMarker> deformationMarkers() {
+    std::vector<DeformationMarker> markers;
+    const int16_t dimension = deformationDimension();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        const BoundarySet* c = deformationConditionOf(n);
+        if (!c) continue;
+        DeformationMarker m = {n, {0.0, 0.0, 0.0}, false};
+        bool held = false;
+        for (int d = 0; d < dimension; ++d) {
+            if (c->dofFree[d]) continue;
+            held = true;
+            if (c->deformationDofFlag[d]) {
+                m.motion[d] = c->dofValue[d] - n->coordinates[d];
+                m.arrow = true;
+            } else {
+                m.motion[d] = c->dofValue[d];
+                if (std::fabs(c->dofValue[d]) >= 1e-15) m.arrow = true;
+            }
+        }
+        if (held) markers.push_back(m);
+    }
+    return markers;
+}
+
+// ---- The panel -----------------------------------------------------------------------------
+
+namespace {
+
+intptr_t deformationPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    return handleMeshToolPanelMessage(window, message, word, lng, &deformationState.panel, handleMeshDeformationCommand);
+}
+
+// The pick kind of the current tool: curves, surface meshes or nodes.
+int16_t deformationSelectionKind() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectCurve: return deformPickCurves;
+    case toolSelectSurfaceMesh: return deformPickSurfaceMeshes;
+    case toolSelectNode: return deformPickNodes;
+    default: return 0;
+    }
+}
+
+void setDeformEnabled(bool enabled) {
+    if (!deformationState.panel) return;
+    if (enabled) enableDialogItem(deformationState.panel, itemDeform);
+    else disableDialogItem(deformationState.panel, itemDeform);
+}
+
+void showDeformationSettings(const int16_t* modes, const double* values) {
+    WindowRef panel = deformationState.panel;
+    if (!panel) return;
+    for (int d = 0; d < 3; ++d) {
+        if (modes[d] >= 0 && modes[d] <= 3) checkRadioButton(panel, modeItem(d, 0), modeItem(d, 3), modeItem(d, modes[d]));
+        else for (int k = 0; k < 4; ++k) setButtonState(panel, modeItem(d, k), 0);
+        if (modes[d] == deformMoveBy) showDialogItem(panel, distanceItem(d));
+        else hideDialogItem(panel, distanceItem(d));
+        if (modes[d] == deformMoveTo) showDialogItem(panel, positionItem(d));
+        else hideDialogItem(panel, positionItem(d));
+        for (int16_t item : {distanceItem(d), positionItem(d)}) {
+            if (values[d] > -deformValueBound && values[d] < deformValueBound) setDialogItemReal(panel, item, values[d]);
+            else setDialogItemText(panel, item, "");
+        }
+    }
+}
+
+void initMeshDeformationWindow() {
+    DeformationSettings& s = deformationState.settings;
+    selectTool(modelTables.volumeMeshCount > 0 ? toolSelectSurfaceMesh : toolSelectCurve);
+    s.method = 0;
+    s.iterationCount = computeDefaultDeformationIterations(modelTables.nodeCount);
+    for (int d = 0; d < 3; ++d) s.modes[d] = deformRelease, s.values[d] = 0.0;
+    s.checkShown = 0;
+    WindowRef panel = deformationState.panel;
+    if (!panel) return;
+    showDeformationSettings(s.modes, s.values);
+    setDeformEnabled(false);
+    checkRadioButton(panel, itemByIteration, itemByAnalysis, itemByIteration);
+    showDialogItem(panel, itemIterationCount);
+    setDialogItemInt(panel, itemIterationCount, s.iterationCount);
+}
+
+}  // namespace
+
+void openMeshDeformationWindow() {
+    if (isRunningCommand(commandMeshDeformation) && deformationState.panel) {
+        raiseWindow(deformationState.panel);
+        return;
+    }
+    deformationState.toolBefore = toolState[wordCurrentTool];
+    leaveCurrentCommand(commandMeshDeformation);
+    setRunningCommand(commandMeshDeformation);
+    deformationState.panel =
+        createPlacedDialog(deformationDialog, "Mesh Deformation", &anchorRightOfView, deformationPanelProc);
+    activePanel = deformationState.panel;
+    initMeshDeformationWindow();
+    prepareModelForDeformation(true);
+}
+
+void handleMeshDeformationCommand(int16_t item) {
+    MeshDeformationState& state = deformationState;
+    DeformationSettings& s = state.settings;
+    WindowRef panel = state.panel;
+    if (!panel) return;
+    switch (item) {
+    case itemDeform:
+        // A method that could not run keeps the conditions for another try.
+        if (s.method == 1 && !deformMeshByAnalysis()) break;
+        if (s.method != 1) deformMeshByIteration(s.iterationCount);
+        clearAllDeformationConditions();
+        setDeformEnabled(false);
+        redrawModel();
+        break;
+    case itemAssign:
+        assignDeformationCondition(deformationSelectionKind());
+        setDeformEnabled(true);
+        redrawModel();
+        break;
+    case itemCheck: checkDeformationConditions(deformationSelectionKind()); break;
+    case itemClear:
+        undoLastDeformationAssignment();
+        redrawModel();
+        break;
+    case itemClearAll:
+        clearAllDeformationConditions();
+        setDeformEnabled(false);
+        redrawModel();
+        break;
+    case itemByIteration:
+        s.method = 0;
+        showDialogItem(panel, itemIterationCount);
+        break;
+    case itemByAnalysis:
+        s.method = 1;
+        hideDialogItem(panel, itemIterationCount);
+        break;
+    case itemIterationCount: {
+        int32_t count;
+        if (getDialogItemInt(panel, itemIterationCount, &count) && count >= 0) s.iterationCount = count;
+        break;
+    }
+    default:
+        for (int d = 0; d < 3; ++d) {
+            if (item >= modeItem(d, 0) && item <= modeItem(d, 3)) {
+                s.modes[d] = (int16_t)(item - modeItem(d, 0));
+                if (s.modes[d] == deformMoveBy) showDialogItem(panel, distanceItem(d));
+                else hideDialogItem(panel, distanceItem(d));
+                if (s.modes[d] == deformMoveTo) showDialogItem(panel, positionItem(d));
+                else hideDialogItem(panel, positionItem(d));
+            } else if (item == distanceItem(d) || item == positionItem(d)) {
+                double value;
+                if (getDialogItemReal(panel, item, &value)) s.values[d] = value;
+            }
+        }
+        break;
+    }
+    if (item != itemCheck && s.checkShown) {
+        showDeformationSettings(s.modes, s.values);
+        s.checkShown = 0;
+    }
+}
+
+void closeMeshDeformationWindow(int16_t newCode) {
+    if (newCode == commandMeshDeformation) return;
+    // The panel picks with the selection tools: choosing one keeps it.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    WindowRef window = deformationState.panel;
+    deformationState.panel = nullptr;
+    if (activePanel == window) activePanel = nullptr;
+    if (window) closeWindowQuietly(window);
+    prepareModelForDeformation(false);
+    finishCommandExit();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (VolumeMesh* volume = modelTables.volumeMeshTable[v]) volume->selected = 0;
+    if (deformationState.toolBefore != toolNone) selectTool(deformationState.toolBefore);
+    redrawModel();
+}
+
+bool deformMeshByAnalysis() {
+    reportNotice("Deforming the mesh by a finite-element analysis is not available in this version of the program yet.");
+    return false;
+}

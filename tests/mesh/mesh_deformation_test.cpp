@@ -1,0 +1,237 @@
+// Deformation of meshes by prescribed node motions: the conditions of the panel (assign,
+// clear, check), the rings of constraint levels and the spreading of the motion by
+// weighted neighbour averaging, on small meshes whose answers are known in closed form.
+#include <gtest/gtest.h>
+
+#include "attributes/records/boundary_sets.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_deformation.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "tests/mesh/mapped_fixture.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class MeshDeformation : public MappedModel {
+protected:
+    void SetUp() override {
+        MappedModel::SetUp();
+        for (int d = 0; d < 3; ++d) setMode(d, deformRelease, 0.0);
+    }
+    void TearDown() override {
+        prepareModelForDeformation(false);
+        for (BoundarySet* s : ownSets) delete s;
+        MappedModel::TearDown();
+    }
+    // The rectangle (0, 0)-(w, h) in nu x nv 4-node quadrilaterals.
+    SurfaceMesh* patch(double w, double h, int nu, int nv) {
+        pick(rectangle(w, h, nu, nv));
+        EXPECT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+        return lastSurface();
+    }
+    static Node* nodeAt(double x, double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (std::hypot(n->coordinates[0] - x, n->coordinates[1] - y) < 1e-9) return n;
+        }
+        return nullptr;
+    }
+    static bool onOutline(const Node* n, double w, double h) {
+        const double x = n->coordinates[0], y = n->coordinates[1];
+        return x == 0 || y == 0 || x == w || y == h;
+    }
+    static void setMode(int d, int16_t mode, double value) {
+        meshDeformationState().settings.modes[d] = mode;
+        meshDeformationState().settings.values[d] = value;
+    }
+    static void selectOnly(Node* node) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+        node->selected = 1;
+    }
+    static void selectAllCurves() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 1;
+    }
+    BoundarySet* fixedSupport() {
+        auto* s = new BoundarySet();
+        std::memset(s, 0, sizeof *s);
+        ownSets.push_back(s);
+        return s;
+    }
+    std::vector<BoundarySet*> ownSets;
+};
+
+TEST(DeformationIterations, DefaultCountGrowsWithTheSquareRootOfTheNodeCount) {
+    const std::pair<int32_t, int32_t> cases[] = {{1, 100}, {399, 100}, {400, 200}, {2500, 500}, {10000, 1000},
+                                                 {99999, 3000}};
+    for (auto [nodes, count] : cases) EXPECT_EQ(computeDefaultDeformationIterations(nodes), count) << nodes;
+}
+
+TEST(DeformationIterations, WeightsFallByTheEighthRootOfTheRing) {
+    EXPECT_DOUBLE_EQ(deformationWeight(0), 1.0);
+    EXPECT_NEAR(deformationWeight(1), 1.0 / std::pow(2.0, 0.125), 1e-15);
+    EXPECT_NEAR(deformationWeight(127), 1.0 / std::pow(128.0, 0.125), 1e-15);
+}
+
+// The outline of a 2 x 2 patch moved by (0.5, -0.25) as the curves' condition: every node of
+// it moves by exactly that, and the middle node, whose eight neighbours are all held, by
+// their weighted mean, the same.
+TEST_F(MeshDeformation, AnOutlineMovedByADistanceCarriesTheMiddleNodeAlong) {
+    patch(4, 2, 2, 2);
+    prepareModelForDeformation(true);
+    setMode(0, deformMoveBy, 0.5);
+    setMode(1, deformMoveBy, -0.25);
+    setMode(2, deformRelease, 0.0);
+    selectAllCurves();
+    assignDeformationCondition(deformPickCurves);
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        before.push_back({x[0], x[1], x[2]});
+    }
+    deformMeshByIteration(computeDefaultDeformationIterations(modelTables.nodeCount));
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        EXPECT_EQ(x[0], before[(size_t)i][0] + 0.5) << i;
+        EXPECT_EQ(x[1], before[(size_t)i][1] - 0.25) << i;
+        EXPECT_EQ(x[2], before[(size_t)i][2]) << i;
+    }
+}
+
+// Each outline node moved to its image under x' = A x + b, one Assign a node: the middle
+// node lands on the image of the centre, the mean of its eight symmetric neighbours'.
+TEST_F(MeshDeformation, OutlineNodesMovedToAnAffineImageTakeTheMiddleToItsImage) {
+    patch(4, 2, 2, 2);
+    prepareModelForDeformation(true);
+    auto image = [](const double* x, double* out) {
+        out[0] = 1.2 * x[0] + 0.3 * x[1] + 0.7;
+        out[1] = -0.2 * x[0] + 0.9 * x[1] - 1.1;
+    };
+    Node* middle = nodeAt(2, 1);
+    ASSERT_NE(middle, nullptr);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n == middle) continue;
+        double to[2];
+        image(n->coordinates, to);
+        setMode(0, deformMoveTo, to[0]);
+        setMode(1, deformMoveTo, to[1]);
+        selectOnly(n);
+        assignDeformationCondition(deformPickNodes);
+    }
+    EXPECT_EQ(meshDeformationState().settings.conditions.size(), 8u);
+    const double centre[2] = {2, 1};
+    double expected[2];
+    image(centre, expected);
+    deformMeshByIteration(100);
+    EXPECT_NEAR(middle->coordinates[0], expected[0], 1e-14);
+    EXPECT_NEAR(middle->coordinates[1], expected[1], 1e-14);
+}
+
+// A node with a fixed support of its own is held by it: the outline moves, it stays; after
+// Clear All it is free again and follows.
+TEST_F(MeshDeformation, ANodesOwnSupportHoldsItUntilClearAll) {
+    patch(4, 2, 2, 2);
+    Node* middle = nodeAt(2, 1);
+    ASSERT_NE(middle, nullptr);
+    middle->boundarySet = fixedSupport();
+    prepareModelForDeformation(true);
+    EXPECT_EQ(deformationConditionOf(middle), middle->boundarySet);
+    setMode(0, deformMoveBy, 0.5);
+    setMode(1, deformFix, 0.0);
+    selectAllCurves();
+    assignDeformationCondition(deformPickCurves);
+    deformMeshByIteration(100);
+    EXPECT_EQ(middle->coordinates[0], 2.0);
+    EXPECT_EQ(middle->coordinates[1], 1.0);
+    EXPECT_NE(nodeAt(4.5, 2), nullptr);
+
+    clearAllDeformationConditions();
+    EXPECT_EQ(deformationConditionOf(middle), nullptr);
+    assignDeformationCondition(deformPickCurves);
+    deformMeshByIteration(100);
+    EXPECT_EQ(middle->coordinates[0], 2.5);
+    EXPECT_EQ(middle->coordinates[1], 1.0);
+}
+
+// One corner node of a 4 x 4 patch moved by 1 in X, all else free: the levels count the
+// rings of shared elements round it (the Chebyshev distance on the grid), and the whole mesh
+// follows it nearly all the way in X, not at all in Y.
+TEST_F(MeshDeformation, OneMovedNodeDrawsTheWholeMeshAlongRingByRing) {
+    patch(4, 4, 4, 4);
+    prepareModelForDeformation(true);
+    Node* corner = nodeAt(0, 0);
+    ASSERT_NE(corner, nullptr);
+    setMode(0, deformMoveBy, 1.0);
+    setMode(1, deformRelease, 0.0);
+    selectOnly(corner);
+    assignDeformationCondition(deformPickNodes);
+    std::vector<std::vector<int32_t>> neighbours((size_t)modelTables.nodeCount);
+    std::vector<std::array<double, 2>> at;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        at.push_back({x[0], x[1]});
+        for (int32_t j = 0; j < modelTables.nodeCount; ++j) {
+            const double* y = modelTables.nodeTable[j]->coordinates;
+            if (i != j && std::fabs(x[0] - y[0]) < 1.5 && std::fabs(x[1] - y[1]) < 1.5) neighbours[(size_t)i].push_back(j);
+        }
+    }
+    const auto levels = computeConstraintLevels(neighbours);
+    ASSERT_EQ(levels.size(), (size_t)deformationDimension());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        EXPECT_EQ(levels[0][(size_t)i], (uint8_t)std::max(at[(size_t)i][0], at[(size_t)i][1])) << i;
+        for (size_t d = 1; d < levels.size(); ++d) EXPECT_EQ(levels[d][(size_t)i], 127) << i;
+    }
+    deformMeshByIteration(1000);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        EXPECT_NEAR(x[0], at[(size_t)i][0] + 1.0, 1e-5) << i;
+        EXPECT_EQ(x[1], at[(size_t)i][1]) << i;
+    }
+}
+
+// Two Assigns on one node: the second wins, one Clear brings back the first, a second Clear
+// changes nothing. Check over nodes moved by different distances shows Move by with its
+// value left mixed; over one node it stores the node's value.
+TEST_F(MeshDeformation, ClearUndoesTheLastAssignOnlyAndCheckSummarisesTheSelection) {
+    patch(4, 2, 2, 2);
+    prepareModelForDeformation(true);
+    Node* a = nodeAt(0, 0);
+    Node* b = nodeAt(4, 0);
+    ASSERT_TRUE(a && b);
+    setMode(0, deformMoveBy, 0.5);
+    selectOnly(a);
+    assignDeformationCondition(deformPickNodes);
+    BoundarySet* first = deformationConditionOf(a);
+    setMode(0, deformMoveBy, 0.7);
+    assignDeformationCondition(deformPickNodes);
+    EXPECT_EQ(deformationConditionOf(a)->dofValue[0], 0.7);
+    undoLastDeformationAssignment();
+    EXPECT_EQ(deformationConditionOf(a), first);
+    EXPECT_EQ(meshDeformationState().settings.conditions.size(), 1u);
+    undoLastDeformationAssignment();
+    EXPECT_EQ(deformationConditionOf(a), first);
+    EXPECT_EQ(meshDeformationState().settings.conditions.size(), 1u);
+
+    setMode(0, deformMoveBy, 0.7);
+    selectOnly(b);
+    assignDeformationCondition(deformPickNodes);
+    a->selected = 1;
+    setMode(0, deformRelease, 3.0);
+    setMode(1, deformFix, 4.0);
+    checkDeformationConditions(deformPickNodes);
+    const DeformationSettings& s = meshDeformationState().settings;
+    EXPECT_EQ(s.modes[0], deformMoveBy);
+    EXPECT_EQ(s.values[0], 3.0);
+    EXPECT_EQ(s.modes[1], deformRelease);
+    EXPECT_EQ(s.values[1], 0.0);
+    selectOnly(b);
+    checkDeformationConditions(deformPickNodes);
+    EXPECT_EQ(s.values[0], 0.7);
+}
+
+}  // namespace
