@@ -5,6 +5,7 @@
 #include "results/result_menus.h"
 #include "model/element_type_codes.h"
 #include "results/sections_isosurfaces.h"
+#include "results/traveling_load_panel.h"
 #include "results/contour_option_file.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -360,6 +361,7 @@ static void solveAgainForShownDiagrams() {
 }
 
 void registerResultCommandExits() {
+    registerTravelingLoadPickHandOff();
     setSeriesSpectrumRoutine(showTimeSeriesResponseSpectrum);
     setCombinationCloseRoutine(solveAgainForShownDiagrams);
     registerCommandExit(commandInfluenceLinePanel, commandInfluenceLinePanel, closeInfluenceLinePanel);

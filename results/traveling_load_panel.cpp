@@ -10,6 +10,7 @@
 #include "analysis/options/results_discard.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/point_graph.h"
+#include "graphics/views/pick_candidates.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/selection_tools.h"
 #include "graphics/views/views.h"
@@ -294,8 +295,10 @@ void takeUniformEdit(int16_t id) {
     sync();
 }
 
-void assignPath() {
-    if (!confirmDiscardResults(0, "Assigning the traveling load", 0)) return;
+void assignPath() { assignTravelingLoadToSelection(); }
+
+bool assignSelectedCurvesAsPath() {
+    if (!confirmDiscardResults(0, "Assigning the traveling load", 0)) return false;
     bool wasEmpty = travelingLoad.path.elementCount == 0;
     assignTravelingPath();
     if (wasEmpty && travelingLoad.path.elementCount > 0 && !pattern().applyTravelingLoad) {
@@ -305,6 +308,7 @@ void assignPath() {
     }
     invalid();
     changed();
+    return true;
 }
 
 std::string libraryPath() { return programFolder() + "/TravelLoadLib.txt"; }
@@ -368,6 +372,18 @@ intptr_t panelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
 }
 
 }  // namespace
+
+bool assignTravelingLoadToSelection() {
+    if (!panel().window) return false;
+    return assignSelectedCurvesAsPath();
+}
+
+void registerTravelingLoadPickHandOff() {
+    PickHandOffHook hook;
+    hook.window = [] { return panel().window; };
+    hook.assign = assignTravelingLoadToSelection;
+    registerPickHandOff(hook);
+}
 
 bool travelingLoadPanelActive() { return panel().window && panel().window == activeAttributeWindow; }
 

@@ -37,6 +37,12 @@ void handleTravelingLoadPanelCommand(int16_t control, uint16_t notification);
 // A click on a row of the load list.
 void handleTravelingLoadListClick(int32_t row);
 void refreshTravelingLoadPanel();
+// Assign with the panel open: after the results-discard question the selected curves
+// become or extend the path (the apply switch turned on for a first path). False when
+// the panel is closed or the question was refused.
+bool assignTravelingLoadToSelection();
+// Start-up: a pick chosen from the view's popup while the panel is in front is assigned.
+void registerTravelingLoadPickHandOff();
 // Whether the panel is the open attribute window that Clear and Undo act on.
 bool travelingLoadPanelActive();
 // Clear (the Unassign button, Assign > Clear, Edit > Clear) with the panel active: after the

@@ -36,10 +36,9 @@ CursorRef showPanelBucketCursor() {
     return nullptr;
 }
 
-bool routeDoubleClickToMotionPanel() {
-    if (!dynamicMotionPanel || activeAttributeWindow != dynamicMotionPanel) return false;
-    handleDynamicMotionDoubleClick();
-    return true;
+int16_t routeDoubleClickToMotionPanel() {
+    if (!dynamicMotionPanel || activeAttributeWindow != dynamicMotionPanel) return 0;
+    return handleDynamicMotionDoubleClick();
 }
 
 bool assignPickToMotionPanel() {

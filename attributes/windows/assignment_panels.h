@@ -2,6 +2,8 @@
 // dynamic motions, field conditions and local axes.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/cursors.h"
 #include "platform/window_system.h"
 
@@ -19,6 +21,7 @@ CursorRef showPanelEyeDropperCursor();
 CursorRef showPanelBucketCursor();
 
 // While the "Dynamic Motion" window is in front: the view's double click after it has
-// picked, and the assignment of a pick (after the results question); false otherwise.
-bool routeDoubleClickToMotionPanel();
+// picked (the window's answer; 0 while it is not in front), and the assignment of a
+// pick (after the results question; false otherwise).
+int16_t routeDoubleClickToMotionPanel();
 bool assignPickToMotionPanel();

@@ -1136,8 +1136,8 @@ void assignBoundarySetToSelection(bool confirm) {
 
 // A double click in the view: the object it picked takes the current set, or, when it
 // carries one already, that set becomes current and the object stays as it is.
-void handleBoundaryDoubleClick() {
-    if (tangentStepState != 0 || !boundaryConditionPanel || activeAttributeWindow != boundaryConditionPanel) return;
+int16_t handleBoundaryDoubleClick() {
+    if (tangentStepState != 0 || !boundaryConditionPanel || activeAttributeWindow != boundaryConditionPanel) return 0;
     int32_t selected = 0;
     BoundarySet* carried = nullptr;
     bool found = false;
@@ -1162,19 +1162,20 @@ void handleBoundaryDoubleClick() {
     }
     default: break;
     }
-    if (!found || selected != 1) return;
+    if (!found || selected != 1) return 0;
     beepWarning();
     if (carried && indexOfBoundarySet(carried) >= 0) {
         checkAttributeMenuForActiveWindow(true);
         clearSelectionOfHighlightKind();
         selectBoundarySet(indexOfBoundarySet(carried));
-        return;
+        return 1;
     }
     checkAttributeMenuForActiveWindow(false);
     assignBoundarySetToSelection();
     clearSelectionOfHighlightKind();
     redrawSymbols();
     redrawSelectionHighlight();
+    return -1;
 }
 
 void clearNodeBoundarySet(Node* node) {

@@ -57,8 +57,9 @@ void drawPendingTangentObject();
 
 // Assign: asks before discarding results unless the caller did.
 void assignBoundarySetToSelection(bool confirm = true);
-// The view's double click while the window is active (after the click has picked).
-void handleBoundaryDoubleClick();
+// The view's double click while the window is active (after the click has picked): 1 when
+// the object's set became current, -1 when the object took the current set, 0 otherwise.
+int16_t handleBoundaryDoubleClick();
 void applyBoundarySetToSelection();
 void assignBoundarySetToNode(Node* node);
 void removeBoundarySetsFromSelection();

@@ -55,7 +55,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 PickCandidateLists PickCandidates = {};
 
@@ -390,6 +392,23 @@ namespace {
 
 MenuRef pickPopupMenu = nullptr;
 
+// The windows registered from above, and the wait after a double click.
+struct PickHandOffs {
+    std::vector<PickHandOffHook> windows;
+    uint8_t waitingForPointer;
+};
+PickHandOffs& pickHandOffs() {
+    static PickHandOffs handOffs{};
+    return handOffs;
+}
+
+const PickHandOffHook* handOffOfActiveWindow() {
+    if (!activeAttributeWindow) return nullptr;
+    for (const PickHandOffHook& hook : pickHandOffs().windows)
+        if (hook.window() == activeAttributeWindow) return &hook;
+    return nullptr;
+}
+
 void clearFlagsOfCurrentKind() {
     switch (toolState[wordCurrentTool]) {
     case toolSelectNode:
@@ -447,10 +466,53 @@ bool assignPickToActiveWindow() {
         toolState[wordLastAction] = actionAttributeAssigned;
         return true;
     }
+    if (const PickHandOffHook* hook = handOffOfActiveWindow()) return hook->assign();
     return false;
 }
 
+int16_t doubleClickAnswerOfActiveWindow() {
+    WindowRef active = activeAttributeWindow;
+    if (!active) return 0;
+    if (active == boundaryConditionPanel) return handleBoundaryDoubleClick();
+    if (active == dynamicMotionPanel) return routeDoubleClickToMotionPanel();
+    if (active == localAxisPanel) return handleLocalAxisDoubleClick();
+    return 0;
+}
+
+// A nested poll sees no pointer move, so the wait is left out inside one.
+void waitForPointerToMoveOff() {
+    if (pollingActive) return;
+    PickHandOffs& handOffs = pickHandOffs();
+    // Where the double click left the pointer, taken before any poll can move it on.
+    const PixelPoint from = pointerState.position;
+    handOffs.waitingForPointer = 1;
+    while (programMainView()) {
+        const PixelPoint p = pollPointerInView();
+        if (std::abs(p.x - from.x) >= 3 || std::abs(p.y - from.y) >= 2) break;
+    }
+    handOffs.waitingForPointer = 0;
+}
+
 }  // namespace
+
+void registerPickHandOff(const PickHandOffHook& hook) {
+    if (!hook.window || !hook.assign) return;
+    for (PickHandOffHook& kept : pickHandOffs().windows)
+        if (kept.window == hook.window) {
+            kept = hook;
+            return;
+        }
+    pickHandOffs().windows.push_back(hook);
+}
+
+int16_t dispatchDoubleClickToAttributeWindow(bool doubleClick) {
+    if (!doubleClick) return 0;
+    const int16_t answer = doubleClickAnswerOfActiveWindow();
+    if (answer == 1 && bucketMode) waitForPointerToMoveOff();
+    return answer;
+}
+
+bool isWaitingForPointerAfterDoubleClick() { return pickHandOffs().waitingForPointer != 0; }
 
 bool showPickPopupMenu() {
     WindowRef view = programMainView();

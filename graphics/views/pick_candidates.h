@@ -58,6 +58,22 @@ void hoverPickPopupItem(int32_t command);
 // an open boundary or property window assigns its set to it. False for any other
 // command or tool.
 bool handlePickPopupCommand(int32_t command);
+// A window of a floor above the views that takes picks as the attribute windows do: its
+// owner registers it at start-up. window gives null while it is closed; assign gives its
+// set to the selection after the results question, false when refused or not given.
+struct PickHandOffHook {
+    WindowRef (*window)() = nullptr;
+    bool (*assign)() = nullptr;
+};
+void registerPickHandOff(const PickHandOffHook& hook);
+// A double click of a selection tool (doubleClick: the flag the tool took) offered to the
+// active attribute window, after the click has picked: its answer, 0 with no double click
+// or no such window. After an answer of 1 with bucket mode on, returns only once the
+// pointer has moved 3 pixels across or 2 up or down from where it was.
+int16_t dispatchDoubleClickToAttributeWindow(bool doubleClick);
+// Set while that wait runs.
+bool isWaitingForPointerAfterDoubleClick();
+
 // Up (previous) or Down after a curve, surface or volume pick: opens the list, or steps
 // it while it is open.
 void openCandidateDialog(bool previous);

@@ -637,6 +637,16 @@ void leaveCommandTool() {
 namespace {
 bool pressSelectionToolOnce(int16_t tool);
 bool runSelectionToolPress(int16_t tool);
+
+// The tools whose double click the active attribute window answers.
+bool doubleClickGoesToActiveWindow(int16_t tool) {
+    if (boundaryConditionPanel && activeAttributeWindow == boundaryConditionPanel)
+        return tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh;
+    if (dynamicMotionPanel && activeAttributeWindow == dynamicMotionPanel)
+        return tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh ||
+               tool == toolSelectVolumeMesh;
+    return isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement;
+}
 }
 
 bool pressSelectionTool(int16_t tool) {
@@ -663,21 +673,9 @@ bool pressSelectionTool(int16_t tool) {
         assignLoadSetAtCursor();
         return taken;
     }
-    if (doubleClick && boundaryConditionPanel && activeAttributeWindow == boundaryConditionPanel &&
-        (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh)) {
+    if (doubleClick && doubleClickGoesToActiveWindow(tool)) {
         bool taken = pressSelectionToolOnce(tool);
-        handleBoundaryDoubleClick();
-        return taken;
-    }
-    if (doubleClick && dynamicMotionPanel && activeAttributeWindow == dynamicMotionPanel &&
-        (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
-        bool taken = pressSelectionToolOnce(tool);
-        routeDoubleClickToMotionPanel();
-        return taken;
-    }
-    if (doubleClick && isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
-        bool taken = pressSelectionToolOnce(tool);
-        handleLocalAxisDoubleClick();
+        dispatchDoubleClickToAttributeWindow(true);
         return taken;
     }
     bool taken = pressSelectionToolOnce(tool);

@@ -596,7 +596,7 @@ TEST_F(BoundaryWindow, ADoubleClickAssignsOrPicksUpTheSet) {
     useTool(toolSelectNode);
     auto doubleClickAt = [](double x, double y) {
         PixelPoint at = pixelOf(x, y);
-        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        doubleClickInView(at.x, at.y);
         pumpFor(200);
     };
     doubleClickAt(3, 1);

@@ -10,6 +10,7 @@
 #include "attributes/windows/dynamic_motion_window.h"
 #include "attributes/windows/series_dialogs.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/pick_candidates.h"
 #include "graphics/rendering/stock_pens.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
@@ -52,7 +53,7 @@ protected:
     }
     static void doubleClickAt(double x, double y) {
         PixelPoint at = pixelOf(x, y);
-        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        doubleClickInView(at.x, at.y);
         pumpFor(200);
     }
     // Whether the view shows the colour within 3 pixels of the node's marker.
@@ -284,6 +285,84 @@ TEST_F(DynamicMotionWindow, DoubleClickBucketRedoCondenseAndTheMarkerColours) {
     EXPECT_EQ(current(), m1);
     EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m2);
     saveScreenshot(window, "dynamic-motion-after-condense");
+}
+
+// A double click that makes a node's set current turns the bucket on; the tool then waits
+// until the pointer has moved 3 pixels across or 2 up or down from the click, so a move of
+// 2 across and 1 down leaves it waiting. Each row: the small move, then the one that ends
+// the wait, both from the click.
+TEST_F(DynamicMotionWindow, APickedUpSetWaitsForThePointerToMoveOffBeforeTheBucketPours) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    DynamicMotionSet* m1 = current();
+    useTool(toolSelectNode);
+    doubleClickAt(1, 1);
+    ASSERT_EQ(nodeAt(1, 1)->dynamicMotionSet, m1);
+    ASSERT_FALSE(isWaitingForPointerAfterDoubleClick()) << "an assigning double click does not wait";
+
+    const struct {
+        PixelPoint small, enough;
+    } moves[] = {{{2, 1}, {0, 2}}, {{-2, -1}, {-3, 0}}, {{1, 1}, {3, -1}}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.enough.x * 10 + m.enough.y);
+        press(window, attributeNew);
+        ASSERT_NE(current(), m1);
+        static PixelPoint at;
+        static PixelPoint small, enough;
+        static bool waitedAfterSmall;
+        static int32_t ticks;
+        at = pixelOf(1, 1);
+        small = m.small;
+        enough = m.enough;
+        waitedAfterSmall = false;
+        ticks = 0;
+        bool movedSmall = false, movedEnough = false;
+        actWhenTrue([] { return isWaitingForPointerAfterDoubleClick(); },
+                    [] { simulateMouseMove(currentViewWindow, at.x + small.x, at.y + small.y); }, 3000, &movedSmall);
+        // Some polls after the small move the tool is still waiting; then the move that ends it.
+        actWhenTrue([] { return isWaitingForPointerAfterDoubleClick() && ++ticks > 5; },
+                    [] {
+                        waitedAfterSmall = isWaitingForPointerAfterDoubleClick();
+                        simulateMouseMove(currentViewWindow, at.x + enough.x, at.y + enough.y);
+                    },
+                    3000, &movedEnough);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        pumpFor(100);
+        EXPECT_TRUE(movedSmall);
+        EXPECT_TRUE(movedEnough);
+        EXPECT_TRUE(waitedAfterSmall);
+        EXPECT_FALSE(isWaitingForPointerAfterDoubleClick());
+        EXPECT_EQ(current(), m1) << "the node's set made current";
+        EXPECT_EQ(bucketMode, 1);
+        EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, m1);
+        choose("Assign", "Bucket Mode");
+        ASSERT_EQ(bucketMode, 0);
+    }
+    saveScreenshot(window, "dynamic-motion-after-pick-up-wait");
+}
+
+// With the window open, a node chosen from the node tool's pick list (a right click) is
+// given the current set after the results-discard question: "No" leaves it without a
+// set and still picked, "Yes" gives it the set.
+TEST_F(DynamicMotionWindow, ANodeChosenFromThePickListIsGivenTheSetAfterTheQuestion) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    DynamicMotionSet* m1 = current();
+    useTool(toolSelectNode);
+    const struct {
+        int16_t button;
+        bool assigned;
+    } answers[] = {{2, false}, {1, true}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.button);
+        const std::string texts = chooseFromPickListOverResults(pixelOf(3, 1), c.button);
+        EXPECT_NE(texts.find("Action : Assigning a dynamic motion set|"), std::string::npos) << texts;
+        EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, c.assigned ? m1 : nullptr);
+        EXPECT_EQ(nodeAt(2, 1)->dynamicMotionSet, nullptr);
+        if (!c.assigned) EXPECT_EQ(nodeAt(3, 1)->selected, 1);
+    }
+    saveWindowImage(mainFrameWindow, testArtifactPath("dynamic-motion-from-pick-list.png").c_str());
 }
 
 // The row tips carry the row's unit when units are on; the dashpot's "Values per unit

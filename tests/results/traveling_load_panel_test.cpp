@@ -14,6 +14,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/traveling_load_panel.h"
@@ -182,6 +184,33 @@ TEST_F(TravelingLoadPanelWindow, LoadsAreTypedMirroredNegatedAndTheAssignedPathS
     // Another command closes the panel.
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(panel(), nullptr);
+}
+
+// With the panel open, the beam chosen from the curve tool's pick list (a right click) is
+// made the path after the results-discard question: "No" leaves no path and the beam
+// still picked, "Yes" makes it the path and switches the load on.
+TEST_F(TravelingLoadPanelWindow, ABeamChosenFromThePickListBecomesThePathAfterTheQuestion) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+    pumpFor(200);
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_TRUE(travelingLoadPanelActive());
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    const Curve* beam = modelTables.curveTable[0];
+    const struct {
+        int16_t button;
+        int32_t pathElements;
+    } answers[] = {{2, 0}, {1, 1}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.button);
+        const std::string texts = chooseFromPickListOverResults(pixelOfModelPoint(L / 2, 0.0), c.button);
+        EXPECT_NE(texts.find("Action : Assigning the traveling load|"), std::string::npos) << texts;
+        EXPECT_EQ(travelingLoad.path.elementCount, c.pathElements);
+        EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, c.pathElements > 0 ? 1 : 0);
+        EXPECT_EQ(beam->selected, 1);
+    }
+    saveWindowImage(mainFrameWindow, testArtifactPath("traveling-load-from-pick-list.png").c_str());
 }
 
 // In a dynamic model the panel has the speed row: its unit is length per time of the

@@ -11,7 +11,10 @@
 #include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
 #include "shell/mesh_transform_tools.h"
+#include "shell/tool_button_states.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/results/member_models.h"
 #include "tests/shell/two_bricks_in_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -317,6 +320,135 @@ TEST_F(MeshToolsOnTwoBricks, LeavingTheToolShowsTheFacesOfTheVisibleVolumesOnly)
         EXPECT_EQ(surface->visible, ofSecond ? 1 : 0) << "surface " << s;
     }
     saveScreenshot(mainFrameWindow, "mesh-tool-left-with-a-hidden-brick");
+}
+
+// A plane frame of two members meeting at (10, 0): A from (0, 0), B up to (10, 5), a
+// support at the joint. The mesh tools of a line model move the selected curves; their
+// buttons are greyed in a line model, so the tools are started as a button starts them.
+class MeshToolsOnTwoMembers : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        PropertySet* set = startMemberModel(elementFrame2d, 2.0e5, 0.3, 0.01, 3.0e-5);
+        double at[3][3] = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+        Node* a = addNodeAt(at[0]);
+        Node* joint = addNodeAt(at[1]);
+        Node* c = addNodeAt(at[2]);
+        addMember(a, joint, set);
+        addMember(joint, c, set);
+        pinAndRoller(a, joint);
+        std::snprintf(modelFileName, sizeof modelFileName, "%s", "two-members.mtr");
+        const std::string path = testSettingsFolder() + "/two-members.mtr";
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        ASSERT_EQ(analysisSettings.modelClass, modelLineElements);
+        ASSERT_EQ(modelTables.curveCount, 2);
+    }
+    static Curve* member(int32_t i) { return modelTables.curveTable[i]; }
+    static Node* nodeAt(double x, double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9) return n;
+        }
+        return nullptr;
+    }
+    static bool usesNode(const Curve* c, const Node* n) {
+        for (int16_t i = 0; i < c->nodeCount; ++i)
+            if (c->nodes[i] == n) return true;
+        for (int16_t e = 0; e < c->lineElementCount; ++e)
+            for (int8_t k = 0; k < c->lineElements[e]->nodeCount; ++k)
+                if (c->lineElements[e]->nodes[k] == n) return true;
+        return false;
+    }
+    // Member A marked selected with no tool current: leaving the curve tool clears its
+    // marks, so no click can hand a curve selection to these tools.
+    static void markMemberA() {
+        selectTool(toolNone);
+        pumpFor(50);
+        member(0)->selected = 1;
+        member(1)->selected = 0;
+    }
+    static void startTool(int16_t tool) {
+        EXPECT_EQ(toolButtonBarState(tool), barDisabled);
+        selectTool(tool);
+        pumpFor(100);
+    }
+    // The x of every node of member A's curve and elements, in slot order.
+    static std::vector<double> xOfMemberA() {
+        std::vector<double> x;
+        for (int16_t i = 0; i < member(0)->nodeCount; ++i) x.push_back(member(0)->nodes[i]->coordinates[0]);
+        for (int16_t e = 0; e < member(0)->lineElementCount; ++e)
+            for (int8_t k = 0; k < member(0)->lineElements[e]->nodeCount; ++k)
+                x.push_back(member(0)->lineElements[e]->nodes[k]->coordinates[0]);
+        return x;
+    }
+};
+
+// "Move mesh" on member A: A takes a copy of the joint, in its curve and its elements, the
+// copy without the joint's support; B keeps the joint. An x offset of 3 typed into the bar
+// moves A's nodes by 3 and leaves B's where they were.
+TEST_F(MeshToolsOnTwoMembers, TheMovedMemberLeavesTheJointToItsNeighbourAndFollowsTheTypedOffset) {
+    Node* joint = nodeAt(10, 0);
+    ASSERT_NE(joint, nullptr);
+    BoundarySet* support = joint->boundarySet;
+    ASSERT_NE(support, nullptr);
+    ASSERT_TRUE(usesNode(member(0), joint) && usesNode(member(1), joint));
+    const int32_t nodesBefore = modelTables.nodeCount;
+    markMemberA();
+    startTool(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 1) << "one copy, of the joint";
+    EXPECT_FALSE(usesNode(member(0), joint));
+    EXPECT_TRUE(usesNode(member(1), joint));
+    EXPECT_EQ(joint->boundarySet, support);
+    const std::vector<double> before = xOfMemberA();
+    ASSERT_FALSE(before.empty());
+    for (int16_t i = 0; i < member(0)->nodeCount; ++i)
+        if (member(0)->nodes[i]->coordinates[0] == 10.0) EXPECT_EQ(member(0)->nodes[i]->boundarySet, nullptr);
+
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField, "3"));
+    ASSERT_TRUE(pumpUntil([] { return meshOffset[0] == 3.0; }, 3000));
+    pumpFor(100);
+    const std::vector<double> after = xOfMemberA();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i] + 3.0, 1e-12) << i;
+    for (int16_t i = 0; i < member(1)->nodeCount; ++i) EXPECT_EQ(member(1)->nodes[i]->coordinates[0], 10.0) << i;
+    EXPECT_EQ(joint->coordinates[0], 10.0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "move-mesh-member");
+    clickToolBarButton(toolSelectCurve);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(movingNodeCount(), 0);
+}
+
+// "Resize mesh" on member A, its box x 0 to 10: a factor 2 typed for x puts its ends at
+// 5 -+ 10; without a selected curve the tool gives its notice and the curve tool comes back.
+TEST_F(MeshToolsOnTwoMembers, TypedFactorScalesTheMemberAboutItsBoxCentreAndNoCurveGivesTheCurveTool) {
+    clickToolBarButton(toolSelectCurve);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        startTool(toolResizeMesh);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "No objects are selected!");
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    }
+    markMemberA();
+    startTool(toolResizeMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolResizeMesh);
+    const std::vector<double> before = xOfMemberA();
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField, "2"));
+    ASSERT_TRUE(pumpUntil([] { return meshScaleFactors[0] == 2.0; }, 3000));
+    pumpFor(100);
+    const std::vector<double> after = xOfMemberA();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], 5.0 + 2.0 * (before[i] - 5.0), 1e-12) << i;
+    EXPECT_NE(nodeAt(10, 0), nullptr) << "member B's end stays at the joint";
+    EXPECT_NE(nodeAt(10, 5), nullptr);
+    saveScreenshot(mainFrameWindow, "resize-mesh-member");
 }
 
 }  // namespace

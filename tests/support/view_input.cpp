@@ -16,6 +16,7 @@
 
 #include "analysis/options/results_discard.h"
 #include "analysis/solvers/solver_status.h"
+#include "graphics/views/pick_candidates.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
@@ -250,6 +251,16 @@ void actWhenTrue(std::function<bool()> condition, std::function<void()> action, 
         }
     });
     timer->start();
+}
+
+void doubleClickInView(int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    auto over = std::make_shared<bool>(false);
+    bool moved = false;
+    actWhenTrue([over] { return !*over && isWaitingForPointerAfterDoubleClick(); },
+                [x, y, dx, dy] { simulateMouseMove(currentViewWindow, x + dx, y + dy); }, 3000, &moved);
+    simulateDoubleClick(currentViewWindow, x, y);
+    pumpFor(100);
+    *over = true;
 }
 
 void clickToolBarButton(int16_t button) {

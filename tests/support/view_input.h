@@ -50,6 +50,11 @@ void lookStraightDown(double scale, double origin);
 void actWhenTrue(std::function<bool()> condition, std::function<void()> action, int32_t timeoutMilliseconds,
                  bool* done);
 
+// A double click in the view at (x, y). When the program then waits for the pointer to
+// move on, as it does after a double click that picked up a set in bucket mode, the
+// pointer moves by (dx, dy) from there; a double click that does not wait is left as it is.
+void doubleClickInView(int32_t x, int32_t y, int32_t dx = 3, int32_t dy = 0);
+
 // Keys and text for the field under the centre of the screen rectangle: it takes the
 // focus and gets the events directly, whichever window is active.
 bool pressKeyInField(const PixelRect& r, uint16_t virtualKey);
