@@ -361,13 +361,12 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 // than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
 // generator's meshes reach through the other surface with every node clear of it. The
 // three parts of "A or B" split by both boundaries are the other results and add up to it.
-// A corner of one sphere within the cut's precision (a thousandth of the smallest facet) of
-// the other's facet is taken as the crossing point: that surface moves by less than the
-// precision, and the counts against the uncut operands hold to that motion only.
+// The counts hold against the uncut operands too: the 1,280-triangle case puts corners of
+// one sphere within a thousandth of a facet of the other's facets, and a cut that took them
+// as crossing points moved that surface (2e-7 of volume).
 struct SpherePair {
     int level;
     std::array<double, 3> centreB;
-    double againstOperands = 1e-9;
 };
 class CrossingSpheres : public MeshOperation, public ::testing::WithParamInterface<SpherePair> {
 protected:
@@ -430,8 +429,8 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
         for (double part : split) nearest = std::fmin(nearest, std::fabs(part - found[operation]));
         EXPECT_LE(nearest, 1e-9) << operation;
     }
-    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], c.againstOperands);
-    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], c.againstOperands);
+    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
+    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
     EXPECT_GE(found[operationAAndB], lens - missed);
@@ -441,7 +440,7 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
                          ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}},
-                                           SpherePair{3, {0.9, 0.1, 0.05}, 1e-6}),
+                                           SpherePair{3, {0.9, 0.1, 0.05}}),
                          [](const ::testing::TestParamInfo<SpherePair>& info) {
                              return std::to_string(20 << (2 * info.param.level)) + "Triangles";
                          });
