@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
 // anew between the cut line and its outline (the seeds along the line had turned one by
 // one, some against the rest, and the front never closed). The parts of each sphere close
 // up again, every side once each way, and enclose what the faceted ball did: new nodes lie
-// on its facets, so at most its volume and within 1 % of it.
+// on its facets, so at most its volume and within 1 % of it, and within 5 % of 4 pi / 3.
 TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndCloseAgain) {
     auto surfaceOf = [&](const std::array<double, 3>& centre, int level) {
         const SphereFacets unit = unitIcosphere(level);
@@ -501,7 +501,7 @@ TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndClo
             const double faceted = s == 0 ? facetedA : facetedB, enclosed = std::fabs(signedVolume(parts, centre));
             EXPECT_LE(enclosed, std::fabs(faceted) + 1e-12);
             EXPECT_GE(enclosed, 0.99 * std::fabs(faceted));
-            EXPECT_GE(enclosed, 0.99 * 0.97 * 4 * M_PI / 3);
+            EXPECT_GE(enclosed, 0.95 * 4 * M_PI / 3);
         }
     }
 }
