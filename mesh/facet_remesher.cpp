@@ -809,8 +809,13 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
             break;
         }
     }
-    // One-sided seeds are turned toward the old elements beside the nearest border side.
+    // One-sided seeds are turned toward the old elements beside the nearest border side,
+    // the whole run one way: a side whose nearest border side belongs to a thin piece or
+    // lies across a fold would turn alone and break the front. Each side votes by how
+    // clearly its old element lies on one side.
     auto seedOneSided = [&](const std::vector<Pair>& sides) {
+        std::vector<Vec> normals;
+        double vote = 0;
         for (const Pair& s : sides) {
             double middle[3];
             for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (s.a->coordinates[k] + s.b->coordinates[k]);
@@ -824,13 +829,17 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
             Vec n = elementNormal(nearest->owner);
             Vec sideMiddle{0.5 * (nearest->a->coordinates[0] + nearest->b->coordinates[0]), 0.5 * (nearest->a->coordinates[1] + nearest->b->coordinates[1]),
                            0.5 * (nearest->a->coordinates[2] + nearest->b->coordinates[2])};
-            Vec toward = sub(centroid(nearest->owner).data(), sideMiddle.data());
-            RemeshNode* a = nodeOf(s.a);
-            RemeshNode* b = nodeOf(s.b);
-            Vec inward = cross(n, unit(sub(b->coordinates, a->coordinates)));
-            if (dot(inward, toward) < 0) std::swap(a, b);
-            addFrontEdge(a, b, request.patches, n);
-            run.front.back().middle = s.middle ? nodeOf(s.middle) : nullptr;
+            Vec toward = unit(sub(centroid(nearest->owner).data(), sideMiddle.data()));
+            Vec inward = cross(n, unit(sub(s.b->coordinates, s.a->coordinates)));
+            vote += dot(inward, toward);
+            normals.push_back(n);
+        }
+        for (size_t i = 0; i < sides.size(); ++i) {
+            RemeshNode* a = nodeOf(sides[i].a);
+            RemeshNode* b = nodeOf(sides[i].b);
+            if (vote < 0) std::swap(a, b);
+            addFrontEdge(a, b, request.patches, normals[i]);
+            run.front.back().middle = sides[i].middle ? nodeOf(sides[i].middle) : nullptr;
         }
         return true;
     };

@@ -2031,6 +2031,11 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
             state.tolerance = state.tolerance > 0 ? std::fmin(state.tolerance, tol) : tol;
             state.pairs.push_back(std::move(pair));
         }
+    // Curved meshes that keep their pieces keep their own surfaces: a point is taken as a
+    // corner, an earlier point or on a plane only where that moves nothing measurable, so
+    // the parts enclose what the meshes did. A flat band is meshed anew to the tolerance.
+    const bool anyPlanar = std::any_of(planes.begin(), planes.end(), [](const SurfaceMeshPlane& p) { return p.isPlanar; });
+    if (curvedKeepPieces && !anyPlanar) state.tolerance *= 1e-9;
     for (size_t j = 0; j < meshes.size(); ++j) {
         for (MeshPair& pair : state.pairs)
             if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);

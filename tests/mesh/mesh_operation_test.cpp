@@ -6,6 +6,7 @@
 
 #include "mesh/mesh_operation.h"
 #include "mesh/mesh_refinement.h"
+#include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -361,13 +362,12 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 // than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
 // generator's meshes reach through the other surface with every node clear of it. The
 // three parts of "A or B" split by both boundaries are the other results and add up to it.
-// A corner of one sphere within the cut's precision (a thousandth of the smallest facet) of
-// the other's facet is taken as the crossing point: that surface moves by less than the
-// precision, and the counts against the uncut operands hold to that motion only.
+// The counts hold against the uncut operands too: the 1,280-triangle case puts corners of
+// one sphere within a thousandth of a facet of the other's facets, and a cut that took them
+// as crossing points moved that surface (2e-7 of volume).
 struct SpherePair {
     int level;
     std::array<double, 3> centreB;
-    double againstOperands = 1e-9;
 };
 class CrossingSpheres : public MeshOperation, public ::testing::WithParamInterface<SpherePair> {
 protected:
@@ -430,8 +430,8 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
         for (double part : split) nearest = std::fmin(nearest, std::fabs(part - found[operation]));
         EXPECT_LE(nearest, 1e-9) << operation;
     }
-    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], c.againstOperands);
-    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], c.againstOperands);
+    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
+    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
     EXPECT_GE(found[operationAAndB], lens - missed);
@@ -441,7 +441,67 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
                          ::testing::Values(SpherePair{2, {0.3, 0.32, 0.24}}, SpherePair{4, {0.5, 0.4, 0.3}},
-                                           SpherePair{3, {0.9, 0.1, 0.05}, 1e-6}),
+                                           SpherePair{3, {0.9, 0.1, 0.05}}),
                          [](const ::testing::TestParamInfo<SpherePair>& info) {
                              return std::to_string(20 << (2 * info.param.level)) + "Triangles";
                          });
+
+// Edit > Intersect's engine on two crossing sphere surfaces: each curved band is meshed
+// anew between the cut line and its outline (the seeds along the line had turned one by
+// one, some against the rest, and the front never closed). The parts of each sphere close
+// up again, every side once each way, and enclose what the faceted ball did: new nodes lie
+// on its facets, so at most its volume and within 1 % of it, and within 5 % of 4 pi / 3.
+TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndCloseAgain) {
+    auto surfaceOf = [&](const std::array<double, 3>& centre, int level) {
+        const SphereFacets unit = unitIcosphere(level);
+        std::vector<Node*> nodes;
+        for (const auto& x : unit.points) nodes.push_back(point(x[0] + centre[0], x[1] + centre[1], x[2] + centre[2]));
+        std::vector<Element*> triangles;
+        for (const auto& tri : unit.triangles) triangles.push_back(triangle(nodes[(size_t)tri[0]], nodes[(size_t)tri[1]], nodes[(size_t)tri[2]]));
+        return triangulatedSurface(triangles);
+    };
+    auto signedVolume = [](const std::vector<const SurfaceMesh*>& meshes, const std::array<double, 3>& centre) {
+        double v = 0;
+        for (const SurfaceMesh* m : meshes)
+            for (int32_t e = 0; e < m->elementCount; ++e) {
+                const Element* t = m->elements[e];
+                double p[3][3];
+                for (int i = 0; i < 3; ++i)
+                    for (int k = 0; k < 3; ++k) p[i][k] = t->nodes[i]->coordinates[k] - centre[(size_t)k];
+                v += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+                      p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6;
+            }
+        return v;
+    };
+    const std::array<double, 3> centreB = {0.5, 0.4, 0.3};
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        SetUp();
+        SurfaceMesh* a = surfaceOf({0, 0, 0}, level);
+        SurfaceMesh* b = surfaceOf(centreB, level);
+        const double facetedA = signedVolume({a}, {0, 0, 0}), facetedB = signedVolume({b}, centreB);
+        ReportRecorder recorder;
+        const SurfaceMeshCut cut = cutSurfaceMeshGroups({a, b}, {}, false, false);
+        ASSERT_EQ(cut.result, 1) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        for (int s = 0; s < 2; ++s) {
+            const SurfaceMesh* parent = s == 0 ? a : b;
+            const std::array<double, 3> centre = s == 0 ? std::array<double, 3>{0, 0, 0} : centreB;
+            std::vector<const SurfaceMesh*> parts;
+            for (const auto& [part, from] : cut.parts)
+                if (from == parent) parts.push_back(part);
+            ASSERT_EQ(parts.size(), 2u);
+            std::map<std::pair<const Node*, const Node*>, int> sides;
+            for (const SurfaceMesh* m : parts)
+                for (int32_t e = 0; e < m->elementCount; ++e)
+                    for (int i = 0; i < 3; ++i) ++sides[{m->elements[e]->nodes[i], m->elements[e]->nodes[(i + 1) % 3]}];
+            int unpaired = 0;
+            for (const auto& [side, uses] : sides) unpaired += uses != 1 || sides.count({side.second, side.first}) == 0 || sides.at({side.second, side.first}) != 1;
+            EXPECT_EQ(unpaired, 0);
+            const double faceted = s == 0 ? facetedA : facetedB, enclosed = std::fabs(signedVolume(parts, centre));
+            EXPECT_LE(enclosed, std::fabs(faceted) + 1e-12);
+            EXPECT_GE(enclosed, 0.99 * std::fabs(faceted));
+            EXPECT_GE(enclosed, 0.95 * 4 * M_PI / 3);
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include "platform/window_system.h"
 #include "session/tool_state.h"
 #include "shell/frame_window.h"
+#include "bench/icosphere.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/dialog_layout_check.h"
@@ -1453,3 +1454,51 @@ TEST_F(SurfaceMeshIntersection, ACurvedMeshEndingOnAFlatOneIsTracedOverItAlongIt
 }
 
 }  // namespace
+
+// Two sphere surfaces of 320 triangles, centres (0.5, 0.4, 0.3) apart, cut from the panel:
+// each curved band is meshed anew (its front had never closed), and the two parts of each
+// sphere close up again, every side once each way.
+TEST_F(SurfaceMeshIntersection, CrossingSpheresAreCutAndTheirCurvedBandsMeshedAnew) {
+    const std::array<Point, 2> centres = {Point{0, 0, 0}, Point{0.5, 0.4, 0.3}};
+    for (const Point& c : centres) {
+        const SphereFacets unit = unitIcosphere(2);
+        std::vector<Node*> points, nodes;
+        for (const auto& x : unit.points) {
+            const Point at{x[0] + c[0], x[1] + c[1], x[2] + c[2]};
+            points.push_back(addNodeAt(at.data()));
+        }
+        std::vector<int8_t> sizes;
+        for (const auto& t : unit.triangles) {
+            for (int k : t) nodes.push_back(points[(size_t)k]);
+            sizes.push_back(3);
+        }
+        ASSERT_NE(makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0), nullptr);
+    }
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-crossing-spheres"));
+    for (const Point& c : centres) {
+        std::map<std::pair<const Node*, const Node*>, int> sides;
+        int parts = 0;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+            // A part is of the sphere most of its nodes lie on.
+            int onThis = 0, onOther = 0;
+            const Point& o = &c == &centres[0] ? centres[1] : centres[0];
+            for (int32_t k = 0; k < part->nodeCount; ++k) {
+                const double* x = part->nodes[k]->coordinates;
+                onThis += std::fabs(std::hypot(x[0] - c[0], x[1] - c[1], x[2] - c[2]) - 1) < 1e-12;
+                onOther += std::fabs(std::hypot(x[0] - o[0], x[1] - o[1], x[2] - o[2]) - 1) < 1e-12;
+            }
+            if (onThis <= onOther) continue;
+            ++parts;
+            for (int32_t e = 0; e < part->elementCount; ++e)
+                for (int k = 0; k < 3; ++k) ++sides[{part->elements[e]->nodes[k], part->elements[e]->nodes[(k + 1) % 3]}];
+        }
+        EXPECT_EQ(parts, 2);
+        int unpaired = 0;
+        for (const auto& [side, uses] : sides) {
+            const auto back = sides.find({side.second, side.first});
+            unpaired += uses != 1 || back == sides.end() || back->second != 1;
+        }
+        EXPECT_EQ(unpaired, 0);
+    }
+}
