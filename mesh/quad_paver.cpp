@@ -1945,6 +1945,106 @@ int32_t splitLoopsAtNarrowPassages() {
     return cuts;
 }
 
+namespace {
+
+// Splits loop l between its nodes p and q: the two merged (q free and dropped, p kept and
+// moved to their midpoint when free), or joined by a bridge run both ways. False,
+// unchanged, when the merge would fold a quadrilateral or the bridge cross the front.
+bool splitLoopBetween(size_t l, size_t p, size_t q, bool merge) {
+    PavingRun& run = thePavingRun;
+    FrontLoop& loop = run.loops[l];
+    std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+    const size_t m = nodes.size();
+    const size_t k = (q + m - p) % m;
+    RegionNode* a = nodes[p];
+    RegionNode* b = nodes[q];
+    std::vector<RegionNode*> first, second;
+    for (size_t i = 0; i <= k; ++i) first.push_back(nodes[(p + i) % m]);
+    for (size_t i = 0; i <= m - k; ++i) second.push_back(nodes[(q + i) % m]);
+    if (merge) {
+        const std::array<double, 3> was = {a->coordinates[0], a->coordinates[1], a->coordinates[2]};
+        if (!a->fixedMark)
+            for (int c = 0; c < 3; ++c) a->coordinates[c] = 0.5 * (a->coordinates[c] + b->coordinates[c]);
+        if (!quadsAroundStayConvex({a, b})) {
+            std::copy(was.begin(), was.end(), a->coordinates);
+            return false;
+        }
+        first.pop_back(), second.pop_back();
+        second.front() = a;
+        replaceMeshNode(b, a);
+    } else if (segmentCrossesFront(a, b) || frontEdgeJoins(a, b)) {
+        return false;
+    }
+    FrontLoop piece = loop;
+    remakeLoop(&loop, first);
+    remakeLoop(&piece, second);
+    loop.settled = piece.settled = 0;
+    run.loops.push_back(piece);
+    return true;
+}
+
+}  // namespace
+
+int32_t splitFoldedLoops() {
+    PavingRun& run = thePavingRun;
+    int32_t splits = 0;
+    std::set<std::pair<const RegionNode*, const RegionNode*>> refused;
+    for (bool again = true; again;) {
+        again = false;
+        double best = 1e29;
+        size_t bestLoop = 0, bestP = 0, bestQ = 0, bestOther = 0;
+        double bestDensity = 0;
+        for (size_t l = 0; l < run.loops.size(); ++l) {
+            const std::vector<FrontEdge>& edges = run.loops[l].edges;
+            const size_t m = edges.size();
+            if (m < 10) continue;
+            for (size_t e = 0; e < m; ++e) {
+                const FrontEdge& E = edges[e];
+                const double* a = E.nodeA->coordinates;
+                const double* b = E.nodeB->coordinates;
+                const double lowX = std::min(a[0], b[0]) - E.density, highX = std::max(a[0], b[0]) + E.density;
+                const double lowY = std::min(a[1], b[1]) - E.density, highY = std::max(a[1], b[1]) + E.density;
+                const double height = 0.2 * E.density;
+                for (size_t c = 1, g = (e + 5) % m; g != e; ++c, g = (g + 1) % m) {
+                    const FrontEdge& G = edges[g];
+                    const FrontEdge& beforeG = edges[(g + m - 1) % m];
+                    const FrontEdge& afterG = edges[(g + 1) % m];
+                    auto near = [&](const RegionNode* n) { return n == beforeG.nodeA || n == G.nodeA || n == G.nodeB || n == afterG.nodeB; };
+                    if (near(E.nodeA) || near(E.nodeB)) continue;
+                    if (E.inwardNormal[0] * G.inwardNormal[0] + E.inwardNormal[1] * G.inwardNormal[1] > 0) continue;
+                    // G's end node, and its start as well on the first edge, so each node is seen once.
+                    for (int which = 1; which >= (c == 1 ? 0 : 1); --which) {
+                        const RegionNode* node = which ? G.nodeB : G.nodeA;
+                        const double* x = node->coordinates;
+                        if (node->fixedMark || x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY) continue;
+                        const double u = (x[0] - a[0]) * E.tangent[0] + (x[1] - a[1]) * E.tangent[1];
+                        const double v = (x[0] - a[0]) * E.inwardNormal[0] + (x[1] - a[1]) * E.inwardNormal[1];
+                        if (u < 0 || u > E.length || v < -1e-6 || v > height || std::fabs(v) >= best) continue;
+                        // The end of E that leaves both pieces of a merge even.
+                        const size_t end = which ? (c % 2 == 0 ? 1 : 0) : (c % 2 == 0 ? 0 : 1);
+                        const size_t p = (e + end) % m, q = which ? (g + 1) % m : g;
+                        if (refused.count({edges[p].nodeA, node})) continue;
+                        best = std::fabs(v), bestLoop = l, bestP = p, bestQ = q, bestDensity = E.density;
+                        bestOther = (e + 1 - end) % m;
+                    }
+                }
+            }
+        }
+        if (best >= 1e29) break;
+        const RegionNode* p = run.loops[bestLoop].edges[bestP].nodeA;
+        const RegionNode* q = run.loops[bestLoop].edges[bestQ].nodeA;
+        // A bridge goes from E's other end, so that its two pieces are even too.
+        if ((best < 0.9 * bestDensity && splitLoopBetween(bestLoop, bestP, bestQ, true)) || splitLoopBetween(bestLoop, bestOther, bestQ, false)) {
+            ++splits;
+        } else {
+            refused.insert({p, q});
+        }
+        again = true;
+    }
+    run.foldsSplit += splits;
+    return splits;
+}
+
 int32_t closeFrontLoops() {
     PavingRun& run = thePavingRun;
     auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
@@ -2012,6 +2112,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.loopsClosed = 0;
     run.wedgesMade = run.tucksMade = run.lengthTransitions = 0;
     run.necksSplit = 0;
+    run.foldsSplit = 0;
     run.strictCornersClosed = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
@@ -2042,6 +2143,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                     if (closed > 0) loop.settled = 0;
                 }
         closeFrontLoops();
+        if (splitFoldedLoops() > 0) closeFrontLoops();
         if (splitLoopsAtNarrowPassages() > 0) closeFrontLoops();
         for (size_t l = 0; l < run.loops.size(); ++l) {
             FrontLoop& loop = run.loops[l];

@@ -1155,3 +1155,69 @@ TEST_F(QuadPaver, NecksAreCutAndCornersUnder45DegreesClosedBetweenCycles) {
         expectPavedMesh(outline, placed, c.order == 1 ? 4 : 8, c.name);
     }
 }
+
+// A 5 x 4 loop of 22 nodes, a thin slot from the top reaching down to a free node Q at
+// (2.5, y) over the foot's edge from (2, 0) to (3, 0), of size 1. Q is twelve edges on
+// from (2, 0): merged into it, the loop becomes the trapezoids (2, 0), (5, 0), (5, 4),
+// (2.6, 4) of area 10.8 and (2, 0), (2.4, 4), (0, 4), (0, 0) of area 8.8.
+TEST_F(QuadPaver, ALoopFoldedOntoAnEdgeIsSplitThere) {
+    struct FoldCase {
+        const char* name;
+        double y;
+        bool qFixed;
+        int32_t splits;
+    };
+    const FoldCase cases[] = {
+        {"a tenth in front", 0.1, false, 1},
+        {"on the edge's line", 0, false, 1},
+        {"a little behind it", -1e-7, false, 1},
+        {"just over 0.2 in front", 0.2 + 1e-9, false, 0},
+        {"the node fixed", 0.1, true, 0},
+    };
+    for (const FoldCase& c : cases) {
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.foldsSplit = 0;
+        const std::vector<std::array<double, 2>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {4.5, 4},
+                                                           {4, 4}, {3, 4}, {2.6, 4}, {2.5, c.y}, {2.4, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}};
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        nodes[14]->fixedMark = c.qFixed;
+        run.loops.push_back(makeFrontLoop(nodes));
+        EXPECT_EQ(splitFoldedLoops(), c.splits) << c.name;
+        EXPECT_EQ(run.foldsSplit, c.splits) << c.name;
+        ASSERT_EQ(run.loops.size(), static_cast<size_t>(1 + c.splits)) << c.name;
+        if (c.splits == 0) {
+            EXPECT_EQ(frontLoopNodes(run.loops[0]), nodes) << c.name;
+            continue;
+        }
+        std::vector<RegionNode*> a = frontLoopNodes(run.loops[0]), b = frontLoopNodes(run.loops[1]);
+        EXPECT_EQ(a.size(), 12u) << c.name;
+        EXPECT_EQ(b.size(), 10u) << c.name;
+        EXPECT_EQ(a.front(), nodes[2]) << c.name;
+        EXPECT_EQ(b.front(), nodes[2]) << c.name;
+        EXPECT_EQ(std::count(b.begin(), b.end(), nodes[14]), 0) << c.name;
+        EXPECT_NEAR(twiceAreaOf(a) / 2, 10.8, 1e-12) << c.name;
+        EXPECT_NEAR(twiceAreaOf(b) / 2, 8.8, 1e-12) << c.name;
+        EXPECT_EQ(nodes[2]->coordinates[0], 2) << c.name;   // a fixed node stays
+        run.loops.clear();
+    }
+}
+
+// Nine edges are never looked at, however the loop lies: a pentagon with a spike whose
+// free tip stands just over its foot's middle edge.
+TEST_F(QuadPaver, ALoopOfNineEdgesIsNotSplitForAFold) {
+    PavingRun& run = pavingRun();
+    run.loops.clear();
+    const std::vector<std::array<double, 2>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}, {1.6, 3}, {1.5, 0.1}, {1.4, 3}, {0, 3}};
+    std::vector<RegionNode*> nodes;
+    for (const auto& p : points) nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+    run.loops.push_back(makeFrontLoop(nodes));
+    EXPECT_EQ(splitFoldedLoops(), 0);
+    EXPECT_EQ(run.loops.size(), 1u);
+    run.loops.clear();
+}
