@@ -1818,7 +1818,7 @@ bool frontEdgeJoins(const RegionNode* a, const RegionNode* b) {
     return false;
 }
 
-std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, const std::map<const RegionNode*, int32_t>& useCount) {
+std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, std::map<const RegionNode*, int32_t>* useCount, bool* counted) {
     std::vector<NeckCandidate> found;
     const std::vector<FrontEdge>& edges = loop.edges;
     const size_t m = edges.size();
@@ -1826,9 +1826,15 @@ std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, const std::
     auto at = [&](size_t i, size_t k) -> const FrontEdge& { return edges[(i + k) % m]; };
     auto before = [&](size_t i, size_t k) -> const FrontEdge& { return edges[(i + m - k % m) % m]; };
     // A free node of one element is a convex corner of the meshed part: the arc on its side counts half.
+    // Counted only once a pair comes near enough to need it.
     auto single = [&](const RegionNode* n) {
-        auto it = useCount.find(n);
-        return !n->fixedMark && it != useCount.end() && it->second == 1;
+        if (!*counted) {
+            for (const RegionElement* el : regionMeshLists.elements)
+                for (int32_t k = 0; k < el->nodeCount; ++k) ++(*useCount)[el->nodes[k]];
+            *counted = true;
+        }
+        auto it = useCount->find(n);
+        return !n->fixedMark && it != useCount->end() && it->second == 1;
     };
     double perimeter = 0;
     for (const FrontEdge& edge : edges) perimeter += edge.length;
@@ -1841,29 +1847,29 @@ std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, const std::
         const FrontEdge& P = before(e, 1);
         const Point bE = unitSumOf(P.tangent, E.tangent);
         const double pMid[2] = {0.5 * (P.nodeA->coordinates[0] + P.nodeB->coordinates[0]), 0.5 * (P.nodeA->coordinates[1] + P.nodeB->coordinates[1])};
-        const bool flagA0 = single(before(e, 1).nodeA) || single(before(e, 2).nodeA);
-        const bool flagB0 = single(E.nodeB) || single(at(e, 1).nodeB);
         double s = E.length + at(e, 1).length + at(e, 2).length;
         for (size_t k = 3; k + 3 <= m; ++k) {
             const FrontEdge& F = at(e, k);
             const size_t f = (e + k) % m;
-            if (k > 3 && m - k > 3 && yOf(F.nodeA) >= 0 && yOf(F.nodeB) >= 0 && F.nodeA != E.nodeB && F.nodeB != E.nodeA) {
+            const double dx = F.nodeA->coordinates[0] - E.nodeA->coordinates[0], dy = F.nodeA->coordinates[1] - E.nodeA->coordinates[1];
+            const double d = std::hypot(dx, dy);
+            if (k > 3 && m - k > 3 && d > 0 && d < 1.2 * (E.density + F.density) && yOf(F.nodeA) >= 0 && yOf(F.nodeB) >= 0 &&
+                F.nodeA != E.nodeB && F.nodeB != E.nodeA) {
                 const double fMid[2] = {0.5 * (F.nodeA->coordinates[0] + F.nodeB->coordinates[0]), 0.5 * (F.nodeA->coordinates[1] + F.nodeB->coordinates[1])};
                 const bool facing = P.inwardNormal[0] * (fMid[0] - pMid[0]) + P.inwardNormal[1] * (fMid[1] - pMid[1]) >= 0;
                 const Point bF = unitSumOf(before(f, 1).tangent, F.tangent);
-                const bool flagA = flagA0 || single(F.nodeB) || single(at(f, 1).nodeB);
-                const bool flagB = flagB0 || single(before(f, 1).nodeA) || single(before(f, 2).nodeA);
-                if (facing && bF[0] * bE[0] + bF[1] * bE[1] <= 0 && !(flagA && flagB)) {
+                const bool opposite = facing && bF[0] * bE[0] + bF[1] * bE[1] <= 0;
+                const bool flagA = opposite && (single(before(e, 1).nodeA) || single(before(e, 2).nodeA) || single(F.nodeB) || single(at(f, 1).nodeB));
+                const bool flagB = opposite && (single(E.nodeB) || single(at(e, 1).nodeB) || single(before(f, 1).nodeA) || single(before(f, 2).nodeA));
+                if (opposite && !(flagA && flagB)) {
                     double a1 = s, a2 = perimeter - s;
                     if (flagA) a2 *= 0.5;
                     else if (flagB) a1 *= 0.5;
-                    const double dx = F.nodeA->coordinates[0] - E.nodeA->coordinates[0], dy = F.nodeA->coordinates[1] - E.nodeA->coordinates[1];
-                    const double d = std::hypot(dx, dy);
-                    if (d > 0) {
+                    {
                         const double ux = dx / d, uy = dy / d;
                         const double cE = ux * bE[0] + uy * bE[1], cF = ux * bF[0] + uy * bF[1];
                         const double score = d / (std::max(1 - cE * cE, 1e-6) * std::max(1 - cF * cF, 1e-6));
-                        if (score / std::min(a1, a2) < 0.3 && d < 1.2 * (E.density + F.density) &&
+                        if (score / std::min(a1, a2) < 0.3 &&
                             !segmentCrossesFront(E.nodeA, F.nodeA) && !frontEdgeJoins(E.nodeA, F.nodeA))
                             found.push_back({e, f, score});
                     }
@@ -1927,13 +1933,12 @@ bool cutLoopAtNeck(size_t l, const NeckCandidate& c) {
 int32_t splitLoopsAtNarrowPassages() {
     PavingRun& run = thePavingRun;
     std::map<const RegionNode*, int32_t> useCount;
-    for (const RegionElement* e : regionMeshLists.elements)
-        for (int32_t k = 0; k < e->nodeCount; ++k) ++useCount[e->nodes[k]];
+    bool counted = false;
     int32_t cuts = 0;
     for (size_t l = 0; l < run.loops.size(); ++l)
         for (bool cut = true; cut;) {
             cut = false;
-            std::vector<NeckCandidate> candidates = findNeckCandidates(run.loops[l], useCount);
+            std::vector<NeckCandidate> candidates = findNeckCandidates(run.loops[l], &useCount, &counted);
             for (const NeckCandidate& c : candidates)
                 if (cutLoopAtNeck(l, c)) {
                     ++cuts;
@@ -2007,6 +2012,10 @@ int32_t splitFoldedLoops() {
                 const double height = 0.2 * E.density;
                 for (size_t c = 1, g = (e + 5) % m; g != e; ++c, g = (g + 1) % m) {
                     const FrontEdge& G = edges[g];
+                    const double* gb = G.nodeB->coordinates;
+                    const double* ga = G.nodeA->coordinates;
+                    auto outside = [&](const double* x) { return x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY; };
+                    if (outside(gb) && (c != 1 || outside(ga))) continue;
                     const FrontEdge& beforeG = edges[(g + m - 1) % m];
                     const FrontEdge& afterG = edges[(g + 1) % m];
                     auto near = [&](const RegionNode* n) { return n == beforeG.nodeA || n == G.nodeA || n == G.nodeB || n == afterG.nodeB; };
