@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 #include <unordered_map>
@@ -1786,6 +1787,273 @@ int32_t repairFrontOverlaps() {
     return taken;
 }
 
+namespace {
+
+// Two nodes of one loop facing each other across a neck, and how good a cut between them is.
+struct NeckCandidate {
+    size_t e, f;     // the edges starting at the two nodes
+    double score;
+};
+
+Point unitSumOf(const double* u, const double* v) {
+    double x = u[0] + v[0], y = u[1] + v[1];
+    double l = std::hypot(x, y);
+    return l > 0 ? Point{x / l, y / l} : Point{0, 0};
+}
+
+bool segmentCrossesFront(const RegionNode* a, const RegionNode* b) {
+    const Point p = pointOf(a), q = pointOf(b);
+    for (const FrontLoop& loop : thePavingRun.loops)
+        for (const FrontEdge& g : loop.edges) {
+            if (g.nodeA == a || g.nodeA == b || g.nodeB == a || g.nodeB == b) continue;
+            if (segmentsCross(p, q, pointOf(g.nodeA), pointOf(g.nodeB))) return true;
+        }
+    return false;
+}
+
+bool frontEdgeJoins(const RegionNode* a, const RegionNode* b) {
+    for (const FrontLoop& loop : thePavingRun.loops)
+        for (const FrontEdge& g : loop.edges)
+            if ((g.nodeA == a && g.nodeB == b) || (g.nodeA == b && g.nodeB == a)) return true;
+    return false;
+}
+
+std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, std::map<const RegionNode*, int32_t>* useCount, bool* counted) {
+    std::vector<NeckCandidate> found;
+    const std::vector<FrontEdge>& edges = loop.edges;
+    const size_t m = edges.size();
+    if (m < 8) return found;
+    auto at = [&](size_t i, size_t k) -> const FrontEdge& { return edges[(i + k) % m]; };
+    auto before = [&](size_t i, size_t k) -> const FrontEdge& { return edges[(i + m - k % m) % m]; };
+    // A free node of one element is a convex corner of the meshed part: the arc on its side counts half.
+    // Counted only once a pair comes near enough to need it.
+    auto single = [&](const RegionNode* n) {
+        if (!*counted) {
+            for (const RegionElement* el : regionMeshLists.elements)
+                for (int32_t k = 0; k < el->nodeCount; ++k) ++(*useCount)[el->nodes[k]];
+            *counted = true;
+        }
+        auto it = useCount->find(n);
+        return !n->fixedMark && it != useCount->end() && it->second == 1;
+    };
+    double perimeter = 0;
+    for (const FrontEdge& edge : edges) perimeter += edge.length;
+    for (size_t e = 0; e < m; ++e) {
+        const FrontEdge& E = edges[e];
+        const double mid[2] = {0.5 * (E.nodeA->coordinates[0] + E.nodeB->coordinates[0]), 0.5 * (E.nodeA->coordinates[1] + E.nodeB->coordinates[1])};
+        auto yOf = [&](const RegionNode* n) {
+            return (n->coordinates[0] - mid[0]) * E.inwardNormal[0] + (n->coordinates[1] - mid[1]) * E.inwardNormal[1];
+        };
+        const FrontEdge& P = before(e, 1);
+        const Point bE = unitSumOf(P.tangent, E.tangent);
+        const double pMid[2] = {0.5 * (P.nodeA->coordinates[0] + P.nodeB->coordinates[0]), 0.5 * (P.nodeA->coordinates[1] + P.nodeB->coordinates[1])};
+        double s = E.length + at(e, 1).length + at(e, 2).length;
+        for (size_t k = 3; k + 3 <= m; ++k) {
+            const FrontEdge& F = at(e, k);
+            const size_t f = (e + k) % m;
+            const double dx = F.nodeA->coordinates[0] - E.nodeA->coordinates[0], dy = F.nodeA->coordinates[1] - E.nodeA->coordinates[1];
+            const double d = std::hypot(dx, dy);
+            if (k > 3 && m - k > 3 && d > 0 && d < 1.2 * (E.density + F.density) && yOf(F.nodeA) >= 0 && yOf(F.nodeB) >= 0 &&
+                F.nodeA != E.nodeB && F.nodeB != E.nodeA) {
+                const double fMid[2] = {0.5 * (F.nodeA->coordinates[0] + F.nodeB->coordinates[0]), 0.5 * (F.nodeA->coordinates[1] + F.nodeB->coordinates[1])};
+                const bool facing = P.inwardNormal[0] * (fMid[0] - pMid[0]) + P.inwardNormal[1] * (fMid[1] - pMid[1]) >= 0;
+                const Point bF = unitSumOf(before(f, 1).tangent, F.tangent);
+                const bool opposite = facing && bF[0] * bE[0] + bF[1] * bE[1] <= 0;
+                const bool flagA = opposite && (single(before(e, 1).nodeA) || single(before(e, 2).nodeA) || single(F.nodeB) || single(at(f, 1).nodeB));
+                const bool flagB = opposite && (single(E.nodeB) || single(at(e, 1).nodeB) || single(before(f, 1).nodeA) || single(before(f, 2).nodeA));
+                if (opposite && !(flagA && flagB)) {
+                    double a1 = s, a2 = perimeter - s;
+                    if (flagA) a2 *= 0.5;
+                    else if (flagB) a1 *= 0.5;
+                    {
+                        const double ux = dx / d, uy = dy / d;
+                        const double cE = ux * bE[0] + uy * bE[1], cF = ux * bF[0] + uy * bF[1];
+                        const double score = d / (std::max(1 - cE * cE, 1e-6) * std::max(1 - cF * cF, 1e-6));
+                        if (score / std::min(a1, a2) < 0.3 &&
+                            !segmentCrossesFront(E.nodeA, F.nodeA) && !frontEdgeJoins(E.nodeA, F.nodeA))
+                            found.push_back({e, f, score});
+                    }
+                }
+            }
+            s += F.length;
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const NeckCandidate& a, const NeckCandidate& b) { return a.score < b.score; });
+    return found;
+}
+
+// Carries out one cut of the loop at index l; false, unchanged, when the cut is not made.
+bool cutLoopAtNeck(size_t l, const NeckCandidate& c) {
+    PavingRun& run = thePavingRun;
+    FrontLoop& loop = run.loops[l];
+    std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+    const size_t m = nodes.size();
+    const FrontEdge A = loop.edges[c.e], B = loop.edges[c.f];
+    const size_t k = (c.f + m - c.e) % m;   // edges from A's node on to B's
+    RegionNode* a = A.nodeA;
+    RegionNode* b = B.nodeA;
+    const double d = distanceBetween(a, b);
+    // The two pieces from A's node round to B's, and from B's round to A's.
+    std::vector<RegionNode*> first, second;
+    for (size_t i = 0; i <= k; ++i) first.push_back(nodes[(c.e + i) % m]);
+    for (size_t i = 0; i <= m - k; ++i) second.push_back(nodes[(c.f + i) % m]);
+    if (k % 2 == 0 && d < 0.5 * (A.length + B.length)) {
+        if (a->fixedMark && b->fixedMark) return false;
+        RegionNode* kept = a->fixedMark || !b->fixedMark ? a : b;
+        RegionNode* dropped = kept == a ? b : a;
+        const std::array<double, 3> was = {kept->coordinates[0], kept->coordinates[1], kept->coordinates[2]};
+        if (!a->fixedMark && !b->fixedMark)
+            for (int q = 0; q < 3; ++q) kept->coordinates[q] = 0.5 * (a->coordinates[q] + b->coordinates[q]);
+        if (!quadsAroundStayConvex({kept})) {
+            std::copy(was.begin(), was.end(), kept->coordinates);
+            return false;
+        }
+        first.pop_back(), second.pop_back();
+        for (RegionNode*& n : first) n = n == dropped ? kept : n;
+        for (RegionNode*& n : second) n = n == dropped ? kept : n;
+        replaceMeshNode(dropped, kept);
+    } else if (k % 2 == 0) {
+        const double t = A.density / (A.density + B.density);
+        RegionNode* middle = addFrontNode(along(pointOf(a), pointOf(b), t), 0.5 * (A.density + B.density));
+        first.push_back(middle), second.push_back(middle);
+    } else if (d >= 0.8 * (A.density + B.density)) {
+        return false;
+    }
+    // Each piece keeps the last row of the loop; both may take rows again.
+    FrontLoop piece = loop;
+    remakeLoop(&loop, first);
+    remakeLoop(&piece, second);
+    loop.settled = piece.settled = 0;
+    run.loops.push_back(piece);
+    return true;
+}
+
+}  // namespace
+
+int32_t splitLoopsAtNarrowPassages() {
+    PavingRun& run = thePavingRun;
+    std::map<const RegionNode*, int32_t> useCount;
+    bool counted = false;
+    int32_t cuts = 0;
+    for (size_t l = 0; l < run.loops.size(); ++l)
+        for (bool cut = true; cut;) {
+            cut = false;
+            std::vector<NeckCandidate> candidates = findNeckCandidates(run.loops[l], &useCount, &counted);
+            for (const NeckCandidate& c : candidates)
+                if (cutLoopAtNeck(l, c)) {
+                    ++cuts;
+                    cut = true;
+                    break;
+                }
+        }
+    run.necksSplit += cuts;
+    return cuts;
+}
+
+namespace {
+
+// Splits loop l between its nodes p and q: the two merged (q free and dropped, p kept and
+// moved to their midpoint when free), or joined by a bridge run both ways. False,
+// unchanged, when the merge would fold a quadrilateral or the bridge cross the front.
+bool splitLoopBetween(size_t l, size_t p, size_t q, bool merge) {
+    PavingRun& run = thePavingRun;
+    FrontLoop& loop = run.loops[l];
+    std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+    const size_t m = nodes.size();
+    const size_t k = (q + m - p) % m;
+    RegionNode* a = nodes[p];
+    RegionNode* b = nodes[q];
+    std::vector<RegionNode*> first, second;
+    for (size_t i = 0; i <= k; ++i) first.push_back(nodes[(p + i) % m]);
+    for (size_t i = 0; i <= m - k; ++i) second.push_back(nodes[(q + i) % m]);
+    if (merge) {
+        const std::array<double, 3> was = {a->coordinates[0], a->coordinates[1], a->coordinates[2]};
+        if (!a->fixedMark)
+            for (int c = 0; c < 3; ++c) a->coordinates[c] = 0.5 * (a->coordinates[c] + b->coordinates[c]);
+        if (!quadsAroundStayConvex({a, b})) {
+            std::copy(was.begin(), was.end(), a->coordinates);
+            return false;
+        }
+        first.pop_back(), second.pop_back();
+        second.front() = a;
+        replaceMeshNode(b, a);
+    } else if (segmentCrossesFront(a, b) || frontEdgeJoins(a, b)) {
+        return false;
+    }
+    FrontLoop piece = loop;
+    remakeLoop(&loop, first);
+    remakeLoop(&piece, second);
+    loop.settled = piece.settled = 0;
+    run.loops.push_back(piece);
+    return true;
+}
+
+}  // namespace
+
+int32_t splitFoldedLoops() {
+    PavingRun& run = thePavingRun;
+    int32_t splits = 0;
+    std::set<std::pair<const RegionNode*, const RegionNode*>> refused;
+    for (bool again = true; again;) {
+        again = false;
+        double best = 1e29;
+        size_t bestLoop = 0, bestP = 0, bestQ = 0, bestOther = 0;
+        double bestDensity = 0;
+        for (size_t l = 0; l < run.loops.size(); ++l) {
+            const std::vector<FrontEdge>& edges = run.loops[l].edges;
+            const size_t m = edges.size();
+            if (m < 10) continue;
+            for (size_t e = 0; e < m; ++e) {
+                const FrontEdge& E = edges[e];
+                const double* a = E.nodeA->coordinates;
+                const double* b = E.nodeB->coordinates;
+                const double lowX = std::min(a[0], b[0]) - E.density, highX = std::max(a[0], b[0]) + E.density;
+                const double lowY = std::min(a[1], b[1]) - E.density, highY = std::max(a[1], b[1]) + E.density;
+                const double height = 0.2 * E.density;
+                for (size_t c = 1, g = (e + 5) % m; g != e; ++c, g = (g + 1) % m) {
+                    const FrontEdge& G = edges[g];
+                    const double* gb = G.nodeB->coordinates;
+                    const double* ga = G.nodeA->coordinates;
+                    auto outside = [&](const double* x) { return x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY; };
+                    if (outside(gb) && (c != 1 || outside(ga))) continue;
+                    const FrontEdge& beforeG = edges[(g + m - 1) % m];
+                    const FrontEdge& afterG = edges[(g + 1) % m];
+                    auto near = [&](const RegionNode* n) { return n == beforeG.nodeA || n == G.nodeA || n == G.nodeB || n == afterG.nodeB; };
+                    if (near(E.nodeA) || near(E.nodeB)) continue;
+                    if (E.inwardNormal[0] * G.inwardNormal[0] + E.inwardNormal[1] * G.inwardNormal[1] > 0) continue;
+                    // G's end node, and its start as well on the first edge, so each node is seen once.
+                    for (int which = 1; which >= (c == 1 ? 0 : 1); --which) {
+                        const RegionNode* node = which ? G.nodeB : G.nodeA;
+                        const double* x = node->coordinates;
+                        if (node->fixedMark || x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY) continue;
+                        const double u = (x[0] - a[0]) * E.tangent[0] + (x[1] - a[1]) * E.tangent[1];
+                        const double v = (x[0] - a[0]) * E.inwardNormal[0] + (x[1] - a[1]) * E.inwardNormal[1];
+                        if (u < 0 || u > E.length || v < -1e-6 || v > height || std::fabs(v) >= best) continue;
+                        // The end of E that leaves both pieces of a merge even.
+                        const size_t end = which ? (c % 2 == 0 ? 1 : 0) : (c % 2 == 0 ? 0 : 1);
+                        const size_t p = (e + end) % m, q = which ? (g + 1) % m : g;
+                        if (refused.count({edges[p].nodeA, node})) continue;
+                        best = std::fabs(v), bestLoop = l, bestP = p, bestQ = q, bestDensity = E.density;
+                        bestOther = (e + 1 - end) % m;
+                    }
+                }
+            }
+        }
+        if (best >= 1e29) break;
+        const RegionNode* p = run.loops[bestLoop].edges[bestP].nodeA;
+        const RegionNode* q = run.loops[bestLoop].edges[bestQ].nodeA;
+        // A bridge goes from E's other end, so that its two pieces are even too.
+        if ((best < 0.9 * bestDensity && splitLoopBetween(bestLoop, bestP, bestQ, true)) || splitLoopBetween(bestLoop, bestOther, bestQ, false)) {
+            ++splits;
+        } else {
+            refused.insert({p, q});
+        }
+        again = true;
+    }
+    run.foldsSplit += splits;
+    return splits;
+}
+
 int32_t closeFrontLoops() {
     PavingRun& run = thePavingRun;
     auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
@@ -1826,6 +2094,7 @@ int32_t closeFrontLoops() {
 namespace {
 
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
+bool closeRemainingLoops(const std::vector<std::vector<RegionNode*>>& loops);
 
 }  // namespace
 
@@ -1851,6 +2120,9 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.overlapsRepaired = 0;
     run.loopsClosed = 0;
     run.wedgesMade = run.tucksMade = run.lengthTransitions = 0;
+    run.necksSplit = 0;
+    run.foldsSplit = 0;
+    run.strictCornersClosed = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -1869,8 +2141,19 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         run.loops.clear();
         for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     }
-    for (bool advanced = true; advanced && run.rowCount < run.rowLimit;) {
+    for (bool advanced = true, firstRound = true; advanced && run.rowCount < run.rowLimit; firstRound = false) {
         advanced = false;
+        // Corners the repairs of the last cycle left sharp go before the next rows; necks are cut.
+        if (!firstRound)
+            for (FrontLoop& loop : run.loops)
+                if (!loop.edges.empty()) {
+                    const int32_t closed = closeSharpFrontCorners(&loop, true);
+                    run.strictCornersClosed += closed;
+                    if (closed > 0) loop.settled = 0;
+                }
+        closeFrontLoops();
+        if (splitFoldedLoops() > 0) closeFrontLoops();
+        if (splitLoopsAtNarrowPassages() > 0) closeFrontLoops();
         for (size_t l = 0; l < run.loops.size(); ++l) {
             FrontLoop& loop = run.loops[l];
             if (loop.settled || loop.edges.empty()) continue;
@@ -1894,11 +2177,33 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         if (repairFrontOverlaps() > 0) advanced = true;
         closeFrontLoops();
     }
-    // What the rows left is closed by the subdivision, the holes bridged to the outer loop.
-    std::vector<RegionPolygon*> polygons;
+    // What the rows left is closed by the subdivision, each outer loop with the holes it
+    // holds bridged to it (a loop cut at a neck leaves several outer loops).
+    std::vector<std::vector<RegionNode*>> outers, holes;
     for (const FrontLoop& loop : run.loops) {
         if (loop.edges.empty()) continue;
         std::vector<RegionNode*> nodes = frontLoopNodes(loop);
+        (loopTwiceArea(nodes) > 0 ? outers : holes).push_back(nodes);
+    }
+    std::vector<std::vector<std::vector<RegionNode*>>> groups;
+    for (const auto& outer : outers) groups.push_back({outer});
+    for (const auto& hole : holes) {
+        size_t g = 0;
+        for (size_t k = 0; k < outers.size(); ++k)
+            if (insidePolygon(pointOf(hole.front()), outers[k])) g = k;
+        if (groups.empty()) groups.push_back({});
+        groups[g].push_back(hole);
+    }
+    run.closedQuadCount = 0;
+    for (const auto& group : groups)
+        if (!closeRemainingLoops(group)) return false;
+    return true;
+}
+
+bool closeRemainingLoops(const std::vector<std::vector<RegionNode*>>& loops) {
+    PavingRun& run = thePavingRun;
+    std::vector<RegionPolygon*> polygons;
+    for (const std::vector<RegionNode*>& nodes : loops) {
         RegionPolygon* polygon = createRegionPolygon(static_cast<int32_t>(nodes.size()));
         polygon->kind = polygonClosed;
         std::copy(nodes.begin(), nodes.end(), polygon->nodes.begin());
@@ -1950,12 +2255,12 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         closedByTemplate = fillOctagon(last->nodes.data());
     }
     if (closedByTemplate) {
-        run.closedQuadCount = static_cast<int32_t>(regionMeshLists.elements.size() - before);
+        run.closedQuadCount += static_cast<int32_t>(regionMeshLists.elements.size() - before);
         release();
         return true;
     }
     bool closed = subdivideRegionPolygon(polygons.front());
-    run.closedQuadCount = static_cast<int32_t>(regionMeshLists.elements.size() - before);
+    run.closedQuadCount += static_cast<int32_t>(regionMeshLists.elements.size() - before);
     release();
     return closed && !regionMeshAbortFlag;
 }

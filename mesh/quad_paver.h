@@ -56,6 +56,9 @@ struct PavingRun {
     int32_t wedgesMade = 0;         // row nodes the row fitting added
     int32_t tucksMade = 0;          // pairs of row nodes it merged
     int32_t lengthTransitions = 0;  // by balanceFrontEdgeLengths
+    int32_t necksSplit = 0;         // loops cut in two where they narrowed
+    int32_t foldsSplit = 0;         // loops cut in two where they folded onto themselves
+    int32_t strictCornersClosed = 0;  // corners under 45 degrees closed before a cycle's rows
     uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
@@ -163,6 +166,20 @@ int32_t repairFrontOverlaps();
 // edges just goes, the others are filled by their templates; a loop whose filling would
 // fold stays. Returns the front edges left.
 int32_t closeFrontLoops();
+// Cuts every loop of eight edges or more where two of its stretches, running opposite ways,
+// face each other across a neck much narrower than the shorter arc between them (an arc
+// beside a convex corner of the meshed part counts half): the two nodes merge when an even
+// number of edges lies between them and they are under half their edges' mean length
+// apart, else a new node at the size-weighted point between them joins both pieces; an odd
+// number takes a bridge of two edges unless they are over 0.8 of their two sizes apart.
+// Both pieces stay even. No cut crosses the front or folds a quadrilateral. Returns the cuts.
+int32_t splitLoopsAtNarrowPassages();
+// Cuts every loop of ten edges or more where a free node of a distant part of it (five
+// edges on or more) has come to lie over an edge facing it, at most 0.2 of the edge's size
+// in front (1e-6 behind): the node merges with the end of the edge that leaves both pieces
+// even, else a bridge of two edges joins it to the other end. The nearest such node goes
+// first, again until none is left. Returns the cuts.
+int32_t splitFoldedLoops();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -1022,3 +1022,202 @@ TEST_F(QuadPaver, AnEvenLoopPastTheTemplatesIsFilledWithConvexQuadrilaterals) {
 }
 
 }  // namespace
+
+// Two 4 x 4 squares side by side, pinched from below and above at x = 4 to a neck of the
+// given height about y = 2, one node a unit along every other side. The neck nodes are
+// twelve edges apart both ways (merge or a node between them) or, with the top sides in
+// thirds, eleven (a bridge of two edges).
+std::vector<RegionNode*> pinchedPair(double neck, bool oddTop, bool fixed) {
+    const double low = 2 - neck / 2, high = 2 + neck / 2;
+    std::vector<std::array<double, 2>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, low}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}};
+    if (oddTop) points.insert(points.end(), {{20.0 / 3, 4}, {16.0 / 3, 4}, {4, high}, {8.0 / 3, 4}, {4.0 / 3, 4}});
+    else points.insert(points.end(), {{7, 4}, {6, 4}, {5, 4}, {4, high}, {3, 4}, {2, 4}, {1, 4}});
+    points.insert(points.end(), {{0, 4}, {0, 3}, {0, 2}, {0, 1}});
+    std::vector<RegionNode*> nodes;
+    for (const auto& p : points) {
+        nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+        nodes.back()->fixedMark = fixed;
+    }
+    return nodes;
+}
+
+double twiceAreaOf(const std::vector<RegionNode*>& nodes) {
+    double twice = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const double* a = nodes[i]->coordinates;
+        const double* b = nodes[(i + 1) % nodes.size()]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice;
+}
+
+// Areas by hand: each half is the 4 x 4 square less the triangles the pinch cuts from it
+// at x = 4, the pieces' corners at the neck as the cut leaves them.
+TEST_F(QuadPaver, ALoopIsCutInTwoAtItsNeck) {
+    struct NeckCase {
+        const char* name;
+        double neck;
+        bool oddTop, fixed;
+        int32_t cuts;
+        std::array<size_t, 2> counts;   // edges of the two pieces, the right bell's first
+        std::array<double, 2> areas;
+        size_t shared;                   // nodes the pieces share
+        std::array<double, 2> neckNode;  // one of them, or (-1, -1)
+    };
+    const NeckCase cases[] = {
+        // Free neck nodes 0.4 apart, an even count between: merged at (4, 2).
+        {"a narrow even neck merges", 0.4, false, false, 1, {12, 12}, {14, 14}, 1, {4, 2}},
+        // Two units apart, more than the mean of their edges (sqrt 2): a node at the middle.
+        {"a wider even neck takes a node between", 2, false, true, 1, {14, 14}, {15, 15}, 3, {4, 2}},
+        // Eleven edges each way: the bridge runs both ways; the top triangles are of 2/3.
+        {"an odd neck is bridged", 2, true, true, 1, {12, 12}, {16 - 0.5 - 2.0 / 3, 16 - 0.5 - 2.0 / 3}, 2, {4, 1}},
+        // Four units apart, over 1.2 times the two sizes: no neck.
+        {"a neck as wide as the bells is left", 4, false, true, 0, {24, 0}, {32, 0}, 0, {-1, -1}},
+    };
+    for (const NeckCase& c : cases) {
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.necksSplit = 0;
+        std::vector<RegionNode*> nodes = pinchedPair(c.neck, c.oddTop, c.fixed);
+        const double whole = twiceAreaOf(nodes) / 2;
+        run.loops.push_back(makeFrontLoop(nodes));
+        EXPECT_EQ(splitLoopsAtNarrowPassages(), c.cuts) << c.name;
+        EXPECT_EQ(run.necksSplit, c.cuts) << c.name;
+        EXPECT_TRUE(regionMeshLists.elements.empty()) << c.name;
+        ASSERT_EQ(run.loops.size(), static_cast<size_t>(c.cuts + 1)) << c.name;
+        double total = 0;
+        for (size_t k = 0; k < run.loops.size(); ++k) {
+            std::vector<RegionNode*> piece = frontLoopNodes(run.loops[k]);
+            EXPECT_EQ(piece.size(), c.counts[k]) << c.name << " piece " << k;
+            EXPECT_EQ(piece.size() % 2, 0u) << c.name;
+            EXPECT_NEAR(twiceAreaOf(piece) / 2, c.areas[k], 1e-12) << c.name << " piece " << k;
+            total += twiceAreaOf(piece) / 2;
+        }
+        if (c.neck < 1) EXPECT_NEAR(total, whole - 0.4, 1e-12) << c.name;   // the merge gives up four slivers of 0.1
+        else EXPECT_NEAR(total, whole, 1e-12) << c.name;
+        if (c.cuts > 0) {
+            std::vector<RegionNode*> a = frontLoopNodes(run.loops[0]), b = frontLoopNodes(run.loops[1]);
+            size_t shared = 0, atNeck = 0;
+            for (RegionNode* n : a)
+                if (std::count(b.begin(), b.end(), n)) {
+                    ++shared;
+                    atNeck += std::hypot(n->coordinates[0] - c.neckNode[0], n->coordinates[1] - c.neckNode[1]) < 1e-15;
+                }
+            EXPECT_EQ(shared, c.shared) << c.name;
+            EXPECT_EQ(atNeck, 1u) << c.name;
+        }
+        run.loops.clear();
+    }
+}
+
+// Whole runs: a dumbbell, a bar pinched from both sides, an hourglass and an arrow are cut
+// where they narrow, and the 34 degree wedge loses a corner under 45 degrees between
+// cycles; each mesh convex, closing on its outline, of the outline's shoelace area.
+Outline dumbbell() {
+    return {addPolygon({{0, 0}, {6, 0}, {6, 2.5}, {8, 2.5}, {8, 0}, {14, 0}, {14, 6}, {8, 6}, {8, 3.5}, {6, 3.5}, {6, 6}, {0, 6}},
+                       {12, 5, 4, 5, 12, 12, 12, 5, 4, 5, 12, 12})};
+}
+Outline pinchedBar() {
+    return {addPolygon({{0, 0}, {4, 0}, {5, 1.5}, {6, 0}, {10, 0}, {10, 4}, {6, 4}, {5, 2.5}, {4, 4}, {0, 4}}, {8, 4, 4, 8, 8, 8, 4, 4, 8, 8})};
+}
+Outline hourglass() {
+    return {addPolygon({{0, 0}, {8, 0}, {8, 8}, {4.5, 4.5}, {8, 9}, {8, 16}, {0, 16}, {0, 9}, {3.5, 4.5}, {0, 8}}, {16, 16, 10, 10, 14, 16, 14, 10, 10, 16})};
+}
+Outline arrow() { return {addPolygon({{0, 0}, {6, 0}, {6, -2}, {10, 1}, {6, 4}, {6, 2}, {0, 2}}, {12, 4, 8, 8, 4, 12, 4})}; }
+Outline narrowWedge() { return {addPolygon({{0, 0}, {8, 0}, {8 * std::cos(0.6), 8 * std::sin(0.6)}}, {16, 6, 16})}; }
+
+TEST_F(QuadPaver, NecksAreCutAndCornersUnder45DegreesClosedBetweenCycles) {
+    struct RunCase {
+        const char* name;
+        Outline (*build)();
+        int16_t order;
+        bool neck, strictCorner;
+    };
+    const RunCase cases[] = {
+        {"dumbbell Quad 4", dumbbell, 1, true, false},     {"pinched bar Quad 4", pinchedBar, 1, true, false},
+        {"pinched bar Quad 8", pinchedBar, 2, true, false}, {"hourglass Quad 4", hourglass, 1, true, false},
+        {"hourglass Quad 8", hourglass, 2, true, false},    {"arrow Quad 4", arrow, 1, true, false},
+        {"arrow Quad 8", arrow, 2, true, false},            {"wedge Quad 4", narrowWedge, 1, false, true},
+    };
+    for (const RunCase& c : cases) {
+        finishRegionMeshRun();
+        autoMeshElementOrder = c.order;
+        ReportRecorder recorder;
+        Outline outline = c.build();
+        std::map<RegionNode*, std::array<double, 2>> placed;
+        for (const RegionCurve& curve : regionCurves)
+            for (RegionNode* n : curve.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+        ASSERT_TRUE(meshRegionBySubdivision()) << c.name;
+        EXPECT_TRUE(recorder.notices().empty()) << c.name;
+        if (c.neck) EXPECT_GT(pavingRun().necksSplit, 0) << c.name;
+        if (c.strictCorner) EXPECT_GT(pavingRun().strictCornersClosed, 0) << c.name;
+        expectPavedMesh(outline, placed, c.order == 1 ? 4 : 8, c.name);
+    }
+}
+
+// A 5 x 4 loop of 22 nodes, a thin slot from the top reaching down to a free node Q at
+// (2.5, y) over the foot's edge from (2, 0) to (3, 0), of size 1. Q is twelve edges on
+// from (2, 0): merged into it, the loop becomes the trapezoids (2, 0), (5, 0), (5, 4),
+// (2.6, 4) of area 10.8 and (2, 0), (2.4, 4), (0, 4), (0, 0) of area 8.8.
+TEST_F(QuadPaver, ALoopFoldedOntoAnEdgeIsSplitThere) {
+    struct FoldCase {
+        const char* name;
+        double y;
+        bool qFixed;
+        int32_t splits;
+    };
+    const FoldCase cases[] = {
+        {"a tenth in front", 0.1, false, 1},
+        {"on the edge's line", 0, false, 1},
+        {"a little behind it", -1e-7, false, 1},
+        {"just over 0.2 in front", 0.2 + 1e-9, false, 0},
+        {"the node fixed", 0.1, true, 0},
+    };
+    for (const FoldCase& c : cases) {
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.foldsSplit = 0;
+        const std::vector<std::array<double, 2>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {4.5, 4},
+                                                           {4, 4}, {3, 4}, {2.6, 4}, {2.5, c.y}, {2.4, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}};
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : points) {
+            nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+            nodes.back()->fixedMark = 1;
+        }
+        nodes[14]->fixedMark = c.qFixed;
+        run.loops.push_back(makeFrontLoop(nodes));
+        EXPECT_EQ(splitFoldedLoops(), c.splits) << c.name;
+        EXPECT_EQ(run.foldsSplit, c.splits) << c.name;
+        ASSERT_EQ(run.loops.size(), static_cast<size_t>(1 + c.splits)) << c.name;
+        if (c.splits == 0) {
+            EXPECT_EQ(frontLoopNodes(run.loops[0]), nodes) << c.name;
+            continue;
+        }
+        std::vector<RegionNode*> a = frontLoopNodes(run.loops[0]), b = frontLoopNodes(run.loops[1]);
+        EXPECT_EQ(a.size(), 12u) << c.name;
+        EXPECT_EQ(b.size(), 10u) << c.name;
+        EXPECT_EQ(a.front(), nodes[2]) << c.name;
+        EXPECT_EQ(b.front(), nodes[2]) << c.name;
+        EXPECT_EQ(std::count(b.begin(), b.end(), nodes[14]), 0) << c.name;
+        EXPECT_NEAR(twiceAreaOf(a) / 2, 10.8, 1e-12) << c.name;
+        EXPECT_NEAR(twiceAreaOf(b) / 2, 8.8, 1e-12) << c.name;
+        EXPECT_EQ(nodes[2]->coordinates[0], 2) << c.name;   // a fixed node stays
+        run.loops.clear();
+    }
+}
+
+// Nine edges are never looked at, however the loop lies: a pentagon with a spike whose
+// free tip stands just over its foot's middle edge.
+TEST_F(QuadPaver, ALoopOfNineEdgesIsNotSplitForAFold) {
+    PavingRun& run = pavingRun();
+    run.loops.clear();
+    const std::vector<std::array<double, 2>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}, {1.6, 3}, {1.5, 0.1}, {1.4, 3}, {0, 3}};
+    std::vector<RegionNode*> nodes;
+    for (const auto& p : points) nodes.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+    run.loops.push_back(makeFrontLoop(nodes));
+    EXPECT_EQ(splitFoldedLoops(), 0);
+    EXPECT_EQ(run.loops.size(), 1u);
+    run.loops.clear();
+}

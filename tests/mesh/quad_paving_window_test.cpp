@@ -443,3 +443,39 @@ TEST_F(QuadPavingWindow, RowsGrowingRoundAHoleTakeWedgesInQuad4) {
 TEST_F(QuadPavingWindow, RowsGrowingRoundAHoleTakeWedgesInQuad8) {
     paveThePlateRoundARoundHole(itemQuad8, "quad-paving-hole-wedges-quad8.png");
 }
+
+// From the menu: two 6 x 6 squares joined by a neck 2 long and 1 wide are cut at the neck
+// between rows; the mesh closes on its outline in convex quadrilaterals over the area 74.
+TEST_F(QuadPavingWindow, ADumbbellIsCutAtItsNeck) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 6, 0, 12), line(6, 0, 6, 2.5, 5), line(6, 2.5, 8, 2.5, 4), line(8, 2.5, 8, 0, 5), line(8, 0, 14, 0, 12),
+            line(14, 0, 14, 6, 12), line(14, 6, 8, 6, 12), line(8, 6, 8, 3.5, 5), line(8, 3.5, 6, 3.5, 4), line(6, 3.5, 6, 6, 5),
+            line(6, 6, 0, 6, 12), line(0, 6, 0, 0, 12);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 3, 3);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().necksSplit, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 74);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-dumbbell-neck.png");
+}
+
+// A 34 degree wedge (area 32 sin 0.6) loses a corner under 45 degrees between cycles.
+TEST_F(QuadPavingWindow, AWedgesCornerUnder45DegreesIsClosedBetweenCycles) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        const double x = 8 * std::cos(0.6), y = 8 * std::sin(0.6);
+        line(0, 0, 8, 0, 16), line(8, 0, x, y, 6), line(x, y, 0, 0, 16);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 5, 1.5);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().strictCornersClosed, 0);
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 32 * std::sin(0.6));
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-wedge-strict-corner.png");
+}
