@@ -14,14 +14,13 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "model/result_area_reader.h"
-#include "model/result_groups.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -70,24 +69,18 @@ void prescribeTranslations(BoundarySet& record, const double* values) {
     }
 }
 
-// The house's frame displacements of the last solve, by degree-of-freedom position.
-std::vector<double> solvedDisplacements() {
-    std::vector<double> all;
-    int32_t count = 0;
-    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return all;
-    for (int32_t i = 0; i < count; ++i) all.push_back(getResultValue(i));
-    return all;
-}
-
 bool solveQuietly() {
-    const uint8_t silent = solveState.silentSolveFlag;
+    const uint8_t silent = solveState.silentSolveFlag, keepVectors = solveState.autoSolveSwitch;
     const int32_t solver = analysisSetup.solverKind;
     solveState.silentSolveFlag = 1;
+    // The solution vectors stay after the solve: the second solve starts from the first's shape.
+    solveState.autoSolveSwitch = 1;
     solveState.reuseDecomposedMatrix = 0;
     analysisSetup.solverKind = solverSkyline;
     analysisSetup.solutionState = 1;
     collectAnalysisElements();
     runSolveCommand();
+    solveState.autoSolveSwitch = keepVectors;
     solveState.silentSolveFlag = silent;
     analysisSetup.solverKind = solver;
     return analysisSetup.solutionState == statusSolved;
@@ -102,6 +95,19 @@ void releaseTemporaryRecords() {
 }  // namespace
 
 MeasuredAnalysis& measuredAnalysis() { return state; }
+
+bool solvedNodeTranslations(const Node* node, double out[3]) {
+    out[0] = out[1] = out[2] = 0.0;
+    const int32_t i = node ? node->index : -1;
+    if (i < 0 || i >= modelTables.nodeCount || modelTables.nodeTable[i] != node || !solveState.loadVector ||
+        !solveState.nodeFirstDofPositions)
+        return false;
+    const int32_t first = solveState.nodeFirstDofPositions[i];
+    if (first < 0 || solveState.nodeFirstDofPositions[i + 1] - first < 3 || first + 3 > solveState.systemVectorLength)
+        return false;
+    for (int j = 0; j < 3; ++j) out[j] = solveState.loadVector[first + j];
+    return true;
+}
 
 std::vector<int16_t> monitoredRafters(int16_t auxRafter, int16_t monitoredCount, int16_t rafterCount) {
     std::vector<int16_t> r{auxRafter, (int16_t)(rafterCount / 2), (int16_t)(rafterCount - auxRafter - 1)};
@@ -206,27 +212,29 @@ bool solveMeasuredDisplacements() {
     // First: the monitored members with their own stiffness take the readings' shape.
     for (auto& [curve, kept] : s.keptCurveSets) setPropertySetOfCurve(curve, &s.flexibleSet);
     bool solved = solveQuietly();
-    const std::vector<double> first = solved ? solvedDisplacements() : std::vector<double>{};
-    for (auto& [curve, kept] : s.keptCurveSets) setPropertySetOfCurve(curve, kept);
+    // The first solve's shape, taken before the second solve's vectors replace it.
+    std::vector<Node*> held;
+    std::vector<std::array<double, 3>> shape;
     if (solved) {
-        // Then the whole frame, the monitored members' nodes held where the first solve put
-        // them: the monitoring nodes keep their readings, supports their own sets.
         std::unordered_set<const Node*> own;
         for (const auto& [node, kept] : s.keptLinks) own.insert(node);
-        std::vector<Node*> held;
         for (const Curve* c : s.monitoredCurves)
             for (int16_t k = 0; k < c->nodeCount; ++k) {
                 Node* n = c->nodes[k];
                 if (own.count(n) || n->boundarySet || std::find(held.begin(), held.end(), n) != held.end()) continue;
-                held.push_back(n);
+                std::array<double, 3> u{};
+                solvedNodeTranslations(n, u.data());
+                held.push_back(n), shape.push_back(u);
             }
+    }
+    for (auto& [curve, kept] : s.keptCurveSets) setPropertySetOfCurve(curve, kept);
+    if (solved) {
+        // Then the whole frame, the monitored members' nodes held where the first solve put
+        // them: the monitoring nodes keep their readings, supports their own sets.
         s.temporaryRecords.resize(held.size());
         for (size_t h = 0; h < held.size(); ++h) {
             Node* n = held[h];
-            double u[3] = {0, 0, 0};
-            for (int j = 0; j < 3; ++j)
-                if (n->firstDof >= 0 && (size_t)(n->firstDof + j) < first.size()) u[j] = first[n->firstDof + j];
-            prescribeTranslations(s.temporaryRecords[h], u);
+            prescribeTranslations(s.temporaryRecords[h], shape[h].data());
             s.temporaryLinks.emplace_back(n, n->boundarySet);
             n->boundarySet = &s.temporaryRecords[h];
         }
@@ -249,6 +257,7 @@ void undoMeasuredAnalysis() {
     s.keptLinks.clear(), s.keptCurveSets.clear(), s.monitoredCurves.clear();
     s.pointCount = 0;
     attributeSetTables.loadSetCount = s.keptLoadSetCount;
+    freeLoadAndSolutionVectors();
     greenhouseRunKind = greenhouseRunDone;
     s.prepared = 0;
 }

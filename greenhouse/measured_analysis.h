@@ -33,6 +33,8 @@ struct MeasuredAnalysis {
     PropertySet flexibleSet = {};            // the rafter's set with a millionth of its stiffness
 };
 MeasuredAnalysis& measuredAnalysis();
+// A node's translations in the last solve's vectors; false when the solve has none for it.
+bool solvedNodeTranslations(const Node* node, double out[3]);
 
 // The rafters monitored, 0-based, in monitoring order (chosen, middle, mirror, then the
 // first and the last with five) for the chosen rafter, the monitored count (3 or 5) and
@@ -48,7 +50,7 @@ void drawMonitoringPointLabels();
 // The measured values (points in monitoring order, millimetres) into the point records:
 // a used point prescribed at its reading x 0.001, an unused one held at zero.
 void loadMeasuredValues(const float values[][3]);
-// The two solves; false when one failed (the results of the last good record stay).
+// The two solves; false (and the failure reported) when one failed.
 bool solveMeasuredDisplacements();
 // The model as it was before the preparation.
 void undoMeasuredAnalysis();
