@@ -7,6 +7,8 @@
 #include "greenhouse/measured_analysis.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/site_records.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "platform/child_processes.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -17,6 +19,7 @@
 #include "session/view_requests.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,6 +75,10 @@ std::vector<DialogItemTemplate> inspectionItems(int16_t points) {
     items.push_back({inspectionReverseWind, itemCheckBox, "Reverse wind direction", 204, 204, 110, 10, 0});
     items.push_back({inspectionPhaseLabel, itemStaticText, "Phase shift", 204, 220, 60, 9, 0});
     items.push_back({inspectionPhaseShift, itemComboBox, "", 268, 218, 42, 80, 0});
+    items.push_back({inspectionDistortionLabel, itemStaticText, "Distortion", 204, 236, 60, 9, 0});
+    items.push_back({inspectionDistortion, itemEdit, "", 258, 234, 52, 12, 0});
+    items.push_back({inspectionScaleTrackbar, itemTrackbar, "", 204, 250, 62, 14, 0});
+    items.push_back({inspectionScaleStep, itemComboBox, "", 268, 250, 42, 120, 0});
     items.push_back({inspectionNumberLabel, itemStaticText, "Monitoring No.", 174, 20, 70, 9, 0});
     items.push_back({inspectionMonitoringNumber, itemEdit, "", 264, 18, 46, 12, 0});
     items.push_back({inspectionAuxLabel, itemStaticText, "Rafter of Addional Gages", 174, 36, 90, 9, 0});
@@ -81,9 +88,9 @@ std::vector<DialogItemTemplate> inspectionItems(int16_t points) {
 
 const std::vector<DialogItemTemplate> fivePointItems = inspectionItems(15), threePointItems = inspectionItems(9);
 const DialogTemplate inspectionTemplates[] = {
-    {inspectionPanelThreeRafters, "Realtime Inspection", 320, 176, threePointItems.data(),
+    {inspectionPanelThreeRafters, "Realtime Inspection", 320, 270, threePointItems.data(),
      (int32_t)threePointItems.size(), nullptr},
-    {inspectionPanelFiveRafters, "Realtime Inspection", 320, 244, fivePointItems.data(), (int32_t)fivePointItems.size(),
+    {inspectionPanelFiveRafters, "Realtime Inspection", 320, 270, fivePointItems.data(), (int32_t)fivePointItems.size(),
      nullptr},
 };
 DialogTemplateTable inspectionTemplateTable(inspectionTemplates, 2);
@@ -94,7 +101,7 @@ struct KoreanText {
 };
 const KoreanText koreanTexts[] = {
     {itemHeadline, "실시간 모니터링"}, {7, "날짜, 시각"}, {9, "간격"}, {11, "종류"}, {13, "측점 수"}, {15, "성분 수"},
-    {inspectionGraphicBox, "그래픽 표시"}, {inspectionSpeedLabel, "재생 속도"}, {inspectionTimeLabel, "재생 시각"},
+    {inspectionGraphicBox, "그래픽 표시"}, {inspectionDistortionLabel, "변형 배율"}, {inspectionSpeedLabel, "재생 속도"}, {inspectionTimeLabel, "재생 시각"},
     {inspectionWeatherGroup, "기상 관측"}, {79, "온도"}, {80, "습도"}, {81, "일사량"}, {82, "풍향"}, {83, "풍속"},
     {84, "기압"}, {inspectionReverseWind, "풍향 반전"}, {inspectionPhaseLabel, "위상 이동"},
     {inspectionNumberLabel, "모니터링 번호"}, {inspectionAuxLabel, "추가 게이지 서까래"},
@@ -103,6 +110,15 @@ const char* const classTexts[] = {"Displacement", "Strain", "Stress", "Temperatu
 const char* const koreanClassTexts[] = {"변위", "변형률", "응력", "온도", "풍속"};
 
 bool korean() { return greenhouseKoreanTexts != 0; }
+
+// The deformed shape's distortion factor in its field, the field's own notice kept quiet.
+void showDistortionFactor() {
+    if (!realtimeInspectionWindow) return;
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemReal(realtimeInspectionWindow, inspectionDistortion, getDistortionFactor());
+    messageSuppressionFlag = kept;
+}
 int16_t pointCountOfLayout() { return (int16_t)(3 * inspection.monitoredRafterCount); }
 
 void showRecord() {
@@ -224,6 +240,13 @@ void openRealtimeInspection() {
     WindowRef track = getDialogItem(w, inspectionTimeTrackbar);
     setTrackbarRange(track, 0, 12000);
     setTrackbarPosition(track, 0);
+    // The deformed shape's scale: the fine factor on the bar, the step in the list.
+    WindowRef scale = getDialogItem(w, inspectionScaleTrackbar);
+    setTrackbarRange(scale, 0, 12000);
+    double fine = 1.0;
+    if (getActiveFineScale(&fine)) setTrackbarPosition(scale, trackbarPositionOfFactor(fine));
+    if (WindowRef steps = fillScaleStepCombo(w, inspectionScaleStep)) setControlSelection(steps, findScaleStepIndex());
+    setDialogItemReal(w, inspectionDistortion, getDistortionFactor());
     if (!s.replayMode)
         for (int16_t item : {(int16_t)inspectionReplaySpeed, (int16_t)inspectionTimeTrackbar, inspectionSpeedLabel, inspectionTimeLabel,
                              (int16_t)inspectionReverseWind, inspectionPhaseLabel, (int16_t)inspectionPhaseShift})
@@ -314,8 +337,30 @@ void onInspectionPanelControl(int16_t item, int16_t code) {
     case inspectionAuxRafter:
         if (code == (int16_t)notifyEditChange) takeEditNumber(item);
         break;
+    case inspectionDistortion: {
+        double value = 0;
+        const double steps = DisplayScaleFactors.automaticDeformationScale * DisplayScaleFactors.deformedStepFactor;
+        if (code != (int16_t)notifyEditChange || !getDialogItemReal(w, item, &value) || !(value > 0.00001) ||
+            std::fabs(value - getDistortionFactor()) < 1e-15 || steps == 0)
+            return;
+        DisplayScaleFactors.deformedFineFactor = value / steps;
+        if (currentViewWindow) redrawGraphicView(-1, true, false);
+        break;
+    }
+    case inspectionScaleStep:
+        if (code != (int16_t)notifySelectionChange) return;
+        setActiveScaleStep((int16_t)getControlSelection(getDialogItem(w, item)));
+        showDistortionFactor();
+        if (currentViewWindow) redrawGraphicView(-1, true, false);
+        break;
     default: break;
     }
+}
+
+void takeScaleTrackbar() {
+    setActiveFineScale(trackbarScaleFactor(getTrackbarPosition(getDialogItem(realtimeInspectionWindow, inspectionScaleTrackbar))));
+    showDistortionFactor();
+    if (currentViewWindow) redrawGraphicView(-1, true, false);
 }
 
 void takeTimeTrackbar() {
@@ -334,6 +379,7 @@ intptr_t inspectionPanelProc(WindowRef window, uint32_t message, uintptr_t word,
     switch (message) {
     case msgHorizontalScroll:
         if ((WindowRef)lng == getDialogItem(window, inspectionTimeTrackbar)) takeTimeTrackbar();
+        else if ((WindowRef)lng == getDialogItem(window, inspectionScaleTrackbar)) takeScaleTrackbar();
         return 1;
     case msgClose: closeRealtimeInspection(); return 1;
     case msgCommand: onInspectionPanelControl((int16_t)(word & 0xffff), (int16_t)(word >> 16)); return 1;
@@ -408,10 +454,17 @@ void pollRealtimeInspection() { runInspectionStep(); }
 void applyMeasuredRecord() {
     RealtimeInspection& s = inspection;
     if (!s.graphicDisplay || !s.analysisReady) return;
+    MeasuredAnalysis& a = measuredAnalysis();
+    // The first record sets the automatic scales; later records keep them, so that the
+    // pictures of the records compare.
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    f.recomputeDeformationScale = f.recomputeForceScale = f.recomputeMomentScale = f.recomputeBondStressScale =
+        a.firstRecord ? 1 : 0;
     loadMeasuredValues(measuredValues.values);
     solveMeasuredDisplacements();
-    measuredAnalysis().firstRecord = 0;
     if (currentViewWindow) redrawGraphicView(-1, true, false);
+    if (a.firstRecord) showDistortionFactor();
+    a.firstRecord = 0;
 }
 
 void closeRealtimeInspection() {

@@ -11,12 +11,12 @@
 
 constexpr uint16_t inspectionPanelThreeRafters = 7053, inspectionPanelFiveRafters = 7054;
 enum InspectionItem : int16_t {
-    inspectionTimeTrackbar = 3,
+    inspectionScaleTrackbar = 1, inspectionTimeTrackbar = 3,
     inspectionDateText = 8, inspectionIntervalText = 10, inspectionClassText = 12, inspectionPointCountText = 14,
     inspectionComponentCountText = 16, inspectionFirstPointBox = 18, inspectionFirstValue = 33,
     inspectionFirstWeatherValue = 85, inspectionGraphicBox = 92, inspectionReplaySpeed = 100,
     inspectionReverseWind = 101, inspectionPhaseShift = 103, inspectionMonitoringNumber = 105,
-    inspectionAuxRafter = 107
+    inspectionAuxRafter = 107, inspectionDistortion = 94, inspectionScaleStep = 197
 };
 // The library's file, beside the program's executable.
 constexpr const char* dataAgentLibraryFile = "KVAgent32.so";

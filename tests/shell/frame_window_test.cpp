@@ -12,6 +12,7 @@
 #include "greenhouse/load_indicators.h"
 #include "greenhouse/measured_analysis.h"
 #include "greenhouse/realtime_inspection.h"
+#include "results/deformed_shape.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/child_processes.h"
 #include "platform/shared_libraries.h"
@@ -1917,12 +1918,11 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     modelFileState.modelModifiedFlag = 0;
 }
 
-// Solve > "현장 계측" and "현장 기록 재생" say plainly that they are not available and
-// run nothing. "성능 해석 결과" stays grey until a performance sweep is
-// stored with the model (set here, as a project file holding one would), then says the
-// same; a new run writes the model afresh and greys it again. The run is the
-// cantilever's: R_A = P and M_A = PL.
-TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvailable) {
+// Solve > "성능 해석 결과" stays grey until a performance sweep is stored with the model
+// (set here, as a project file holding one would), then says that there are no results;
+// a new run writes the model afresh and greys it again. The run is the cantilever's:
+// R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, ThePerformanceResultsItemWaitsForAStoredSweep) {
     REQUIRE_WINDOW_SYSTEM();
     const double L = 4.0, P = 7.0;
     tipLoadedCantilever(L, P);
@@ -1944,16 +1944,6 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
         EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
         return shown;
     };
-    const char* const unbuilt[] = {"현장 계측", "현장 기록 재생"};
-    for (const char* item : unbuilt) {
-        SCOPED_TRACE(item);
-        EXPECT_EQ(chosenItemNotices(item),
-                  std::vector<std::string>{"The command \"" + std::string(item) +
-                                           "\" is not available in this version of the program yet."});
-        EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_NE(greenhouseRunKind, greenhouseRunPerformance);
-    }
-
     performanceResultsPresent = 1;
     EXPECT_FALSE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
     EXPECT_EQ(chosenItemNotices("성능 해석 결과"), std::vector<std::string>{"성능 해석 결과가 없습니다."})
@@ -2473,6 +2463,10 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
         EXPECT_EQ(snowLoadOn, 0);
         EXPECT_EQ(loadIndicatorSwitches().shown, 1);
         EXPECT_DOUBLE_EQ(windSpeed, -16.25);
+        // The deformed shape's distortion factor as the first record's picture set it.
+        double distortion = 0;
+        ASSERT_TRUE(getDialogItemReal(panel, inspectionDistortion, &distortion));
+        EXPECT_NEAR(distortion, getDistortionFactor(), 1e-6 * std::fabs(getDistortionFactor()));
         sendMessage(panel, msgClose, 0, 0);
         pumpFor(100);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
