@@ -76,7 +76,7 @@ std::vector<DialogItemTemplate> inspectionItems(int16_t points) {
     items.push_back({inspectionPhaseLabel, itemStaticText, "Phase shift", 204, 220, 60, 9, 0});
     items.push_back({inspectionPhaseShift, itemComboBox, "", 268, 218, 42, 80, 0});
     items.push_back({inspectionDistortionLabel, itemStaticText, "Distortion", 204, 236, 60, 9, 0});
-    items.push_back({inspectionDistortion, itemEdit, "", 258, 234, 52, 12, 0});
+    items.push_back({inspectionDistortion, itemEdit, "", 268, 234, 42, 12, 0});
     items.push_back({inspectionScaleTrackbar, itemTrackbar, "", 204, 250, 62, 14, 0});
     items.push_back({inspectionScaleStep, itemComboBox, "", 268, 250, 42, 120, 0});
     items.push_back({inspectionNumberLabel, itemStaticText, "Monitoring No.", 174, 20, 70, 9, 0});

@@ -2484,7 +2484,9 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
 // the panel shows the monitoring number and takes its records from the data-acquisition
 // library (the stand-in beside the test program, loaded by the panel, its three entry
 // points by name): started once, read each idle pass, a record with the time of the one
-// before not shown again, stopped once at the close.
+// before not shown again; an 11-point record reopens the panel for three rafters, the
+// library stopped before it is started again; stopped at the close, the wind switch as
+// it was before the session.
 TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
     REQUIRE_WINDOW_SYSTEM();
     Node *a = node(0, 0), *b = node(2.0, 0);
@@ -2492,6 +2494,8 @@ TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
     a->boundarySet = support(7);
     saveModel();
     openInGreenhouseFromNewProject(path());
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
     std::filesystem::remove("setting.ini");
     {
         AnsweredMessageBoxes boxes(answerOk);
@@ -2517,6 +2521,8 @@ TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
         queue((const unsigned char*)bytes.data(), (int32_t)bytes.size());
     }
     std::ofstream("setting.ini") << 7;
+    windLoadOn = 0;
+    const uint8_t keptWind = windLoadOn;
     int32_t starts = 0, reads = 0, stops = 0, queued = 0;
     {
         AnsweredMessageBoxes boxes(answerOk);
@@ -2538,12 +2544,28 @@ TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
         EXPECT_EQ(starts, 1);
         EXPECT_GE(reads, 3);
         EXPECT_EQ(stops, 0);
+        // An 11-point record reopens the panel for three rafters: nine point boxes, the
+        // library stopped and unloaded before it is loaded and started again.
+        std::string bytes;
+        appendSiteRecord(bytes, SiteRecordHead{100101, 2000, 1, 11, 3});
+        queue((const unsigned char*)bytes.data(), (int32_t)bytes.size());
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().layoutClass == 11 && realtimeInspectionWindow; }, 20000));
+        pumpFor(100);
+        panel = realtimeInspectionWindow;
+        EXPECT_NE(getDialogItem(panel, inspectionFirstPointBox + 8), nullptr);
+        EXPECT_EQ(getDialogItem(panel, inspectionFirstPointBox + 9), nullptr);
+        EXPECT_EQ(realtimeInspection().auxRafterNumber, 0);
+        EXPECT_EQ(measuredAnalysis().pointCount, 9);
+        counts(&starts, &reads, &stops, &queued);
+        EXPECT_EQ(starts, 2);
+        EXPECT_EQ(stops, 1);
         sendMessage(panel, msgClose, 0, 0);
         pumpFor(100);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
     counts(&starts, &reads, &stops, &queued);
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(windLoadOn, keptWind) << "the switches of before the session, not of the reopened panel";
     EXPECT_EQ(realtimeInspectionWindow, nullptr);
     unloadSharedLibrary(agent);
     std::filesystem::remove("setting.ini");
