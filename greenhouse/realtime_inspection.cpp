@@ -116,7 +116,11 @@ void showDistortionFactor() {
     if (!realtimeInspectionWindow) return;
     const uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
-    setDialogItemReal(realtimeInspectionWindow, inspectionDistortion, getDistortionFactor());
+    // Before a deformed picture has set its automatic scale there is no factor to show.
+    if (DisplayScaleFactors.automaticDeformationScale > 0)
+        setDialogItemReal(realtimeInspectionWindow, inspectionDistortion, getDistortionFactor());
+    else
+        clearDialogItemText(realtimeInspectionWindow, inspectionDistortion);
     messageSuppressionFlag = kept;
 }
 int16_t pointCountOfLayout() { return (int16_t)(3 * inspection.monitoredRafterCount); }
@@ -246,7 +250,7 @@ void openRealtimeInspection() {
     double fine = 1.0;
     if (getActiveFineScale(&fine)) setTrackbarPosition(scale, trackbarPositionOfFactor(fine));
     if (WindowRef steps = fillScaleStepCombo(w, inspectionScaleStep)) setControlSelection(steps, findScaleStepIndex());
-    setDialogItemReal(w, inspectionDistortion, getDistortionFactor());
+    showDistortionFactor();
     if (!s.replayMode)
         for (int16_t item : {(int16_t)inspectionReplaySpeed, (int16_t)inspectionTimeTrackbar, inspectionSpeedLabel, inspectionTimeLabel,
                              (int16_t)inspectionReverseWind, inspectionPhaseLabel, (int16_t)inspectionPhaseShift})

@@ -13,6 +13,7 @@
 #include "greenhouse/measured_analysis.h"
 #include "greenhouse/realtime_inspection.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/child_processes.h"
 #include "platform/shared_libraries.h"
@@ -2463,10 +2464,14 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
         EXPECT_EQ(snowLoadOn, 0);
         EXPECT_EQ(loadIndicatorSwitches().shown, 1);
         EXPECT_DOUBLE_EQ(windSpeed, -16.25);
-        // The deformed shape's distortion factor as the first record's picture set it.
+        // The deformed shape's distortion factor once a picture has set its automatic scale.
         double distortion = 0;
-        ASSERT_TRUE(getDialogItemReal(panel, inspectionDistortion, &distortion));
-        EXPECT_NEAR(distortion, getDistortionFactor(), 1e-6 * std::fabs(getDistortionFactor()));
+        if (DisplayScaleFactors.automaticDeformationScale > 0) {
+            ASSERT_TRUE(getDialogItemReal(panel, inspectionDistortion, &distortion));
+            EXPECT_NEAR(distortion, getDistortionFactor(), 1e-6 * std::fabs(getDistortionFactor()));
+        } else {
+            EXPECT_EQ(itemText(panel, inspectionDistortion), "");
+        }
         sendMessage(panel, msgClose, 0, 0);
         pumpFor(100);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
