@@ -33,6 +33,7 @@
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <cmath>
 #include <cstdio>
@@ -551,6 +552,9 @@ void closeFrameDiagramWindow() {
 void handleFrameDiagramCommand(int16_t control) {
     FrameDiagramState& f = frameDiagram;
     if (!f.window) return;
+    // While the pointer works in the main view (picking the members this window shows), a
+    // command the window gets from there, by a key or a focus change, is not the user's.
+    if (currentViewWindow && getQueuePointer(nullptr) == currentViewWindow) return;
     switch (control) {
     case fdRotateButton: case fdPanButton:
         f.rotateMode = control == fdRotateButton;

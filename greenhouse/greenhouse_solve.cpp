@@ -25,6 +25,7 @@
 #include "greenhouse/performance_analysis.h"
 #include "greenhouse/performance_curve_window.h"
 #include "greenhouse/performance_table.h"
+#include "greenhouse/realtime_inspection.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -149,20 +150,6 @@ ModalProcedureSpec performanceOptionsSpec = [] {
     spec.handler = performanceOptionsProc;
     return spec;
 }();
-
-// The property check of the greenhouse runs: every element must carry its set.
-bool greenhouseElementsAssigned() {
-    PropertyCoverage coverage = checkPropertyAssignmentCoverage();
-    if (!coverage.anyAssigned) {
-        highlightedUnassignedElements.clear();
-        showNotice("Element properties are not assigned!");
-        return false;
-    }
-    if (coverage.allAssigned) return true;
-    highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
-    showNotice("The highlighted elements are not assigned!");
-    return false;
-}
 
 // Items 1 and 2: the linear or the elasto-plastic run on the sparse solver.
 void runPlainAnalysis(bool materialNonlinear) {
@@ -299,6 +286,20 @@ void runPerformanceItem() {
 
 }  // namespace
 
+bool greenhouseElementsAssigned() {
+    PropertyCoverage coverage = checkPropertyAssignmentCoverage();
+    if (!coverage.anyAssigned) {
+        highlightedUnassignedElements.clear();
+        showNotice("Element properties are not assigned!");
+        return false;
+    }
+    if (coverage.allAssigned) return true;
+    highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
+    showNotice("The highlighted elements are not assigned!");
+    return false;
+}
+
+
 int16_t handlePerformanceAnalysisCommand(WindowRef dialog, int16_t control) {
     uint8_t* methods = performanceMethodSwitches();
     switch (control) {
@@ -376,8 +377,8 @@ void solveGreenhouseModel(int16_t position) {
     case bucklingItem: runBucklingItem(); break;
     case performanceItem: runPerformanceItem(); break;
     case performanceResultsItem: openPerformanceCurve(); break;
-    case siteMeasurementItem:
-    case siteReplayItem: reportChosenItemNotAvailable(position); break;
+    case siteMeasurementItem: startSiteMeasurement(); break;
+    case siteReplayItem: startSiteRecordsReplay(); break;
     case siteListItem: listSiteRecords(); break;
     default: break;
     }

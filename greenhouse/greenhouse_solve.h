@@ -49,5 +49,7 @@ bool askGreenhouseSolverOptions();
 bool askPerformanceAnalysisOptions();
 // A command of that dialog: 1 "O.K.", -1 "Cancel", 0 stays open.
 int16_t handlePerformanceAnalysisCommand(WindowRef dialog, int16_t control);
+// The property check of the runs: every element carries its set; the notices otherwise.
+bool greenhouseElementsAssigned();
 // The options, then the run of the model as the switches stand.
 void runGreenhouseAnalysis();

@@ -5,9 +5,4 @@
 WindowRef realtimeInspectionWindow = nullptr;
 WindowRef sunshineAnalysisWindow = nullptr;
 
-void pollRealtimeInspection() {}
 void trackSunshineAnalysis() {}
-void closeRealtimeInspection() {
-    if (realtimeInspectionWindow) destroyWindow(realtimeInspectionWindow);
-    realtimeInspectionWindow = nullptr;
-}

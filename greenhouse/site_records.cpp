@@ -10,6 +10,7 @@
 #include "platform/window_system.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -58,7 +59,23 @@ struct SiteRecordFile {
     int32_t recordCount = 0;
     int32_t first = 1, last = 0;
     int32_t referencePoints = 0, referenceComponents = 0;
+    bool overrunReported = false;   // the overrun notice shows once a run
 } site;
+
+bool readWord(void* word) { return std::fread(word, 4, 1, site.file) == 1; }
+
+// Memory holds the chosen, middle and mirror rafters first; a 17-point record has the
+// first, middle and last rafters before them.
+void putPointsInMonitoringOrder(MeasuredValues& m) {
+    if (m.pointCount <= 11) return;
+    for (int32_t p : {0, 1, 2, 6, 7, 8}) {
+        const int32_t q = p < 3 ? p + 9 : p + 6;
+        std::swap(m.pointNumbers[p], m.pointNumbers[q]);
+        for (int c = 0; c < 3; ++c) std::swap(m.values[p][c], m.values[q][c]);
+    }
+}
+
+}  // namespace
 
 void closeSiteRecordFile() {
     if (site.file) std::fclose(site.file);
@@ -86,10 +103,6 @@ bool openSiteRecordFile() {
     return true;
 }
 
-bool readWord(void* word) { return std::fread(word, 4, 1, site.file) == 1; }
-
-// Record k's head, and its points when the head names 11 or 17. A short read leaves
-// the record without points.
 bool readSiteRecord(int32_t k, bool withPoints) {
     MeasuredValues& m = measuredValues;
     if (std::fseek(site.file, (long)k * monitoringRecordSize, SEEK_SET) != 0) return false;
@@ -97,20 +110,18 @@ bool readSiteRecord(int32_t k, bool withPoints) {
         !readWord(&m.componentCount))
         return false;
     if (!withPoints || (m.pointCount != 11 && m.pointCount != monitoringPointCapacity)) return true;
+    if (m.componentCount < 0 || m.componentCount > 3) return false;
     for (int32_t p = 0; p < m.pointCount; ++p)
         if (!readWord(&m.pointNumbers[p]) || !readWord(&m.values[p][0]) || !readWord(&m.values[p][1]) ||
             !readWord(&m.values[p][2]))
             return false;
-    // Memory holds the chosen, middle and mirror rafters first; the record has the
-    // first, middle and last rafters before them.
-    if (m.pointCount > 11)
-        for (int32_t p : {0, 1, 2, 6, 7, 8}) {
-            const int32_t q = p < 3 ? p + 9 : p + 6;
-            std::swap(m.pointNumbers[p], m.pointNumbers[q]);
-            for (int c = 0; c < 3; ++c) std::swap(m.values[p][c], m.values[q][c]);
-        }
+    putPointsInMonitoringOrder(m);
     return true;
 }
+
+int32_t siteRecordCount() { return site.recordCount; }
+
+namespace {
 
 void dumpMonitoringRecords() {
     FILE* out = std::fopen("DataDump.txt", "w");
@@ -184,6 +195,67 @@ intptr_t siteDataCheckProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 }
 
 }  // namespace
+
+bool parseMonitoringRecord(const unsigned char* buffer, int32_t size) {
+    MeasuredValues& m = measuredValues;
+    int32_t cursor = 0;
+    bool overrun = false;
+    auto field = [&](void* word) {
+        if (cursor + 4 > size || cursor + 4 > monitoringRecordSize) {
+            overrun = true;
+            return;
+        }
+        std::memcpy(word, buffer + cursor, 4);
+        cursor += 4;
+    };
+    field(&m.date), field(&m.time), field(&m.valueClass), field(&m.pointCount), field(&m.componentCount);
+    if (overrun) return false;
+    // The components are looped over in the display: an outside count past three is refused.
+    if ((m.pointCount != 11 && m.pointCount != monitoringPointCapacity) || m.componentCount < 0 || m.componentCount > 3)
+        return false;
+    for (int32_t p = 0; p < m.pointCount && !overrun; ++p)
+        field(&m.pointNumbers[p]), field(&m.values[p][0]), field(&m.values[p][1]), field(&m.values[p][2]);
+    if (overrun) {
+        if (!site.overrunReported) showNotice("Data length exceeds the limit.");
+        site.overrunReported = true;
+        return false;
+    }
+    putPointsInMonitoringOrder(m);
+    return true;
+}
+
+bool readMonitoringNumber(int32_t* number) {
+    FILE* in = std::fopen("setting.ini", "r");
+    if (!in) return false;
+    int32_t value = 0;
+    const bool read = std::fscanf(in, "%d", &value) == 1;
+    std::fclose(in);
+    if (read) *number = value;
+    return true;
+}
+
+void writeMonitoringNumber(int32_t number) {
+    FILE* out = std::fopen("setting.ini", "w");
+    if (!out) return;
+    std::fprintf(out, "%d", number);
+    std::fclose(out);
+}
+
+std::string formatRecordMoment(int32_t date, int32_t time) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%4d.%2d.%2d,  %2d:%2d:%2d.%3d", date / 10000 + 2000, date / 100 % 100, date % 100,
+                  time / 10000000, time / 100000 % 100, time / 1000 % 100, time % 1000);
+    return text;
+}
+
+double recordIntervalSeconds(int32_t previousTime, int32_t time) {
+    auto milliseconds = [](int32_t t) {
+        return (int64_t)(t / 10000000) * 3600000 + (int64_t)(t / 100000 % 100) * 60000 + (t / 1000 % 100) * 1000 + t % 1000;
+    };
+    int64_t d = milliseconds(time) - milliseconds(previousTime);
+    if (d < 0) d += 86400000;
+    return d / 1000.0;
+}
 
 void resetSiteRecordChoices() {
     sitePrintMode = 1;

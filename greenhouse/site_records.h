@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t monitoringRecordSize = 292;
 constexpr int32_t monitoringPointCapacity = 17;
@@ -33,3 +34,24 @@ void resetSiteRecordChoices();
 
 // The "Site Records List" command.
 void listSiteRecords();
+
+// The site record file of a replay: asked for with the open dialog and opened; false when
+// cancelled or refused ("The file length is incompatible.": not whole records).
+bool openSiteRecordFile();
+void closeSiteRecordFile();
+int32_t siteRecordCount();
+// Record k's head into measuredValues, and its points, in monitoring order, when asked and
+// the head names 11 or 17; false when it could not be read.
+bool readSiteRecord(int32_t k, bool withPoints);
+// A record as the data-acquisition library hands it: false when its point count is neither
+// 11 nor 17, its component count is above three, or it is shorter than its points.
+bool parseMonitoringRecord(const unsigned char* buffer, int32_t size);
+
+// The monitoring number in "setting.ini" of the working folder; false when it is missing.
+bool readMonitoringNumber(int32_t* number);
+void writeMonitoringNumber(int32_t number);
+
+// A record's date and time as the panel shows them, "yyyy.mm.dd,  hh:mm:ss.mmm" with
+// blank-padded widths; the seconds from one record's time to the next, over midnight.
+std::string formatRecordMoment(int32_t date, int32_t time);
+double recordIntervalSeconds(int32_t previousTime, int32_t time);

@@ -2313,6 +2313,29 @@ TEST_F(FrameDiagramView, TheDiagramWindowsToolBarsSwitchTheDragTurnTheViewAndGre
     pumpFor(50);
 }
 
+// A command the Frame Diagram window gets while the pointer works in the main view (a key
+// or a focus change there) is not acted on; the same choice clicked in the window is.
+TEST_F(FrameDiagramView, TheDiagramWindowIgnoresACommandWhileThePointerIsOverTheMainView) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    ASSERT_EQ(frameDiagram.areaFilled, 0);
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, view.right / 3, view.bottom / 2));
+    ASSERT_TRUE(pumpUntil([] { return getQueuePointer(nullptr) == currentViewWindow; }, 3000));
+    sendMessage(w, msgCommand, fdAreaFilled, 0);
+    pumpFor(50);
+    EXPECT_EQ(frameDiagram.areaFilled, 0) << "the pointer is over the main view";
+    ASSERT_TRUE(clickDialogItem(w, fdAreaFilled));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.areaFilled == 1; }, 3000));
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);

@@ -9,6 +9,14 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/site_records.h"
+#include "greenhouse/load_indicators.h"
+#include "greenhouse/measured_analysis.h"
+#include "greenhouse/realtime_inspection.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "greenhouse/greenhouse_views.h"
+#include "platform/child_processes.h"
+#include "platform/shared_libraries.h"
 #include "platform/property_sheets.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/analysis_options.h"
@@ -62,6 +70,7 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1910,12 +1919,11 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     modelFileState.modelModifiedFlag = 0;
 }
 
-// Solve > "현장 계측" and "현장 기록 재생" say plainly that they are not available and
-// run nothing. "성능 해석 결과" stays grey until a performance sweep is
-// stored with the model (set here, as a project file holding one would), then says the
-// same; a new run writes the model afresh and greys it again. The run is the
-// cantilever's: R_A = P and M_A = PL.
-TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvailable) {
+// Solve > "성능 해석 결과" stays grey until a performance sweep is stored with the model
+// (set here, as a project file holding one would), then says that there are no results;
+// a new run writes the model afresh and greys it again. The run is the cantilever's:
+// R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, ThePerformanceResultsItemWaitsForAStoredSweep) {
     REQUIRE_WINDOW_SYSTEM();
     const double L = 4.0, P = 7.0;
     tipLoadedCantilever(L, P);
@@ -1937,16 +1945,6 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
         EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
         return shown;
     };
-    const char* const unbuilt[] = {"현장 계측", "현장 기록 재생"};
-    for (const char* item : unbuilt) {
-        SCOPED_TRACE(item);
-        EXPECT_EQ(chosenItemNotices(item),
-                  std::vector<std::string>{"The command \"" + std::string(item) +
-                                           "\" is not available in this version of the program yet."});
-        EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_NE(greenhouseRunKind, greenhouseRunPerformance);
-    }
-
     performanceResultsPresent = 1;
     EXPECT_FALSE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
     EXPECT_EQ(chosenItemNotices("성능 해석 결과"), std::vector<std::string>{"성능 해석 결과가 없습니다."})
@@ -2396,6 +2394,186 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsListWritesTheChosenRecordsOfASiteRecord
     EXPECT_EQ(shown, std::vector<std::string>{"The file length is incompatible."});
     EXPECT_EQ(siteSeen.opened, 0);
     EXPECT_FALSE(std::filesystem::exists("DataDump.txt"));
+    modelFileState.modelModifiedFlag = 0;
+}
+
+namespace {
+
+// The program's own loop, idle steps and all, until the condition holds.
+bool loopUntil(bool (*condition)(), int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) pumpOneMessage();
+    return condition();
+}
+
+// Every node's boundary-set link, to see the inspection give them back.
+std::vector<BoundarySet*> nodeLinks() {
+    std::vector<BoundarySet*> links;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) links.push_back(modelTables.nodeTable[i]->boundarySet);
+    return links;
+}
+
+}  // namespace
+
+// Solve > "Site Records Replay" (현장 기록 재생) replays a site record file in the
+// "Realtime Inspection" panel, one record an idle pass at speed "6": each record shown
+// (its date and time, the interval over midnight 23:59:59.900 to 00:00:00.500 as 0.600
+// sec), each analysed with the monitoring nodes held exactly at their readings x 0.001
+// (monitoring point 0 is the record's point 9: 9.5, -9.25, 18 mm); the measured wind
+// on the arrow. Closing the panel gives the house its links and load switches back.
+TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    // The house of the default definition, its frames generated.
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    const std::vector<BoundarySet*> links = nodeLinks();
+    windLoadOn = 0, snowLoadOn = 1;
+    loadIndicatorSwitches().shown = 0;
+    siteRecordPath = siteRecordFile(folder + "/replay.kvb", {{91231, 235959900, 1, 17, 3},
+                                                             {100101, 500, 1, 17, 3},
+                                                             {100101, 1500, 1, 17, 3}});
+    setFileDialogResponder(answerSiteRecordFile);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 재생"));
+        ASSERT_TRUE(pumpUntil([] { return realtimeInspectionWindow != nullptr; }, 10000));
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().recordCursor >= 2; }, 20000));
+        WindowRef panel = realtimeInspectionWindow;
+        EXPECT_EQ(itemText(panel, inspectionDateText), "2010. 1. 1,   0: 0: 0.500");
+        EXPECT_EQ(itemText(panel, inspectionIntervalText), "     0.600 sec");
+        EXPECT_EQ(itemText(panel, inspectionClassText), "변위");
+        EXPECT_EQ(itemText(panel, inspectionPointCountText), "  15");
+        EXPECT_EQ(itemText(panel, inspectionFirstValue), "  9.500000") << "monitoring point 0 is the record's point 9";
+        EXPECT_EQ(itemText(panel, inspectionFirstWeatherValue + 4), "   -16.2") << "the wind speed";
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().recordCursor >= 3; }, 20000));
+        pumpFor(200);
+        saveScreenshot(panel, "greenhouse-realtime-inspection");
+        const MeasuredAnalysis& m = measuredAnalysis();
+        ASSERT_EQ(m.pointCount, 15);
+        double u[3];
+        ASSERT_TRUE(solvedNodeTranslations(m.nodes[0], u));
+        EXPECT_EQ(u[0], (double)9.5f * 0.001);
+        EXPECT_EQ(u[1], (double)-9.25f * 0.001);
+        EXPECT_EQ(u[2], (double)18.0f * 0.001);
+        EXPECT_EQ(windLoadOn, 1);
+        EXPECT_EQ(snowLoadOn, 0);
+        EXPECT_EQ(loadIndicatorSwitches().shown, 1);
+        EXPECT_DOUBLE_EQ(windSpeed, -16.25);
+        // The deformed shape's distortion factor once a picture has set its automatic scale.
+        double distortion = 0;
+        if (DisplayScaleFactors.automaticDeformationScale > 0) {
+            ASSERT_TRUE(getDialogItemReal(panel, inspectionDistortion, &distortion));
+            EXPECT_NEAR(distortion, getDistortionFactor(), 1e-6 * std::fabs(getDistortionFactor()));
+        } else {
+            EXPECT_EQ(itemText(panel, inspectionDistortion), "");
+        }
+        sendMessage(panel, msgClose, 0, 0);
+        pumpFor(100);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(realtimeInspectionWindow, nullptr);
+    EXPECT_EQ(nodeLinks(), links);
+    EXPECT_EQ(windLoadOn, 0);
+    EXPECT_EQ(snowLoadOn, 1);
+    EXPECT_EQ(loadIndicatorSwitches().shown, 0);
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Solve > "Site Measurement" (현장 계측): without "setting.ini" only its notice; with it,
+// the panel shows the monitoring number and takes its records from the data-acquisition
+// library (the stand-in beside the test program, loaded by the panel, its three entry
+// points by name): started once, read each idle pass, a record with the time of the one
+// before not shown again; an 11-point record reopens the panel for three rafters, the
+// library stopped before it is started again; stopped at the close, the wind switch as
+// it was before the session.
+TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    std::filesystem::remove("setting.ini");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 계측"));
+        for (int turn = 0; turn < 100 && boxes.boxes().empty(); ++turn) pumpFor(20);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "모니터링 번호 설정 파일 'setting.ini'가 없습니다.");
+    }
+    EXPECT_EQ(realtimeInspectionWindow, nullptr);
+
+    SharedLibrary agent;
+    ASSERT_TRUE(loadSharedLibrary(agent, programFolder() + "/" + dataAgentLibraryFile));
+    auto reset = (void (*)())findLibraryEntry(agent, "standInReset");
+    auto queue = (void (*)(const unsigned char*, int32_t))findLibraryEntry(agent, "standInQueueRecord");
+    static void (*counts)(int32_t*, int32_t*, int32_t*, int32_t*) = nullptr;
+    counts = (void (*)(int32_t*, int32_t*, int32_t*, int32_t*))findLibraryEntry(agent, "standInCounts");
+    ASSERT_TRUE(reset && queue && counts);
+    reset();
+    for (const SiteRecordHead& h : {SiteRecordHead{91231, 235959900, 1, 17, 3}, SiteRecordHead{100101, 500, 1, 17, 3},
+                                    SiteRecordHead{100101, 500, 2, 17, 3}}) {
+        std::string bytes;
+        appendSiteRecord(bytes, h);
+        queue((const unsigned char*)bytes.data(), (int32_t)bytes.size());
+    }
+    std::ofstream("setting.ini") << 7;
+    windLoadOn = 0;
+    const uint8_t keptWind = windLoadOn;
+    int32_t starts = 0, reads = 0, stops = 0, queued = 0;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 계측"));
+        ASSERT_TRUE(pumpUntil([] { return realtimeInspectionWindow != nullptr; }, 10000));
+        ASSERT_TRUE(loopUntil([] {
+            int32_t s, r, t, q;
+            counts(&s, &r, &t, &q);
+            return q == 0;
+        }, 20000));
+        pumpFor(100);
+        WindowRef panel = realtimeInspectionWindow;
+        EXPECT_EQ(itemText(panel, inspectionMonitoringNumber), "7");
+        EXPECT_EQ(itemText(panel, inspectionIntervalText), "     0.600 sec");
+        EXPECT_EQ(itemText(panel, inspectionClassText), "변위") << "the third record, at the same time, is not shown";
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, inspectionReplaySpeed)));
+        saveScreenshot(panel, "greenhouse-site-measurement");
+        counts(&starts, &reads, &stops, &queued);
+        EXPECT_EQ(starts, 1);
+        EXPECT_GE(reads, 3);
+        EXPECT_EQ(stops, 0);
+        // An 11-point record reopens the panel for three rafters: nine point boxes, the
+        // library stopped and unloaded before it is loaded and started again.
+        std::string bytes;
+        appendSiteRecord(bytes, SiteRecordHead{100101, 2000, 1, 11, 3});
+        queue((const unsigned char*)bytes.data(), (int32_t)bytes.size());
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().layoutClass == 11 && realtimeInspectionWindow; }, 20000));
+        pumpFor(100);
+        panel = realtimeInspectionWindow;
+        EXPECT_NE(getDialogItem(panel, inspectionFirstPointBox + 8), nullptr);
+        EXPECT_EQ(getDialogItem(panel, inspectionFirstPointBox + 9), nullptr);
+        EXPECT_EQ(realtimeInspection().auxRafterNumber, 0);
+        EXPECT_EQ(measuredAnalysis().pointCount, 9);
+        counts(&starts, &reads, &stops, &queued);
+        EXPECT_EQ(starts, 2);
+        EXPECT_EQ(stops, 1);
+        sendMessage(panel, msgClose, 0, 0);
+        pumpFor(100);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    counts(&starts, &reads, &stops, &queued);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(windLoadOn, keptWind) << "the switches of before the session, not of the reopened panel";
+    EXPECT_EQ(realtimeInspectionWindow, nullptr);
+    unloadSharedLibrary(agent);
+    std::filesystem::remove("setting.ini");
     modelFileState.modelModifiedFlag = 0;
 }
 
