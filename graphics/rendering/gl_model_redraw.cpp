@@ -134,6 +134,7 @@ void animateGroundSection() {
     double corners[4][3];
     if (!isGreenhouseVariant() || !openGlOn || !computeGreenhouseFloorCorners(corners)) return;
     constexpr int32_t frames = 25;
+    computeGroundMarkQuads();
     glSolids.groundAnimationRunning = 1;
     for (int32_t i = 1; i <= frames; ++i) {
         glSolids.groundAnimationShare = (double)i / frames;
