@@ -65,7 +65,8 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
-        // The dome whatever "Shadow" says; the arrows only over the ground's shadows.
+        // The dome whatever "Shadow" says; the arrows, and the label of the sun's place, only
+        // over the ground's shadows.
         drawSunDomeGl();
         drawLightDirectionArrow();
         drawSunDirectionArrow();

@@ -4741,7 +4741,7 @@ TEST_F(GreenhouseProject, TheSunDomeStandsTheCompassLettersOnItsBaseRing) {
     ASSERT_EQ(DisplayMode, displayShaded);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown != 0; }, 3000));
     // Seen from above at a slant, zoomed out: the whole base ring in the window.
     const double angles[3] = {30, 35, 0};
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
@@ -4800,12 +4800,13 @@ int32_t labelPixels(const char* shot) {
     for (int waited = 0; waited < 2000 && blue <= 20; waited += 100) pumpFor(100), blue = labelPixelsNow(shot);
     return blue;
 }
-int32_t labelPixelsNow(const char* shot) {
+int32_t labelPixelsAt(int32_t x, int32_t y, const char* shot);
+int32_t labelPixelsNow(const char* shot) { return labelPixelsAt(sunDome.labelAt[0], sunDome.labelAt[1], shot); }
+int32_t labelPixelsAt(int32_t x, int32_t y, const char* shot) {
     saveViewImage(shot);
     int32_t width = 0;
     const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
     int32_t blue = 0;
-    const int32_t x = sunDome.labelAt[0], y = sunDome.labelAt[1];
     for (int32_t py = y - 14; py <= y + 4; ++py)
         for (int32_t px = x + 3; px < x + 120; ++px) {
             if (px < 0 || py < 0 || px >= width || (size_t)py * width + px >= window.size()) continue;
@@ -4943,10 +4944,11 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
     ASSERT_EQ(sunPeriod, 17);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
-    // The sun's arrow onto the dome stands with the ground's shadows.
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown != 0; }, 3000));
+    // The sun's arrow onto the dome, and with it the label of the sun's place, stands with
+    // the ground's shadows.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown && sunDome.labelAt[0] > -900; }, 3000));
     struct Hour {
         int16_t hour, step, row, column;
     };
@@ -5050,8 +5052,8 @@ int32_t pointsChangedAlong(const std::vector<uint32_t>& one, const std::vector<u
 // on the sun's arrow comes in onto the dome and the probe's stands on the roof with its
 // cyan line and its angle; a solid display of View > Hide ("3D Solid(Concrete Pedestal)")
 // takes both away, "Show All" brings them back, and "Shadow" off takes them away again,
-// though "Light Source Direction" and the probe stay. The dome, its sun's meridian and
-// the label of the sun's place show throughout.
+// though "Light Source Direction" and the probe stay. The dome and its sun's meridian show
+// throughout; the label of the sun's place goes with the sun's arrow.
 TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
@@ -5097,7 +5099,6 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.english) {
-            sunDome.labelAt[0] = -1000;
             const bool chosen =
                 step.hideMenu ? chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
                                                           hide, text(step.english, step.korean).c_str())
@@ -5106,16 +5107,21 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
             ASSERT_TRUE(chosen);
             static bool wanted;
             wanted = step.arrows;
-            // The next frame drawn: the dome's label placed again, the probe's by the arrows.
-            ASSERT_TRUE(pumpUntil([] { return sunDome.labelAt[0] > -900 && (glSolids.lightArrowLabelAt[0] > -900) == wanted; },
+            // The next frame drawn: each step turns the arrows, and both labels with them.
+            ASSERT_TRUE(pumpUntil([] { return (sunDome.labelAt[0] > -900) == wanted && (glSolids.lightArrowLabelAt[0] > -900) == wanted; },
                                   3000));
         }
         EXPECT_EQ(areLightArrowsShown(), step.arrows);
         EXPECT_NE(glSolids.lightDirectionShown, 0);
         EXPECT_NE(sunshineEnvelopeProbe().found, 0);
-        // The dome whatever the shadows: the sun's meridian and the label of its place.
+        // The dome whatever the shadows: the sun's meridian; the label of its place, where
+        // the first step wrote it, only with the arrows.
         EXPECT_GE(meridianPointsShown(sunDome.sunDomeColumn), 6);
-        EXPECT_GT(labelPixels((std::string(step.shot) + "-label").c_str()), 20);
+        static int32_t labelX = -1000, labelY = -1000;
+        if (step.arrows && labelX < -900) labelX = sunDome.labelAt[0], labelY = sunDome.labelAt[1];
+        ASSERT_GT(labelX, -900);
+        if (step.arrows) EXPECT_GT(labelPixels((std::string(step.shot) + "-label").c_str()), 20);
+        else EXPECT_EQ(labelPixelsAt(labelX, labelY, (std::string(step.shot) + "-label").c_str()), 0);
         saveViewImage((std::string(step.shot) + ".png").c_str());
         pictures.push_back(windowColours(currentViewWindow, step.shot, &width));
         ASSERT_GT(width, 0);
@@ -5125,12 +5131,14 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
         EXPECT_EQ(cyan, step.arrows);
         EXPECT_EQ(glSolids.lightArrowLabelAt[0] > -900, step.arrows) << "the angle written";
     }
-    // Without the arrows the window is the same, the solid display on or "Shadow" off, and
-    // so it is with them; along both arrows the two differ.
-    EXPECT_TRUE(pictures[1] == pictures[3]);
+    // With the arrows the window is the same before and after the solid display; along both
+    // arrows the pictures with them differ from those without. Without them the sun's arrow
+    // leaves nothing in the sky, the solid display on or "Shadow" off (the probe's stands
+    // over the ground, which the solid display draws as its solids in the plane's place).
     EXPECT_TRUE(pictures[0] == pictures[2]);
     double a[3], b[3];
     sunArrowEnds(a, b);
+    EXPECT_EQ(pointsChangedAlong(pictures[1], pictures[3], width, a, b), 0) << "the sun's arrow";
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, a, b), 11) << "the sun's arrow";
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, probeTail, probeHead), 11) << "the probe's arrow";
 }
