@@ -387,8 +387,8 @@ void drawGroundMarkQuads(const double quads[2][4][3]) {
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, northArrowPixels, northArrowPixels, 0, GL_RGBA, GL_FLOAT, g.northArrowImage.data());
     drawMarkQuad(quads[0]);
-    const std::vector<float>& logo = type == 12 ? g.redLogoImage : g.blackLogoImage;
-    glBlendFunc(type == 11 ? GL_SRC_ALPHA : GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    const std::vector<float>& logo = type == groundTypeOchre ? g.redLogoImage : g.blackLogoImage;
+    glBlendFunc(type == groundTypeOlive ? GL_SRC_ALPHA : GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, logoPixelWidth, logoPixelHeight, 0, GL_RGBA, GL_FLOAT, logo.data());
     drawMarkQuad(quads[1]);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -417,7 +417,7 @@ void buildGroundPlaneList(const double corners[4][3], const double floor[4][3]) 
     groundQuad(corners);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
-    if (groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
+    if (greenhouseDefinition.groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
     glEndList();
 }
 
@@ -913,7 +913,7 @@ void drawGreenhouseGround(bool rebuild) {
             shadowOutdated = 0;
         }
     }
-    if (groundPlaneShown || groundModelDisplay != groundModelHidden) {
+    if (groundPlaneShown || greenhouseDefinition.groundModelDisplay != groundModelHidden) {
         // A solid display shows the ground as its solids, drawn at once, in the plane's place.
         if (isSolidDisplayOn()) {
             drawSolidGroundModel(corners);

@@ -9,7 +9,9 @@
 constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
 constexpr int32_t northArrowPixels = 128, logoPixelWidth = 256, logoPixelHeight = 64;
 
-// The ground's colouring, 11, 12 or 13.
+// The ground's colouring, 11, 12 or 13, named by what the ground makes of a white
+// background.
+enum : int16_t { groundTypeOlive = 11, groundTypeOchre = 12, groundTypeSand = 13 };
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;

@@ -376,7 +376,7 @@ TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootB
     // The solid ground's box shown, 1.5 m deep as its margin: its bottom runs that far under
     // the floor and its upright edges stand at the floor's ends.
     greenhouseDefinition.groundBoxMargin = 1.5;
-    groundModelDisplay = groundModelSimple;
+    greenhouseDefinition.groundModelDisplay = groundModelSimple;
     redrawGraphicView(-1, false, false);
     pumpFor(100);
     const ColorRef empty = background();
@@ -387,7 +387,7 @@ TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootB
     for (const Sample& s : box)
         EXPECT_EQ(pixelAt(s.x, s.y) != empty, s.line) << s.what << std::hex << " " << pixelAt(s.x, s.y);
     saveScreenshot(currentViewWindow, "greenhouse-wireframe-ground-box-outline");
-    groundModelDisplay = groundModelHidden;
+    greenhouseDefinition.groundModelDisplay = groundModelHidden;
     greenhouseDefinition.groundBoxMargin = 0;
 }
 
@@ -5189,7 +5189,7 @@ TEST_F(GreenhouseProject, TheSimpleGroundModelIsABoxTheGroundsDepthUnderTheGroun
     ASSERT_EQ(getPixelColor(ViewCanvas.dc, inside.x, inside.y), background);
 
     ASSERT_TRUE(choose("Display Simple Ground Model", "단순 지반 모델 표시"));
-    ASSERT_EQ(groundModelDisplay, groundModelSimple);
+    ASSERT_EQ(greenhouseDefinition.groundModelDisplay, groundModelSimple);
     ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) != background; }, 3000));
     saveViewImage("greenhouse-simple-ground-model.png");
     uint16_t r = 0, g = 0, b = 0;
