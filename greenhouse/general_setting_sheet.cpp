@@ -801,7 +801,7 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
     if (support) {
         // The solid ground comes with its simple box shown; other supports have none.
         if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
-        else groundModelDisplay = groundModelHidden;
+        else greenhouseDefinition.groundModelDisplay = groundModelHidden;
         updateSolidGroundModelItem();
     }
     if (loads || support || additions) {

@@ -6,7 +6,6 @@
 
 GreenhouseDefinition greenhouseDefinition;
 int16_t groundSupportKind = groundFixed;
-int16_t groundModelDisplay = groundModelHidden;
 uint8_t greenhouseBusy = 0;
 double greenhouseUnitCosts[4] = {2000, 3000, 50, 360};
 int16_t mainFrameSectionChoiceCount = 0, purlinSectionChoiceCount = 0;
@@ -78,7 +77,7 @@ void resetGreenhouseDefinition() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d = {};
     groundSupportKind = groundFixed;
-    groundModelDisplay = groundModelHidden;
+    d.groundModelDisplay = groundModelHidden;
     d.rafterCount = 11, d.sidePurlinsPerSide = 1, d.archPurlinsPerSide = 3;
     d.rafterInterval = d.inputRafterInterval = 1.0;
     d.baseWidth = d.inputBaseWidth = defaultSimpleArchBaseWidth;

@@ -90,6 +90,8 @@ struct GreenhouseDefinition {
     // How far the solid ground's box reaches around the house, also drawn as its depth
     // (0 while no box is built).
     double groundBoxMargin;
+    // How the solid ground is drawn (GroundModelDisplay below).
+    int16_t groundModelDisplay;
 };
 // The default wind and snow factors; the low-house force coefficients keep their values.
 void resetGreenhouseLoadFactors(GreenhouseLoadFactors& factors);
@@ -100,10 +102,9 @@ extern GreenhouseDefinition greenhouseDefinition;
 // ground model.
 enum GroundSupportKind : int16_t { groundFixed = 0, groundHinged = 1, groundSprings = 2, groundSolidModel = 3 };
 extern int16_t groundSupportKind;
-// How the solid ground is drawn: 0 hidden, 1 as a simple box, 2 as its mesh. The box
-// comes with the solid ground support and goes with it.
+// How the solid ground is drawn (the definition's groundModelDisplay): 0 hidden, 1 as a
+// simple box, 2 as its mesh. The box comes with the solid ground support and goes with it.
 enum GroundModelDisplay : int16_t { groundModelHidden = 0, groundModelSimple = 1, groundModelMesh = 2 };
-extern int16_t groundModelDisplay;
 // Set while values were given to the definition that applying its defaults must keep.
 extern uint8_t greenhouseBusy;
 

@@ -268,7 +268,7 @@ StagedHouse currentHouse() {
     StagedHouse h;
     h.setup = houseSetup;
     h.definition = greenhouseDefinition;
-    h.groundSupport = groundSupportKind, h.groundDisplay = groundModelDisplay, h.groundPlane = groundPlaneShown;
+    h.groundSupport = groundSupportKind, h.groundDisplay = greenhouseDefinition.groundModelDisplay, h.groundPlane = groundPlaneShown;
     h.loadSwitches[0] = deadWeightOn, h.loadSwitches[1] = windLoadOn, h.loadSwitches[2] = snowLoadOn;
     h.loadSwitches[3] = suddenGustOn;
     h.wind = windSpeed, h.snow = snowDepth, h.direction = windDirection;
@@ -626,7 +626,7 @@ void installPropertySets(const StagedHouse& h, int32_t version) {
 void installHouse(const StagedHouse& h, int32_t version) {
     houseSetup = h.setup;
     greenhouseDefinition = h.definition;
-    groundSupportKind = h.groundSupport, groundModelDisplay = h.groundDisplay, groundPlaneShown = h.groundPlane;
+    groundSupportKind = h.groundSupport, greenhouseDefinition.groundModelDisplay = h.groundDisplay, groundPlaneShown = h.groundPlane;
     deadWeightOn = h.loadSwitches[0], windLoadOn = h.loadSwitches[1], snowLoadOn = h.loadSwitches[2];
     suddenGustOn = h.loadSwitches[3];
     windSpeed = h.wind, snowDepth = h.snow, windDirection = h.direction;

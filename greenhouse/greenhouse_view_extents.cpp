@@ -120,7 +120,7 @@ GreenhouseFitScale fitViewToGreenhouse() {
 
 void drawGreenhouseFloorOutline() {
     if (!isGreenhouseVariant() || !currentViewWindow || modelTables.curveCount == 0) return;
-    if (!groundPlaneShown && groundModelDisplay == groundModelHidden) return;
+    if (!groundPlaneShown && greenhouseDefinition.groundModelDisplay == groundModelHidden) return;
     GreenhouseFloorOutline o;
     if (!setFloorOutlineFromFrames(&o)) return;
     if (!acquireWindowDc(currentViewWindow)) return;
@@ -132,7 +132,7 @@ void drawGreenhouseFloorOutline() {
         projectPointToWindow(corner, at);
         lineToPoint(at[0], at[1]);
     }
-    if (groundModelDisplay != groundModelHidden) {
+    if (greenhouseDefinition.groundModelDisplay != groundModelHidden) {
         // The solid ground's box under the floor: its bottom and its four upright edges.
         const double depth = greenhouseDefinition.groundBoxMargin;
         const auto lowered = [depth](const double* c, int32_t* p) {

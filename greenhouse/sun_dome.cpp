@@ -323,23 +323,23 @@ void loadDomeModelview() {
 }  // namespace
 
 void drawSunDomeGl() {
-    SunDomeRecord& d = sunDome;
-    d.labelAt[0] = d.labelAt[1] = -1000;
     double tip[3], u[3];
     if (!glSolids.sunDomeShown || !prepareSunDome(tip, u)) return;
     loadDomeModelview();
     drawSunPathDomeGl();
     glDisable(GL_LIGHTING);
     glLoadMatrixd(glView.modelview);
-    // The label stands by the sun's place on the dome.
-    double at[3];
-    depthOf(tip, at);
-    d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
 }
 
 void drawSunDirectionArrow() {
+    SunDomeRecord& d = sunDome;
+    d.labelAt[0] = d.labelAt[1] = -1000;
     double tip[3], u[3], tail[3];
     if (!glSolids.lightDirectionShown || !areLightArrowsShown() || !prepareSunDome(tip, u)) return;
+    // The arrow labels the sun's place on the dome, where its tip stands.
+    double at[3];
+    depthOf(tip, at);
+    d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
     for (int i = 0; i < 3; ++i) tail[i] = tip[i] + 100 / ViewState.mainScale * u[i];
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);

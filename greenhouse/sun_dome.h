@@ -53,10 +53,11 @@ void formatSunPositionLabel(int16_t altitudeStep, int16_t azimuthStep, char* out
 // One step of a drag at a view pixel: the nearest grid point of the near half within 50
 // pixels (or the top) becomes the sun; false when none is that near.
 bool dragSunDomeTo(int32_t x, int32_t y);
-// Into the open OpenGL frame: the dome while shown, with the place for the label of the
-// sun's place on it; the label itself after the frame, with the window's drawing context.
+// Into the open OpenGL frame: the dome while shown.
 void drawSunDomeGl();
 // Into the open OpenGL frame: the sun's arrow coming in onto the dome, with "Light Source
-// Direction" and while the light arrows are shown.
+// Direction" and while the light arrows are shown, with the place of the label of the
+// sun's place at its tip; the label itself after the frame, with the window's drawing
+// context.
 void drawSunDirectionArrow();
 void drawSunPositionLabel();

@@ -810,14 +810,14 @@ void checkGroundModelEntries(MenuRef menu, int16_t n) {
 void checkGroundModelDisplayItem(MenuRef menu, int16_t n) {
     if (n < 1 || n > groundModelEntryCount) return;
     checkGroundModelEntries(menu, n);
-    groundModelDisplay = (int16_t)(n - 1);
+    greenhouseDefinition.groundModelDisplay = (int16_t)(n - 1);
     if (n != groundModelMeshEntry) return;
     DisplayMode = displayHiddenLines;
     for (int16_t p = greenhouseWireframeItem; p <= greenhouseLastRenderingItem; ++p)
         checkMenuItemAt(menuHandles.render, p, p == greenhouseWireframeItem);
 }
 
-void initGroundModelMenu() { checkGroundModelEntries(menuHandles.groundModel, (int16_t)(groundModelDisplay + 1)); }
+void initGroundModelMenu() { checkGroundModelEntries(menuHandles.groundModel, (int16_t)(greenhouseDefinition.groundModelDisplay + 1)); }
 
 void updateSolidGroundModelItem() {
     if (groundSupportKind == groundSolidModel) enableMenuItemAt(menuHandles.render, solidGroundModelItem);

@@ -65,7 +65,8 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
-        // The dome whatever "Shadow" says; the arrows only over the ground's shadows.
+        // The dome whatever "Shadow" says; the arrows, and the label of the sun's place, only
+        // over the ground's shadows.
         drawSunDomeGl();
         drawLightDirectionArrow();
         drawSunDirectionArrow();
@@ -134,6 +135,7 @@ void animateGroundSection() {
     double corners[4][3];
     if (!isGreenhouseVariant() || !openGlOn || !computeGreenhouseFloorCorners(corners)) return;
     constexpr int32_t frames = 25;
+    computeGroundMarkQuads();
     glSolids.groundAnimationRunning = 1;
     for (int32_t i = 1; i <= frames; ++i) {
         glSolids.groundAnimationShare = (double)i / frames;

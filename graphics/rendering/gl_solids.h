@@ -61,6 +61,13 @@ struct GlSolidsRecord {
     uint8_t groundAnimationRunning;
     double groundAnimationShare = 1;
     int32_t groundAnimationFrames;
+    // The marks lying on the ground in front of the house (the north arrow, then the logo),
+    // drawn while groundMarksShown: their corners as last computed ahead of an animation,
+    // and their pictures (RGBA floats, the first row at the texture's t = 0: the arrow
+    // 128 x 128, the logo 256 x 64 black and red), made once.
+    uint8_t groundMarksShown = 1;
+    double groundMarkQuads[2][4][3];
+    std::vector<float> northArrowImage, blackLogoImage, redLogoImage;
 };
 extern GlSolidsRecord glSolids;
 

@@ -1,8 +1,8 @@
 // The greenhouse scene's members, ground and ground shadows, and the light-direction arrow.
-// LEAST: the ground marks (north arrow and logo) and the ground model box are not drawn;
-// shaped sections are drawn as boxes; the sun-path dome's arrow is not drawn.
+// LEAST: shaped sections are drawn as boxes; no solid is of a concrete pedestal's set.
 #include "graphics/rendering/greenhouse_scene.h"
 
+#include "attributes/records/element_faces.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 int16_t groundType = 11;
@@ -158,6 +159,8 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
 const float groundPlaneColours[3][3] = {{0.5f, 0.5f, 1.0f}, {0.2f, 0.375f, 1.0f}, {0.2f, 0.3f, 0.5f}};
 // The simple ground model's box, lit, by the ground colouring.
 const float groundModelColours[3][4] = {{0.0f, 0.8f, 0.5f, 0.1f}, {0.9f, 0.6f, 0.2f, 1.0f}, {0.9f, 0.6f, 0.2f, 1.0f}};
+// The solids of any set but the soil's.
+const float otherSolidColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 // The box of the solid ground under the ground's quad, the solid ground's depth deep: its
 // bottom, then its four sides, side k from corner k to corner k + 1.
@@ -189,7 +192,211 @@ void drawGroundModelBox(const double corners[4][3], int16_t type) {
     glDisable(GL_LIGHTING);
 }
 
-void buildGroundPlaneList(const double corners[4][3]) {
+// A solid element's face: the element that owns it, which of its faces, how many
+// displayed elements share it.
+struct SolidFace {
+    const Element* element;
+    int16_t face;
+    int16_t owners;
+};
+
+// The faces of the displayed volumes' solid elements, keyed by their nodes: one owned once
+// lies on the outside of the solids.
+std::map<std::vector<const Node*>, SolidFace> collectSolidFaces() {
+    std::map<std::vector<const Node*>, SolidFace> faces;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!isVolumeMeshDisplayed(volume) || volume->kindCode == interfaceVolumeCode) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            if (!element) continue;
+            for (int16_t f = 0; f < elementFaceCount(element->nodeCount); ++f) {
+                const int8_t* at = elementFaceNodes(element->nodeCount, f);
+                std::vector<const Node*> key;
+                for (int k = 0; k < elementFaceNodeLimit && at[k] >= 0; ++k) key.push_back(element->nodes[at[k]]);
+                std::sort(key.begin(), key.end());
+                auto [it, added] = faces.try_emplace(key, SolidFace{element, f, 0});
+                ++it->second.owners;
+            }
+        }
+    }
+    return faces;
+}
+
+// One face lit, its normal (Newell's, of its outward turn) turned toward the viewer.
+void drawSolidFace(const SolidFace& face) {
+    const int8_t* at = elementFaceNodes(face.element->nodeCount, face.face);
+    int n = 0;
+    while (n < elementFaceNodeLimit && at[n] >= 0) ++n;
+    double normal[3] = {0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        const double* a = face.element->nodes[at[k]]->coordinates;
+        const double* b = face.element->nodes[at[(k + 1) % n]]->coordinates;
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    // The view looks down its third axis: a normal whose part along it is negative faces away.
+    const double* m = glView.modelview;
+    if (m[2] * normal[0] + m[6] * normal[1] + m[10] * normal[2] < 0)
+        for (double& c : normal) c = -c;
+    glBegin(GL_POLYGON);
+    glNormal3dv(normal);
+    for (int k = 0; k < n; ++k) glVertex3dv(face.element->nodes[at[k]]->coordinates);
+    glEnd();
+}
+
+// The faces of the solids lit by their sets' colours: the soil's by the ground colouring,
+// the rest red (this build has no concrete pedestal set). With the soil transparent the
+// other solids whole, then a translucent box of the cover's grey over the ground's depth.
+void drawSolidGroundModelFaces(const double corners[4][3], int16_t type) {
+    const PropertySet* ground = memberKindSets[groundSetEntry];
+    const std::map<std::vector<const Node*>, SolidFace> faces = collectSolidFaces();
+    glEnable(GL_LIGHTING);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool transparent = glSolids.soilGroundTransparent != 0;
+    for (const auto& entry : faces) {
+        const SolidFace& face = entry.second;
+        const PropertySet* set = face.element->propertySet;
+        const bool soil = ground && set == ground;
+        if (transparent ? soil : face.owners != 1) continue;
+        const float* c = soil ? groundModelColours[type - 11] : otherSolidColour;
+        glColor4f(c[0], c[1], c[2], c[3]);
+        drawSolidFace(face);
+    }
+    if (transparent) {
+        // The cover's own colour stays the user's: the box takes its grey from a copy.
+        const float box[4] = {0.7f, 0.7f, 0.7f, coverMaterialColor[3]};
+        const double depth = greenhouseDefinition.groundBoxMargin;
+        double bottom[4][3], centre[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) {
+                bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
+                centre[i] += (corners[k][i] + bottom[k][i]) / 8;
+            }
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4fv(box);
+        auto quad = [&](const double* a, const double* b, const double* c, const double* d) {
+            double n[3], mid[3];
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+            for (int i = 0; i < 3; ++i) mid[i] = (a[i] + c[i]) / 2 - centre[i];
+            if (n[0] * mid[0] + n[1] * mid[1] + n[2] * mid[2] < 0)
+                for (double& x : n) x = -x;
+            glBegin(GL_QUADS);
+            glNormal3dv(n);
+            for (const double* p : {a, b, c, d}) glVertex3dv(p);
+            glEnd();
+        };
+        quad(corners[0], corners[1], corners[2], corners[3]);
+        quad(bottom[0], bottom[1], bottom[2], bottom[3]);
+        for (int k = 0; k < 4; ++k) quad(corners[k], corners[(k + 1) % 4], bottom[(k + 1) % 4], bottom[k]);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+}
+
+// The north arrow's picture: black ink on white, its tip toward the first row (t = 0).
+void makeNorthArrowImage(std::vector<float>& image) {
+    const int32_t n = northArrowPixels;
+    image.assign((size_t)n * n * 4, 1.0f);
+    for (int32_t row = 0; row < n; ++row)
+        for (int32_t column = 0; column < n; ++column) {
+            const double u = (column + 0.5) / n - 0.5, t = (row + 0.5) / n;
+            const bool shaft = std::fabs(u) < 0.06 && t > 0.35 && t < 0.9;
+            const bool head = t >= 0.08 && t <= 0.4 && std::fabs(u) < 0.22 * (t - 0.08) / 0.32;
+            if (!shaft && !head) continue;
+            float* p = &image[((size_t)row * n + column) * 4];
+            p[0] = p[1] = p[2] = 0;
+        }
+}
+
+void drawLogoText(int32_t width, int32_t height) {
+    FontRef font = createFontObject("arial bold", 40, 700, false);
+    FontRef kept = font ? selectFont(font) : nullptr;
+    const char* name = "QUADRIVEL";
+    int32_t w = 0, h = 0;
+    measureTextExtent(name, &w, &h);
+    drawTextAt(std::max(0, (width - w) / 2), 10 + std::max(0, (height - h) / 2), name);
+    if (font) {
+        selectFont(kept);
+        deleteGdiObject(font);
+    }
+}
+
+// The logo's pictures: its ink black, or red, on white.
+void makeLogoImages(std::vector<float>& black, std::vector<float>& red) {
+    const int32_t w = logoPixelWidth, h = logoPixelHeight;
+    black.assign((size_t)w * h * 4, 1.0f);
+    red.assign((size_t)w * h * 4, 1.0f);
+    BitmapRef picture = drawSketchBitmap(w, h, drawLogoText);
+    if (!picture) return;
+    const int32_t stride = getBitmapStride(picture);
+    const int32_t width = std::min(getBitmapWidth(picture), w), height = std::min(getBitmapHeight(picture), h);
+    std::vector<uint8_t> pixels((size_t)stride * (size_t)std::max(height, 0));
+    readBitmapPixels(picture, pixels.data(), (int32_t)pixels.size());
+    deleteGdiObject(picture);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &pixels[(size_t)y * stride + 4 * (size_t)x];
+            const float paper = (p[0] + p[1] + p[2]) / (3 * 255.0f);
+            // The bitmap's top row at the texture's t = 0, the side away from the house, so
+            // the name reads from the view's front and from above.
+            const size_t at = ((size_t)y * w + x) * 4;
+            black[at] = black[at + 1] = black[at + 2] = paper;
+            red[at + 1] = red[at + 2] = paper;
+        }
+}
+
+void drawMarkQuad(const double quad[4][3]) {
+    static const double texture[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2dv(texture[k]);
+        glVertex3dv(quad[k]);
+    }
+    glEnd();
+}
+
+// Where a picture has ink the texture takes the fragment's colour, the ground's, into the
+// blend; its white paper leaves what lies behind.
+void drawGroundMarkQuads(const double quads[2][4][3]) {
+    GlSolidsRecord& g = glSolids;
+    if (g.northArrowImage.empty()) makeNorthArrowImage(g.northArrowImage);
+    if (g.blackLogoImage.empty() || g.redLogoImage.empty()) makeLogoImages(g.blackLogoImage, g.redLogoImage);
+    const int16_t type = groundType >= 11 && groundType <= 13 ? groundType : 11;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    const GLfloat black[4] = {0, 0, 0, 0};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, black);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, northArrowPixels, northArrowPixels, 0, GL_RGBA, GL_FLOAT, g.northArrowImage.data());
+    drawMarkQuad(quads[0]);
+    const std::vector<float>& logo = type == groundTypeOchre ? g.redLogoImage : g.blackLogoImage;
+    glBlendFunc(type == groundTypeOlive ? GL_SRC_ALPHA : GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, logoPixelWidth, logoPixelHeight, 0, GL_RGBA, GL_FLOAT, logo.data());
+    drawMarkQuad(quads[1]);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+}
+
+void buildGroundPlaneList(const double corners[4][3], const double floor[4][3]) {
     glDeleteLists(groundPlaneDisplayList, 1);
     glNewList(groundPlaneDisplayList, GL_COMPILE);
     glDisable(GL_LIGHTING);
@@ -200,13 +407,17 @@ void buildGroundPlaneList(const double corners[4][3]) {
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glDepthMask(GL_FALSE);
     groundQuad(corners);
+    if (glSolids.groundMarksShown) {
+        if (glSolids.groundAnimationRunning) drawGroundMarksPrecomputed();
+        else drawGroundMarks(floor);
+    }
     // Then into the depth buffer only, so that what lies under the ground is hidden.
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     groundQuad(corners);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
-    if (groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
+    if (greenhouseDefinition.groundModelDisplay != groundModelHidden) drawGroundModelBox(corners, type);
     glEndList();
 }
 
@@ -561,6 +772,41 @@ bool isSolidDisplayOn() {
            glSolids.soilGroundTransparent;
 }
 
+bool computeGroundMarkCorners(const double floor[4][3], double quads[2][4][3]) {
+    // The floor's length runs from the first frame to the last; the marks lie beyond the first.
+    const double length = floor[1][2] - floor[0][2];
+    if (!(std::fabs(length) > 0)) return false;
+    const double d = length > 0 ? 1 : -1, s = 0.15 * std::fabs(length);
+    const double m[3] = {(floor[1][0] + floor[2][0]) / 2, floor[1][1], floor[3][2] - 4 * s * d};
+    const double theta = modelDirection * M_PI / 180, c = std::cos(theta), n = std::sin(theta);
+    static const double uv[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; ++k) {
+        const double u = uv[k][0], v = uv[k][1];
+        quads[0][k][0] = m[0] + s * (c * u - n * v), quads[0][k][1] = m[1], quads[0][k][2] = m[2] + s * (n * u + c * v);
+    }
+    const double w = 6 * s, h = w * logoPixelHeight / logoPixelWidth, x0 = m[0] - 0.5 * w;
+    const double nearer = floor[3][2] - h * d, farther = floor[3][2] - 2 * h * d;
+    const double logo[4][3] = {{x0 + w, m[1], nearer}, {x0, m[1], nearer}, {x0, m[1], farther}, {x0 + w, m[1], farther}};
+    std::memcpy(quads[1], logo, sizeof logo);
+    return true;
+}
+
+void computeGroundMarkQuads() {
+    double floor[4][3];
+    if (computeGreenhouseFloorCorners(floor)) computeGroundMarkCorners(floor, glSolids.groundMarkQuads);
+}
+
+void drawGroundMarks(const double floor[4][3]) {
+    double quads[2][4][3];
+    if (computeGroundMarkCorners(floor, quads)) drawGroundMarkQuads(quads);
+}
+
+void drawGroundMarksPrecomputed() { drawGroundMarkQuads(glSolids.groundMarkQuads); }
+
+void drawSolidGroundModel(const double corners[4][3]) {
+    drawSolidGroundModelFaces(corners, groundType >= 11 && groundType <= 13 ? groundType : 11);
+}
+
 bool areLightArrowsShown() { return shadowShown && !isSolidDisplayOn(); }
 
 void drawLightDirectionArrow() {
@@ -637,8 +883,9 @@ void drawLightDirectionLabel() {
 }
 
 void drawGreenhouseGround(bool rebuild) {
-    double corners[4][3];
+    double corners[4][3], floor[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return;
+    std::memcpy(floor, corners, sizeof floor);
     if (glSolids.groundAnimationRunning) {
         const double whole[4][3] = {{corners[0][0], corners[0][1], corners[0][2]}, {corners[1][0], corners[1][1], corners[1][2]},
                                     {corners[2][0], corners[2][1], corners[2][2]}, {corners[3][0], corners[3][1], corners[3][2]}};
@@ -666,8 +913,13 @@ void drawGreenhouseGround(bool rebuild) {
             shadowOutdated = 0;
         }
     }
-    if (groundPlaneShown || groundModelDisplay != groundModelHidden) {
-        if (rebuild) buildGroundPlaneList(corners);
-        glCallList(groundPlaneDisplayList);
+    if (groundPlaneShown || greenhouseDefinition.groundModelDisplay != groundModelHidden) {
+        // A solid display shows the ground as its solids, drawn at once, in the plane's place.
+        if (isSolidDisplayOn()) {
+            drawSolidGroundModel(corners);
+        } else {
+            if (rebuild) buildGroundPlaneList(corners, floor);
+            glCallList(groundPlaneDisplayList);
+        }
     }
 }

@@ -7,8 +7,11 @@
 #include <cstdint>
 
 constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
+constexpr int32_t northArrowPixels = 128, logoPixelWidth = 256, logoPixelHeight = 64;
 
-// The ground's colouring, 11, 12 or 13.
+// The ground's colouring, 11, 12 or 13, named by what the ground makes of a white
+// background.
+enum : int16_t { groundTypeOlive = 11, groundTypeOchre = 12, groundTypeSand = 13 };
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;
@@ -52,8 +55,25 @@ void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t heig
 // logged, only when the view, the sun or the members have moved since they were last made.
 void markCameraViewSunShadows();
 
+// The ground marks' corners for the floor corners: the north arrow, a square of half side
+// s = 0.15 of the house's length centred 4 s in front of the first frame, turned by the
+// house's azimuth so that its tip (the picture's first row) points north; the logo 6 s
+// wide and not turned, from its height h to 2 h in front of the first frame. Texture
+// corners (1, 1), (0, 1), (0, 0), (1, 0) in that order. False for a floor of no length.
+bool computeGroundMarkCorners(const double floor[4][3], double quads[2][4][3]);
+// Into glSolids.groundMarkQuads, ahead of an animation of the scene.
+void computeGroundMarkQuads();
+// The marks into the open frame over the ground, darkening by the ground's colour where
+// their pictures have ink: worked out now, or from the corners computed ahead.
+void drawGroundMarks(const double floor[4][3]);
+void drawGroundMarksPrecomputed();
+
 // A solid display of the greenhouse Hide menu is on: the ground then takes no shadows.
 bool isSolidDisplayOn();
+// The ground as the displayed solids at once, while a solid display is on: the outside of
+// the solids lit in their sets' colours; with the soil transparent, the solids other than
+// the soil and a translucent box from the floor corners down the ground's depth.
+void drawSolidGroundModel(const double corners[4][3]);
 // The light arrows (the sun's onto the dome, the probe's) go with the ground's shadows:
 // "Shadow" on and no solid display.
 bool areLightArrowsShown();

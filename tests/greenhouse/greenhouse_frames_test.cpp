@@ -376,7 +376,7 @@ TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootB
     // The solid ground's box shown, 1.5 m deep as its margin: its bottom runs that far under
     // the floor and its upright edges stand at the floor's ends.
     greenhouseDefinition.groundBoxMargin = 1.5;
-    groundModelDisplay = groundModelSimple;
+    greenhouseDefinition.groundModelDisplay = groundModelSimple;
     redrawGraphicView(-1, false, false);
     pumpFor(100);
     const ColorRef empty = background();
@@ -387,7 +387,7 @@ TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootB
     for (const Sample& s : box)
         EXPECT_EQ(pixelAt(s.x, s.y) != empty, s.line) << s.what << std::hex << " " << pixelAt(s.x, s.y);
     saveScreenshot(currentViewWindow, "greenhouse-wireframe-ground-box-outline");
-    groundModelDisplay = groundModelHidden;
+    greenhouseDefinition.groundModelDisplay = groundModelHidden;
     greenhouseDefinition.groundBoxMargin = 0;
 }
 
@@ -4741,7 +4741,7 @@ TEST_F(GreenhouseProject, TheSunDomeStandsTheCompassLettersOnItsBaseRing) {
     ASSERT_EQ(DisplayMode, displayShaded);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown != 0; }, 3000));
     // Seen from above at a slant, zoomed out: the whole base ring in the window.
     const double angles[3] = {30, 35, 0};
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
@@ -4800,12 +4800,13 @@ int32_t labelPixels(const char* shot) {
     for (int waited = 0; waited < 2000 && blue <= 20; waited += 100) pumpFor(100), blue = labelPixelsNow(shot);
     return blue;
 }
-int32_t labelPixelsNow(const char* shot) {
+int32_t labelPixelsAt(int32_t x, int32_t y, const char* shot);
+int32_t labelPixelsNow(const char* shot) { return labelPixelsAt(sunDome.labelAt[0], sunDome.labelAt[1], shot); }
+int32_t labelPixelsAt(int32_t x, int32_t y, const char* shot) {
     saveViewImage(shot);
     int32_t width = 0;
     const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
     int32_t blue = 0;
-    const int32_t x = sunDome.labelAt[0], y = sunDome.labelAt[1];
     for (int32_t py = y - 14; py <= y + 4; ++py)
         for (int32_t px = x + 3; px < x + 120; ++px) {
             if (px < 0 || py < 0 || px >= width || (size_t)py * width + px >= window.size()) continue;
@@ -4943,10 +4944,11 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
     ASSERT_EQ(sunPeriod, 17);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Light Source Direction", "광원 방향").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown && sunDome.labelAt[0] > -900; }, 3000));
-    // The sun's arrow onto the dome stands with the ground's shadows.
+    ASSERT_TRUE(pumpUntil([] { return glSolids.sunDomeShown != 0; }, 3000));
+    // The sun's arrow onto the dome, and with it the label of the sun's place, stands with
+    // the ground's shadows.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown && sunDome.labelAt[0] > -900; }, 3000));
     struct Hour {
         int16_t hour, step, row, column;
     };
@@ -5050,8 +5052,8 @@ int32_t pointsChangedAlong(const std::vector<uint32_t>& one, const std::vector<u
 // on the sun's arrow comes in onto the dome and the probe's stands on the roof with its
 // cyan line and its angle; a solid display of View > Hide ("3D Solid(Concrete Pedestal)")
 // takes both away, "Show All" brings them back, and "Shadow" off takes them away again,
-// though "Light Source Direction" and the probe stay. The dome, its sun's meridian and
-// the label of the sun's place show throughout.
+// though "Light Source Direction" and the probe stay. The dome and its sun's meridian show
+// throughout; the label of the sun's place goes with the sun's arrow.
 TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
@@ -5097,7 +5099,6 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.english) {
-            sunDome.labelAt[0] = -1000;
             const bool chosen =
                 step.hideMenu ? chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
                                                           hide, text(step.english, step.korean).c_str())
@@ -5106,16 +5107,21 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
             ASSERT_TRUE(chosen);
             static bool wanted;
             wanted = step.arrows;
-            // The next frame drawn: the dome's label placed again, the probe's by the arrows.
-            ASSERT_TRUE(pumpUntil([] { return sunDome.labelAt[0] > -900 && (glSolids.lightArrowLabelAt[0] > -900) == wanted; },
+            // The next frame drawn: each step turns the arrows, and both labels with them.
+            ASSERT_TRUE(pumpUntil([] { return (sunDome.labelAt[0] > -900) == wanted && (glSolids.lightArrowLabelAt[0] > -900) == wanted; },
                                   3000));
         }
         EXPECT_EQ(areLightArrowsShown(), step.arrows);
         EXPECT_NE(glSolids.lightDirectionShown, 0);
         EXPECT_NE(sunshineEnvelopeProbe().found, 0);
-        // The dome whatever the shadows: the sun's meridian and the label of its place.
+        // The dome whatever the shadows: the sun's meridian; the label of its place, where
+        // the first step wrote it, only with the arrows.
         EXPECT_GE(meridianPointsShown(sunDome.sunDomeColumn), 6);
-        EXPECT_GT(labelPixels((std::string(step.shot) + "-label").c_str()), 20);
+        static int32_t labelX = -1000, labelY = -1000;
+        if (step.arrows && labelX < -900) labelX = sunDome.labelAt[0], labelY = sunDome.labelAt[1];
+        ASSERT_GT(labelX, -900);
+        if (step.arrows) EXPECT_GT(labelPixels((std::string(step.shot) + "-label").c_str()), 20);
+        else EXPECT_EQ(labelPixelsAt(labelX, labelY, (std::string(step.shot) + "-label").c_str()), 0);
         saveViewImage((std::string(step.shot) + ".png").c_str());
         pictures.push_back(windowColours(currentViewWindow, step.shot, &width));
         ASSERT_GT(width, 0);
@@ -5125,12 +5131,14 @@ TEST_F(GreenhouseProject, TheLightArrowsStandOnlyWithTheShadowsAndTheDomeAlways)
         EXPECT_EQ(cyan, step.arrows);
         EXPECT_EQ(glSolids.lightArrowLabelAt[0] > -900, step.arrows) << "the angle written";
     }
-    // Without the arrows the window is the same, the solid display on or "Shadow" off, and
-    // so it is with them; along both arrows the two differ.
-    EXPECT_TRUE(pictures[1] == pictures[3]);
+    // With the arrows the window is the same before and after the solid display; along both
+    // arrows the pictures with them differ from those without. Without them the sun's arrow
+    // leaves nothing in the sky, the solid display on or "Shadow" off (the probe's stands
+    // over the ground, which the solid display draws as its solids in the plane's place).
     EXPECT_TRUE(pictures[0] == pictures[2]);
     double a[3], b[3];
     sunArrowEnds(a, b);
+    EXPECT_EQ(pointsChangedAlong(pictures[1], pictures[3], width, a, b), 0) << "the sun's arrow";
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, a, b), 11) << "the sun's arrow";
     EXPECT_GE(pointsChangedAlong(pictures[0], pictures[1], width, probeTail, probeHead), 11) << "the probe's arrow";
 }
@@ -5181,7 +5189,7 @@ TEST_F(GreenhouseProject, TheSimpleGroundModelIsABoxTheGroundsDepthUnderTheGroun
     ASSERT_EQ(getPixelColor(ViewCanvas.dc, inside.x, inside.y), background);
 
     ASSERT_TRUE(choose("Display Simple Ground Model", "단순 지반 모델 표시"));
-    ASSERT_EQ(groundModelDisplay, groundModelSimple);
+    ASSERT_EQ(greenhouseDefinition.groundModelDisplay, groundModelSimple);
     ASSERT_TRUE(pumpUntil([] { return getPixelColor(ViewCanvas.dc, inside.x, inside.y) != background; }, 3000));
     saveViewImage("greenhouse-simple-ground-model.png");
     uint16_t r = 0, g = 0, b = 0;
@@ -5195,4 +5203,184 @@ TEST_F(GreenhouseProject, TheSimpleGroundModelIsABoxTheGroundsDepthUnderTheGroun
     groundSupportKind = keptSupport;
     greenhouseDefinition.groundBoxMargin = 0;
     updateSolidGroundModelItem();
+}
+
+// The ground marks of a floor 6 m across and 10 m along (frames running toward +z): the
+// north arrow a square of half side 0.15 x 10 = 1.5 centred 4 x 1.5 = 6 m in front of the
+// first frame, turned by the house's azimuth; the logo 9 m wide and 2.25 m deep from 2.25
+// to 4.5 m in front, never turned. The arrow's tip (the texture's bottom edge) points where
+// the site's north lies in the model.
+TEST(GreenhouseGroundMarks, TheMarksLieInFrontOfTheFirstFrameAndOnlyTheArrowTurns) {
+    const double floor[4][3] = {{-3, 0, 0}, {-3, 0, 10}, {3, 0, 10}, {3, 0, 0}};
+    struct Case {
+        double azimuth;
+        double arrow[4][3];
+    } const cases[] = {
+        {0, {{1.5, 0, -4.5}, {-1.5, 0, -4.5}, {-1.5, 0, -7.5}, {1.5, 0, -7.5}}},
+        {90, {{-1.5, 0, -4.5}, {-1.5, 0, -7.5}, {1.5, 0, -7.5}, {1.5, 0, -4.5}}},
+        {30, {{1.5 * (0.8660254 - 0.5), 0, -6 + 1.5 * (0.5 + 0.8660254)},
+              {1.5 * (-0.8660254 - 0.5), 0, -6 + 1.5 * (-0.5 + 0.8660254)},
+              {1.5 * (-0.8660254 + 0.5), 0, -6 + 1.5 * (-0.5 - 0.8660254)},
+              {1.5 * (0.8660254 + 0.5), 0, -6 + 1.5 * (0.5 - 0.8660254)}}},
+    };
+    const double logo[4][3] = {{4.5, 0, -2.25}, {-4.5, 0, -2.25}, {-4.5, 0, -4.5}, {4.5, 0, -4.5}};
+    const double kept = modelDirection;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.azimuth);
+        modelDirection = c.azimuth;
+        double quads[2][4][3];
+        ASSERT_TRUE(computeGroundMarkCorners(floor, quads));
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(quads[0][k][i], c.arrow[k][i], 1e-6) << "arrow corner " << k << " axis " << i;
+                EXPECT_NEAR(quads[1][k][i], logo[k][i], 1e-12) << "logo corner " << k << " axis " << i;
+            }
+        const double north[3] = {0, 0, -1};
+        double toward[3];
+        sunToModel(north, toward);
+        double tip[3];
+        for (int i = 0; i < 3; ++i) tip[i] = (quads[0][2][i] + quads[0][3][i]) / 2 - (i == 2 ? -6 : 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(tip[i] / 1.5, toward[i], 1e-9) << "the tip toward north, axis " << i;
+    }
+    modelDirection = kept;
+    const double flat[4][3] = {{-3, 0, 0}, {-3, 0, 0}, {3, 0, 0}, {3, 0, 0}};
+    double quads[2][4][3];
+    EXPECT_FALSE(computeGroundMarkCorners(flat, quads)) << "a floor of no length";
+}
+
+namespace {
+
+int channel(ColorRef c, int k) { return (int)((c >> (8 * k)) & 255); }
+
+// Each channel of the pixel within two levels of the background darkened by the ground
+// colouring's colour (the marks and the ground multiply what lies behind by one less it).
+bool isDarkenedByGround(ColorRef pixel, ColorRef background, const float colour[3]) {
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(channel(pixel, k) - channel(background, k) * (1 - colour[k])) > 2) return false;
+    return true;
+}
+
+}  // namespace
+
+// Seen from above with "Ground Plane" on, the view zoomed out to hold the marks in front of
+// the house: the north arrow's shaft (6 m in front of the first frame on the house's axis)
+// darkens the background as the ground does, its paper beside it leaves the background;
+// the logo's band holds ink of the colour its blend gives. Turned by 90 degrees the shaft lies across: the old place is
+// paper, the new one ink, and the logo's pixels stay as they were.
+TEST_F(GreenhouseProject, TheNorthArrowAndTheLogoLieOnTheGroundInFrontOfTheHouse) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
+    const double kept = modelDirection;
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    const float plane[3] = {0.5f, 0.5f, 1.0f};
+    modelDirection = 0;
+    ViewState.zoom *= 0.3;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    redrawGreenhouseSceneWithOpenGl();
+    pumpFor(50);
+    saveViewImage("greenhouse-ground-marks.png");
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_FALSE(isDarkenedByGround(background, background, plane)) << "a background the ground darkens";
+    // The shaft 0.3 m behind the centre, the paper 0.9 m beside and behind it.
+    EXPECT_TRUE(isDarkenedByGround(pixelAt(0, 0, -5.7), background, plane)) << std::hex << pixelAt(0, 0, -5.7);
+    EXPECT_EQ(pixelAt(0.9, 0, -5.1), background) << "paper";
+    EXPECT_EQ(pixelAt(0, 0, -8.0), background) << "past the arrow";
+    // The logo's band, 9 m by 2.25 m. Under colouring 11 its ink adds back what the ground's
+    // colour takes (c + B (1 - c) is white over white); under 13 a white background keeps
+    // 1 - c + c^2 of itself where there is ink.
+    groundType = 13;
+    redrawGreenhouseSceneWithOpenGl();
+    saveViewImage("greenhouse-ground-marks-13.png");
+    auto logoPixels = [] {
+        std::vector<ColorRef> pixels;
+        for (double x = -4.4; x < 4.4; x += 0.05)
+            for (double z = -4.4; z < -2.3; z += 0.05) pixels.push_back(pixelAt(x, 0, z));
+        return pixels;
+    };
+    const std::vector<ColorRef> logo = logoPixels();
+    const float ground13[3] = {0.2f, 0.3f, 0.5f};
+    auto isLogoInk = [&](ColorRef c) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(channel(c, k) - channel(background, k) * (1 - ground13[k] + ground13[k] * ground13[k])) > 2)
+                return false;
+        return true;
+    };
+    EXPECT_GT(std::count_if(logo.begin(), logo.end(), isLogoInk), 20) << "the logo's ink";
+    EXPECT_TRUE(std::all_of(logo.begin(), logo.end(), [&](ColorRef c) { return c != pixelAt(0, 0, -5.7); }))
+        << "no arrow ink in the logo's band";
+
+    modelDirection = 90;
+    redrawGreenhouseSceneWithOpenGl();
+    pumpFor(50);
+    saveViewImage("greenhouse-ground-marks-turned.png");
+    EXPECT_EQ(pixelAt(0, 0, -5.7), background) << "the shaft turned away";
+    EXPECT_TRUE(isDarkenedByGround(pixelAt(-0.3, 0, -6), background, ground13)) << std::hex << pixelAt(-0.3, 0, -6);
+    EXPECT_TRUE(logoPixels() == logo) << "the logo does not turn";
+    modelDirection = kept;
+    groundType = keptGround;
+}
+
+// With a solid display of the Hide menu on, the ground is drawn as the solids in the plane's
+// place: over a floor point beside them the background shows, the soil block's top is lit in
+// the ground model's colour (no red), the other block red. "Transparency for Soil Ground" leaves the soil out; "Show All" brings the
+// plane back.
+TEST_F(GreenhouseProject, ASolidDisplayDrawsTheSolidGroundModelInsteadOfThePlane) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    const double x = (leftRoofNode(1).x + leftRoofNode(2).x) / 2;
+    const double soilCorner[3] = {x - 1, -1, 2}, otherCorner[3] = {x - 1, -1, 4};
+    brickBlock(soilCorner, 2, memberKindSets[groundSetEntry], memberKindSets[groundSetEntry]);
+    brickBlock(otherCorner, 2, memberKindSets[rafterSetEntry], memberKindSets[rafterSetEntry]);
+    enableGreenhouseSolidItems();
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        pumpFor(100);
+        redrawGreenhouseSceneWithOpenGl();
+    };
+    redrawGreenhouseSceneWithOpenGl();
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const ColorRef ground = pixelAt(x, 0, 6.5);
+    ASSERT_NE(ground, background);
+
+    ASSERT_NO_FATAL_FAILURE(choose("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)"));
+    ASSERT_TRUE(isSolidDisplayOn());
+    saveViewImage("greenhouse-solid-ground-model.png");
+    EXPECT_EQ(pixelAt(x, 0, 6.5), background) << "no plane";
+    const ColorRef soil = pixelAt(x, 0, 2.5), other = pixelAt(x, 0, 4.5);
+    // Lit brighter than white in the sun, the soil's colour keeps only its lack of red.
+    EXPECT_EQ(red(soil), 0) << std::hex << soil;
+    EXPECT_GT(green(soil), 100) << std::hex << soil;
+    EXPECT_GT(blue(soil), 100) << std::hex << soil;
+    EXPECT_GT(red(other), 40) << std::hex << other;
+    EXPECT_EQ(green(other), 0) << std::hex << other;
+    EXPECT_EQ(blue(other), 0) << std::hex << other;
+    // The quick redraw draws the solids again at once.
+    refreshGreenhouseSceneWithOpenGl(1);
+    EXPECT_EQ(pixelAt(x, 0, 2.5), soil) << "quick redraw";
+
+    ASSERT_NO_FATAL_FAILURE(choose("Transparency for Soil Ground", "지반 투명 표시"));
+    ASSERT_TRUE(glSolids.soilGroundTransparent);
+    saveViewImage("greenhouse-solid-ground-transparent.png");
+    const ColorRef cleared = pixelAt(x, 0, 2.5);
+    EXPECT_LE(std::abs(red(cleared) - blue(cleared)), 2) << "no soil face: the grey box " << std::hex << cleared;
+    EXPECT_GT(red(pixelAt(x, 0, 4.5)), green(pixelAt(x, 0, 4.5))) << "the other solid stays";
+    ASSERT_NO_FATAL_FAILURE(choose("Transparency for Soil Ground", "지반 투명 표시"));
+    ASSERT_NO_FATAL_FAILURE(choose("Show All", "모두 보이기"));
+    ASSERT_FALSE(isSolidDisplayOn());
+    EXPECT_EQ(pixelAt(x, 0, 6.5), ground) << "the plane again";
+    groundType = keptGround;
 }

@@ -153,7 +153,7 @@ std::vector<StoredField> storedFields() {
         REAL_FIELD(def().clampFypFactor), SHORT_FIELD(def().fypFactorByDisplacement), SHORT_FIELD(middleNodesOnSide),
         SHORT_FIELD(middleNodesOnRoof), SHORT_FIELD(middleNodesOnPurlin),
         SHORT_FIELD(def().undergroundRafterMiddleNodeCount), SHORT_FIELD(def().undergroundPurlinMiddleNodeCount),
-        SHORT_FIELD(def().vinylTransparencyIndex), SHORT_FIELD(groundPlaneShown), SHORT_FIELD(groundModelDisplay),
+        SHORT_FIELD(def().vinylTransparencyIndex), SHORT_FIELD(groundPlaneShown), SHORT_FIELD(greenhouseDefinition.groundModelDisplay),
         REAL_FIELD(modelDirection), SHORT_FIELD(sunPeriod), SHORT_FIELD(sunTimeStep), SHORT_FIELD(sunMinute),
         FLAG_FIELD(latitudeFromRegion), SHORT_FIELD(def().spareSettingFlag1),
         SHORT_FIELD(def().spareSettingFlag2), REAL_FIELD(def().reservedValue1), REAL_FIELD(def().reservedValue2),

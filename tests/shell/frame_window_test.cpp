@@ -1449,7 +1449,7 @@ TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultM
         SCOPED_TRACE(s.name);
         answerGroundSupport(s.radio, s.button);
         EXPECT_EQ(groundSupportKind, s.support);
-        EXPECT_EQ(groundModelDisplay, s.display);
+        EXPECT_EQ(greenhouseDefinition.groundModelDisplay, s.display);
         EXPECT_EQ(entryGreyed(graphic, solidGroundItem), !s.open);
         EXPECT_EQ(groundModelMarks(), (std::vector<bool>{!s.open, s.open, false}));
     }
@@ -1472,8 +1472,8 @@ TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultM
         DisplayMode = displayTranslucent;
         for (int16_t p = 1; p <= 5; ++p) checkMenuItemAt(graphic, p, p == 3);
         ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "그래픽", "입체 지반 모델", ground, e.entry));
-        for (int turn = 0; turn < 40 && groundModelDisplay != e.display; ++turn) pumpFor(20);
-        EXPECT_EQ(groundModelDisplay, e.display);
+        for (int turn = 0; turn < 40 && greenhouseDefinition.groundModelDisplay != e.display; ++turn) pumpFor(20);
+        EXPECT_EQ(greenhouseDefinition.groundModelDisplay, e.display);
         EXPECT_EQ(groundModelMarks(), e.marks);
         EXPECT_EQ(DisplayMode == displayHiddenLines, e.hiddenLines) << DisplayMode;
         EXPECT_EQ(entryChecked(graphic, 1), e.hiddenLines);
@@ -1533,7 +1533,7 @@ TEST_F(SolvedProjectAtLaunch, ANewStartBuildsTheBarWithoutTheEarlierStartsRun) {
     tipLoadedCantilever(L, P);
     openInGreenhouseFromNewProject(path(), [] {
         groundSupportKind = groundSolidModel;
-        groundModelDisplay = groundModelSimple;
+        greenhouseDefinition.groundModelDisplay = groundModelSimple;
     });
     solverOptionsSeen = SolverOptionsSeen{};
     solverOptionsAnswer = itemOk;
@@ -1987,7 +1987,7 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedSolvedProjectSetsTheGroundAndResultMenusOf
         {"solid ground shown as mesh",
          [] {
              groundSupportKind = groundSolidModel;
-             groundModelDisplay = groundModelMesh;
+             greenhouseDefinition.groundModelDisplay = groundModelMesh;
          },
          {false, false, true}, true},
         {"springs", [] { groundSupportKind = groundSprings; }, {true, false, false}, false},
