@@ -830,6 +830,46 @@ void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
     OutputTarget = keptTarget;
 }
 
+// The kept split faces drawn in the open frame and read straight into `slot`, laid out as
+// the view image the mask's own frame would leave: rows top down, B, G, R and an opaque
+// fourth byte. The frame's buffers are left as the split drew them.
+void drawZoneMaskFacesInFrame(ZoneMaskFaces& kept, uint8_t** slot) {
+    FrameKey key;
+    key.mix(kept.generation);
+    mixViewCentre(key);
+    KeptSplitFaces& split = kept.splitViewChange;
+    if (!keptSplitFacesHold(split, key.digest)) {
+        CentredKeptNodes centred(kept.nodes);
+        keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
+    }
+    drawKeptFacesSplitAtZero(split);
+    releaseZoneMask(slot);
+    const int32_t width = glView.viewportWidth, height = glView.viewportHeight;
+    if (width <= 0 || height <= 0) return;
+    glFinish();
+    uint8_t* pixels = readBackColourBytes();
+    if (!pixels) return;
+    const int32_t rowBytes = width * 4;
+    *slot = allocateArray<uint8_t>((size_t)rowBytes * height);
+    for (int32_t l = 0; l < height; ++l) {
+        const uint8_t* from = pixels + (size_t)rowBytes * l;
+        uint8_t* row = *slot + (size_t)(height - l - 1) * rowBytes;
+        for (int32_t j = 0; j < rowBytes; j += 4) {
+            row[j] = from[j];
+            row[j + 1] = from[j + 1];
+            row[j + 2] = from[j + 2];
+            row[j + 3] = 0xff;
+        }
+    }
+    freeBlock(pixels);
+    capturedRowBytes = rowBytes;
+    capturedBytesPerPixel = 4;
+    maskPixelLayout.zoneWhite = true;
+    maskPixelLayout.bytesPerPixel = 4;
+    maskPixelLayout.bytesPerRow = rowBytes;
+    maskPixelLayout.byteCount = rowBytes * height;
+}
+
 // The frame's picture read back and tinted where the zone masks hold, water level first:
 // each tinted pixel is worked as tintImageAgainstReference works it on the floats read
 // back, so that the picture is the same without a float image or reference images.
@@ -1434,12 +1474,18 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
 // faces, so that they follow the view without their values being read.
 void rerenderResultViewWithOpenGl() {
     if (redrawRouteObserver) redrawRouteObserver("rerenderResultViewWithOpenGl");
+    // The masks are drawn in this frame ahead of the bands, the view image their frame
+    // of their own would fill skipped; inside another frame they keep frames of their own.
+    const bool masksInFrame = isOpenGlDrawing() && !isGlFrameOpen();
+    bool masks[2] = {false, false};
     for (int16_t zone = 0; zone < 2; ++zone) {
         uint8_t** slot = zone == 0 ? &waterLevelMask : &plasticZoneMask;
         if (!*slot || zoneMaskFaces[zone].faces.empty()) continue;
+        zoneMaskFaces[zone].pictureBlock = nullptr;
+        masks[zone] = true;
+        if (masksInFrame) continue;
         drawZoneMaskFacesGl(zoneMaskFaces[zone]);
         captureZoneMask(slot, true);
-        zoneMaskFaces[zone].pictureBlock = nullptr;
     }
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
@@ -1447,7 +1493,23 @@ void rerenderResultViewWithOpenGl() {
     for (Node& n : saved.nodes) projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     if (saved.lit) shadeContourFaces(saved.faces);
     resultBandCount = saved.bandCount;
-    beginGlFrame(1, !overlayPassActive);
+    if (masksInFrame && (masks[0] || masks[1])) {
+        beginGlFrame(1, 0);
+        if (isGlFrameOpen()) {
+            // Each picture starts from the cleared buffers, as a frame of its own does.
+            bool cleared = true;
+            for (int16_t zone = 0; zone < 2; ++zone) {
+                if (!masks[zone]) continue;
+                if (!cleared) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                drawZoneMaskFacesInFrame(zoneMaskFaces[zone], zone == 0 ? &waterLevelMask : &plasticZoneMask);
+                cleared = false;
+            }
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (!overlayPassActive) drawViewBackgroundQuad();
+        }
+    } else {
+        beginGlFrame(1, !overlayPassActive);
+    }
     // Unlit, the kept faces band the same about the same centre: the arrays of the last frame.
     KeptBandedFaces* list = nullptr;
     FrameKey key;
