@@ -29,7 +29,6 @@
 #include <future>
 #include <sstream>
 #include <system_error>
-#include <unordered_map>
 
 namespace {
 
@@ -492,7 +491,8 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
-    numberLineElementsAndNodes();
+    // The line elements are numbered as the stage models are closed, in the state the
+    // results are written in.
     StageStore store;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) store.nodeDofs.push_back(modelTables.nodeTable[n]->dofCount);
     store.folder = solverFolder;
@@ -500,8 +500,8 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     store.plane = plane;
     store.planeConsolidation = planeConsolidation;
     store.layout.nodeCount = modelTables.nodeCount;
-    std::unordered_map<const Node*, int32_t> nodeNumbers;
-    for (int32_t n = 0; n < modelTables.nodeCount; ++n) nodeNumbers[modelTables.nodeTable[n]] = n;
+    // Each node numbered by its place, as the stage models number them.
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->index = n;
     store.slots.nodeCount = modelTables.nodeCount;
     store.slots.slotStart.push_back(0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -512,7 +512,12 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         store.solid.push_back(set && set->elementType == elementSolid);
         const int16_t type = set ? set->elementType : elementNone;
         store.planeTypes.push_back(type == elementAnalysisType ? analysisSettings.activeAnalysisKind : type);
-        for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const Node* node = element->nodes[k];
+            const bool listed = node->index >= 0 && node->index < modelTables.nodeCount &&
+                                modelTables.nodeTable[node->index] == node;
+            store.slots.slotNodes.push_back(listed ? node->index : 0);
+        }
         store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
     }
     indexSlotsByNode(store.slots);
