@@ -77,6 +77,7 @@ struct StageStore {
     std::vector<Consolidation2dStageValues> consolidationStages;
     std::vector<int32_t> stageNodeCounts;
     std::vector<int16_t> nodeDofs;               // per node, its degree-of-freedom count in the blocks
+    int32_t threads = 1;                         // the element work's threads, taken once for the model
     // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
     // threads of their own; last, so that they are waited for before the rest goes.
     std::vector<std::future<ReadStage>> readAhead;
@@ -101,7 +102,7 @@ void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& group
     block.resize((size_t)components * slotCount);
     const int32_t groupCount = stressAveragingGroups;
     averages.resize((size_t)store.slots.nodeCount * groupCount * components);
-    const int32_t threads = elementWorkThreadLimit();
+    const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount, elements = (int64_t)groups.size();
     auto averageRun = [&](int32_t run) {
@@ -374,7 +375,7 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     // stresses are solved once a node, from the same bits, and given to each such slot;
     // the fifth component stays 0.
     constexpr int32_t solved = 4;
-    const int32_t threads = elementWorkThreadLimit();
+    const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount;
     made.nodePrincipals.resize((size_t)nodes * solved);
@@ -500,6 +501,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     store.plane = plane;
     store.planeConsolidation = planeConsolidation;
     store.layout.nodeCount = modelTables.nodeCount;
+    store.threads = elementWorkThreadLimit();
     // Each node numbered by its place, as the stage models number them.
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->index = n;
     store.slots.nodeCount = modelTables.nodeCount;
@@ -585,7 +587,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         planeStages[(size_t)s].nodeCount = (int32_t)std::count(used.begin(), used.end(), 1);
         store.stageNodeCounts[(size_t)s] = planeStages[(size_t)s].nodeCount;
     };
-    runTasksOnWorkers(stages, elementWorkThreadLimit(), markStage);
+    runTasksOnWorkers(stages, store.threads, markStage);
     if (!plane && !planeConsolidation) startMakingFirstStages(store);
     closeStageModels();
     if (planeConsolidation) {
