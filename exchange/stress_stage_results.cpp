@@ -29,7 +29,6 @@
 #include <future>
 #include <sstream>
 #include <system_error>
-#include <unordered_map>
 
 namespace {
 
@@ -78,6 +77,7 @@ struct StageStore {
     std::vector<Consolidation2dStageValues> consolidationStages;
     std::vector<int32_t> stageNodeCounts;
     std::vector<int16_t> nodeDofs;               // per node, its degree-of-freedom count in the blocks
+    int32_t threads = 1;                         // the element work's threads, taken once for the model
     // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
     // threads of their own; last, so that they are waited for before the rest goes.
     std::vector<std::future<ReadStage>> readAhead;
@@ -102,7 +102,7 @@ void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& group
     block.resize((size_t)components * slotCount);
     const int32_t groupCount = stressAveragingGroups;
     averages.resize((size_t)store.slots.nodeCount * groupCount * components);
-    const int32_t threads = elementWorkThreadLimit();
+    const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount, elements = (int64_t)groups.size();
     auto averageRun = [&](int32_t run) {
@@ -375,7 +375,7 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     // stresses are solved once a node, from the same bits, and given to each such slot;
     // the fifth component stays 0.
     constexpr int32_t solved = 4;
-    const int32_t threads = elementWorkThreadLimit();
+    const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount;
     made.nodePrincipals.resize((size_t)nodes * solved);
@@ -492,7 +492,8 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
-    numberLineElementsAndNodes();
+    // The line elements are numbered as the stage models are closed, in the state the
+    // results are written in.
     StageStore store;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) store.nodeDofs.push_back(modelTables.nodeTable[n]->dofCount);
     store.folder = solverFolder;
@@ -500,8 +501,9 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     store.plane = plane;
     store.planeConsolidation = planeConsolidation;
     store.layout.nodeCount = modelTables.nodeCount;
-    std::unordered_map<const Node*, int32_t> nodeNumbers;
-    for (int32_t n = 0; n < modelTables.nodeCount; ++n) nodeNumbers[modelTables.nodeTable[n]] = n;
+    store.threads = elementWorkThreadLimit();
+    // Each node numbered by its place, as the stage models number them.
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->index = n;
     store.slots.nodeCount = modelTables.nodeCount;
     store.slots.slotStart.push_back(0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -512,7 +514,12 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         store.solid.push_back(set && set->elementType == elementSolid);
         const int16_t type = set ? set->elementType : elementNone;
         store.planeTypes.push_back(type == elementAnalysisType ? analysisSettings.activeAnalysisKind : type);
-        for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const Node* node = element->nodes[k];
+            const bool listed = node->index >= 0 && node->index < modelTables.nodeCount &&
+                                modelTables.nodeTable[node->index] == node;
+            store.slots.slotNodes.push_back(listed ? node->index : 0);
+        }
         store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
     }
     indexSlotsByNode(store.slots);
@@ -580,7 +587,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         planeStages[(size_t)s].nodeCount = (int32_t)std::count(used.begin(), used.end(), 1);
         store.stageNodeCounts[(size_t)s] = planeStages[(size_t)s].nodeCount;
     };
-    runTasksOnWorkers(stages, elementWorkThreadLimit(), markStage);
+    runTasksOnWorkers(stages, store.threads, markStage);
     if (!plane && !planeConsolidation) startMakingFirstStages(store);
     closeStageModels();
     if (planeConsolidation) {

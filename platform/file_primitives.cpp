@@ -204,42 +204,59 @@ constexpr int64_t directRunBytes = 1 << 20;
 // They go through an aligned copy of this many bytes at a time.
 constexpr int64_t directPieceBytes = 4 << 20;
 
+// The direct descriptor and aligned piece of one call's runs, opened with its first run
+// and kept for the rest.
+struct DirectPages {
+    int descriptor = -1;
+    void* piece = nullptr;
+    bool refused = false;   // the file takes no direct writes: the stream writes every run
+    DirectPages() = default;
+    DirectPages(const DirectPages&) = delete;
+    DirectPages& operator=(const DirectPages&) = delete;
+    ~DirectPages() {
+        free(piece);
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
 // Whole pages past the file's end written straight to the disk, from at on: the cache
 // would hold them dirty, and on a machine whose cache is full of others' writes the
 // writer is made to wait for those. False when the file takes no direct writes or a
 // write fails: the stream then writes the run again, and meets a failure itself.
-bool putPagesDirect(FILE* file, const uint8_t* bytes, int64_t n, off_t at) {
+bool putPagesDirect(FILE* file, const uint8_t* bytes, int64_t n, off_t at, DirectPages& direct) {
 #if defined(__linux__) && defined(O_DIRECT)
-    char path[64];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", fileno(file));
-    const int direct = open(path, O_WRONLY | O_DIRECT | O_CLOEXEC);
-    if (direct < 0) return false;
-    void* piece = nullptr;
-    bool sound = posix_memalign(&piece, (size_t)holePageBytes, (size_t)std::min(n, directPieceBytes)) == 0;
-    for (int64_t done = 0; sound && done < n; done += directPieceBytes) {
-        const int64_t length = std::min(n - done, directPieceBytes);
-        std::memcpy(piece, bytes + done, (size_t)length);
-        sound = pwrite(direct, piece, (size_t)length, at + (off_t)done) == (ssize_t)length;
+    if (direct.descriptor < 0) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/fd/%d", fileno(file));
+        direct.descriptor = open(path, O_WRONLY | O_DIRECT | O_CLOEXEC);
+        if (direct.descriptor < 0) return false;
     }
-    free(piece);
-    close(direct);
-    return sound;
+    if (!direct.piece && posix_memalign(&direct.piece, (size_t)holePageBytes, (size_t)directPieceBytes) != 0) {
+        direct.piece = nullptr;
+        return false;
+    }
+    for (int64_t done = 0; done < n; done += directPieceBytes) {
+        const int64_t length = std::min(n - done, directPieceBytes);
+        std::memcpy(direct.piece, bytes + done, (size_t)length);
+        if (pwrite(direct.descriptor, direct.piece, (size_t)length, at + (off_t)done) != (ssize_t)length) return false;
+    }
+    return true;
 #else
-    (void)file, (void)bytes, (void)n, (void)at;
+    (void)file, (void)bytes, (void)n, (void)at, (void)direct;
     return false;
 #endif
 }
 
 // A run of data bytes at the file's position start + done: its whole pages past the end
 // directly when there are enough of them, the rest through the stream.
-bool putRun(FILE* file, const uint8_t* bytes, int64_t n, off_t at, int64_t end, bool& directRefused) {
+bool putRun(FILE* file, const uint8_t* bytes, int64_t n, off_t at, int64_t end, DirectPages& direct) {
     const int64_t first = (std::max<int64_t>((int64_t)at, end) + holePageBytes - 1) / holePageBytes * holePageBytes;
     const int64_t last = ((int64_t)at + n) / holePageBytes * holePageBytes;
-    if (directRefused || last - first < directRunBytes) return putBytes(file, bytes, n);
+    if (direct.refused || last - first < directRunBytes) return putBytes(file, bytes, n);
     const int64_t head = first - (int64_t)at;
     if (!putBytes(file, bytes, head) || fflush(file) != 0) return false;
-    if (!putPagesDirect(file, bytes + head, last - first, (off_t)first)) {
-        directRefused = true;
+    if (!putPagesDirect(file, bytes + head, last - first, (off_t)first, direct)) {
+        direct.refused = true;
         return putBytes(file, bytes + head, n - head);
     }
     if (fseeko(file, (off_t)last, SEEK_SET) != 0) return false;
@@ -271,7 +288,8 @@ bool writeFileDataLeavingHoles(FILE* file, const void* buffer, int64_t n) {
         return at >= end && stop - done == holePageBytes && isZeroPage(bytes + done);
     };
     int64_t done = 0;
-    bool leftHoles = false, directRefused = false;
+    bool leftHoles = false;
+    DirectPages direct;
     while (done < n) {
         int64_t stop = pieceEnd(done);
         const bool hole = isHole(done, stop);
@@ -283,7 +301,7 @@ bool writeFileDataLeavingHoles(FILE* file, const void* buffer, int64_t n) {
         if (hole) {
             if (fseeko(file, start + (off_t)stop, SEEK_SET) != 0) return true;
             leftHoles = true;
-        } else if (!putRun(file, bytes + done, stop - done, start + (off_t)done, end, directRefused)) {
+        } else if (!putRun(file, bytes + done, stop - done, start + (off_t)done, end, direct)) {
             return true;
         }
         done = stop;

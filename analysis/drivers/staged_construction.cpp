@@ -263,7 +263,10 @@ void beginRun(bool structural = true) {
         element->index = e;
         keptDestroyedFlags[e] = element->destroyed;
     }
-    nodeStates.assign(modelTables.nodeCount, NodeState{});
+    // Only the structural run keeps totals at the nodes; every other reader of them
+    // goes by their count.
+    if (structural) nodeStates.assign(modelTables.nodeCount, NodeState{});
+    else nodeStates.clear();
     elementStresses.clear();
     memberEndTotals.clear();
     anchorForceTotals.clear();

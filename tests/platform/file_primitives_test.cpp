@@ -238,10 +238,13 @@ TEST_F(FilePrimitives, ZeroPagesPastTheEndStayHolesAndZerosOverDataAreWritten) {
         {"over data", 5 * page, 0, {}, 5 * page, 0},
         {"partly over data", page + page / 2, 0, {{page + 1, 1}}, 4 * page, 2 * page},
         // Runs of data long enough to go past the page cache: one off page boundaries at
-        // both ends; one followed by zero pages and a short run.
+        // both ends; one followed by zero pages and a short run; two around zero pages,
+        // the first longer than one aligned piece, the second in the room the first left.
         {"long run", 100, 100, {{0, 300 * page + 77}}, 300 * page + 77, 0},
         {"long run, zeros, short run", 100, 100, {{0, 300 * page}, {398 * page, 2 * page + 77}}, 400 * page + 77,
          97 * page},
+        {"two long runs around zeros", 100, 100, {{0, 1100 * page + 5}, {1120 * page + 33, 300 * page}},
+         1420 * page + 99, 19 * page},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
