@@ -179,9 +179,10 @@ void drawGroundModelBox(const double corners[4][3], int16_t type) {
     glBegin(GL_QUADS);
     glNormal3d(0, 1, 0);
     for (int k = 0; k < 4; ++k) glVertex3dv(bottom[k]);
-    const double normals[4][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
     for (int k = 0; k < 4; ++k) {
-        glNormal3dv(normals[k]);
+        double n[3];
+        groundBoxSideNormal(corners, k, n);
+        glNormal3dv(n);
         glVertex3dv(corners[k]);
         glVertex3dv(corners[(k + 1) % 4]);
         glVertex3dv(bottom[(k + 1) % 4]);
@@ -617,6 +618,20 @@ void markCameraViewSunShadows() {
     freeBlock(shadowMaskBuffer);
     shadowMaskBuffer = allocateArray<uint8_t>(w * h);
     std::memcpy(shadowMaskBuffer, glSolids.sunShadowMarks.data(), (size_t)w * h);
+}
+
+// Each side's outward normal from its own corners, whichever way the corners run.
+void groundBoxSideNormal(const double corners[4][3], int side, double normal[3]) {
+    double centre[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) centre[i] += 0.25 * corners[k][i];
+    const double* a = corners[side];
+    const double* b = corners[(side + 1) % 4];
+    normal[0] = 0.5 * (a[0] + b[0]) - centre[0];
+    normal[1] = 0.0;
+    normal[2] = 0.5 * (a[2] + b[2]) - centre[2];
+    const double length = std::hypot(normal[0], normal[2]);
+    if (length > 0) normal[0] /= length, normal[2] /= length;
 }
 
 bool computeGreenhouseFloorCorners(double corners[4][3]) {

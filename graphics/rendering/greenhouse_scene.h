@@ -24,6 +24,10 @@ extern int16_t coverShadeLevel;
 // (left, first), (left, last), (right, last), (right, first). False without frames.
 bool computeGreenhouseFloorCorners(double corners[4][3]);
 
+// The outward normal of side k (corners k to k + 1, down to the box's bottom) of the
+// ground-model box under the floor corners: level, whichever way the corners run.
+void groundBoxSideNormal(const double corners[4][3], int side, double normal[3]);
+
 // The ground of the animation at t in 0..1: the floor's corners (in the order above) with
 // the last frame's two moved from the first frame's edge, t of the way to their own place.
 void computeAnimatedGroundCorners(const double corners[4][3], double t, double out[4][3]);

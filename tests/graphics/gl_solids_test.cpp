@@ -252,6 +252,26 @@ TEST_F(GlSolids, TheShadowMatrixFlattensAlongTheLightOntoThePlaneAndKeepsItsPoin
     EXPECT_EQ(q[0], 7);
 }
 
+// The ground box under a 6 x 10 floor: each side's normal points out of the box across
+// its own side, in the floor's corner order (left, first), (left, last), (right, last),
+// (right, first) and in the reverse one.
+TEST_F(GlSolids, EachGroundBoxSideFacesOutOfTheBoxAcrossItsOwnSide) {
+    struct Case {
+        double corners[4][3];
+        double normals[4][3];
+    };
+    const Case cases[] = {
+        {{{-3, 0, 0}, {-3, 0, 10}, {3, 0, 10}, {3, 0, 0}}, {{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}}},
+        {{{3, 0, 0}, {3, 0, 10}, {-3, 0, 10}, {-3, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}}},
+    };
+    for (const Case& c : cases)
+        for (int k = 0; k < 4; ++k) {
+            double n[3];
+            groundBoxSideNormal(c.corners, k, n);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(n[i], c.normals[k][i], 1e-15) << "side " << k << " axis " << i;
+        }
+}
+
 TEST_F(GlSolids, ShadowBoundsHoldEveryProjectedCorner) {
     const double light[3] = {0.5, 1, 0.25}, plane[4] = {0, 1, 0, 0};
     buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);

@@ -785,11 +785,17 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
     ASSERT_NE(lightSourcePanel, nullptr);
     EXPECT_EQ(savedLightSourcePanel, nullptr);
-    // The old panel goes with the event loop's next deletions; a handle may be given again.
+    // The old panel goes with the event loop's next deletions. Its handle may be given
+    // again, to the new panel or to another window made since (the sunshine view), so a
+    // live handle counts as the old panel only while it is a light-source panel.
     static WindowRef released;
     released = panel;
-    pumpUntil([] { return released == lightSourcePanel || !isWindow(released); }, 5000);
-    EXPECT_TRUE(panel == lightSourcePanel || !isWindow(panel));
+    static auto gone = [] {
+        return released == lightSourcePanel || !isWindow(released) ||
+               getDialogTemplateNumber(released) != sunshinePanelDialog;
+    };
+    pumpUntil([] { return gone(); }, 5000);
+    EXPECT_TRUE(gone());
     panel = lightSourcePanel;
     postMessage(panel, msgClose, 0, 0);
     pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);

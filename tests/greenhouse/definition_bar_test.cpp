@@ -570,17 +570,17 @@ TEST_F(DefinitionBar, PropertyWritesTheSteelOfItsSetOnlyOnOkAndTheQuestionMarkSh
     // The house rebuilt from a new length keeps them.
     ASSERT_TRUE(typeIntoDialogItem(definitionBar, barLengthItem, "12"));
     pumpUntil([] { return greenhouseDefinition.houseLength == 12.0; }, 5000);
+    // The sets are read where they are checked: the rebuild makes them anew.
     ASSERT_TRUE(memberKindSetsInTable());
-    rafter = memberKindSets[rafterSetEntry];
-    purlin = memberKindSets[purlinSetEntry];
-    EXPECT_EQ(rafter->parameters.modulusY[0], 2.05e8);
-    EXPECT_EQ(rafter->parameters.poissonXY[0], 0.25);
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->parameters.modulusY[0], 2.05e8);
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->parameters.poissonXY[0], 0.25);
     materialAnswer = {"1", "0.1", itemCancel, "", false};
     ASSERT_TRUE(clickDialogItem(definitionBar, barPurlinPropertyItem));
     pumpUntil([] { return !materialAnswer.title.empty(); }, 5000);
     pumpFor(100);
     EXPECT_EQ(materialAnswer.title, greenhouseKoreanTexts ? "도리의 재료 성질" : "Material Property of Purlin");
-    EXPECT_EQ(purlin->parameters.modulusX[0], purlinModulus);
+    ASSERT_TRUE(memberKindSetsInTable());
+    EXPECT_EQ(memberKindSets[purlinSetEntry]->parameters.modulusX[0], purlinModulus);
     ASSERT_TRUE(clickDialogItem(definitionBar, barRafterPictureItem));
     pumpUntil([] { return materialAnswer.pictureShown; }, 5000);
     EXPECT_TRUE(materialAnswer.pictureShown);
