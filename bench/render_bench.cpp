@@ -10,7 +10,8 @@
 // "glcontour repeats" times only the full OpenGL contour-view frame, that many times.
 // "clipcut" times, on a 50 x 50 x 50 block, the contour view cut by the clipping plane at
 // x = 0.3 of the block in each boundary style, software quad tree, beside the uncut contour
-// frame of the same model in the same run as the anchor.
+// frame of the same model in the same run as the anchor; the plane held, a frame draws the
+// kept cut again, and the last line moves the plane before each frame to time a fresh cut.
 #include "bench/bench_support.h"
 #include "bench/brick_block.h"
 #include "geometry/geometry_kernel.h"
@@ -315,6 +316,16 @@ void timeClippedContourStyles() {
         std::printf("cut by x = %.1f, boundary %s: %.3f s, %.2f x the anchor, %d pixels, digest %016llx\n", 0.3 * nx,
                     style.name, frame, frame / uncut, paintedPixels(), (unsigned long long)pictureDigest());
     }
+    // The frames above draw the kept cut again; here the plane moves before every frame,
+    // so each one cuts afresh.
+    clipBoundaryKind = clipBoundaryContour;
+    int32_t moves = 0;
+    const double moved = timed([&moves] {
+        setClipPlaneNormalToAxis(0, 0.3 * nx + (moves++ % 2 ? 0.0 : 0.5));
+        clearCanvas();
+        renderContourView(true);
+    });
+    std::printf("cut moved before each frame, boundary contour: %.3f s, %.2f x the anchor\n", moved, moved / uncut);
     ContourSettings.contourObject = 0;
     clipBoundaryKind = clipBoundaryContour;
     contourValues = nullptr;

@@ -42,6 +42,7 @@
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
@@ -70,6 +71,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <memory>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -739,6 +741,34 @@ private:
     std::vector<std::array<double, 3>> kept_;
 };
 
+// Records made for one picture at addresses that hold while more are added; the blocks
+// stay for the next picture, which makes as many again.
+template <typename T>
+struct MadeRecords {
+    static constexpr size_t blockSize = 1024;
+    std::vector<std::unique_ptr<T[]>> blocks;
+    size_t used = 0;
+    T& add(const T& value) {
+        if (used == blocks.size() * blockSize) blocks.push_back(std::make_unique<T[]>(blockSize));
+        T& record = blocks[used / blockSize][used % blockSize];
+        record = value;
+        ++used;
+        return record;
+    }
+    template <typename F>
+    void forEach(F f) {
+        for (size_t i = 0; i < used; ++i) f(blocks[i / blockSize][i % blockSize]);
+    }
+    void clear() { used = 0; }
+};
+
+// The faces and points the cuts make; they live until the picture is drawn.
+struct CrossPlaneCut {
+    MadeRecords<Node> points;
+    MadeRecords<RenderFace> records;
+    bool inUse = false;
+};
+
 // The faces of the last full OpenGL frame: a view change redraws them without the values
 // or the model being read again.
 struct SavedResultFrame : KeptFaces {
@@ -747,6 +777,16 @@ struct SavedResultFrame : KeptFaces {
     bool allWithResults = false;   // no face in the face pen: all are drawn in band colours
     // The banded faces of the last full frame and of the last view change, as arrays.
     KeptBandedFaces banded, bandedViewChange;
+    // The clipping plane's cut of the contoured volumes, model coordinates and values,
+    // each triangle as the section mesh made it: a frame that only turns the view (or
+    // changes the bands or the boundary style) draws it again without cutting.
+    struct KeptSection {
+        uint64_t inputKey = 0;
+        bool held = false;
+        std::vector<std::array<SectionPoint, 3>> triangles;
+    } clipSection;
+    // The cuts' records of the picture being drawn.
+    CrossPlaneCut cut;
 };
 SavedResultFrame savedResultFrame;
 
@@ -1416,15 +1456,16 @@ std::array<double, 3> crossPlaneShadeLevels() {
 }
 
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
+                                  int32_t centreCount, bool lit, MadeRecords<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
                                   const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque,
                                   const std::vector<double>* sliceValues = nullptr, bool crossSlices = false,
                                   const uint64_t* frameKey = nullptr) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
-        for (Node& point : *madePoints)
+        madePoints->forEach([](Node& point) {
             for (int k = 0; k < 3; ++k) point.coordinates[k] -= ViewState.viewOrigin[k];
+        });
     // The offset faces of shells shown with their thickness are no model nodes: the frame
     // centres them with the model for its drawing only, as the probe reads them later.
     std::vector<std::array<double, 3>> offsetKept;
@@ -1545,14 +1586,8 @@ namespace {
 
 // ---- The cross planes: the corner nearest the viewer cut away, the planes' cuts banded --
 
-// The faces and points the cut makes; they live until the picture is drawn.
-struct CrossPlaneCut {
-    std::deque<Node> points;
-    std::deque<RenderFace> records;
-};
-
 Node* madePoint(CrossPlaneCut& cut, const SectionPoint& p) {
-    Node& n = cut.points.emplace_back();
+    Node& n = cut.points.add(Node{});
     for (int j = 0; j < 3; ++j) n.coordinates[j] = p.coordinates[j];
     projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     return &n;
@@ -1565,7 +1600,7 @@ void addFanFaces(CrossPlaneCut& cut, const RenderFace& like, const SectionPoint*
     std::vector<Node*> corners;
     for (int16_t i = 0; i < count; ++i) corners.push_back(madePoint(cut, polygon[i]));
     for (int16_t i = 1; i + 1 < count; ++i) {
-        RenderFace& f = cut.records.emplace_back(like);
+        RenderFace& f = cut.records.add(like);
         const int16_t at[3] = {0, i, (int16_t)(i + 1)};
         for (int j = 0; j < 3; ++j) {
             f.vertices[j] = corners[(size_t)at[j]];
@@ -1642,9 +1677,20 @@ bool takeContouredElement(const Element* e, void* context) {
     return true;
 }
 
+// The triangle turned so that its normal runs the way of normal (or lies across it).
+void turnTriangleToNormal(SectionPoint* polygon, const double normal[3]) {
+    double u[3], v[3], w[3];
+    for (int m = 0; m < 3; ++m) {
+        u[m] = polygon[1].coordinates[m] - polygon[0].coordinates[m];
+        v[m] = polygon[2].coordinates[m] - polygon[0].coordinates[m];
+    }
+    computeCrossProduct(u, v, w);
+    if (computeDotProduct3(w, normal) < 0) std::swap(polygon[1], polygon[2]);
+}
+
 template <typename Height, typename ToModel, typename Take>
-void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes,
-                            const double normal[3], Height height, ToModel toModel, Take take) {
+void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, Height height,
+                            ToModel toModel, Take take) {
     std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
@@ -1675,13 +1721,6 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
             polygon[j].value = sectionNodeData(face->vertices[j]).resultValue;
             polygon[j].distance = 0;
         }
-        double u[3], v[3], w[3];
-        for (int m = 0; m < 3; ++m) {
-            u[m] = polygon[1].coordinates[m] - polygon[0].coordinates[m];
-            v[m] = polygon[2].coordinates[m] - polygon[0].coordinates[m];
-        }
-        computeCrossProduct(u, v, w);
-        if (computeDotProduct3(w, normal) < 0) std::swap(polygon[1], polygon[2]);
         take(polygon, (int16_t)3);
     }
     beginSectionMesh();
@@ -1707,7 +1746,8 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             for (int32_t i = 0; i < t.nodeCount; ++i)
                 std::copy(t.nodes[i]->screenCoordinates, t.nodes[i]->screenCoordinates + 3, t.nodes[i]->coordinates);
         };
-        forEachSectionTriangle(nodeSlot, atNodes, like.normal, height, toModel, [&](SectionPoint* polygon, int16_t count) {
+        forEachSectionTriangle(nodeSlot, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t count) {
+            turnTriangleToNormal(polygon, like.normal);
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
                     count = clipPolygonByCrossPlane(polygon, count, j, crossPlaneViewerSide(j));
@@ -1822,21 +1862,93 @@ void cutFacesByClipPlane(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, in
     faces.swap(kept);
 }
 
+// What the clipping plane's cut is made from, the view aside: the plane's frame, the
+// volumes cut (the current stage's, the selected ones, those contoured) with their
+// elements and nodes, the node coordinates, and the values and how they are read.
+uint64_t clipSectionInputKey(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes) {
+    FrameKey key;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) key.mixDouble(PlaneFrame[i][j]);
+        key.mixDouble(clipPlaneFrameOffset[i]);
+    }
+    key.mixDouble(CoincidenceTolerance);
+    key.mix(atNodes);
+    const Stage* stage = analysisSettings.staged ? stageTables.currentStage : nullptr;
+    key.mixPointer(stage);
+    key.mix((uint64_t)(uint32_t)modelTables.volumeMeshCount);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        key.mixPointer(volume);
+        if (!volume) continue;
+        key.mix((uint64_t)(uint16_t)volume->kindCode << 16 | (uint64_t)(volume->selected != 0) << 1 |
+                (uint64_t)(stage && stageHoldsVolumeMesh(stage, volume)));
+        key.mix((uint64_t)(uint32_t)volume->elementCount);
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            FrameKey own;
+            own.mixPointer(element);
+            if (element) {
+                own.mix((uint64_t)(uint8_t)element->contourFlag << 32 | (uint64_t)(uint32_t)element->nodeCount);
+                for (int32_t k = 0; k < element->nodeCount; ++k) own.mixPointer(element->nodes[k]);
+            }
+            key.mix(own.digest);
+        }
+    }
+    key.mixPointer(modelTables.nodeTable);
+    key.mix((uint64_t)(uint32_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        FrameKey own;
+        own.mixPointer(node);
+        for (int k = 0; k < 3; ++k) own.mixDouble(node->coordinates[k]);
+        if (atNodes) {
+            auto slot = nodeSlot.find(node);
+            own.mixDouble(slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0);
+        }
+        key.mix(own.digest);
+    }
+    // Values per element corner are read by each element's place in the element table.
+    if (!atNodes) {
+        key.mix((uint64_t)(uint32_t)contourValueCount);
+        for (int32_t i = 0; contourValues && i < contourValueCount; ++i) key.mixDouble(contourValues[i]);
+        key.mix((uint64_t)(uint32_t)modelTables.elementCount);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) key.mixPointer(modelTables.elementTable[i]);
+    }
+    return key.digest;
+}
+
 // The cut of every contoured volume element, banded by the values of its nodes; the cut
-// is made in the plane's frame.
+// is made in the plane's frame. With keep, the cut is kept for the next frame and made
+// again only when what it is made from has changed.
 void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
                         const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n,
-                        double removedSide) {
+                        double removedSide, bool keep) {
     RenderFace like{};
     for (int j = 0; j < 3; ++j) like.normal[j] = removedSide * ClippingPlane.normal[j];
     setClipPlaneFrame();
-    auto height = [](Node* node) {
-        transformPointToClipPlaneFrame(node->coordinates, node->screenCoordinates);
-        return node->screenCoordinates[2];
-    };
-    auto toModel = [] { transformPointsFromPlaneFrame(0, sectionMeshTables.nodeCount); };
-    forEachSectionTriangle(nodeSlot, atNodes, like.normal, height, toModel,
-                           [&](SectionPoint* polygon, int16_t count) { addFanFaces(cut, like, polygon, count, faces, n); });
+    SavedResultFrame::KeptSection& kept = savedResultFrame.clipSection;
+    const uint64_t inputKey = keep ? clipSectionInputKey(nodeSlot, atNodes) : 0;
+    if (!keep || !kept.held || kept.inputKey != inputKey) {
+        kept.held = false;
+        kept.triangles.clear();
+        auto height = [](Node* node) {
+            transformPointToClipPlaneFrame(node->coordinates, node->screenCoordinates);
+            return node->screenCoordinates[2];
+        };
+        auto toModel = [] { transformPointsFromPlaneFrame(0, sectionMeshTables.nodeCount); };
+        forEachSectionTriangle(nodeSlot, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t) {
+            kept.triangles.push_back({polygon[0], polygon[1], polygon[2]});
+        });
+        kept.inputKey = inputKey;
+        kept.held = keep;
+    }
+    for (const std::array<SectionPoint, 3>& triangle : kept.triangles) {
+        SectionPoint polygon[sectionPolygonRoom];
+        std::copy(triangle.begin(), triangle.end(), polygon);
+        turnTriangleToNormal(polygon, like.normal);
+        addFanFaces(cut, like, polygon, 3, faces, n);
+    }
+    if (!keep) kept.triangles.clear();
 }
 
 // The lines of the mesh (kind 1) or outline (kind 11) boundary styles: the edges of the
@@ -2316,7 +2428,17 @@ void renderContourView(bool rebuild) {
     }
     // The cross planes take the corner nearest the viewer away and show their cuts; the
     // overlays follow the uncut elements and are left out.
-    CrossPlaneCut cut;
+    // The blocks of the last picture's cuts are used again (a picture drawn inside this
+    // one has its own).
+    CrossPlaneCut ownCut;
+    CrossPlaneCut& cut = savedResultFrame.cut.inUse ? ownCut : savedResultFrame.cut;
+    cut.points.clear();
+    cut.records.clear();
+    cut.inUse = true;
+    struct Release {
+        CrossPlaneCut& cut;
+        ~Release() { cut.inUse = false; }
+    } release{cut};
     // Nodal values are drawn in OpenGL as slices of the cut elements, one value a node
     // (by table position); values per element corner are cut into fan faces.
     std::vector<double> sliceValues;
@@ -2332,7 +2454,7 @@ void renderContourView(bool rebuild) {
         for (int16_t i = 0; i < std::clamp<int16_t>(ParallelPlanes.planeCount, 1, parallelPlaneRoom); ++i) {
             for (int m = 0; m < 3; ++m) ClippingPlane.normal[m] = m == a ? 1.0 : 0.0, ClippingPlane.point[m] = 0.0;
             ClippingPlane.point[a] = ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]);
-            addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, clipPlaneRemovedSide());
+            addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, clipPlaneRemovedSide(), false);
         }
         ClippingPlane = kept;
         setClipPlaneFrame();
@@ -2367,7 +2489,7 @@ void renderContourView(bool rebuild) {
             boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
         }
         if (openGl && atNodes) takeSliceValues();
-        else addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
+        else addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide, true);
         segments.clear();
         bandTriangles.clear();
         if (!plainFaces.empty()) shadeContourFaces(plainFaces);

@@ -9602,6 +9602,74 @@ TEST_F(SolidContours, AWheelZoomAfterAPanRepaintsTheCrossPlaneContourThePanDrew)
 // points of the far bar's sides that no ray through the near bar reaches, the model unstaged
 // reads u = delta (x - x0) / length of the far bar, and with the far bar left out of the
 // current stage the press finds nothing there.
+// The clipping plane's cut is kept while the view alone changes; a moved plane, new values
+// and a stage leaving a bar out each show the new section. With u = delta x / 6 the cut at
+// x = c bands floor(c / 0.6); the values mirrored, u' = delta - u, it bands floor(10 - c / 0.6).
+TEST_F(SolidContours, TheKeptCutFollowsThePlaneTheValuesAndTheStage) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("kept-cut-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    auto expectCutBand = [&](const Picture& picture, double c, int16_t band) {
+        for (double s : {0.3, 0.5, 0.7}) {
+            const double q[3] = {c, s, 1.0 - s};
+            auto at = pixelOf(q);
+            EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(band, 10))) << "x " << c << ", s " << s;
+        }
+    };
+    expectCutBand(contour(21, "kept-cut-first"), 3.3, 5);
+    ASSERT_EQ(displayedObjectScope, 2);
+    {
+        SCOPED_TRACE("the view turned");
+        turnView(36, 40, 62);
+        renderContourView(true);
+        saveScreenshot(mainFrameWindow, "kept-cut-turned");
+        expectCutBand(Picture::of(ViewCanvas.dc), 3.3, 5);
+    }
+    {
+        SCOPED_TRACE("the plane moved");
+        ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5"}));
+        ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000));
+        expectCutBand(contour(21, "kept-cut-moved"), 1.5, 2);
+    }
+    {
+        SCOPED_TRACE("the values mirrored");
+        ASSERT_GT(contourValueCount, 0);
+        for (int32_t i = 0; i < contourValueCount; ++i) contourValues[i] = delta - contourValues[i];
+        renderContourView(true);
+        saveScreenshot(mainFrameWindow, "kept-cut-mirrored");
+        expectCutBand(Picture::of(ViewCanvas.dc), 1.5, 7);
+    }
+    {
+        SCOPED_TRACE("the near bar left out of the stage");
+        VolumeMesh* nearBar = bars[1];
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        nearBar->selected = 1;
+        excludeSelectedVolumeMeshes(stageTables.currentStage, true);
+        nearBar->selected = nearBar->previousSelected = 0;
+        ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, nearBar));
+        Picture picture = contour(21, "kept-cut-staged");
+        double away[3];
+        for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+        const ColorRef background = picture.at(2, picture.height() / 2);
+        int32_t checked = 0;
+        for (double s : {0.1, 0.3, 0.5, 0.7, 0.9})
+            for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+                const double q[3] = {1.5, s, t};
+                if (rayMeetsBar(q, away, origins[1])) continue;
+                auto at = pixelOf(q);
+                EXPECT_EQ(picture.at(at[0], at[1]), background) << s << ", " << t;
+                ++checked;
+            }
+        EXPECT_GE(checked, 1);
+        analysisSettings.staged = 0;
+        expectCutBand(contour(21, "kept-cut-whole"), 1.5, 2);
+    }
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 TEST_F(SolidContours, MarkContourOnTheCutOfAStagedModelReadsTheCurrentStagesVolumesOnly) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("stage-probe-contour-names"));
     VolumeMesh* far = bars[0];
