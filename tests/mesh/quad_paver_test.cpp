@@ -76,6 +76,7 @@ protected:
         autoMeshElementShape = autoShapeTriangles;
         autoMeshElementOrder = 1;
         autoMeshChoice().paveThisRun = 0;
+        pavingRun().joinLoopsDuringRows = 0;
     }
 
     // The corners of an element in order (every other node of a Quad 8).
@@ -1273,3 +1274,99 @@ TEST_F(QuadPaver, ALoopOfNineEdgesIsNotSplitForAFold) {
     run.loops.clear();
 }
 
+
+
+// A 6 x 6 loop of unit edges and a diamond hole of half-diagonals 1 whose lowest corner Q
+// stands y over the foot's node (3, 0). Under half a size in front, two free nodes merge
+// at (3, y/2): one loop of 28 nodes, the foot losing the triangle 2 x 0.15 / 2 and the
+// diamond growing to 2.15, so 36 - 0.15 - 2.15 for y = 0.3. Further, or with both nodes fixed, a bridge of two edges: 30
+// nodes over 36 - 2. Beyond a size nothing joins.
+TEST_F(QuadPaver, AHoleComeNearIsJoinedToItsLoop) {
+    struct JoinCase {
+        const char* name;
+        double y;
+        bool fixed;
+        int32_t joins;
+        size_t nodes;
+        double area;
+    };
+    const JoinCase cases[] = {{"merged under half a size", 0.3, false, 1, 28, 36 - 0.15 - 2.15},
+                              {"bridged at 0.7", 0.7, false, 1, 30, 34},
+                              {"bridged, both fixed", 0.3, true, 1, 30, 34},
+                              {"too far", 1.5, false, 0, 0, 0}};
+    for (const JoinCase& c : cases) {
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.loopsJoined = 0;
+        run.loopsJoinedCount = 0;
+        std::vector<RegionNode*> outer, hole;
+        for (int k = 0; k < 24; ++k) {
+            const int side = k / 6, t = k % 6;
+            const double p[4][2] = {{double(t), 0}, {6, double(t)}, {6 - double(t), 6}, {0, 6 - double(t)}};
+            outer.push_back(addRegionNode(std::array<double, 3>{p[side][0], p[side][1], 0}.data()));
+        }
+        for (const auto& p : std::vector<std::array<double, 2>>{{3, c.y}, {2, c.y + 1}, {3, c.y + 2}, {4, c.y + 1}})
+            hole.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+        for (RegionNode* n : outer) n->fixedMark = c.fixed;
+        for (RegionNode* n : hole) n->fixedMark = c.fixed;
+        run.loops.push_back(makeFrontLoop(outer));
+        run.loops.push_back(makeFrontLoop(hole));
+        EXPECT_EQ(joinFrontLoops(), c.joins) << c.name;
+        EXPECT_EQ(run.loopsJoinedCount, c.joins) << c.name;
+        EXPECT_TRUE(regionMeshLists.elements.empty()) << c.name;
+        if (c.joins == 0) {
+            ASSERT_EQ(run.loops.size(), 2u) << c.name;
+            EXPECT_EQ(frontLoopNodes(run.loops[0]), outer) << c.name;
+            EXPECT_FALSE(run.loopsJoined) << c.name;
+            run.loops.clear();
+            continue;
+        }
+        ASSERT_EQ(run.loops.size(), 1u) << c.name;
+        EXPECT_TRUE(run.loopsJoined) << c.name;
+        std::vector<RegionNode*> joined = frontLoopNodes(run.loops[0]);
+        EXPECT_EQ(joined.size(), c.nodes) << c.name;
+        EXPECT_NEAR(twiceAreaOf(joined) / 2, c.area, 1e-12) << c.name;
+        if (c.nodes == 28) {
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), outer[3]), 2) << c.name;
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), hole[0]), 0) << c.name;
+            EXPECT_NEAR(outer[3]->coordinates[1], c.y / 2, 1e-15) << c.name;
+        } else {
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), outer[3]), 2) << c.name;
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), hole[0]), 2) << c.name;
+            EXPECT_EQ(outer[3]->coordinates[1], 0) << c.name;
+        }
+        // One loop now: the joining is over for the run.
+        EXPECT_EQ(joinFrontLoops(), 0) << c.name;
+        run.loops.clear();
+    }
+}
+
+// A 6 x 4 plate divided at 0.5 with a 2 x 1 hole 0.4 above its foot, paved whole in Quad 4
+// and Quad 8 with the joining during the rows switched on: the hole is bridged to the outline before the first row, the rows run on
+// both sides of the bridge, and the mesh closes on both outlines over 24 - 2. Round one
+// hole with 52 boundary sides, a mesh of quadrilaterals has V - E + F = 0 and 4F = 2E - 52,
+// so exactly 26 more nodes than elements.
+TEST_F(QuadPaver, APlateWithAHoleNearItsSideIsPavedAsOneLoop) {
+    pavingRun().joinLoopsDuringRows = 1;
+    for (int16_t order : {1, 2}) {
+        finishRegionMeshRun();
+        autoMeshElementOrder = order;
+        const std::string name = order == 1 ? "Quad 4" : "Quad 8";
+        ReportRecorder recorder;
+        Outline outline = {addPolygon({{0, 0}, {6, 0}, {6, 4}, {0, 4}}, times({12, 8, 12, 8}, order)),
+                           addPolygon({{2, 0.4}, {2, 1.4}, {4, 1.4}, {4, 0.4}}, times({2, 4, 2, 4}, order))};
+        std::map<RegionNode*, std::array<double, 2>> placed;
+        for (const RegionCurve& c : regionCurves)
+            for (RegionNode* n : c.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+        ASSERT_TRUE(meshRegionBySubdivision()) << name;
+        EXPECT_TRUE(recorder.notices().empty()) << name;
+        EXPECT_EQ(pavingRun().loopsJoinedCount, 1) << name;
+        EXPECT_GT(pavingRun().rowCount, 1) << name;
+        expectPavedMesh(outline, placed, order == 1 ? 4 : 8, name);
+        std::set<RegionNode*> corners;
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (RegionNode* n : cornersOf(e)) corners.insert(n);
+        EXPECT_EQ(static_cast<long>(corners.size()) - static_cast<long>(regionMeshLists.elements.size()), 26) << name;
+    }
+}
