@@ -530,4 +530,3 @@ TEST_F(QuadPavingWindow, Quad8OffersACompatibleDivisionAndPavesTheTrapezoid) {
     pumpFor(100);
     capture("quad-paving-trapezoid-quad8.png");
 }
-
