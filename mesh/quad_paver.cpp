@@ -2054,6 +2054,148 @@ int32_t splitFoldedLoops() {
     return splits;
 }
 
+namespace {
+
+struct LoopJoin {
+    size_t loop = 0, edge = 0;    // E
+    size_t otherLoop = 0;         // Q's loop
+    const RegionNode* node = nullptr;  // Q
+    int32_t end = 0;              // of E: 0 its start, 1 its end
+    double score = 1e29, y = 0;
+};
+
+// The node of another loop (one sharing no node with E's) nearest in front of edge e of
+// loop l and within its own edge's size: over E it scores its height, beyond E's ends its
+// distance to that end, provided it lies in front of the neighbouring edge too.
+void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionNode*, int32_t>& uses, LoopJoin* best) {
+    PavingRun& run = thePavingRun;
+    const FrontLoop& loop = run.loops[l];
+    const size_t m = loop.edges.size();
+    const FrontEdge& E = loop.edges[e];
+    const double* a = E.nodeA->coordinates;
+    const double* b = E.nodeB->coordinates;
+    const double lowX = std::min(a[0], b[0]) - E.density, highX = std::max(a[0], b[0]) + E.density;
+    const double lowY = std::min(a[1], b[1]) - E.density, highY = std::max(a[1], b[1]) + E.density;
+    std::set<const RegionNode*> own;
+    for (const FrontEdge& edge : loop.edges) own.insert(edge.nodeA);
+    for (size_t o = 0; o < run.loops.size(); ++o) {
+        if (o == l || run.loops[o].edges.empty()) continue;
+        const std::vector<FrontEdge>& edges = run.loops[o].edges;
+        if (std::any_of(edges.begin(), edges.end(), [&](const FrontEdge& g) { return own.count(g.nodeA) > 0; })) continue;
+        for (const FrontEdge& G : edges) {
+            if (uses.at(G.nodeA) > 2 || uses.at(G.nodeB) > 2) continue;
+            for (const RegionNode* q : {G.nodeA, G.nodeB}) {
+                const double* x = q->coordinates;
+                if (x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY) continue;
+                const double u = (x[0] - a[0]) * E.tangent[0] + (x[1] - a[1]) * E.tangent[1];
+                const double v = (x[0] - a[0]) * E.inwardNormal[0] + (x[1] - a[1]) * E.inwardNormal[1];
+                if (v < 0) continue;
+                double score;
+                int32_t end;
+                if (u >= 0 && u <= E.length) {
+                    score = v;
+                    end = std::hypot(x[0] - b[0], x[1] - b[1]) <= std::hypot(x[0] - a[0], x[1] - a[1]) ? 1 : 0;
+                } else {
+                    const FrontEdge& side = u > E.length ? loop.edges[(e + 1) % m] : loop.edges[(e + m - 1) % m];
+                    const double* o2 = u > E.length ? b : a;
+                    if ((x[0] - o2[0]) * side.inwardNormal[0] + (x[1] - o2[1]) * side.inwardNormal[1] < 0) continue;
+                    end = u > E.length ? 1 : 0;
+                    score = std::hypot(x[0] - o2[0], x[1] - o2[1]);
+                }
+                if (score < G.density && score < best->score) *best = {l, e, o, q, end, score, v};
+            }
+        }
+    }
+}
+
+// Loop l's node p and loop o's node q made one: q dropped and p kept (at their midpoint
+// when both are free), or p dropped when q is fixed; never two fixed nodes. The loops
+// become one through the kept node. False, unchanged, when a quadrilateral would fold.
+bool mergeFrontNodes(size_t l, RegionNode* p, size_t o, RegionNode* q) {
+    PavingRun& run = thePavingRun;
+    if (p->fixedMark && q->fixedMark) return false;
+    RegionNode* kept = q->fixedMark ? q : p;
+    RegionNode* dropped = kept == p ? q : p;
+    const std::array<double, 3> was = {kept->coordinates[0], kept->coordinates[1], kept->coordinates[2]};
+    if (!kept->fixedMark)
+        for (int c = 0; c < 3; ++c) kept->coordinates[c] = 0.5 * (p->coordinates[c] + q->coordinates[c]);
+    if (!quadsAroundStayConvex({kept, dropped})) {
+        std::copy(was.begin(), was.end(), kept->coordinates);
+        return false;
+    }
+    std::vector<RegionNode*> first = frontLoopNodes(run.loops[l]), second = frontLoopNodes(run.loops[o]);
+    std::rotate(first.begin(), std::find(first.begin(), first.end(), p), first.end());
+    std::rotate(second.begin(), std::find(second.begin(), second.end(), q), second.end());
+    std::vector<RegionNode*> joined = second;
+    joined.insert(joined.end(), first.begin(), first.end());
+    for (RegionNode*& n : joined)
+        if (n == dropped) n = kept;
+    replaceMeshNode(dropped, kept);
+    remakeLoop(&run.loops[l], joined);
+    run.loops[l].settled = 0;
+    run.loops.erase(run.loops.begin() + static_cast<long>(o));
+    return true;
+}
+
+// The two loops joined by a bridge from p to q run both ways. False, unchanged, when the
+// bridge would cross the front.
+bool bridgeFrontLoops(size_t l, RegionNode* p, size_t o, RegionNode* q) {
+    PavingRun& run = thePavingRun;
+    if (segmentCrossesFront(p, q) || frontEdgeJoins(p, q)) return false;
+    std::vector<RegionNode*> first = frontLoopNodes(run.loops[l]), second = frontLoopNodes(run.loops[o]);
+    std::rotate(first.begin(), std::find(first.begin(), first.end(), p), first.end());
+    std::rotate(second.begin(), std::find(second.begin(), second.end(), q), second.end());
+    std::vector<RegionNode*> joined = second;
+    joined.push_back(q);
+    joined.insert(joined.end(), first.begin(), first.end());
+    joined.push_back(p);
+    remakeLoop(&run.loops[l], joined);
+    run.loops[l].settled = 0;
+    run.loops.erase(run.loops.begin() + static_cast<long>(o));
+    return true;
+}
+
+}  // namespace
+
+int32_t joinFrontLoops() {
+    PavingRun& run = thePavingRun;
+    int32_t joins = 0;
+    std::set<std::pair<const RegionNode*, const RegionNode*>> refused;
+    while (!run.loopsJoined) {
+        size_t live = 0;
+        for (const FrontLoop& loop : run.loops) live += !loop.edges.empty();
+        if (live <= 1) {
+            run.loopsJoined = 1;
+            break;
+        }
+        std::map<const RegionNode*, int32_t> uses;
+        for (const FrontLoop& loop : run.loops)
+            for (const FrontEdge& edge : loop.edges) ++uses[edge.nodeA], ++uses[edge.nodeB];
+        LoopJoin best;
+        for (size_t l = 0; l < run.loops.size(); ++l)
+            for (size_t e = 0; e < run.loops[l].edges.size(); ++e) {
+                LoopJoin found;
+                found.score = best.score;
+                findNearestNodeOfOtherLoop(l, e, uses, &found);
+                if (!found.node) continue;
+                const FrontEdge& E = run.loops[l].edges[e];
+                if (!refused.count({found.end ? E.nodeB : E.nodeA, found.node})) best = found;
+            }
+        if (!best.node) break;
+        const FrontEdge& E = run.loops[best.loop].edges[best.edge];
+        RegionNode* p = best.end ? E.nodeB : E.nodeA;
+        RegionNode* q = const_cast<RegionNode*>(best.node);
+        const bool merged = best.y < 0.5 * E.density && mergeFrontNodes(best.loop, p, best.otherLoop, q);
+        if (merged || bridgeFrontLoops(best.loop, p, best.otherLoop, q)) {
+            ++joins;
+        } else {
+            refused.insert({p, q});
+        }
+    }
+    run.loopsJoinedCount += joins;
+    return joins;
+}
+
 int32_t closeFrontLoops() {
     PavingRun& run = thePavingRun;
     auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
@@ -2123,6 +2265,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.necksSplit = 0;
     run.foldsSplit = 0;
     run.strictCornersClosed = 0;
+    run.loopsJoined = 0;
+    run.loopsJoinedCount = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -2152,6 +2296,9 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                     if (closed > 0) loop.settled = 0;
                 }
         closeFrontLoops();
+        // Off by default: on the holed plate it leaves a corner 45 degrees off square, which
+        // the joining at the closing does not.
+        if (run.joinLoopsDuringRows && joinFrontLoops() > 0) closeFrontLoops();
         if (splitFoldedLoops() > 0) closeFrontLoops();
         if (splitLoopsAtNarrowPassages() > 0) closeFrontLoops();
         for (size_t l = 0; l < run.loops.size(); ++l) {

@@ -59,6 +59,9 @@ struct PavingRun {
     int32_t necksSplit = 0;         // loops cut in two where they narrowed
     int32_t foldsSplit = 0;         // loops cut in two where they folded onto themselves
     int32_t strictCornersClosed = 0;  // corners under 45 degrees closed before a cycle's rows
+    uint8_t loopsJoined = 0;        // the front has been one loop: no more joining this run
+    int32_t loopsJoinedCount = 0;   // holes joined to their loop during the rows
+    uint8_t joinLoopsDuringRows = 0;  // holes in reach joined before each cycle's rows, else at the closing
     uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
@@ -180,6 +183,12 @@ int32_t splitLoopsAtNarrowPassages();
 // even, else a bridge of two edges joins it to the other end. The nearest such node goes
 // first, again until none is left. Returns the cuts.
 int32_t splitFoldedLoops();
+// While the front is more than one loop: the node of another loop that has come nearest
+// in front of an edge, within its size, joins that loop to the edge's: merged with the
+// edge's nearer end when under half the edge's size in front (never two fixed nodes), else
+// by a bridge of two edges run both ways. Once the front is a single loop, it does nothing
+// for the rest of the run. Returns the joins.
+int32_t joinFrontLoops();
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -40,11 +40,16 @@ struct RegionCase {
     const char* name;
     Outline (*build)();
 };
+// The divisions k times over.
+std::vector<int> times(std::vector<int> divisions, int k) {
+    for (int& d : divisions) d *= k;
+    return divisions;
+}
 // Widening from a side of 2 at 20 degrees: the second row meets a corner of about 40
 // degrees between free nodes.
-Outline trapezoid() {
+Outline trapezoid(int k = 1) {
     const double h = 6 * std::tan(10 * pi / 180);
-    return {addPolygon({{0, -1}, {6, -1 - h}, {6, 1 + h}, {0, 1}}, {6, 4, 6, 2})};
+    return {addPolygon({{0, -1}, {6, -1 - h}, {6, 1 + h}, {0, 1}}, times({6, 4, 6, 2}, k))};
 }
 const RegionCase regionCases[] = {{"square", square},
                                   {"L-shape", lShape},
@@ -71,6 +76,7 @@ protected:
         autoMeshElementShape = autoShapeTriangles;
         autoMeshElementOrder = 1;
         autoMeshChoice().paveThisRun = 0;
+        pavingRun().joinLoopsDuringRows = 0;
     }
 
     // The corners of an element in order (every other node of a Quad 8).
@@ -117,6 +123,20 @@ protected:
                 smallest = std::min(smallest, angle), largest = std::max(largest, angle);
             }
             area += twice / 2;
+            // A Quad 8 side's middle node: on the boundary the curve's own node between the
+            // two corners, inside at the midpoint of the corners.
+            if (e->nodeCount == 8)
+                for (int k = 0; k < 8; k += 2) {
+                    RegionNode* a = e->nodes[k];
+                    RegionNode* m = e->nodes[k + 1];
+                    RegionNode* b = e->nodes[(k + 2) % 8];
+                    bool first = boundarySides.count(side(a, m)) > 0, second = boundarySides.count(side(m, b)) > 0;
+                    EXPECT_EQ(first, second) << label << ": a side half on the boundary";
+                    if (first) continue;
+                    for (int c = 0; c < 2; ++c)
+                        EXPECT_NEAR(m->coordinates[c], 0.5 * (a->coordinates[c] + b->coordinates[c]), 1e-12)
+                            << label << ": a middle node off its side's midpoint";
+                }
         }
         EXPECT_GE(smallest, smallestCornerDegrees) << label;
         EXPECT_LE(largest, 180 - smallestCornerDegrees) << label;
@@ -1112,47 +1132,79 @@ TEST_F(QuadPaver, ALoopIsCutInTwoAtItsNeck) {
 }
 
 // Whole runs: a dumbbell, a bar pinched from both sides, an hourglass and an arrow are cut
-// where they narrow, and the 34 degree wedge loses a corner under 45 degrees between
-// cycles; each mesh convex, closing on its outline, of the outline's shoelace area.
-Outline dumbbell() {
+// where they narrow, the trapezoid's widening row leaves a sharp corner, and the 34 degree
+// wedge loses a corner under 45 degrees between cycles; in Quad 4 and Quad 8 each mesh
+// convex, closing on its outline, of the outline's shoelace area. Quad 8 paves on every
+// other boundary node, so its curves take twice the divisions for the same elements.
+Outline dumbbell(int k) {
     return {addPolygon({{0, 0}, {6, 0}, {6, 2.5}, {8, 2.5}, {8, 0}, {14, 0}, {14, 6}, {8, 6}, {8, 3.5}, {6, 3.5}, {6, 6}, {0, 6}},
-                       {12, 5, 4, 5, 12, 12, 12, 5, 4, 5, 12, 12})};
+                       times({12, 5, 4, 5, 12, 12, 12, 5, 4, 5, 12, 12}, k))};
 }
-Outline pinchedBar() {
-    return {addPolygon({{0, 0}, {4, 0}, {5, 1.5}, {6, 0}, {10, 0}, {10, 4}, {6, 4}, {5, 2.5}, {4, 4}, {0, 4}}, {8, 4, 4, 8, 8, 8, 4, 4, 8, 8})};
+Outline pinchedBar(int k) {
+    return {addPolygon({{0, 0}, {4, 0}, {5, 1.5}, {6, 0}, {10, 0}, {10, 4}, {6, 4}, {5, 2.5}, {4, 4}, {0, 4}},
+                       times({8, 4, 4, 8, 8, 8, 4, 4, 8, 8}, k))};
 }
-Outline hourglass() {
-    return {addPolygon({{0, 0}, {8, 0}, {8, 8}, {4.5, 4.5}, {8, 9}, {8, 16}, {0, 16}, {0, 9}, {3.5, 4.5}, {0, 8}}, {16, 16, 10, 10, 14, 16, 14, 10, 10, 16})};
+Outline hourglass(int k) {
+    return {addPolygon({{0, 0}, {8, 0}, {8, 8}, {4.5, 4.5}, {8, 9}, {8, 16}, {0, 16}, {0, 9}, {3.5, 4.5}, {0, 8}},
+                       times({16, 16, 10, 10, 14, 16, 14, 10, 10, 16}, k))};
 }
-Outline arrow() { return {addPolygon({{0, 0}, {6, 0}, {6, -2}, {10, 1}, {6, 4}, {6, 2}, {0, 2}}, {12, 4, 8, 8, 4, 12, 4})}; }
-Outline narrowWedge() { return {addPolygon({{0, 0}, {8, 0}, {8 * std::cos(0.6), 8 * std::sin(0.6)}}, {16, 6, 16})}; }
+Outline arrow(int k) {
+    return {addPolygon({{0, 0}, {6, 0}, {6, -2}, {10, 1}, {6, 4}, {6, 2}, {0, 2}}, times({12, 4, 8, 8, 4, 12, 4}, k))};
+}
+Outline narrowWedge(int k) { return {addPolygon({{0, 0}, {8, 0}, {8 * std::cos(0.6), 8 * std::sin(0.6)}}, times({16, 6, 16}, k))}; }
 
 TEST_F(QuadPaver, NecksAreCutAndCornersUnder45DegreesClosedBetweenCycles) {
     struct RunCase {
         const char* name;
-        Outline (*build)();
-        int16_t order;
-        bool neck, strictCorner;
+        Outline (*build)(int);
+        bool neck, sharpCorner, strictCorner;
     };
     const RunCase cases[] = {
-        {"dumbbell Quad 4", dumbbell, 1, true, false},     {"pinched bar Quad 4", pinchedBar, 1, true, false},
-        {"pinched bar Quad 8", pinchedBar, 2, true, false}, {"hourglass Quad 4", hourglass, 1, true, false},
-        {"hourglass Quad 8", hourglass, 2, true, false},    {"arrow Quad 4", arrow, 1, true, false},
-        {"arrow Quad 8", arrow, 2, true, false},            {"wedge Quad 4", narrowWedge, 1, false, true},
+        {"dumbbell", dumbbell, true, false, false},    {"pinched bar", pinchedBar, true, false, false},
+        {"hourglass", hourglass, true, false, false},  {"arrow", arrow, true, false, false},
+        {"trapezoid", trapezoid, false, true, false},   {"wedge", narrowWedge, false, false, true},
     };
-    for (const RunCase& c : cases) {
+    for (int16_t order : {1, 2})
+        for (const RunCase& c : cases) {
+            finishRegionMeshRun();
+            autoMeshElementOrder = order;
+            autoMeshErrorCode = 0;
+            const std::string name = std::string(c.name) + (order == 1 ? " Quad 4" : " Quad 8");
+            ReportRecorder recorder;
+            Outline outline = c.build(order);
+            std::map<RegionNode*, std::array<double, 2>> placed;
+            for (const RegionCurve& curve : regionCurves)
+                for (RegionNode* n : curve.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+            ASSERT_TRUE(meshRegionBySubdivision()) << name << ", error " << autoMeshErrorCode;
+            EXPECT_TRUE(recorder.notices().empty()) << name;
+            if (c.neck) EXPECT_GT(pavingRun().necksSplit, 0) << name;
+            if (c.sharpCorner) EXPECT_GT(pavingRun().sharpCornersClosed, 0) << name;
+            if (c.strictCorner) EXPECT_GT(pavingRun().strictCornersClosed, 0) << name;
+            expectPavedMesh(outline, placed, order == 1 ? 4 : 8, name);
+        }
+}
+
+// With the Quad 4 divisions Quad 8 cannot close the trapezoid or the wedge (9 and 19
+// element sides round them, and a quadrilateral mesh has an even number) nor the dumbbell
+// (curves of 5 divisions, no mid-side node at a curve's end): each is refused before any
+// element is made, in the code the Auto Mesh panel offers a compatible division for.
+TEST_F(QuadPaver, Quad8RefusesDivisionsOnlyQuad4Fits) {
+    struct Case {
+        const char* name;
+        Outline (*build)(int);
+        int16_t errorCode;
+    };
+    const Case cases[] = {{"trapezoid", trapezoid, autoMeshTotalDivisions},
+                          {"wedge", narrowWedge, autoMeshTotalDivisions},
+                          {"dumbbell", dumbbell, autoMeshOddCurveDivisions}};
+    for (const Case& c : cases) {
         finishRegionMeshRun();
-        autoMeshElementOrder = c.order;
-        ReportRecorder recorder;
-        Outline outline = c.build();
-        std::map<RegionNode*, std::array<double, 2>> placed;
-        for (const RegionCurve& curve : regionCurves)
-            for (RegionNode* n : curve.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
-        ASSERT_TRUE(meshRegionBySubdivision()) << c.name;
-        EXPECT_TRUE(recorder.notices().empty()) << c.name;
-        if (c.neck) EXPECT_GT(pavingRun().necksSplit, 0) << c.name;
-        if (c.strictCorner) EXPECT_GT(pavingRun().strictCornersClosed, 0) << c.name;
-        expectPavedMesh(outline, placed, c.order == 1 ? 4 : 8, c.name);
+        autoMeshElementOrder = 2;
+        autoMeshErrorCode = 0;
+        c.build(1);
+        EXPECT_FALSE(meshRegionBySubdivision()) << c.name;
+        EXPECT_TRUE(regionMeshLists.elements.empty()) << c.name;
+        EXPECT_EQ(autoMeshErrorCode, c.errorCode) << c.name;
     }
 }
 
@@ -1220,4 +1272,101 @@ TEST_F(QuadPaver, ALoopOfNineEdgesIsNotSplitForAFold) {
     EXPECT_EQ(splitFoldedLoops(), 0);
     EXPECT_EQ(run.loops.size(), 1u);
     run.loops.clear();
+}
+
+
+
+// A 6 x 6 loop of unit edges and a diamond hole of half-diagonals 1 whose lowest corner Q
+// stands y over the foot's node (3, 0). Under half a size in front, two free nodes merge
+// at (3, y/2): one loop of 28 nodes, the foot losing the triangle 2 x 0.15 / 2 and the
+// diamond growing to 2.15, so 36 - 0.15 - 2.15 for y = 0.3. Further, or with both nodes fixed, a bridge of two edges: 30
+// nodes over 36 - 2. Beyond a size nothing joins.
+TEST_F(QuadPaver, AHoleComeNearIsJoinedToItsLoop) {
+    struct JoinCase {
+        const char* name;
+        double y;
+        bool fixed;
+        int32_t joins;
+        size_t nodes;
+        double area;
+    };
+    const JoinCase cases[] = {{"merged under half a size", 0.3, false, 1, 28, 36 - 0.15 - 2.15},
+                              {"bridged at 0.7", 0.7, false, 1, 30, 34},
+                              {"bridged, both fixed", 0.3, true, 1, 30, 34},
+                              {"too far", 1.5, false, 0, 0, 0}};
+    for (const JoinCase& c : cases) {
+        finishRegionMeshRun();
+        PavingRun& run = pavingRun();
+        run.loops.clear();
+        run.loopsJoined = 0;
+        run.loopsJoinedCount = 0;
+        std::vector<RegionNode*> outer, hole;
+        for (int k = 0; k < 24; ++k) {
+            const int side = k / 6, t = k % 6;
+            const double p[4][2] = {{double(t), 0}, {6, double(t)}, {6 - double(t), 6}, {0, 6 - double(t)}};
+            outer.push_back(addRegionNode(std::array<double, 3>{p[side][0], p[side][1], 0}.data()));
+        }
+        for (const auto& p : std::vector<std::array<double, 2>>{{3, c.y}, {2, c.y + 1}, {3, c.y + 2}, {4, c.y + 1}})
+            hole.push_back(addRegionNode(std::array<double, 3>{p[0], p[1], 0}.data()));
+        for (RegionNode* n : outer) n->fixedMark = c.fixed;
+        for (RegionNode* n : hole) n->fixedMark = c.fixed;
+        run.loops.push_back(makeFrontLoop(outer));
+        run.loops.push_back(makeFrontLoop(hole));
+        EXPECT_EQ(joinFrontLoops(), c.joins) << c.name;
+        EXPECT_EQ(run.loopsJoinedCount, c.joins) << c.name;
+        EXPECT_TRUE(regionMeshLists.elements.empty()) << c.name;
+        if (c.joins == 0) {
+            ASSERT_EQ(run.loops.size(), 2u) << c.name;
+            EXPECT_EQ(frontLoopNodes(run.loops[0]), outer) << c.name;
+            EXPECT_FALSE(run.loopsJoined) << c.name;
+            run.loops.clear();
+            continue;
+        }
+        ASSERT_EQ(run.loops.size(), 1u) << c.name;
+        EXPECT_TRUE(run.loopsJoined) << c.name;
+        std::vector<RegionNode*> joined = frontLoopNodes(run.loops[0]);
+        EXPECT_EQ(joined.size(), c.nodes) << c.name;
+        EXPECT_NEAR(twiceAreaOf(joined) / 2, c.area, 1e-12) << c.name;
+        if (c.nodes == 28) {
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), outer[3]), 2) << c.name;
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), hole[0]), 0) << c.name;
+            EXPECT_NEAR(outer[3]->coordinates[1], c.y / 2, 1e-15) << c.name;
+        } else {
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), outer[3]), 2) << c.name;
+            EXPECT_EQ(std::count(joined.begin(), joined.end(), hole[0]), 2) << c.name;
+            EXPECT_EQ(outer[3]->coordinates[1], 0) << c.name;
+        }
+        // One loop now: the joining is over for the run.
+        EXPECT_EQ(joinFrontLoops(), 0) << c.name;
+        run.loops.clear();
+    }
+}
+
+// A 6 x 4 plate divided at 0.5 with a 2 x 1 hole 0.4 above its foot, paved whole in Quad 4
+// and Quad 8 with the joining during the rows switched on: the hole is bridged to the outline before the first row, the rows run on
+// both sides of the bridge, and the mesh closes on both outlines over 24 - 2. Round one
+// hole with 52 boundary sides, a mesh of quadrilaterals has V - E + F = 0 and 4F = 2E - 52,
+// so exactly 26 more nodes than elements.
+TEST_F(QuadPaver, APlateWithAHoleNearItsSideIsPavedAsOneLoop) {
+    pavingRun().joinLoopsDuringRows = 1;
+    for (int16_t order : {1, 2}) {
+        finishRegionMeshRun();
+        autoMeshElementOrder = order;
+        const std::string name = order == 1 ? "Quad 4" : "Quad 8";
+        ReportRecorder recorder;
+        Outline outline = {addPolygon({{0, 0}, {6, 0}, {6, 4}, {0, 4}}, times({12, 8, 12, 8}, order)),
+                           addPolygon({{2, 0.4}, {2, 1.4}, {4, 1.4}, {4, 0.4}}, times({2, 4, 2, 4}, order))};
+        std::map<RegionNode*, std::array<double, 2>> placed;
+        for (const RegionCurve& c : regionCurves)
+            for (RegionNode* n : c.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+        ASSERT_TRUE(meshRegionBySubdivision()) << name;
+        EXPECT_TRUE(recorder.notices().empty()) << name;
+        EXPECT_EQ(pavingRun().loopsJoinedCount, 1) << name;
+        EXPECT_GT(pavingRun().rowCount, 1) << name;
+        expectPavedMesh(outline, placed, order == 1 ? 4 : 8, name);
+        std::set<RegionNode*> corners;
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (RegionNode* n : cornersOf(e)) corners.insert(n);
+        EXPECT_EQ(static_cast<long>(corners.size()) - static_cast<long>(regionMeshLists.elements.size()), 26) << name;
+    }
 }

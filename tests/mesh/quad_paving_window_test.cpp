@@ -479,3 +479,54 @@ TEST_F(QuadPavingWindow, AWedgesCornerUnder45DegreesIsClosedBetweenCycles) {
     pumpFor(100);
     capture("quad-paving-wedge-strict-corner.png");
 }
+
+// The trapezoid of the widening row drawn with its Quad 4 divisions (6, 4, 6, 2) and paved
+// in Quad 8: 9 element sides round it cannot close in quadrilaterals, so the panel offers
+// a compatible division; made, the trapezoid paves in convex eight-node quadrilaterals over
+// its area 6 (2 + 6 tan 10 degrees), every inner side's middle node at its midpoint.
+TEST_F(QuadPavingWindow, Quad8OffersACompatibleDivisionAndPavesTheTrapezoid) {
+    const double h = 6 * std::tan(10 * pi / 180);
+    openRegionToolOn([] {
+        using regionmodel::line;
+        const double h = 6 * std::tan(10 * pi / 180);
+        line(0, -1, 6, -1 - h, 6), line(6, -1 - h, 6, 1 + h, 4), line(6, 1 + h, 0, 1, 6), line(0, 1, 0, -1, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad8));
+    PixelPoint inside = pixelOf(3, 0.2);
+    clickInView(inside.x, inside.y);
+    AnsweredMessageBoxes boxes;
+    {
+        ModalDialogAnswer makeCompatible(1);
+        ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        ASSERT_EQ(makeCompatible.numbers(), std::vector<uint16_t>{423});
+        EXPECT_NE(makeCompatible.texts().find("multiple of 4"), std::string::npos) << makeCompatible.texts();
+    }
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    expectConvexQuadrilateralsOver(surface, 8, 6 * (2 + h));
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        for (int k = 0; k < 8; k += 2) {
+            const Node* a = surface->elements[e]->nodes[k];
+            const Node* b = surface->elements[e]->nodes[(k + 2) % 8];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    int inner = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        for (int k = 0; k < 8; k += 2) {
+            const Node* a = surface->elements[e]->nodes[k];
+            const Node* m = surface->elements[e]->nodes[k + 1];
+            const Node* b = surface->elements[e]->nodes[(k + 2) % 8];
+            if (uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)] != 2) continue;
+            ++inner;
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(m->coordinates[c], 0.5 * (a->coordinates[c] + b->coordinates[c]), 1e-12);
+        }
+    EXPECT_GT(inner, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-trapezoid-quad8.png");
+}
