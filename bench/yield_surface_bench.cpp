@@ -66,11 +66,13 @@ int main() {
     computeEnvelopeRanges(set, -(stress[0] + stress[1] + stress[3]) / 3, 1, 1, &r);
     SurfaceMesh3 mesh;
     buildFailureSurfaceMesh(set, r.apex, r.apex - 1.25 * r.X, 12, 72, 1, &mesh);
-    const double* R = view.viewRotation;
+    // Projected as the plot projects them, so that both fill the same pixels.
     std::vector<QPointF> screen;
-    for (const auto& v : mesh.vertices)
-        screen.emplace_back(300 + 2 * (v[0] * R[0] + v[1] * R[3] + v[2] * R[6]),
-                            300 - 2 * (v[0] * R[1] + v[1] * R[4] + v[2] * R[7]));
+    for (const auto& v : mesh.vertices) {
+        double x = 0, y = 0;
+        plotPointPixel(v.data(), &x, &y);
+        screen.emplace_back(x, y);
+    }
     QImage canvas(size, size, QImage::Format_RGB32);
     const double anchor = timed([&] {
         for (int i = 0; i < rounds; ++i) {

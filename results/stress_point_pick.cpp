@@ -27,6 +27,7 @@ void resetPickedStressPoint() {
     picked.integrationPoint = -1;
     const uint8_t families[8] = {0, 0, 1, 1, 1, 1, 1, 1};
     for (int k = 0; k < 8; ++k) picked.materialCompressionPositive[k] = families[k];
+    picked.rangeOverModel = picked.rangeOverSteps = 1;
 }
 
 void forgetPickedStressPoint() {

@@ -23,6 +23,9 @@ struct PickedStressPoint {
     // Von Mises, Tresca, Mohr-Coulomb, Drucker-Prager, Cam-clay, Hoek-Brown, Duncan-Chang,
     // hyperelastic.
     uint8_t materialCompressionPositive[8];
+    // The scope of the plots' ranges: every element of the model (else the picked one) and
+    // every step (else the shown one). No control changes them; both on from the start.
+    uint8_t rangeOverModel, rangeOverSteps;
 };
 PickedStressPoint& pickedStressPoint();
 

@@ -229,3 +229,34 @@ bool loadPrincipalDirections(int32_t record, bool singleStep) {
     if (!singleStep) reloadCurrentBrowseRecord();
     return loaded;
 }
+
+void computeYieldPlotRange(const YieldSurfaceHistories& h, bool camClay, bool overModel, bool overSteps, int32_t step,
+                           int32_t element, double range[2]) {
+    double lo = 1e29, hi = -1e29;
+    const size_t steps = camClay ? h.camClayHistory.size() : h.nodalStressHistory.size();
+    const bool stepKnown = step >= 0 && (size_t)step < steps;
+    if (overModel && overSteps) {
+        if (camClay) hi = h.preconsolidationMax;
+        else lo = h.hydrostaticMin, hi = h.hydrostaticMax;
+    } else if (overModel) {
+        if (camClay && stepKnown && (size_t)step < h.preconsolidationStepMax.size()) hi = h.preconsolidationStepMax[(size_t)step];
+        if (!camClay && stepKnown && (size_t)step < h.hydrostaticStepMax.size())
+            lo = h.hydrostaticStepMin[(size_t)step], hi = h.hydrostaticStepMax[(size_t)step];
+    } else {
+        const size_t from = overSteps ? 0 : (size_t)std::max(step, 0), to = overSteps ? steps : (stepKnown ? from + 1 : 0);
+        for (size_t s = from; s < to; ++s) {
+            const StepNodeStresses& nodes = camClay ? h.camClayHistory[s] : h.nodalStressHistory[s];
+            if (element < 0 || (size_t)element >= nodes.size()) continue;
+            for (const auto& row : nodes[(size_t)element]) {
+                if (camClay) {
+                    hi = std::max(hi, -row[0]);
+                } else {
+                    const double c = computeHydrostaticCoordinate(row.data(), h.stressComponentCount);
+                    lo = std::min(lo, c), hi = std::max(hi, c);
+                }
+            }
+        }
+    }
+    if (camClay) lo = 0;
+    range[0] = std::min(lo, 0.0), range[1] = std::max(hi, 0.0);
+}

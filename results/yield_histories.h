@@ -53,3 +53,10 @@ bool hasYieldSurfaceCamClayStep(int32_t step);
 // The hydrostatic coordinate of a stress row in the layout of componentCount: the trace
 // over sqrt 3 (plane stress has no out-of-plane stress).
 double computeHydrostaticCoordinate(const double* stress, int32_t componentCount);
+
+// The data range (lower, upper) the three-dimensional plots are fitted to, always holding 0:
+// for Cam-clay the largest compression-positive preconsolidation pressure above 0, else the
+// hydrostatic coordinate's extremes; over the whole model or the element of table index
+// `element`, over every step or step `step` alone.
+void computeYieldPlotRange(const YieldSurfaceHistories& h, bool camClay, bool overModel, bool overSteps, int32_t step,
+                           int32_t element, double range[2]);

@@ -244,6 +244,8 @@ void initYieldSurfaceViewState() {
     view.probeIndex = -1;
     view.stepCount = 1;
     view.componentCount = 3;
+    view.fitMaterial = -1;
+    for (double& scale : view.kindImageScale) scale = 1.0;
     applyPresetYieldSurfaceView();
 }
 
@@ -339,6 +341,9 @@ void openYieldSurfaceWindow() {
     view.strengthReduced = (analysisSettings.safetyFactorAnalysis || analysisSettings.failureFactorAnalysis) &&
                            analysisSettings.factorMethod == 0;
     forgetPickedStressPoint();
+    // A new run is fitted afresh, every plot kind's view too.
+    view.fitValid = 0, view.fitMaterial = -1;
+    for (int k = 0; k < 4; ++k) view.kindFitValid[k] = 0, view.kindImageScale[k] = 1.0;
     view.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
     view.firstStep = 0, view.stepCount = 1, view.stepIndex = 0;
     if (isStagedModel() || isMaterialNonlinearStatic() || isGeometricNonlinear() || isNonlinearLoadCombination()) {
@@ -484,11 +489,19 @@ void syncYieldSurfaceDisplayItems() {
 
 void setPlotKind(int16_t kind) {
     if (kind < 0 || kind > 3 || kind == view.plotKind) return;
-    std::copy(view.viewRotation, view.viewRotation + 9, view.kindRotation[view.plotKind]);
-    view.kindViewKept[view.plotKind] = 1;
+    const int16_t left = view.plotKind;
+    std::copy(view.viewRotation, view.viewRotation + 9, view.kindRotation[left]);
+    view.kindViewKept[left] = 1;
+    view.kindFitValid[left] = view.fitValid, view.kindFitScale[left] = view.fitScale;
+    view.kindImageScale[left] = view.imageScale;
+    view.kindPlotOrigin[left][0] = view.plotOrigin[0], view.kindPlotOrigin[left][1] = view.plotOrigin[1];
     view.plotKind = kind;
     if (view.kindViewKept[kind]) std::copy(view.kindRotation[kind], view.kindRotation[kind] + 9, view.viewRotation);
     else applyPresetYieldSurfaceView();
+    view.fitValid = view.kindFitValid[kind], view.fitScale = view.kindFitScale[kind];
+    view.imageScale = view.kindImageScale[kind];
+    view.plotOrigin[0] = view.kindPlotOrigin[kind][0], view.plotOrigin[1] = view.kindPlotOrigin[kind][1];
+    setImageScaleTrackbar(view.imageScale);
     syncYieldSurfaceDisplayItems();
 }
 
@@ -582,7 +595,10 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
 
 bool pickYieldSurfacePoint(int32_t x, int32_t y) {
     if (!yieldSurfaceWindow || view.componentCount == 6) return false;
+    const PropertySet* before = pickedStressPoint().propertySet;
     if (!pickPlaneStressPoint(x, y, nullptr)) return false;
+    // Another material's surface is fitted afresh.
+    if (pickedStressPoint().propertySet != before) view.fitValid = 0;
     setCheck(yieldCompressionCheck, pickedStressPoint().compressionPositive != 0);
     syncYieldSurfaceDisplayItems();
     refreshPickedStress();
@@ -886,21 +902,6 @@ struct Projection {
         toScreen(v, w);
         return SurfaceVertex{originX + (w[0] - centre[0]) * scale, originY - (w[1] - centre[1]) * scale, w[2] * scale, 0.0};
     }
-    // Scaled and centred so that the points fill 0.8 of the area (times the image scale).
-    void fit(const std::vector<std::array<double, 3>>& points, const PixelRect& area) {
-        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-        for (const auto& v : points) {
-            double w[3];
-            toScreen(v.data(), w);
-            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
-        }
-        const double width = area.right - area.left, height = area.bottom - area.top;
-        span[0] = std::max(hi[0] - lo[0], 1e-29), span[1] = std::max(hi[1] - lo[1], 1e-29);
-        scale = 0.8 * std::min(width / span[0], height / span[1]) * view.imageScale;
-        centre[0] = 0.5 * (lo[0] + hi[0]), centre[1] = 0.5 * (lo[1] + hi[1]);
-        originX = width / 2, originY = height / 2;
-    }
-    double span[2];
 };
 
 // The projection of the three-dimensional plot last drawn, for the probe tips.
@@ -911,7 +912,7 @@ bool lastProjectionValid = false;
 // turns the view, or switches a layer, does not solve it again.
 struct KeptFailureSurface {
     std::vector<unsigned char> setBytes;
-    double inputs[6] = {};
+    double inputs[8] = {};
     uint8_t reductionActive = 0;
     double reductionFactor = 0;
     bool held = false;
@@ -924,11 +925,13 @@ struct KeptFailureSurface {
 };
 KeptFailureSurface keptSurface;
 
+// The surface reaches over the data range too: pLow to pHigh, mean stresses in the shown sign.
 const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoint, int sign, double reduction, bool camClay,
-                                            double p0) {
+                                            double p0, double pLow, double pHigh) {
     KeptFailureSurface& kept = keptSurface;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(set);
-    const double inputs[6] = {pPoint, (double)sign, reduction, camClay ? 1.0 : 0.0, p0, (double)view.showFailureEnvelope};
+    const double inputs[8] = {pPoint, (double)sign, reduction, camClay ? 1.0 : 0.0, p0, (double)view.showFailureEnvelope,
+                              pLow, pHigh};
     const bool same = kept.held && kept.setBytes.size() == sizeof(PropertySet) &&
                       std::memcmp(kept.setBytes.data(), bytes, sizeof(PropertySet)) == 0 &&
                       std::memcmp(kept.inputs, inputs, sizeof inputs) == 0 &&
@@ -943,9 +946,10 @@ const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoin
     double pFrom, pTo;
     if (kept.located && r.frictional) {
         pFrom = r.apex, pTo = r.apex - 1.25 * r.X;
+        pTo = pTo < pFrom ? std::min(pTo, pLow) : std::max(pTo, pHigh);
     } else {
         const double half = std::max(std::fabs(pPoint), kept.located ? r.Z : 1.0);
-        pFrom = pPoint + half, pTo = pPoint - half;
+        pFrom = std::max(pPoint + half, pHigh), pTo = std::min(pPoint - half, pLow);
     }
     // A Cam-clay surface closes between the origin and its preconsolidation pressure.
     if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
@@ -1139,7 +1143,85 @@ void drawPlotCoordinateText(const PixelRect& area, double a, double b, double c)
     setTextColorBlack();
 }
 
+// The fit held is still the one for the scope, step, picked element, material and canvas.
+bool fitHolds(int16_t material, int32_t element, bool overModel, bool overSteps, const PixelRect& area) {
+    if (!view.fitValid || overModel != (view.fitOverModel != 0) || overSteps != (view.fitOverSteps != 0) ||
+        material != view.fitMaterial || area.right != view.fitWidth || area.bottom != view.fitHeight)
+        return false;
+    const bool sameStep = view.stepIndex == view.fitStep, sameElement = element == view.fitElement;
+    return (overModel && overSteps) || (overModel && sameStep) || (overSteps && sameElement) || (sameStep && sameElement);
+}
+
+// The range scope of the fit; while every step is drawn it covers every step.
+void fitScope(bool* overModel, bool* overSteps) {
+    *overModel = pickedStressPoint().rangeOverModel != 0;
+    *overSteps = pickedStressPoint().rangeOverSteps != 0 || (view.multiStepImages && view.stepCount > 1);
+}
+
+int32_t pickedElementIndex() {
+    const Element* element = pickedStressPoint().element;
+    return element ? element->index : -1;
+}
+
+void takeFit(const YieldPlotFit& fit, int16_t material, int32_t element, bool overModel, bool overSteps,
+             const PixelRect& area) {
+    view.fitScale = fit.fitScale, view.plotOrigin[0] = fit.origin[0], view.plotOrigin[1] = fit.origin[1];
+    // A new fit starts unzoomed; the trackbar shows it.
+    view.imageScale = 1.0;
+    setImageScaleTrackbar(1.0);
+    view.fitOverModel = overModel, view.fitOverSteps = overSteps, view.fitMaterial = material;
+    view.fitStep = view.stepIndex, view.fitElement = element;
+    view.fitWidth = area.right, view.fitHeight = area.bottom;
+    view.fitValid = 1;
+}
+
+Projection fittedProjection(double sign) {
+    return Projection{view.fitScale * view.imageScale, {0, 0}, view.plotOrigin[0], view.plotOrigin[1], sign};
+}
+
 }  // namespace
+
+PixelRect yieldPlotArea(const PixelRect& canvas) {
+    return PixelRect{55, 10, canvas.right - canvas.left - 70, canvas.bottom - canvas.top - 10};
+}
+
+double getPlotFitFactor(int16_t plotKind, int16_t materialModel) {
+    if (plotKind != plotYieldSurface) return 1.0;
+    return materialModel == materialMohrCoulomb || materialModel == materialDruckerPrager ? 1.2 : 0.8;
+}
+
+YieldPlotFit fitThreeDimensionalPlot(const double R[9], double sign, const double boxLow[3], const double boxHigh[3],
+                                     double factor, const std::vector<std::array<double, 3>>& drawn, const PixelRect& area) {
+    auto screen = [&](const double* v, double out[3]) {
+        for (int k = 0; k < 3; ++k) out[k] = sign * (v[0] * R[k] + v[1] * R[3 + k] + v[2] * R[6 + k]);
+        out[1] = -out[1];
+    };
+    const double wx = area.right - area.left, wy = area.bottom - area.top, size = std::min(wx, wy);
+    const double middle[2] = {(double)((area.left + area.right) / 2), (double)((area.top + area.bottom) / 2)};
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int i = 0; i < 8; ++i) {
+        double corner[3], w[3];
+        for (int c = 0; c < 3; ++c) corner[c] = (i >> c) & 1 ? boxHigh[c] : boxLow[c];
+        screen(corner, w);
+        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+    }
+    const double ext = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    YieldPlotFit fit{ext > 1e-29 ? size / (factor * ext) : 1.0, {0, 0}};
+    for (int k = 0; k < 2; ++k) fit.origin[k] = std::trunc(middle[k] - 0.5 * (lo[k] + hi[k]) * fit.fitScale);
+    // The measuring pass: where the drawn points reach at the first scale, depth included.
+    for (int k = 0; k < 3; ++k) lo[k] = 1e300, hi[k] = -1e300;
+    for (const auto& v : drawn) {
+        double w[3];
+        screen(v.data(), w);
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], w[k] * fit.fitScale), hi[k] = std::max(hi[k], w[k] * fit.fitScale);
+    }
+    const double measured = drawn.empty() ? 0.0 : std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (measured <= 1e-29) return fit;
+    const double k = 0.8 * size / measured;
+    fit.fitScale *= k;
+    for (int c = 0; c < 2; ++c) fit.origin[c] = std::trunc(middle[c] - 0.5 * (lo[c] + hi[c]) * k);
+    return fit;
+}
 
 void drawYieldSurfacePlot(const PixelRect& area) {
     const PropertySet* set = pickedStressPoint().propertySet;
@@ -1152,12 +1234,22 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     const int sign = pickedStressPoint().compressionPositive ? -1 : 1;
     const bool camClay = isCamClayModel((MaterialModelCode)set->materialModel) && view.pointCamClay;
     const double p0 = camClay ? view.pointPreconsolidation : 0.0;
-    const KeptFailureSurface& kept = failureSurfaceFor(set, pPoint, sign, reduction, camClay, p0);
+    const int32_t element = pickedElementIndex();
+    bool overModel = true, overSteps = true;
+    fitScope(&overModel, &overSteps);
+    const bool holds = fitHolds(set->materialModel, element, overModel, overSteps, area);
+    if (!holds)
+        computeYieldPlotRange(yieldSurfaceHistories(), camClay, overModel, overSteps, view.stepIndex, element, view.plotRange);
+    // The data box in the plot's coordinates: the hydrostatic range in the shown sign (a
+    // Cam-clay surface closes toward negative mean stress from its preconsolidation pressure).
+    const double boxLow = camClay ? -view.plotRange[1] : std::min(sign * view.plotRange[0], sign * view.plotRange[1]);
+    const double boxHigh = camClay ? 0.0 : std::max(sign * view.plotRange[0], sign * view.plotRange[1]);
+    const KeptFailureSurface& kept = failureSurfaceFor(set, pPoint, sign, reduction, camClay, p0, boxLow / std::sqrt(3.0),
+                                                       boxHigh / std::sqrt(3.0));
     const EnvelopeRanges& r = kept.ranges;
     const bool located = kept.located;
     const SurfaceMesh3& mesh = kept.mesh;
     const bool surface = kept.surface;
-    Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
     std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
     // Every step's point, when they are all drawn, stays in the picture.
@@ -1174,7 +1266,14 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         }
     extent.push_back({0, 0, 0});
     if (camClay) extent.push_back({-p0, -p0, -p0});
-    projection.fit(extent, area);
+    const double shownSign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    if (!holds) {
+        const double low[3] = {boxLow, boxLow, boxLow}, high[3] = {boxHigh, boxHigh, boxHigh};
+        takeFit(fitThreeDimensionalPlot(view.viewRotation, shownSign, low, high,
+                                        getPlotFitFactor(plotYieldSurface, set->materialModel), extent, yieldPlotArea(area)),
+                set->materialModel, element, overModel, overSteps, area);
+    }
+    const Projection projection = fittedProjection(shownSign);
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
@@ -1303,7 +1402,17 @@ void drawStateBoundarySurface(const PixelRect& area) {
     // q; the void-ratio axis rises with e.
     const double eMin = view.voidRatioMin, eSpan = view.voidRatioMax - view.voidRatioMin;
     const double pX = normalConsolidationMeanStress(lines, eMin);
-    view.voidRatioScale = eSpan > 1e-6 ? pX / eSpan : 0.0;
+    const int32_t element = pickedElementIndex();
+    bool overModel = true, overSteps = true;
+    fitScope(&overModel, &overSteps);
+    const bool holds = fitHolds(set->materialModel, element, overModel, overSteps, area);
+    if (!holds) {
+        // The void-ratio span drawn as long as the preconsolidation range; results without the
+        // state take the normal consolidation line's mean stress at the least void ratio.
+        computeYieldPlotRange(yieldSurfaceHistories(), true, overModel, overSteps, view.stepIndex, element, view.plotRange);
+        const double upper = view.plotRange[1] > 0 ? view.plotRange[1] : pX;
+        view.voidRatioScale = eSpan > 1e-6 ? upper / eSpan : 0.0;
+    }
     auto y = [&](double e) { return (e - eMin) * view.voidRatioScale; };
     std::vector<std::array<double, 3>> surface, wall;
     for (int i = 0; i <= 16; ++i) {
@@ -1326,14 +1435,20 @@ void drawStateBoundarySurface(const PixelRect& area) {
             if (step != view.stepIndex && camClayPointOfStep(step, lines, &p, &q, &p0, &e))
                 otherPoints.push_back({step, {p, y(e), q}});
         }
-    Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
     // The fit measures everything the plot builds: the surface, the critical-state wall
-    // and the points.
-    std::vector<std::array<double, 3>> extent = surface;
-    extent.insert(extent.end(), wall.begin(), wall.end());
-    extent.push_back(point);
-    for (const auto& other : otherPoints) extent.push_back(other.second);
-    projection.fit(extent, area);
+    // and the points; its box runs from the origin to the surface's far corner.
+    const double corner[3] = {pX, eSpan * view.voidRatioScale, stateBoundaryDeviator(lines, 0.5 * pX, eMin)};
+    if (!holds) {
+        std::vector<std::array<double, 3>> extent = surface;
+        extent.insert(extent.end(), wall.begin(), wall.end());
+        extent.push_back(point);
+        for (const auto& other : otherPoints) extent.push_back(other.second);
+        const double origin[3] = {0, 0, 0};
+        takeFit(fitThreeDimensionalPlot(view.viewRotation, 1.0, origin, corner, getPlotFitFactor(plotStateBoundarySurface, 0),
+                                        extent, yieldPlotArea(area)),
+                set->materialModel, element, overModel, overSteps, area);
+    }
+    const Projection projection = fittedProjection(1.0);
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
@@ -1384,7 +1499,6 @@ void drawStateBoundarySurface(const PixelRect& area) {
         for (size_t i = 1; i <= 16; ++i) edge(wall[2 * i - 2], wall[2 * i]), edge(wall[2 * i - 1], wall[2 * i + 1]);
     }
     if (view.showPrincipalAxes) {
-        const double corner[3] = {pX, eSpan * view.voidRatioScale, stateBoundaryDeviator(lines, 0.5 * pX, eMin)};
         const PixelRect box{20, 20, area.right - area.left - 20, area.bottom - area.top - 20};
         drawAxesIntoDepthBuffer(layOutBoundaryAxes(projection, corner, box), 0, 3, boundaryAxisGlyphPixel);
     }

@@ -10,7 +10,9 @@
 // built.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
@@ -59,6 +61,17 @@ struct YieldSurfaceView {
     // principal stresses of a surface point's, in the shown sign.
     int32_t probeIndex;
     double probeStressLevel, probePrincipal[3];
+    // The fit of the three-dimensional plots: pixels per plot unit and the window pixel of
+    // the plot origin, held until the step, the picked element, the material or the range
+    // scope it was made for change; the data range it was made from.
+    uint8_t fitValid;
+    double fitScale, plotOrigin[2], plotRange[2];
+    uint8_t fitOverModel, fitOverSteps;
+    int16_t fitMaterial;
+    int32_t fitStep, fitElement, fitWidth, fitHeight;
+    // Each plot kind's fit and zoom as it was left.
+    uint8_t kindFitValid[4];
+    double kindFitScale[4], kindImageScale[4], kindPlotOrigin[4][2];
 };
 YieldSurfaceView& yieldSurfaceView();
 // Flips the "Data probe" switch every plot window shows; on, it hides every tool tip first.
@@ -91,6 +104,22 @@ void syncYieldSurfaceDisplayItems();
 // Another plot kind: the view of the one left is kept, the new one's comes back (the
 // preset the first time).
 void setPlotKind(int16_t kind);
+// The three-dimensional plots' area in a canvas: 55 from the left, 70 from the right, 10
+// from the top and the bottom.
+PixelRect yieldPlotArea(const PixelRect& canvas);
+// 0.8 of the area's shorter side over the data box's span, or 1/1.2 of it for the Mohr-Coulomb and
+// Drucker-Prager pyramids and cones, whose surfaces reach well beyond the data.
+double getPlotFitFactor(int16_t plotKind, int16_t materialModel);
+// The two-stage fit: the corners of the data box (low to high on each axis, plot
+// coordinates) give a first scale, size / (factor x their larger screen span), and the
+// points the plot draws, projected at it, are measured, depth included; the plot is then
+// scaled so that their largest span fills 0.8 of the area's shorter side, centred on the area's
+// middle. The projection is x = origin + scale sign R v, y = origin - scale sign R v.
+struct YieldPlotFit {
+    double fitScale, origin[2];
+};
+YieldPlotFit fitThreeDimensionalPlot(const double rotation[9], double sign, const double boxLow[3], const double boxHigh[3],
+                                     double factor, const std::vector<std::array<double, 3>>& drawn, const PixelRect& plotArea);
 void applyPresetYieldSurfaceView();
 void applyAxisYieldSurfaceView();
 void flipYieldSurfaceView();

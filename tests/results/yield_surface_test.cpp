@@ -338,6 +338,90 @@ TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
     }
 }
 
+// The fit in its two stages, with the screen axes along the plot axes (y up): a plot area of
+// 225 x 200 about (167, 110). The box's corners, 10 wide, give 200 / (factor 10) pixels per
+// unit; the points drawn, measured at that scale with their depth, are then brought to 0.8 of
+// the shorter side (160 pixels) about the middle. "Compression(+)" (sign -1) mirrors the box.
+TEST(YieldSurfaceNumbers, TheFitScalesTheDataBoxThenWhatThePlotDraws) {
+    const double R[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const PixelRect area = yieldPlotArea(PixelRect{0, 0, 350, 220});
+    EXPECT_EQ(area.left, 55);
+    EXPECT_EQ(area.right, 280);
+    EXPECT_EQ(area.top, 10);
+    EXPECT_EQ(area.bottom, 210);
+    std::vector<std::array<double, 3>> corners;
+    for (int i = 0; i < 8; ++i) corners.push_back({i & 1 ? 0.0 : -10.0, i & 2 ? 0.0 : -10.0, i & 4 ? 0.0 : -10.0});
+    const std::vector<std::array<double, 3>> deep = {{0, 0, 0}, {-10, 0, 0}, {0, 0, -50}};
+    struct Case {
+        double sign, low, high, factor;
+        std::vector<std::array<double, 3>> drawn;
+        double scale, x, y;
+    } cases[] = {
+        // Nothing measured: the box alone, its centre (-5, 5 down) at the middle.
+        {1, -10, 0, 0.8, {}, 25, 167 + 125, 110 - 125},
+        {-1, 0, 10, 0.8, {}, 25, 167 + 125, 110 - 125},
+        {1, -10, 0, 1.2, {}, 200.0 / 12, std::trunc(167 + 5 * 200.0 / 12), std::trunc(110 - 5 * 200.0 / 12)},
+        // The box's corners drawn: 250 pixels measured, k = 160 / 250.
+        {1, -10, 0, 0.8, corners, 16, 167 + 80, 110 - 80},
+        // The depth reaches farthest: 1250 pixels, k = 0.128; x spans 0 to -10 about -5.
+        {1, -10, 0, 0.8, deep, 3.2, std::trunc(167 + 125 * 0.128), 110},
+    };
+    for (const Case& c : cases) {
+        const double low[3] = {c.low, c.low, c.low}, high[3] = {c.high, c.high, c.high};
+        const YieldPlotFit fit = fitThreeDimensionalPlot(R, c.sign, low, high, c.factor, c.drawn, area);
+        EXPECT_NEAR(fit.fitScale, c.scale, 1e-12) << c.sign << " " << c.factor << " " << c.drawn.size();
+        EXPECT_EQ(fit.origin[0], c.x) << c.drawn.size();
+        EXPECT_EQ(fit.origin[1], c.y) << c.drawn.size();
+    }
+    EXPECT_EQ(getPlotFitFactor(plotYieldSurface, materialMohrCoulomb), 1.2);
+    EXPECT_EQ(getPlotFitFactor(plotYieldSurface, materialDruckerPrager), 1.2);
+    EXPECT_EQ(getPlotFitFactor(plotYieldSurface, materialVonMises), 0.8);
+    EXPECT_EQ(getPlotFitFactor(plotStateBoundarySurface, materialMohrCoulomb), 1.0);
+}
+
+// The data range of the fit over its four scopes, from two steps of two plane stress
+// elements (hydrostatic coordinate (sx + sy) / sqrt 3): always holding 0; Cam-clay's from 0
+// to the largest compression-positive preconsolidation pressure.
+TEST(YieldSurfaceNumbers, TheFitsDataRangeCoversTheScopeChosen) {
+    YieldSurfaceHistories h{};
+    h.stressComponentCount = 3;
+    // The trace over sqrt 3 with the six digits the coordinate is taken with.
+    const double r3 = 1 / 0.57735;
+    // [step][element] one node's sx; sy = 0.
+    const double sx[2][2] = {{30, -90}, {60, -30}};
+    h.nodalStressHistory.assign(2, StepNodeStresses(2));
+    h.camClayHistory.assign(2, StepNodeStresses(2));
+    for (int s = 0; s < 2; ++s)
+        for (int e = 0; e < 2; ++e) {
+            h.nodalStressHistory[(size_t)s][(size_t)e].push_back({sx[s][e], 0, 0, 0, 0, 0});
+            h.camClayHistory[(size_t)s][(size_t)e].push_back({-(s + 1) * (e + 2) * 10.0, 0.8, 0, 0, 0, 0});
+        }
+    h.hydrostaticStepMin = {-90 / r3, -30 / r3}, h.hydrostaticStepMax = {30 / r3, 60 / r3};
+    h.hydrostaticMin = -90 / r3, h.hydrostaticMax = 60 / r3;
+    h.preconsolidationStepMax = {30, 60}, h.preconsolidationMax = 60;
+    struct Case {
+        bool camClay, overModel, overSteps;
+        int32_t step, element;
+        double low, high;
+    } cases[] = {
+        {false, true, true, 0, 0, -90 / r3, 60 / r3},
+        {false, true, false, 1, 0, -30 / r3, 60 / r3},
+        {false, false, true, 0, 0, 0, 60 / r3},      // 30 and 60: the range reaches down to 0
+        {false, false, false, 1, 1, -30 / r3, 0},
+        {false, false, true, 0, 5, 0, 0},            // an element the history does not hold
+        {true, true, true, 0, 0, 0, 60},
+        {true, true, false, 0, 1, 0, 30},
+        {true, false, true, 0, 0, 0, 40},
+        {true, false, false, 0, 1, 0, 30},
+    };
+    for (const Case& c : cases) {
+        double range[2];
+        computeYieldPlotRange(h, c.camClay, c.overModel, c.overSteps, c.step, c.element, range);
+        EXPECT_NEAR(range[0], c.low, 1e-12) << c.camClay << c.overModel << c.overSteps << " " << c.element;
+        EXPECT_NEAR(range[1], c.high, 1e-12) << c.camClay << c.overModel << c.overSteps << " " << c.element;
+    }
+}
+
 TEST(YieldSurfaceNumbers, VonMisesRangesPutTheDeviatorAxisOnTheSideAwayFromTheStress) {
     PropertySet* set = allocatePropertySet();
     set->elementType = elementPlaneStrain;
@@ -671,9 +755,10 @@ TEST_F(YieldSurfaceInFrame, TheAxesCarryTheirGlyphsAndThePointItsCoordinates) {
     EXPECT_GE(clear[0] + clear[1] + clear[2], 2);
     for (int32_t k = 0; k < 3; ++k) {
         if (!clear[k]) continue;
-        // The label point, 5 pixels in from the letter's corner, mirrored through the centre.
+        // The label point, 5 pixels in from the letter's corner, mirrored through the plot's
+        // origin, which the fit put at the middle of the plot area (55 to width - 70).
         const PixelPoint a = tension.letter[k], b = compression.letter[k];
-        EXPECT_NEAR(a.x + 5 + b.x + 5, tension.width, 2) << k;
+        EXPECT_NEAR(a.x + 5 + b.x + 5, 2 * ((55 + tension.width - 70) / 2), 2) << k;
         EXPECT_NEAR(a.y + 5 + b.y + 5, tension.height, 2) << k;
         EXPECT_NE(tension.marked[k], compression.marked[k]) << k;
         EXPECT_EQ(tension.marked[k], tension.marked[0]) << k;
@@ -739,6 +824,24 @@ TEST_F(YieldSurfaceInFrame, APlotKindSwitchedAndBackRestoresItsView) {
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
     for (int k = 0; k < 9; ++k) EXPECT_EQ(yieldSurfaceView().viewRotation[k], turned[k]) << k;
     saveScreenshot(yieldSurfaceWindow, "yield-surface-kind-restored");
+    // The fit and the zoom come back with it; the trackbar shows the zoom.
+    ASSERT_TRUE(yieldSurfaceView().fitValid);
+    const double scale = yieldSurfaceView().fitScale;
+    const double origin[2] = {yieldSurfaceView().plotOrigin[0], yieldSurfaceView().plotOrigin[1]};
+    setTrackbarPosition(getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar), 12000);
+    yieldSurfaceView().imageScale = 8.0;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    EXPECT_EQ(yieldSurfaceView().imageScale, 1.0) << "a kind never shown starts unzoomed";
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar)), 6000);
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    EXPECT_EQ(yieldSurfaceView().imageScale, 8.0);
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar)), 12000);
+    EXPECT_EQ(yieldSurfaceView().fitScale, scale);
+    EXPECT_EQ(yieldSurfaceView().plotOrigin[0], origin[0]);
+    EXPECT_EQ(yieldSurfaceView().plotOrigin[1], origin[1]);
 }
 
 TEST_F(YieldSurfaceInFrame, TheTrackbarScalesByItsEndsAndTheStepBoxRefusesZero) {
@@ -1134,15 +1237,37 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceFillsThePlotWithTheFit
             if ((pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF) == 0)
                 left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
     ASSERT_GE(right, 0) << "no outline drawn";
-    const double spanX = right - left, spanY = bottom - top;
+    // What the plot draws, from the loci: the surface's 17 x 17 grid from p = 0 to the normal
+    // consolidation line, the critical-state wall from q = 0 to M p, and the point; turned by
+    // the view, its largest span, depth included, fills 0.8 of the shorter side of the plot
+    // area (55 to width - 70, 10 to height - 10), centred in it.
+    const YieldSurfaceView& v = yieldSurfaceView();
+    CamClayLines lines;
+    ASSERT_TRUE(camClayLinesOf(patchElements[0]->propertySet, &lines));
+    std::vector<std::array<double, 3>> drawn;
+    const double eMin = v.voidRatioMin, eSpan = v.voidRatioMax - v.voidRatioMin;
+    for (int i = 0; i <= 16; ++i) {
+        const double e = eMin + i * eSpan / 16, pRow = normalConsolidationMeanStress(lines, e), y = (e - eMin) * v.voidRatioScale;
+        for (int j = 0; j <= 16; ++j) drawn.push_back({j * pRow / 16, y, stateBoundaryDeviator(lines, j * pRow / 16, e)});
+        const double pCs = criticalStateMeanStress(lines, e);
+        drawn.push_back({pCs, y, 0.0});
+        drawn.push_back({pCs, y, lines.M * pCs});
+    }
+    drawn.push_back({v.pointMean, (v.pointVoidRatio - eMin) * v.voidRatioScale, v.pointDeviator});
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const auto& d : drawn)
+        for (int k = 0; k < 3; ++k) {
+            const double w = d[0] * v.viewRotation[k] + d[1] * v.viewRotation[3 + k] + d[2] * v.viewRotation[6 + k];
+            lo[k] = std::min(lo[k], w), hi[k] = std::max(hi[k], w);
+        }
+    const double wx = width - 125, wy = height - 20;
+    const double k = 0.8 * std::min(wx, wy) / std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    EXPECT_NEAR(v.fitScale, k, 1e-6 * k);
     // One pixel of rounding and one of line width on each side.
-    EXPECT_GE(left, 0.1 * width - 2);
-    EXPECT_LE(right, 0.9 * width + 2);
-    EXPECT_GE(top, 0.1 * height - 2);
-    EXPECT_LE(bottom, 0.9 * height + 2);
-    EXPECT_NEAR(std::max(spanX / (0.8 * width), spanY / (0.8 * height)), 1.0, 4.0 / std::min(width, height));
-    EXPECT_NEAR(0.5 * (left + right), 0.5 * width, 2.0);
-    EXPECT_NEAR(0.5 * (top + bottom), 0.5 * height, 2.0);
+    EXPECT_NEAR(right - left, k * (hi[0] - lo[0]), 3.0);
+    EXPECT_NEAR(bottom - top, k * (hi[1] - lo[1]), 3.0);
+    EXPECT_NEAR(0.5 * (left + right), (55 + width - 70) / 2, 2.0);
+    EXPECT_NEAR(0.5 * (top + bottom), height / 2, 2.0);
 }
 
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceHasItsAxesOutlinesAndCoordinates) {
@@ -1423,6 +1548,54 @@ TEST_F(YieldSurfaceStepsInFrame, EveryStepsPointIsDrawnAndTheShownStepFollowsThe
 // A step number typed into the step box redraws the plot exactly as choosing that step from
 // the step list does; a number past the last step is corrected to it, with its notice, and
 // the last step's picture comes back.
+// The fit's scope: with both range switches on (the start) it covers every element and step,
+// 0 to the run's largest hydrostatic coordinate 40 / sqrt 3 (0.57735), and another step chosen keeps
+// it; with the scope narrowed to the shown step the fit follows the step chosen, 0 to
+// f 40 / sqrt 3 of its stress.
+TEST_F(YieldSurfaceStepsInFrame, TheFitFollowsTheStepOnlyWhenItsScopeIsTheShownStep) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
+    YieldSurfaceView& v = yieldSurfaceView();
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 0; }, 3000));
+    pumpFor(60);
+    ASSERT_TRUE(v.fitValid);
+    const double full = 40 * 0.57735;
+    EXPECT_NEAR(v.plotRange[0], 0, 1e-9);
+    EXPECT_NEAR(v.plotRange[1], full, 1e-6);
+    const double scale = v.fitScale, x = v.plotOrigin[0], y = v.plotOrigin[1];
+    auto choose = [&](int32_t index) {
+        char entry[64] = {};
+        getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), index, entry, sizeof entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+        static int32_t wanted;
+        wanted = index;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == wanted; }, 3000));
+        pumpFor(60);
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(1));
+    EXPECT_EQ(v.fitStep, 3) << "the fit over every step is kept";
+    EXPECT_EQ(v.fitScale, scale);
+    EXPECT_EQ(v.plotOrigin[0], x);
+    EXPECT_EQ(v.plotOrigin[1], y);
+    EXPECT_NEAR(v.plotRange[1], full, 1e-6);
+
+    pickedStressPoint().rangeOverSteps = 0;
+    ASSERT_NO_FATAL_FAILURE(choose(0));
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-fit-shown-step");
+    EXPECT_EQ(v.fitStep, 0);
+    EXPECT_NEAR(v.plotRange[1], 0.25 * full, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    EXPECT_EQ(v.fitStep, 2);
+    EXPECT_NEAR(v.plotRange[1], 0.75 * full, 1e-6);
+    // "Multi-step images" draws every step: the fit covers them all again.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().multiStepImages == 1; }, 3000));
+    pumpFor(60);
+    EXPECT_NEAR(v.plotRange[1], full, 1e-6);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-fit-every-step");
+    pickedStressPoint().rangeOverSteps = 1;
+}
+
 TEST_F(YieldSurfaceStepsInFrame, ATypedStepRedrawsAsTheListedStepDoes) {
     ASSERT_NO_FATAL_FAILURE(openAndPickSteps());
     ASSERT_EQ(yieldSurfaceView().stepIndex, 3);
