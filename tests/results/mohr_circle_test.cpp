@@ -1686,3 +1686,52 @@ TEST_F(MohrPatchInFrame, AHoveredCirclePointCutsTheShadedElementByItsPlane) {
     for (size_t i = 0; i < wedges.size(); ++i)
         EXPECT_TRUE(darkened(wedges[i], cases[i].inside[0], cases[i].inside[1])) << "under the wedge at " << cases[i].theta;
 }
+
+// With "Angles" on, the chosen plane's normal arrow on the element writes under its value
+// the blue "θ=" and the plane's angle, 30°; off, both go and the value stays.
+TEST_F(MohrPatchInFrame, TheAngleCaptionWritesThePlanesAngleUnderItsNormalStress) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 30; }, 3000));
+    if (!mohrCircleState().showAngleCaptions) {
+        ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showAngleCaptions == 1; }, 3000));
+    }
+    pumpFor(40);
+    ASSERT_EQ(mohrCircleState().stressElementShown, 1);
+    const int32_t* s = mohrCircleState().normalArrowSegments[0];
+    // Face 0's normal at 30° points right and up the screen: the value right of the end, above it.
+    ASSERT_GT(s[2], s[0]);
+    ASSERT_LT(s[3], s[1]);
+    const int32_t x = s[2] + 3, y = s[3] - 2;
+    auto blueOn = [&](const char* name, const char* text, int32_t tx, int32_t ty, int32_t* ink) {
+        int32_t width = 0;
+        const std::vector<uint32_t> view = windowColours(currentViewWindow, name, &width);
+        const int32_t height = (int32_t)(view.size() / width);
+        const std::vector<bool> mask = whiteMaskOfText(text, selectFontArial13, tx, ty, false, width, height);
+        int32_t blue = 0;
+        *ink = 0;
+        for (size_t k = 0; k < mask.size(); ++k)
+            if (mask[k]) {
+                ++*ink;
+                const uint32_t c = view[k];
+                const int r = (int)(c & 0xFF), g = (int)((c >> 8) & 0xFF), b = (int)((c >> 16) & 0xFF);
+                blue += r + g + b < 3 * 240 && b > r + 20 && b > g + 20;
+            }
+        return blue;
+    };
+    int32_t ink = 0;
+    EXPECT_GE(blueOn("mohr-angle-caption", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value";
+    EXPECT_GT(ink, 10);
+    // The glyph θ comes from a fallback font, antialiased apart from the test's copy.
+    EXPECT_GE(blueOn("mohr-angle-caption", "\xce\xb8=", x, y + 2, &ink), ink / 3) << "θ=";
+    EXPECT_GT(ink, 5);
+    EXPECT_GE(blueOn("mohr-angle-caption", "30\xc2\xb0", x + 16, y, &ink), ink * 9 / 10) << "the angle";
+    EXPECT_GT(ink, 5);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showAngleCaptions == 0; }, 3000));
+    pumpFor(40);
+    EXPECT_LE(blueOn("mohr-angle-caption-off", "\xce\xb8=", x, y + 2, &ink), ink / 10) << "no θ=";
+    EXPECT_LE(blueOn("mohr-angle-caption-off", "30\xc2\xb0", x + 16, y, &ink), ink / 10) << "no angle";
+    EXPECT_GE(blueOn("mohr-angle-caption-off", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value stays";
+}
