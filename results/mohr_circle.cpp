@@ -40,6 +40,7 @@
 #include "platform/notices.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/yield_stress_cube.h"
 #include "results/yield_surface.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -62,8 +63,9 @@ MohrCircleState mohrState;
 constexpr uint16_t mohrTemplate = 685;
 constexpr const char* mohrTitle = "Mohr Circle Diagram";
 constexpr const char* clickText = "Click a point on the model.";
-constexpr double toDegrees = 57.29577951308, toRadians = 0.017453292;
 constexpr double pi = 3.14159265358979323846;
+// Exact: hover values and the diagram agree to rounding.
+constexpr double toDegrees = 180.0 / pi, toRadians = pi / 180.0;
 
 const DialogItemTemplate mohrItems[] = {
     {-1, itemStaticText, "Angle to X axis", 6, 8, 56, 10, 0},
@@ -1480,7 +1482,9 @@ void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool
     }
 }
 
-void valueCaption(const int32_t segment[4], double value) {
+}  // namespace
+
+void drawStressValueCaption(const int32_t segment[4], double value, bool withAngle) {
     char text[32];
     std::snprintf(text, sizeof text, "%-.4g", value);
     // Beyond the arrow's end, on the side it points to.
@@ -1488,19 +1492,43 @@ void valueCaption(const int32_t segment[4], double value) {
     const int32_t x = segment[2] + (dx >= 0 ? 3 : -(int32_t)(7 * std::strlen(text)) - 3);
     const int32_t y = segment[3] + (dy >= 0 ? 12 : -2);
     drawTextAt(x, y - 10, text);
+    if (!withAngle || !mohrState.showAngleCaptions) return;
+    // Under the value (face 0's, blue): "θ=" and the plane's angle.
+    setTextColor(rgbColor(0, 0, 255));
+    drawTextAt(x, y + 2, "\xce\xb8=");
+    std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.planeAngle);
+    drawTextAt(x + 16, y, text);
 }
 
-}  // namespace
+void drawPrincipalStressCubeOverlay() {
+    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow) return;
+    // The shown stress carries the sign of "Compression(+)"; the directions and the arrows'
+    // sense come from the tension-positive state.
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    double tension[6];
+    for (int k = 0; k < 6; ++k) tension[k] = sign * mohrState.pointStress[k];
+    setPrincipalStressCube(tension, sign);
+    PrincipalStressCube& cube = principalStressCube();
+    for (int k = 0; k < 3; ++k) cube.modelPoint[k] = pickedStressPoint().modelPoint[k];
+    cube.screenPoint[0] = pickedStressPoint().screenPoint[0], cube.screenPoint[1] = pickedStressPoint().screenPoint[1];
+    cube.size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    drawPrincipalStressCube();
+    mohrState.stressElementShown = 1;
+}
 
 void drawStressElementOverlay(bool inOverlayPass) {
     if (!inOverlayPass) {
         // The view drawn again: its overlay pass puts the element on the fresh picture.
-        if (mohrState.stressElementShown || (mohrCircleWindow && pickedStressPoint().element && !isThreeDimensional()))
+        if (mohrState.stressElementShown || (mohrCircleWindow && pickedStressPoint().element))
             requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
         return;
     }
     mohrState.stressElementShown = 0;
-    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow || isThreeDimensional()) return;
+    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow) return;
+    if (isThreeDimensional()) {
+        drawPrincipalStressCubeOverlay();
+        return;
+    }
     if (mohrState.wedgeShown) {
         drawStressWedge();
         return;
@@ -1539,7 +1567,7 @@ void drawStressElementOverlay(bool inOverlayPass) {
             if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
             else arrowHead(mx, my, -nx, -ny, 7, true);
             setTextColor(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0));
-            if (k < 2) valueCaption(segment, value);
+            if (k < 2) drawStressValueCaption(segment, value, k == 0);
         });
     }
     // No shear on a principal plane.
@@ -1564,7 +1592,7 @@ void drawStressElementOverlay(bool inOverlayPass) {
             line(segment[0], segment[1], segment[2], segment[3]);
             arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
             setTextColor(rgbColor(0, 128, 0));
-            if (k == 1) valueCaption(segment, shear);
+            if (k == 1) drawStressValueCaption(segment, shear, false);
         });
     }
     withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
@@ -1702,7 +1730,7 @@ void drawStressWedge() {
                 if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
                 else arrowHead(mx, my, -nx, -ny, 7, true);
                 setTextColor(colour);
-                if (k == cut || k == xFace || k == yFace) valueCaption(segment, value);
+                if (k == cut || k == xFace || k == yFace) drawStressValueCaption(segment, value, false);
             });
         }
         if (!sheared) continue;
@@ -1786,13 +1814,13 @@ bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]) {
         double sigma, tau, angle;
     };
     const Marked marked[8] = {{st[0], st[2], 0},
-                              {st[1], -st[2], 1.570796227 * toDegrees},
+                              {st[1], -st[2], 90.0},
                               {major, 0, theta1},
-                              {minor, 0, (theta1 * toRadians + 1.570796327) * toDegrees},
-                              {centre, radius, (theta1 * toRadians + 0.7853981635) * toDegrees},
-                              {centre, -radius, (theta1 * toRadians - 0.7853981635) * toDegrees},
+                              {minor, 0, theta1 + 90.0},
+                              {centre, radius, theta1 + 45.0},
+                              {centre, -radius, theta1 - 45.0},
                               {sn, tn, theta},
-                              {2 * centre - sn, -tn, (theta * toRadians + 1.570796327) * toDegrees}};
+                              {2 * centre - sn, -tn, theta + 90.0}};
     mohrState.hoverItem = 0;
     const double s = scaleOfDiagram();
     int best = -1;

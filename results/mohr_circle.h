@@ -2,7 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the solids' principal stress cube, the drags in the window
+// LEAST: the caption and formula images are drawn as text; the drags in the window
 // and the picks on solids' faces, clipping planes and sections are not built.
 #pragma once
 
@@ -146,6 +146,11 @@ void drawStressElementOverlay(bool inOverlayPass);
 // square with the corners on the plane's side moved onto it, the plane's normal and angle
 // drawn from the point in white, the stresses of the x and y faces and of the plane.
 void drawStressWedge();
+// Solids: the principal stress cube of the picked point's stress at the point.
+void drawPrincipalStressCubeOverlay();
+// The value of an arrow {x1, y1, x2, y2} beyond its end on the side it points to; with the
+// angle flag and the angle captions on, "θ=" and the plane's angle under it.
+void drawStressValueCaption(const int32_t segment[4], double value, bool withAngle);
 // The view's pixels under the polygon (corner offsets in units of cubeSize about the picked
 // point) darkened to 0.8; not while printing. Leaves the view's picture the drawing target.
 void shadeStressElement(const double (*corners)[2], int32_t count);

@@ -19,6 +19,7 @@
 #include "graphics/views/plot_probe_tip.h"
 #include "model/model_records.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -32,6 +33,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
+#include "results/yield_stress_cube.h"
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
 
@@ -153,6 +155,45 @@ TEST(MohrNumbers, ASolidStateGivesThreeOrderedPrincipalStresses) {
     EXPECT_NEAR(p[0], 25, 1e-9);
     EXPECT_NEAR(p[1], 15, 1e-9);
     EXPECT_NEAR(p[2], 10, 1e-9);
+}
+
+// The cube's frame: the principal directions of σx 10, σy 20, σz 20, τyz 5 are (0, 1, 1)/√2
+// for 25, (0, 1, −1)/√2 for 15 and x for 10; equal values (a uniaxial σx 12) still give an
+// orthonormal right-handed frame with σ1 along x.
+TEST(MohrNumbers, ThePrincipalCubeTakesTheStressesDirectionsAsAFrame) {
+    struct Case {
+        double stress[6];
+        double values[3];
+        double direction[3][3];   // zero rows: free
+    } const cases[] = {
+        {{10, 20, 20, 0, 5, 0}, {25, 15, 10}, {{0, 1 / std::sqrt(2.0), 1 / std::sqrt(2.0)}, {0, 1 / std::sqrt(2.0), -1 / std::sqrt(2.0)}, {1, 0, 0}}},
+        {{12, 0, 0, 0, 0, 0}, {12, 0, 0}, {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {{0, 0, 0, 0, 0, 0}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+    };
+    for (const Case& c : cases)
+        for (double sign : {1.0, -1.0}) {
+            setPrincipalStressCube(c.stress, sign);
+            const PrincipalStressCube& cube = principalStressCube();
+            double d[3][3];
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(cube.values[i], sign * c.values[i], 1e-9) << i;
+                EXPECT_NEAR(cube.tension[i], c.values[i], 1e-9) << i;
+                for (int k = 0; k < 3; ++k) d[i][k] = cube.directions[i][k];
+                double hand = 0, norm = 0;
+                for (int k = 0; k < 3; ++k) hand += d[i][k] * c.direction[i][k], norm += c.direction[i][k] * c.direction[i][k];
+                if (norm > 0) EXPECT_NEAR(std::fabs(hand), 1.0, 1e-9) << c.stress[0] << " direction " << i;
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    double dot = 0;
+                    for (int k = 0; k < 3; ++k) dot += d[i][k] * d[j][k];
+                    EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-9) << i << j;
+                }
+            const double triple = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                                  d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                                  d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+            EXPECT_NEAR(triple, 1.0, 1e-9) << "right-handed";
+        }
 }
 
 TEST(MohrNumbers, HoekBrownConstantsAreThePublishedGeneralisedValues) {
@@ -1206,6 +1247,129 @@ TEST_F(MohrSolidInFrame, TheCaptionsRowOffersTheSolidsPrincipalStressesOnly) {
     EXPECT_FALSE(isCheckBoxChecked(mohrCircleWindow, mohrPrincipalCaptionsCheck));
 }
 
+// The solved bar pulled by 12 over a unit section (σx 12 alone), its point at an element's
+// centre in a turned view: the cube at the point, at most three faces seen, each seen face
+// filled in the tint of its stress with its arrow 32 pixels along the projected principal
+// direction; σ1's arrow along ±x. Then the stress σx 10, σy 20, σz 20, τyz 5: arrows along
+// (0, 1, 1)/√2 for 25, (0, 1, −1)/√2 for 15, x for 10; "Compression(+)" turns the values,
+// not the arrows.
+TEST_F(MohrSolidInFrame, ThePickedPointShowsItsPrincipalStressCube) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(40);
+    // Solids are not picked on their faces yet: the point is set at the third brick's centre.
+    Element* brick = nullptr;
+    for (int32_t e = 0; e < modelTables.elementCount && !brick; ++e)
+        if (Element* el = modelTables.elementTable[e]; el && el->nodeCount == 8) {
+            double c[3] = {0, 0, 0};
+            for (int n = 0; n < 8; ++n)
+                for (int k = 0; k < 3; ++k) c[k] += el->nodes[n]->coordinates[k] / 8;
+            if (std::fabs(c[0] - 2.5) < 1e-9) brick = el;
+        }
+    ASSERT_NE(brick, nullptr);
+    PickedStressPoint& point = pickedStressPoint();
+    point.element = brick;
+    point.propertySet = brick->propertySet;
+    const double centre[3] = {2.5, 0.5, 0.5};
+    double screen[3];
+    projectPointToScreen(centre, screen, 3);
+    for (int k = 0; k < 3; ++k) point.modelPoint[k] = centre[k];
+    point.screenPoint[0] = (int32_t)screen[0], point.screenPoint[1] = (int32_t)screen[1];
+    refreshMohrPoint();
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().stressElementShown == 1; }, 5000));
+    pumpFor(40);
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 12, 1e-6);
+
+    const PrincipalStressCube& cube = principalStressCube();
+    // The visible face of each principal stress with a hand direction, its outward normal
+    // facing the viewer; its arrow from the face's centre along the projection.
+    auto checkArrows = [&](const double hand[3][3], const char* name) {
+        int32_t width = 0;
+        std::vector<uint32_t> view = windowColours(currentViewWindow, name, &width);
+        ASSERT_GT(width, 0);
+        int seen = 0;
+        for (int f = 0; f < principalCubeFaceCount; ++f) {
+            const int d = f / 2;
+            double outward[3], v[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) outward[k] = (f % 2 ? 1.0 : -1.0) * cube.directions[d][k];
+            rotateToView(outward, v, 3);
+            EXPECT_EQ(cube.faceVisible[f] != 0, v[2] > 1e-9) << f;
+            if (!cube.faceVisible[f]) continue;
+            ++seen;
+            const int32_t* a = cube.arrowSegments[f];
+            const double length = std::hypot(a[2] - a[0], a[3] - a[1]);
+            const double along = std::hypot(v[0], v[1]);
+            if (along < 1e-6) continue;
+            EXPECT_NEAR(length, 32, 1.5) << f;
+            double h[3] = {0, 0, 0};
+            rotateToView(hand[d], h, 3);
+            const double hl = std::hypot(h[0], h[1]);
+            ASSERT_GT(hl, 1e-6);
+            // The hand direction up to its sense: the arrow's end within a pixel and a half.
+            const double ex = 32 * h[0] / hl, ey = -32 * h[1] / hl;
+            const double off = std::min(std::hypot(a[2] - a[0] - ex, a[3] - a[1] - ey), std::hypot(a[2] - a[0] + ex, a[3] - a[1] + ey));
+            EXPECT_LT(off, 1.5) << name << " face " << f;
+            // Each seen face filled in the tint of its stress: a pixel between its centre and a corner.
+            const int32_t px = (3 * a[0] + cube.faceCorners[f][0][0]) / 4, py = (3 * a[1] + cube.faceCorners[f][0][1]) / 4;
+            const uint32_t c = view[(size_t)py * width + px] & 0xFFFFFF;
+            EXPECT_EQ(c, cube.faceColour[f] & 0xFFFFFF) << name << " face " << f;
+            const int channel[3] = {(int)(c & 0xFF), (int)((c >> 8) & 0xFF), (int)((c >> 16) & 0xFF)};
+            // Lit: the stress's own channel leads, the other two alike; a face seen well is not black.
+            if (v[2] > 0.5) EXPECT_GT(channel[d], 100) << name << " face " << f;
+            for (int k = 0; k < 3; ++k)
+                if (k != d) EXPECT_GE(channel[d], channel[k]) << name << " face " << f;
+            EXPECT_NEAR(channel[(d + 1) % 3], channel[(d + 2) % 3], 1) << name << " face " << f;
+        }
+        EXPECT_GE(seen, 1);
+        EXPECT_LE(seen, 3);
+    };
+    // The cube keeps its size on screen: an edge along σ1 spans size times its projection.
+    double v0[3] = {0, 0, 0};
+    rotateToView(cube.directions[0], v0, 3);
+    EXPECT_NEAR(std::hypot(cube.faceCorners[2][3][0] - cube.faceCorners[2][0][0], cube.faceCorners[2][3][1] - cube.faceCorners[2][0][1]),
+                cube.size * std::hypot(v0[0], v0[1]), 1.5);
+    EXPECT_NEAR(cube.values[0], 12, 1e-6);
+    const double alongX[3][3] = {{1, 0, 0}, {cube.directions[1][0], cube.directions[1][1], cube.directions[1][2]},
+                                 {cube.directions[2][0], cube.directions[2][1], cube.directions[2][2]}};
+    ASSERT_NO_FATAL_FAILURE(checkArrows(alongX, "mohr-solid-stress-cube-bar"));
+    int32_t arrows[6][4];
+    uint8_t visible[6];
+    std::copy(&cube.arrowSegments[0][0], &cube.arrowSegments[0][0] + 24, &arrows[0][0]);
+    std::copy(cube.faceVisible, cube.faceVisible + 6, visible);
+    // "Compression(+)": σ1 shows −12, every arrow where it was.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(principalStressCube().values[0] + 12) < 1e-6; }, 3000));
+    for (int f = 0; f < 6; ++f)
+        if (visible[f])
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(cube.arrowSegments[f][k], arrows[f][k]) << f;
+    saveScreenshot(currentViewWindow, "mohr-solid-stress-cube-compression");
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
+
+    // The hand state.
+    const double hand[6] = {10, 20, 20, 0, 5, 0};
+    for (int k = 0; k < 6; ++k) mohrCircleState().pointStress[k] = hand[k];
+    drawMohrDiagram(false);
+    pumpFor(40);
+    EXPECT_NEAR(cube.values[0], 25, 1e-9);
+    EXPECT_NEAR(cube.values[1], 15, 1e-9);
+    EXPECT_NEAR(cube.values[2], 10, 1e-9);
+    const double r = 1 / std::sqrt(2.0);
+    const double directions[3][3] = {{0, r, r}, {0, r, -r}, {1, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(checkArrows(directions, "mohr-solid-stress-cube"));
+}
+
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
 // The principal planes' buttons draw the pole construction: from the minor principal point
@@ -1521,4 +1685,53 @@ TEST_F(MohrPatchInFrame, AHoveredCirclePointCutsTheShadedElementByItsPlane) {
     EXPECT_TRUE(darkened(element, 0.5, -0.5)) << "under the element";
     for (size_t i = 0; i < wedges.size(); ++i)
         EXPECT_TRUE(darkened(wedges[i], cases[i].inside[0], cases[i].inside[1])) << "under the wedge at " << cases[i].theta;
+}
+
+// With "Angles" on, the chosen plane's normal arrow on the element writes under its value
+// the blue "θ=" and the plane's angle, 30°; off, both go and the value stays.
+TEST_F(MohrPatchInFrame, TheAngleCaptionWritesThePlanesAngleUnderItsNormalStress) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 30; }, 3000));
+    if (!mohrCircleState().showAngleCaptions) {
+        ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showAngleCaptions == 1; }, 3000));
+    }
+    pumpFor(40);
+    ASSERT_EQ(mohrCircleState().stressElementShown, 1);
+    const int32_t* s = mohrCircleState().normalArrowSegments[0];
+    // Face 0's normal at 30° points right and up the screen: the value right of the end, above it.
+    ASSERT_GT(s[2], s[0]);
+    ASSERT_LT(s[3], s[1]);
+    const int32_t x = s[2] + 3, y = s[3] - 2;
+    auto blueOn = [&](const char* name, const char* text, int32_t tx, int32_t ty, int32_t* ink) {
+        int32_t width = 0;
+        const std::vector<uint32_t> view = windowColours(currentViewWindow, name, &width);
+        const int32_t height = (int32_t)(view.size() / width);
+        const std::vector<bool> mask = whiteMaskOfText(text, selectFontArial13, tx, ty, false, width, height);
+        int32_t blue = 0;
+        *ink = 0;
+        for (size_t k = 0; k < mask.size(); ++k)
+            if (mask[k]) {
+                ++*ink;
+                const uint32_t c = view[k];
+                const int r = (int)(c & 0xFF), g = (int)((c >> 8) & 0xFF), b = (int)((c >> 16) & 0xFF);
+                blue += r + g + b < 3 * 240 && b > r + 20 && b > g + 20;
+            }
+        return blue;
+    };
+    int32_t ink = 0;
+    EXPECT_GE(blueOn("mohr-angle-caption", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value";
+    EXPECT_GT(ink, 10);
+    // The glyph θ comes from a fallback font, antialiased apart from the test's copy.
+    EXPECT_GE(blueOn("mohr-angle-caption", "\xce\xb8=", x, y + 2, &ink), ink / 3) << "θ=";
+    EXPECT_GT(ink, 5);
+    EXPECT_GE(blueOn("mohr-angle-caption", "30\xc2\xb0", x + 16, y, &ink), ink * 9 / 10) << "the angle";
+    EXPECT_GT(ink, 5);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrAngleCaptionsCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showAngleCaptions == 0; }, 3000));
+    pumpFor(40);
+    EXPECT_LE(blueOn("mohr-angle-caption-off", "\xce\xb8=", x, y + 2, &ink), ink / 10) << "no θ=";
+    EXPECT_LE(blueOn("mohr-angle-caption-off", "30\xc2\xb0", x + 16, y, &ink), ink / 10) << "no angle";
+    EXPECT_GE(blueOn("mohr-angle-caption-off", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value stays";
 }
