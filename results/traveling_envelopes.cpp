@@ -117,8 +117,8 @@ struct EnvelopeLine {
 
 // The upper (or lower) envelope over ratios 0 to 1 of straight diagrams: the lines by
 // rising slope, each kept while it is the largest somewhere, broken where the next one
-// takes over. Exact: the envelope of lines is itself made of them.
-MemberValueCurve envelopeOfLines(const std::vector<EnvelopeLine>& lines, bool upper) {
+// takes over, with the step points between. Exact: the envelope of lines is made of them.
+MemberValueCurve envelopeOfLines(const std::vector<EnvelopeLine>& lines, bool upper, int32_t segments) {
     struct Line {
         double b, m;
         size_t source;
@@ -152,13 +152,17 @@ MemberValueCurve envelopeOfLines(const std::vector<EnvelopeLine>& lines, bool up
     auto meet = [&](size_t i) { return (hull[i].b - hull[i + 1].b) / (hull[i + 1].m - hull[i].m); };
     size_t i = 0;
     while (i + 1 < hull.size() && meet(i) <= 0.0) ++i;
-    out.push_back({0.0, valueAt(hull[i], 0.0), lines[hull[i].source].tag});
-    for (; i + 1 < hull.size(); ++i) {
-        const double r = meet(i);
-        if (r >= 1.0) break;
-        out.push_back({r, valueAt(hull[i + 1], r), lines[hull[i + 1].source].tag});
+    // The step points as well, their values as each line gives them there.
+    out.reserve((size_t)segments + hull.size() + 2);
+    for (int32_t k = 0; k <= segments; ++k) {
+        const double r = k == segments ? 1.0 : (double)k / segments;
+        for (; i + 1 < hull.size(); ++i) {
+            const double at = meet(i);
+            if (at >= r) break;
+            if (!out.empty() && at > out.back().ratio) out.push_back({at, valueAt(hull[i + 1], at), lines[hull[i + 1].source].tag});
+        }
+        if (out.empty() || r > out.back().ratio || k == 0) out.push_back({r, valueAt(hull[i], r), lines[hull[i].source].tag});
     }
-    out.push_back({1.0, valueAt(hull[i], 1.0), lines[hull[i].source].tag});
     return out;
 }
 
@@ -254,8 +258,8 @@ bool buildMemberEnvelopes(int16_t component) {
     for (size_t e = 0; e < builds.size() && e < t.maxEnvelope.size(); ++e) {
         MemberEnvelopeBuild& build = builds[e];
         if (!build.lines.empty()) {
-            build.upper.add(envelopeOfLines(build.lines, true), true);
-            build.lower.add(envelopeOfLines(build.lines, false), false);
+            build.upper.add(envelopeOfLines(build.lines, true, segments), true);
+            build.lower.add(envelopeOfLines(build.lines, false, segments), false);
         }
         t.maxEnvelope[e] = mergeEnvelopeCurve(build.upper.finish(true), t.maxEnvelope[e], true);
         t.minEnvelope[e] = mergeEnvelopeCurve(build.lower.finish(false), t.minEnvelope[e], false);
