@@ -18,6 +18,7 @@
 #include "results/span_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/dynamic_loads.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/element_axes.h"
 #include "analysis/elements/embedded_members.h"
@@ -1251,6 +1252,19 @@ double updateAutomaticBondStressScale() {
 
 namespace {
 
+// A dynamic step's end forces were found with the load sets as they stood at its time:
+// the member loads the diagrams add between the ends are taken the same way.
+void convertMemberLoadsOfShownTime() {
+    if (!analysisSettings.dynamic || currentStepBrowseKind() != browseDynamicSteps) return;
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    const int32_t record = CurrentResultStep.dynamicStep;
+    if (!list.stepValues || record < 0 || record >= list.count) return;
+    std::vector<double> saved;
+    applyLoadSetsOfStepTime(list.stepValues[record], &saved);
+    convertMemberLoadsAgain();
+    restoreLoadSetValues(saved);
+}
+
 // The member loads read again are the model's own; a dynamic run's train is put back
 // where it stood at the shown step's time.
 void placeTravelingLoadOfShownStep() {
@@ -1271,7 +1285,7 @@ void loadMemberForcesForStep() {
     int32_t stored = storedLineElementBlockOffset();
     if (isSolutionAvailable() && stored > 0 && stored != lineElementResultsOffset) {
         if (!readLineElementResults()) lineElementResultsOffset = stored;
-        else placeTravelingLoadOfShownStep();
+        else convertMemberLoadsOfShownTime(), placeTravelingLoadOfShownStep();
     }
     shownCaseWeights.clear();
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;

@@ -321,9 +321,9 @@ TEST_F(TravelingLoad, TwoAxlesOnASimpleBeamGiveTheClosedFormEnvelopes) {
 
 // Two spans of three members each, two axles and a short uniform load, ten segments:
 // most positions leave a member unloaded or under axles alone. Both envelopes of the
-// moment at every step point of every member, and of the shear half-way between them
-// (the loads stand on step points, where the shear steps), equal the largest and the
-// smallest value of any position there.
+// moment at every step point of every member, and of the shear a quarter step after
+// them (the axles stand on step points and half-way between, where the shear steps),
+// equal the largest and the smallest value of any position there.
 TEST_F(TravelingLoad, EnvelopesOfManyMembersEqualTheBruteForceAtEveryStepPoint) {
     std::vector<Node*> nodes;
     for (int k = 0; k <= 6; ++k) nodes.push_back(node(2.0 * k, 0));
@@ -349,7 +349,7 @@ TEST_F(TravelingLoad, EnvelopesOfManyMembersEqualTheBruteForceAtEveryStepPoint) 
         ASSERT_TRUE(buildMemberEnvelopes(component));
         const int32_t count = lineElementResults.elementCount;
         ASSERT_EQ(count, 6);
-        const double offset = component == 1 ? 0.5 : 0.0;
+        const double offset = component == 1 ? 0.25 : 0.0;
         std::vector<double> largest(6 * (segments + 1), -1e300), smallest(6 * (segments + 1), 1e300);
         int32_t positions = 0;
         ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) {
