@@ -1112,9 +1112,23 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
     // Zero-shear points, where the moment turns.
     std::vector<double> base(xs);
     std::sort(base.begin(), base.end());
+    // Each position's shear once: its two sides differ only where a concentrated load
+    // stands exactly there.
+    auto concentratedAt = [&](double x) {
+        for (int32_t k = 0; k < memberLoadPieceCount; ++k)
+            if (memberLoadPieces[k].member == e && memberLoadPieces[k].shape != memberLoadDistributed &&
+                memberLoadPieces[k].x0 == x)
+                return true;
+        return false;
+    };
+    std::vector<double> rightSide(base.size()), leftSide(base.size());
+    for (size_t k = 0; k < base.size(); ++k) {
+        rightSide[k] = computeMemberDiagramValue(e, 1, base[k], true);
+        leftSide[k] = concentratedAt(base[k]) ? computeMemberDiagramValue(e, 1, base[k], false) : rightSide[k];
+    }
     for (size_t k = 1; k < base.size(); ++k) {
         double a = base[k - 1], b = base[k];
-        double va = computeMemberDiagramValue(e, 1, a, true), vb = computeMemberDiagramValue(e, 1, b, false);
+        double va = rightSide[k - 1], vb = leftSide[k];
         if (b - a <= 1e-12 * L || va * vb >= 0.0) continue;
         for (int i = 0; i < 100 && b - a > 1e-14 * L; ++i) {
             double m = 0.5 * (a + b), vm = computeMemberDiagramValue(e, 1, m, true);
