@@ -4,7 +4,9 @@
 // results of every position; the same with the moment envelopes merged), peak memory,
 // and the anchor: the solver called once more inside the same run on all its load
 // cases (assembly, factor and one substitution per case).
-//   travelling_load_bench [members [segments]]
+//   travelling_load_bench [members [segments [values file]]]
+// The values file gets every envelope value at every step point, one a line, for
+// comparing two builds.
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/linear_static_driver.h"
@@ -96,6 +98,16 @@ void buildGirder(int members) {
     p.applyTravelingLoad = 1;
 }
 
+// Linear between the points about the ratio, the later point's at a jump: unlike the
+// diagrams' reading, no mean of close points, so that two builds compare to rounding.
+double valueAt(const MemberValueCurve& curve, double r) {
+    size_t i = 0;
+    while (i + 1 < curve.size() && curve[i + 1].ratio <= r) ++i;
+    if (i + 1 >= curve.size() || curve[i + 1].ratio <= curve[i].ratio) return curve[i].value;
+    const MemberValuePoint &a = curve[i], &b = curve[i + 1];
+    return a.value + (r - a.ratio) / (b.ratio - a.ratio) * (b.value - a.value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +167,15 @@ int main(int argc, char** argv) {
             lowerSum += interpolateValueCurve(travelingEnvelopes.minEnvelope[e], (double)k / segments);
         }
     std::printf("envelope sums at the step points: %.9f %.9f\n", upperSum, lowerSum);
+    if (argc > 3) {
+        if (FILE* out = std::fopen(argv[3], "w")) {
+            for (size_t e = 0; e < travelingEnvelopes.maxEnvelope.size(); ++e)
+                for (int k = 0; k <= segments; ++k)
+                    std::fprintf(out, "%.17g %.17g\n", valueAt(travelingEnvelopes.maxEnvelope[e], (double)k / segments),
+                                 valueAt(travelingEnvelopes.minEnvelope[e], (double)k / segments));
+            std::fclose(out);
+        }
+    }
     std::printf("peak memory: %.1f MB\n", peakMegabytes());
     return solved ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "results/span_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/dynamic_loads.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/element_axes.h"
 #include "analysis/elements/embedded_members.h"
@@ -1111,9 +1112,23 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
     // Zero-shear points, where the moment turns.
     std::vector<double> base(xs);
     std::sort(base.begin(), base.end());
+    // Each position's shear once: its two sides differ only where a concentrated load
+    // stands exactly there.
+    auto concentratedAt = [&](double x) {
+        for (int32_t k = 0; k < memberLoadPieceCount; ++k)
+            if (memberLoadPieces[k].member == e && memberLoadPieces[k].shape != memberLoadDistributed &&
+                memberLoadPieces[k].x0 == x)
+                return true;
+        return false;
+    };
+    std::vector<double> rightSide(base.size()), leftSide(base.size());
+    for (size_t k = 0; k < base.size(); ++k) {
+        rightSide[k] = computeMemberDiagramValue(e, 1, base[k], true);
+        leftSide[k] = concentratedAt(base[k]) ? computeMemberDiagramValue(e, 1, base[k], false) : rightSide[k];
+    }
     for (size_t k = 1; k < base.size(); ++k) {
         double a = base[k - 1], b = base[k];
-        double va = computeMemberDiagramValue(e, 1, a, true), vb = computeMemberDiagramValue(e, 1, b, false);
+        double va = rightSide[k - 1], vb = leftSide[k];
         if (b - a <= 1e-12 * L || va * vb >= 0.0) continue;
         for (int i = 0; i < 100 && b - a > 1e-14 * L; ++i) {
             double m = 0.5 * (a + b), vm = computeMemberDiagramValue(e, 1, m, true);
@@ -1251,6 +1266,19 @@ double updateAutomaticBondStressScale() {
 
 namespace {
 
+// A dynamic step's end forces were found with the load sets as they stood at its time:
+// the member loads the diagrams add between the ends are taken the same way.
+void convertMemberLoadsOfShownTime() {
+    if (!analysisSettings.dynamic || currentStepBrowseKind() != browseDynamicSteps) return;
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    const int32_t record = CurrentResultStep.dynamicStep;
+    if (!list.stepValues || record < 0 || record >= list.count) return;
+    std::vector<double> saved;
+    applyLoadSetsOfStepTime(list.stepValues[record], &saved);
+    convertMemberLoadsAgain();
+    restoreLoadSetValues(saved);
+}
+
 // The member loads read again are the model's own; a dynamic run's train is put back
 // where it stood at the shown step's time.
 void placeTravelingLoadOfShownStep() {
@@ -1271,7 +1299,7 @@ void loadMemberForcesForStep() {
     int32_t stored = storedLineElementBlockOffset();
     if (isSolutionAvailable() && stored > 0 && stored != lineElementResultsOffset) {
         if (!readLineElementResults()) lineElementResultsOffset = stored;
-        else placeTravelingLoadOfShownStep();
+        else convertMemberLoadsOfShownTime(), placeTravelingLoadOfShownStep();
     }
     shownCaseWeights.clear();
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;

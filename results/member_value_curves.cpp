@@ -136,22 +136,6 @@ MemberValueCurve sampleMemberComponentCurve(int32_t e, int16_t component, double
     if (e < 0 || e >= lineElementCount || !computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0)
         return curve;
     const double runs = step > 0.0 ? std::min(4096.0, std::ceil(L / step)) : 1.0;
-    // A traveling load's position leaves most members unloaded: their forces run straight
-    // from one end's value to the other's, and they have no zero-shear points, so the
-    // places are the even steps alone and the values need no diagram walk.
-    if (tag >= 0 && std::none_of(memberLoadPieces, memberLoadPieces + memberLoadPieceCount,
-                                 [&](const MemberLoadPiece& p) { return p.member == e; })) {
-        const int32_t n = (int32_t)runs;
-        const double first = computeMemberDiagramValue(e, component, 0.0, true);
-        const double rise = computeMemberDiagramValue(e, component, L, true) - first;
-        curve.reserve((size_t)n + 1);
-        for (int32_t k = 0; k <= n; ++k) {
-            const double r = L * k / n / L;
-            curve.push_back({r, first + rise * r, tag});
-        }
-        curve.back().ratio = 1.0;
-        return curve;
-    }
     std::vector<double> xs((size_t)runs + 2 * (size_t)memberLoadPieceCount + 64);
     xs.resize((size_t)sampleMemberPositions(e, step > 0.0 ? step : L, xs.data(), (int32_t)xs.size()));
     // A moment about y turns where the shear along z is zero.

@@ -107,6 +107,96 @@ void resetMemberEnvelopes() {
     t.envelopesValid = 0;
 }
 
+namespace {
+
+// A member without load at a position: its diagram runs straight from start to end.
+struct EnvelopeLine {
+    double start, end;
+    int32_t tag;
+};
+
+// The upper (or lower) envelope over ratios 0 to 1 of straight diagrams: the lines by
+// rising slope, each kept while it is the largest somewhere, broken where the next one
+// takes over, with the step points between. Exact: the envelope of lines is made of them.
+MemberValueCurve envelopeOfLines(const std::vector<EnvelopeLine>& lines, bool upper, int32_t segments) {
+    struct Line {
+        double b, m;
+        size_t source;
+    };
+    const double sign = upper ? 1.0 : -1.0;
+    std::vector<Line> sorted;
+    sorted.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        sorted.push_back({sign * lines[i].start, sign * (lines[i].end - lines[i].start), i});
+    std::sort(sorted.begin(), sorted.end(), [](const Line& p, const Line& q) {
+        return p.m != q.m ? p.m < q.m : p.b != q.b ? p.b < q.b : p.source < q.source;
+    });
+    std::vector<Line> hull;
+    for (const Line& l : sorted) {
+        if (!hull.empty() && hull.back().m == l.m) hull.pop_back();   // the later is as high or higher
+        // The middle of three lines by slope is passed over where the third meets the
+        // first no later than the middle one does.
+        while (hull.size() >= 2) {
+            const Line &p = hull[hull.size() - 2], &q = hull.back();
+            if ((p.b - l.b) * (q.m - p.m) > (p.b - q.b) * (l.m - p.m)) break;
+            hull.pop_back();
+        }
+        hull.push_back(l);
+    }
+    MemberValueCurve out;
+    if (hull.empty()) return out;
+    auto valueAt = [&](const Line& l, double r) {
+        const EnvelopeLine& e = lines[l.source];
+        return r >= 1.0 ? e.end : e.start + (e.end - e.start) * r;
+    };
+    auto meet = [&](size_t i) { return (hull[i].b - hull[i + 1].b) / (hull[i + 1].m - hull[i].m); };
+    size_t i = 0;
+    while (i + 1 < hull.size() && meet(i) <= 0.0) ++i;
+    // The step points as well, their values as each line gives them there.
+    out.reserve((size_t)segments + hull.size() + 2);
+    for (int32_t k = 0; k <= segments; ++k) {
+        const double r = k == segments ? 1.0 : (double)k / segments;
+        for (; i + 1 < hull.size(); ++i) {
+            const double at = meet(i);
+            if (at >= r) break;
+            if (!out.empty() && at > out.back().ratio) out.push_back({at, valueAt(hull[i + 1], at), lines[hull[i + 1].source].tag});
+        }
+        if (out.empty() || r > out.back().ratio || k == 0) out.push_back({r, valueAt(hull[i], r), lines[hull[i].source].tag});
+    }
+    return out;
+}
+
+// One envelope of a member built position by position: diagrams are merged in pairs of
+// like size (the newer first, so that it wins a tie), so that a small diagram is not
+// walked against the whole envelope so far.
+struct EnvelopeTournament {
+    std::vector<std::pair<MemberValueCurve, int>> stack;
+    void add(MemberValueCurve curve, bool upper) {
+        int level = 0;
+        while (!stack.empty() && stack.back().second == level) {
+            curve = mergeEnvelopeCurve(curve, stack.back().first, upper);
+            stack.pop_back();
+            ++level;
+        }
+        stack.emplace_back(std::move(curve), level);
+    }
+    MemberValueCurve finish(bool upper) {
+        MemberValueCurve out;
+        while (!stack.empty()) {
+            out = mergeEnvelopeCurve(out, stack.back().first, upper);
+            stack.pop_back();
+        }
+        return out;
+    }
+};
+
+struct MemberEnvelopeBuild {
+    std::vector<EnvelopeLine> lines;
+    EnvelopeTournament upper, lower;
+};
+
+}  // namespace
+
 bool buildMemberEnvelopes(int16_t component) {
     TravelingEnvelopes& t = travelingEnvelopes;
     t.component = component;
@@ -114,25 +204,66 @@ bool buildMemberEnvelopes(int16_t component) {
     const int32_t segments = std::max<int32_t>(1, travelingLoadRun.positions.segmentsPerElement);
     size_t kept = 0;
     t.positionCurves.clear();
+    std::vector<MemberEnvelopeBuild> builds;
+    std::vector<double> lengths;
+    // Per member at the current position: 1 loaded, 2 with a distributed load on it.
+    std::vector<uint8_t> loading;
     bool solved = solveTravelingLoadCases([&](int32_t c) {
-        if (!started) resetMemberEnvelopes(), started = true;
+        const int32_t members = lineMemberCount();
+        if (!started) {
+            resetMemberEnvelopes(), started = true;
+            builds.assign((size_t)members, MemberEnvelopeBuild{});
+            lengths.assign((size_t)members, 0.0);
+            for (int32_t e = 0; e < members; ++e) {
+                double axes[3][3], L = 0.0;
+                if (computeLineElementGeometry(numberedLineElements[e], axes, &L)) lengths[(size_t)e] = L;
+            }
+        }
+        loading.assign((size_t)members, 0);
+        for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
+            const MemberLoadPiece& p = memberLoadPieces[k];
+            if (p.member < 0 || p.member >= members) continue;
+            loading[(size_t)p.member] |= p.shape == memberLoadDistributed ? 3 : 1;
+        }
         const bool keep = kept < travelingPositionPointBudget && c >= 0;
         if (keep && (size_t)c >= t.positionCurves.size()) t.positionCurves.resize((size_t)c + 1);
-        for (int32_t e = 0; e < lineMemberCount(); ++e) {
-            double axes[3][3], L = 0.0;
-            if (!computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0) continue;
-            MemberValueCurve curve = sampleMemberComponentCurve(e, component, L / segments, c);
-            if (curve.empty()) continue;
-            if (keep) {
-                std::vector<MemberValueCurve>& members = t.positionCurves[(size_t)c];
-                if (members.size() < (size_t)lineMemberCount()) members.resize((size_t)lineMemberCount());
-                members[(size_t)e] = curve;
-                kept += curve.size();
+        for (int32_t e = 0; e < members; ++e) {
+            const double L = lengths[(size_t)e];
+            if (L <= 0.0) continue;
+            MemberValueCurve curve;
+            MemberEnvelopeBuild& build = builds[(size_t)e];
+            if (!loading[(size_t)e]) {
+                // Straight: the two end values say it all.
+                const double first = computeMemberDiagramValue(e, component, 0.0, true);
+                const double last = computeMemberDiagramValue(e, component, L, true);
+                build.lines.push_back({first, last, c});
+                if (keep) curve = {{0.0, first, c}, {1.0, last, c}};
+            } else {
+                // Point loads alone leave the diagram straight between them: the ends and
+                // the loads' two sides are its exact points.
+                const double step = loading[(size_t)e] & 2 ? L / segments : 0.0;
+                curve = sampleMemberComponentCurve(e, component, step, c);
+                if (curve.empty()) continue;
+                build.upper.add(curve, true);
+                build.lower.add(curve, false);
             }
-            t.maxEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.maxEnvelope[(size_t)e], true);
-            t.minEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.minEnvelope[(size_t)e], false);
+            if (keep && !curve.empty()) {
+                std::vector<MemberValueCurve>& row = t.positionCurves[(size_t)c];
+                if (row.size() < (size_t)members) row.resize((size_t)members);
+                kept += curve.size();
+                row[(size_t)e] = std::move(curve);
+            }
         }
     });
+    for (size_t e = 0; e < builds.size() && e < t.maxEnvelope.size(); ++e) {
+        MemberEnvelopeBuild& build = builds[e];
+        if (!build.lines.empty()) {
+            build.upper.add(envelopeOfLines(build.lines, true, segments), true);
+            build.lower.add(envelopeOfLines(build.lines, false, segments), false);
+        }
+        t.maxEnvelope[e] = mergeEnvelopeCurve(build.upper.finish(true), t.maxEnvelope[e], true);
+        t.minEnvelope[e] = mergeEnvelopeCurve(build.lower.finish(false), t.minEnvelope[e], false);
+    }
     t.envelopesValid = solved ? 1 : 0;
     return solved;
 }

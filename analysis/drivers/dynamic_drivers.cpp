@@ -390,7 +390,7 @@ void runLinearDynamic() {
     int16_t status = openDirectIntegrationRun();
     if (status == directIntegrationRunEnded) return;
     if (status != statusSolved) goto cleanup;
-    if (s.integrationMethod != integrateCentralDifference && hasStaticLoadSets()) {
+    if (areStaticLoadsAsideDuringSteps()) {
         status = solveDynamicStaticPreload();
         if (status != statusSolved) {
             reportNotice("Stiffness matrix is ill-conditioned.");
@@ -447,7 +447,7 @@ void runModeSuperposition() {
     int32_t p = std::min<int32_t>(s.modeCount, solveState.equationCount);
     subspaceSize = subspaceSizeFor(s.modeCount, solveState.equationCount);
     allocateModeVectors(std::max(subspaceSize, 1));
-    bool statics = hasStaticLoadSets();
+    bool statics = areStaticLoadsAsideDuringSteps();
     if (assembleAndExtract()) {
         if (statics) setStaticLoadsAside();
         if (prepareDynamicResultOutput(s.firstStep)) {

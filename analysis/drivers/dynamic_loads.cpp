@@ -14,6 +14,7 @@
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/load_condition_queries.h"
 #include "attributes/records/loads.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -121,6 +122,32 @@ bool hasStaticLoadSets() {
             hasObjects(attributeSetTables.loadSetTable[s]))
             return true;
     return false;
+}
+
+bool areStaticLoadsAsideDuringSteps() {
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    if (!hasStaticLoadSets()) return false;
+    if (s.solutionMethod == solveByModeSuperposition) return true;
+    return s.solutionMethod == solveByDirectIntegration && !analysisSettings.materialNonlinear &&
+           s.integrationMethod != integrateCentralDifference;
+}
+
+void applyLoadSetsOfStepTime(double t, std::vector<double>* saved) {
+    const int16_t n = attributeSetTables.loadSetCount;
+    saved->assign((size_t)n * 4, 0.0);
+    for (int16_t s = 0; s < n; ++s)
+        for (int k = 0; k < 4; ++k) (*saved)[(size_t)s * 4 + k] = attributeSetTables.loadSetTable[s]->values[k];
+    applyLoadTimeFunctions(t);
+    if (!areStaticLoadsAsideDuringSteps()) return;
+    for (int16_t s = 0; s < n; ++s) {
+        LoadSet* set = attributeSetTables.loadSetTable[s];
+        if (set->dynamicState == loadStatic) std::fill(set->values, set->values + 4, 0.0);
+    }
+}
+
+void restoreLoadSetValues(const std::vector<double>& saved) {
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount && (size_t)s * 4 + 3 < saved.size(); ++s)
+        for (int k = 0; k < 4; ++k) attributeSetTables.loadSetTable[s]->values[k] = saved[(size_t)s * 4 + k];
 }
 
 bool hasDynamicLoadsOrMotions() {

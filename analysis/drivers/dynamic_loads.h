@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct DynamicMotionSet;
 
@@ -17,6 +18,15 @@ void restoreLoadSetMagnitudes();
 void setStaticLoadsAside();
 void restoreStaticLoads();
 bool hasStaticLoadSets();
+// The linear runs of the model's settings zero the static sets while their steps run
+// (Newmark or Wilson integration, mode superposition): a stored step's member forces
+// hold none of them.
+bool areStaticLoadsAsideDuringSteps();
+// Each load set's magnitudes as the run had them at time t of its steps: every
+// harmonic and transient set at t, the static ones zeroed where the run set them
+// aside. The sets' own values are kept in saved (4 per set) for restoreLoadSetValues.
+void applyLoadSetsOfStepTime(double t, std::vector<double>* saved);
+void restoreLoadSetValues(const std::vector<double>& saved);
 bool hasDynamicLoadsOrMotions();
 bool hasTimeDependentMotions();
 // Any node carries a motion or a dashpot (not a nodal mass).

@@ -707,6 +707,8 @@ void appendStepValues(const double* reactions, const double* ends, int16_t K) {
             for (int16_t k = 0; k < K; ++k) storedBlock.push_back(ends ? ends[e * 12 + end * 6 + k] : 0.0);
 }
 
+}  // namespace
+
 // The member loads of the run again, for the values along the members: each case's
 // tagged with its case in multi-case runs.
 void convertMemberLoadsAgain() {
@@ -723,6 +725,8 @@ void convertMemberLoadsAgain() {
         computeNodalLoads(0);
     }
 }
+
+namespace {
 
 // Block values of one step (reactions, then end forces) into arrays zeroed first.
 void takeStepValues(const std::vector<double>& values, size_t* next, double* reactions, double* ends, int16_t K) {

@@ -190,6 +190,9 @@ bool writeLineElementResults();
 // the shown step's case). False when the step has no block or it does not fit the
 // model (the arrays stay, unless they no longer fit the numbering: then they are freed).
 bool readLineElementResults();
+// The member loads of the load sets as they now stand, converted again for the values
+// along the members (each case's tagged with its case in multi-case runs).
+void convertMemberLoadsAgain();
 // The offset of the block in the current step's directory, 0 for none.
 int32_t storedLineElementBlockOffset();
 // The directory offset of the block the arrays stand for: a shown step whose block

@@ -4868,6 +4868,81 @@ TEST_F(TravelingDynamicBeamView, AChosenStepDrawsTheMomentUnderTheLoadWhereItSto
     EXPECT_EQ(shown, 2);
 }
 
+// A simple beam L = 6 of one member under a harmonic uniform load w sin(0.5 t), w = 4
+// downward, direct integration: a shown step's moment diagram bends under the load of
+// its own time, M(0) - 2 M(L/2) + M(L) = -w sin(0.5 t) (L/2)^2, whatever its end forces.
+class HarmonicBeamView : public FrameDiagramView {
+protected:
+    static constexpr double L = 6.0, w = 4.0, omega = 0.5;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(0.01);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = 0.5;
+        dynamicSettings.lastStep = 19;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 1;
+        storeDynamicSettingsInModel();
+        const double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
+        Curve* beam = addMember(n[0], n[1], set);
+        pinAndRoller(n[0], n[1]);
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->motionType = motionNodalMass;
+        mass->values[0] = 1.0;
+        n[1]->dynamicMotionSet = mass;
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        for (double& v : load->harmonicAmplitudes) v = 0.0;
+        load->values[0] = load->harmonicAmplitudes[0] = -w;
+        load->objectKind = loadObjectCurves;
+        load->dynamicState = loadHarmonic;
+        load->harmonicStart = 0.0, load->harmonicEnd = 1e6, load->harmonicDelay = 0.0, load->harmonicFrequency = omega;
+        appendLoadSetObject(load, beam);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "harmonic-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindowB) closeDynamicMultiStepView(0);
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionAssignments();
+        FrameDiagramView::TearDown();
+    }
+};
+
+TEST_F(HarmonicBeamView, AShownStepsMomentBendsUnderTheLoadOfItsOwnTime) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 10);
+    chooseDiagram(2, false);   // "Bending Moment Diagram"
+    ASSERT_NE(multiStepViewWindowB, nullptr);
+    int32_t shown = 0;
+    for (double t : {2.0, 8.0}) {
+        SCOPED_TRACE(t);
+        int32_t k = -1;
+        for (int32_t i = 0; i < steps.count; ++i)
+            if (std::fabs(steps.stepValues[i] - t) < 1e-9) k = i;
+        ASSERT_GE(k, 0) << "a step at t = " << t;
+        typeDynamicStep(std::to_string(shownStepNumber(browseDynamicSteps, k)));
+        ASSERT_EQ(CurrentResultStep.dynamicStep, k);
+        const double h = 0.5 * L, load = w * std::sin(omega * t);
+        const double bend = computeMemberDiagramValue(0, 2, 0.0) - 2 * computeMemberDiagramValue(0, 2, h) +
+                            computeMemberDiagramValue(0, 2, L);
+        EXPECT_NEAR(bend, -load * h * h, 1e-9 * w * h * h);
+        // The shear falls by the load of that time over the span.
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.0) - computeMemberDiagramValue(0, 1, L), load * L, 1e-9 * w * L);
+        capture(t < 5 ? "harmonic-beam-moment-t2.png" : "harmonic-beam-moment-t8.png");
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2);
+}
+
 // A simply supported beam of one member, span 6, under a uniform w = 4 downward: the
 // bending moment w x (L - x) / 2, wL^2/8 at mid-span and 3wL^2/32 at a quarter.
 class SimpleBeamView : public FrameDiagramView {

@@ -319,6 +319,61 @@ TEST_F(TravelingLoad, TwoAxlesOnASimpleBeamGiveTheClosedFormEnvelopes) {
     }
 }
 
+// Two spans of three members each, two axles and a short uniform load, ten segments:
+// most positions leave a member unloaded or under axles alone. Both envelopes of the
+// moment at every step point of every member, and of the shear a quarter step after
+// them (the axles stand on step points and half-way between, where the shear steps),
+// equal the largest and the smallest value of any position there.
+TEST_F(TravelingLoad, EnvelopesOfManyMembersEqualTheBruteForceAtEveryStepPoint) {
+    std::vector<Node*> nodes;
+    for (int k = 0; k <= 6; ++k) nodes.push_back(node(2.0 * k, 0));
+    Curve* beam = members(nodes, section(E, A, I));
+    nodes[0]->boundarySet = support(3);
+    nodes[3]->boundarySet = support(2);
+    nodes[6]->boundarySet = support(2);
+    for (int k = 0; k < 6; ++k) appendTravelingPathElement(memberOf(beam, k), 1);
+    axles({0.0, 1.3}, {-2.0, -5.0});
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    p.uniformLoadOn = 1, p.uniformIntensity = -1.5, p.uniformStart = 2.1, p.uniformLength = 1.7;
+    const int segments = 10;
+    travelingLoadRun.positions.segmentsPerElement = segments;
+    auto valueAt = [](const MemberValueCurve& curve, double r) {
+        size_t i = 0;
+        while (i + 1 < curve.size() && curve[i + 1].ratio <= r + 1e-12) ++i;
+        if (i + 1 >= curve.size() || curve[i + 1].ratio <= curve[i].ratio) return curve[i].value;
+        const MemberValuePoint &a = curve[i], &b = curve[i + 1];
+        return a.value + (r - a.ratio) / (b.ratio - a.ratio) * (b.value - a.value);
+    };
+    for (int16_t component : {int16_t(2), int16_t(1)}) {
+        SCOPED_TRACE(component);
+        ASSERT_TRUE(buildMemberEnvelopes(component));
+        const int32_t count = lineElementResults.elementCount;
+        ASSERT_EQ(count, 6);
+        const double offset = component == 1 ? 0.25 : 0.0;
+        std::vector<double> largest(6 * (segments + 1), -1e300), smallest(6 * (segments + 1), 1e300);
+        int32_t positions = 0;
+        ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) {
+            ++positions;
+            for (int32_t e = 0; e < count; ++e)
+                for (int k = 0; k + offset <= segments; ++k) {
+                    const double x = 2.0 * (k + offset) / segments;
+                    double& high = largest[(size_t)(e * (segments + 1) + k)];
+                    double& low = smallest[(size_t)(e * (segments + 1) + k)];
+                    const double v = computeMemberDiagramValue(e, component, x, true);
+                    high = std::max(high, v), low = std::min(low, v);
+                }
+        }));
+        ASSERT_GT(positions, 100);
+        for (int32_t e = 0; e < count; ++e)
+            for (int k = 0; k + offset <= segments; ++k) {
+                const double r = (k + offset) / segments;
+                const size_t at = (size_t)(e * (segments + 1) + k);
+                EXPECT_NEAR(valueAt(travelingEnvelopes.maxEnvelope[(size_t)e], r), largest[at], 1e-9) << e << " " << k;
+                EXPECT_NEAR(valueAt(travelingEnvelopes.minEnvelope[(size_t)e], r), smallest[at], 1e-9) << e << " " << k;
+            }
+    }
+}
+
 // A uniform train load longer than the span: the moment envelope at mid-span reaches
 // wL^2/8, the span fully covered.
 TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {
