@@ -18,6 +18,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "platform/settings_folder.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -29,6 +30,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -591,9 +594,16 @@ bool deformMeshByAnalysis() {
     analysisSettings.transient = analysisSettings.destructive = 0;
     resolveAnalysisKind();
 
-    std::string base = modelFilePath[0] ? std::string(modelFilePath) : std::string();
-    const size_t slash = base.find_last_of('/');
-    base = (slash == std::string::npos ? std::string(".") : base.substr(0, slash)) + "/deformMeshFile";
+    // The solver's scratch files beside the model; an unsaved model's in the settings
+    // folder, named for the process so that two programs do not share them.
+    std::string base;
+    if (modelFilePath[0]) {
+        base = modelFilePath;
+        const size_t slash = base.find_last_of('/');
+        base = (slash == std::string::npos ? std::string(".") : base.substr(0, slash)) + "/deformMeshFile";
+    } else {
+        base = settingsFilePath(("deformMeshFile-" + std::to_string((long)getpid())).c_str());
+    }
     std::vector<double> motions;
     const int16_t status = solvePrescribedMotions(dimension, base.c_str(), motions);
 
