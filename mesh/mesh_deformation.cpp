@@ -2,10 +2,15 @@
 // neighbour averaging, and the "Mesh Deformation" panel.
 #include "mesh/mesh_deformation.h"
 
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_count.h"
@@ -13,6 +18,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "platform/settings_folder.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -22,7 +28,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -511,6 +520,110 @@ void closeMeshDeformationWindow(int16_t newCode) {
 }
 
 bool deformMeshByAnalysis() {
-    reportNotice("Deforming the mesh by a finite-element analysis is not available in this version of the program yet.");
-    return false;
+    if (analysisSettings.staged) {
+        reportNotice("Deforming the mesh by a finite-element analysis is not available in staged models in this version of the program yet.");
+        return false;
+    }
+    // The elements of the highest dimension carry the motion: solids, else plane-strain or
+    // shell surfaces, else frames.
+    const bool plane = deformationDimension() == 2;
+    std::vector<Element*> elements;
+    int16_t type = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (volume->elements[e]) elements.push_back(volume->elements[e]);
+    if (!elements.empty()) type = elementSolid;
+    if (elements.empty()) {
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            if (const SurfaceMesh* s = modelTables.surfaceMeshTable[m])
+                for (int32_t e = 0; e < s->elementCount; ++e)
+                    if (s->elements[e]) elements.push_back(s->elements[e]);
+        if (!elements.empty()) type = plane ? elementPlaneStrain : elementShell;
+    }
+    if (elements.empty()) {
+        elements = collectDeformationElements();
+        type = plane ? elementFrame2d : elementFrame3d;
+    }
+    if (elements.empty()) return false;
+
+    // A uniform unit medium (a valid Poisson's ratio: 0) outside the property table.
+    PropertySet* medium = allocatePropertySet();
+    medium->elementType = type;
+    medium->materialModel = 1;
+    medium->choiceFlag = 1;
+    medium->unassignedFlag = 0;
+    PropertyParameters& p = medium->parameters;
+    for (int k = 0; k < 2; ++k) {
+        p.modulusX[k] = p.modulusY[k] = p.modulusZ[k] = 1.0;
+        p.shearModulusXY[k] = p.shearModulusYZ[k] = p.shearModulusZX[k] = 0.5;
+        p.poissonXY[k] = p.poissonYZ[k] = p.poissonZX[k] = 0.0;
+        p.thickness[k] = p.sectionArea[k] = p.unloadingFactor[k] = 1.0;
+        p.inertiaY[k] = p.inertiaZ[k] = p.torsionalConstant[k] = 1.0;
+        p.unitWeight[k] = 0.0;
+    }
+
+    // The model's own table, links, supports and kind come back whatever the solve does.
+    const AnalysisSettings settings = analysisSettings;
+    Element** table = modelTables.elementTable;
+    const int32_t tableCount = modelTables.elementCount;
+    std::vector<PropertySet*> ownSets;
+    for (Element* e : elements) ownSets.push_back(e->propertySet), e->propertySet = medium;
+    std::vector<BoundarySet*> ownSupports((size_t)modelTables.nodeCount);
+    std::vector<BoundarySet> supports((size_t)modelTables.nodeCount);
+    const int16_t dimension = deformationDimension();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        ownSupports[(size_t)i] = n->boundarySet;
+        const BoundarySet* c = deformationConditionOf(n);
+        BoundarySet& s = supports[(size_t)i];
+        std::memset(&s, 0, sizeof s);
+        bool held = false;
+        for (int k = 0; k < boundaryDofLimit; ++k) s.dofFree[k] = 1;
+        for (int k = 0; k < dimension; ++k)
+            if (prescribedDeformation(c, n, k, &s.dofValue[k])) s.dofFree[k] = 0, held = true;
+        n->boundarySet = held ? &s : nullptr;
+    }
+    modelTables.elementTable = elements.data();
+    modelTables.elementCount = (int32_t)elements.size();
+    analysisSettings.structuralKind = type;
+    analysisSettings.fieldKind = kindNone;
+    analysisSettings.coupledPass = structuralPass;
+    analysisSettings.materialNonlinear = analysisSettings.geometricNonlinear = analysisSettings.heatNonlinear = 0;
+    analysisSettings.dynamic = analysisSettings.staged = analysisSettings.consolidationSettlement = 0;
+    analysisSettings.transient = analysisSettings.destructive = 0;
+    resolveAnalysisKind();
+
+    // The solver's scratch files beside the model; an unsaved model's in the settings
+    // folder, named for the process so that two programs do not share them.
+    std::string base;
+    if (modelFilePath[0]) {
+        base = modelFilePath;
+        const size_t slash = base.find_last_of('/');
+        base = (slash == std::string::npos ? std::string(".") : base.substr(0, slash)) + "/deformMeshFile";
+    } else {
+        base = settingsFilePath(("deformMeshFile-" + std::to_string((long)getpid())).c_str());
+    }
+    std::vector<double> motions;
+    const int16_t status = solvePrescribedMotions(dimension, base.c_str(), motions);
+
+    analysisSettings = settings;
+    resolveAnalysisKind();
+    modelTables.elementTable = table;
+    modelTables.elementCount = tableCount;
+    for (int32_t e = 0; e < tableCount; ++e) table[e]->index = e;
+    for (size_t e = 0; e < elements.size(); ++e) elements[e]->propertySet = ownSets[e];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->boundarySet = ownSupports[(size_t)i];
+    freePropertySet(medium);
+
+    if (status != statusSolved) {
+        reportNotice("The mesh could not be deformed: the analysis found no solution.");
+        return false;
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < dimension; ++k)
+            modelTables.nodeTable[i]->coordinates[k] += motions[(size_t)i * (size_t)dimension + (size_t)k];
+    modelFileState.modelModifiedFlag = 1;
+    redrawModel();
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/solvers/element_assembly.h"
 #include "analysis/solvers/frontal_solver.h"
+#include "analysis/elements/angle_weights.h"
 #include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/load_vector.h"
@@ -29,6 +30,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
@@ -299,4 +302,46 @@ void runTravelingLoadAnalysis() {
     }
     finishSolutionStep(status);
     endLinearRun();
+}
+
+int16_t solvePrescribedMotions(int16_t perNode, const char* scratchBase, std::vector<double>& motions) {
+    const AnalysisSetup setup = analysisSetup;
+    const uint8_t silent = solveState.silentSolveFlag;
+    const int16_t elementDofs = maxElementDofCount;
+    const int32_t totalDofs = totalDofCount;
+    solveState.silentSolveFlag = 1;
+    analysisSetup.solverKind = solverSkyline;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    prepareAllElementsForSolution();
+    freeSparseSolverIndexArrays();
+    setSolverScratchFileBase(scratchBase);
+    int16_t status = statusMatrixFilesMissing;
+    if (createSolverScratchFiles()) {
+        beginLinearRun(0);
+        std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+        applyPrescribedDisplacements(1.0);
+        status = runPositiveDefiniteSolve(1);
+        motions.assign((size_t)modelTables.nodeCount * (size_t)perNode, 0.0);
+        if (status == statusSolved)
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const int16_t count = std::min(getNodeDofCount(modelTables.nodeTable[i]), perNode);
+                if (modelTables.nodeTable[i]->dofCount <= 0) continue;
+                const int32_t first = solveState.nodeFirstDofPositions[i];
+                for (int16_t c = 0; c < count; ++c) motions[(size_t)i * perNode + c] = solveState.loadVector[first + c];
+            }
+        forgetAssembledElementMatrices();
+        freeLoadAndSolutionVectors();
+        freeReactionVectors();
+        freeNodeDofTables();
+        detachSolveDefaultsFromNodes();
+        solveState.multiLoadCaseCount = 0;
+        releaseSolveModelView();
+    }
+    deleteSolverScratchFiles();
+    freeSparseSolverIndexArrays();
+    analysisSetup = setup;
+    maxElementDofCount = elementDofs;
+    totalDofCount = totalDofs;
+    solveState.silentSolveFlag = silent;
+    return status;
 }

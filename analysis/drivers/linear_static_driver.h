@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Tick marks of a run: input start, solution start, smoothing start, end.
 extern uint32_t timingMarks[4];
@@ -25,3 +26,8 @@ int16_t solveStructuralStepLinear();
 int16_t runEquationSolver(uint8_t mode);
 // The same for a system known symmetric positive definite (linear static, heat, seepage).
 int16_t runPositiveDefiniteSolve(uint8_t mode);
+// One linear solve of the element table as it stands, loaded by nothing but the nodes'
+// prescribed values, writing no results and leaving the model's solver as it was. On
+// success `motions` holds each node's first `perNode` displacements (table order, zeros
+// for a node without DOFs). Returns the SolverStatus.
+int16_t solvePrescribedMotions(int16_t perNode, const char* scratchBase, std::vector<double>& motions);

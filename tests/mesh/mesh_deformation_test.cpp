@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/boundary_sets.h"
+#include "model/analysis_kind.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_deformation.h"
 #include "model/model_records.h"
@@ -232,6 +233,123 @@ TEST_F(MeshDeformation, ClearUndoesTheLastAssignOnlyAndCheckSummarisesTheSelecti
     selectOnly(b);
     checkDeformationConditions(deformPickNodes);
     EXPECT_EQ(s.values[0], 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+// "By FE analysis": a uniform linear elastic medium with the boundary nodes moved to their
+// images under x' = A x + b takes every inside node to its image (a linear field solves the
+// unloaded problem exactly); with A the identity, the rigid translation b. The inside nodes
+// are pushed off the regular grid first, so that the answer is not the grid's symmetry.
+class DeformationByAnalysis : public MeshDeformation {
+protected:
+    void TearDown() override {
+        analysisSettings.modelClass = classBefore;
+        MeshDeformation::TearDown();
+    }
+    int16_t classBefore = analysisSettings.modelClass;
+};
+
+TEST_F(DeformationByAnalysis, BoundaryMovedAffinelyMovesEveryInsideNodeAffinely) {
+    struct Case {
+        const char* name;
+        bool solid;
+        double A[3][3];
+        double b[3];
+    };
+    const Case cases[] = {
+        {"plane, translation", false, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0.5, -0.25, 0}},
+        {"plane, affine", false, {{1.2, 0.3, 0}, {-0.2, 0.9, 0}, {0, 0, 1}}, {0.7, -1.1, 0}},
+        {"solid, translation", true, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0.5, -0.25, 0.125}},
+        {"solid, affine", true, {{1.1, 0.2, -0.1}, {0.05, 0.9, 0.3}, {-0.2, 0.1, 1.25}}, {0.3, -0.4, 0.6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        prepareModelForDeformation(false);
+        const double size[3] = {c.solid ? 2.0 : 4.0, c.solid ? 1.0 : 2.0, c.solid ? 3.0 : 0.0};
+        if (c.solid) {
+            analysisSettings.modelClass = modelVolume;
+            pick(box(4));
+            ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+        } else {
+            analysisSettings.modelClass = modelPlane;
+            patch(size[0], size[1], 4, 3);
+        }
+        const int dimension = c.solid ? 3 : 2;
+        auto onBoundary = [&](const Node* n) {
+            for (int k = 0; k < dimension; ++k)
+                if (std::fabs(n->coordinates[k]) < 1e-12 || std::fabs(n->coordinates[k] - size[k]) < 1e-12) return true;
+            return false;
+        };
+        int32_t inside = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (onBoundary(n)) continue;
+            ++inside;
+            for (int k = 0; k < dimension; ++k) n->coordinates[k] += 0.06 * std::sin(1.7 * i + 2.3 * k);
+        }
+        ASSERT_EQ(inside, c.solid ? 27 : 6);
+        auto image = [&](const double* x, double* out) {
+            for (int r = 0; r < 3; ++r) {
+                out[r] = c.b[r];
+                for (int k = 0; k < 3; ++k) out[r] += c.A[r][k] * x[k];
+            }
+        };
+        std::vector<std::array<double, 3>> expected((size_t)modelTables.nodeCount);
+        prepareModelForDeformation(true);
+        meshDeformationState().settings.method = 1;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            image(n->coordinates, expected[(size_t)i].data());
+            if (!onBoundary(n)) continue;
+            for (int k = 0; k < 3; ++k) setMode(k, k < dimension ? deformMoveTo : deformRelease, expected[(size_t)i][(size_t)k]);
+            selectOnly(n);
+            assignDeformationCondition(deformPickNodes);
+        }
+        ASSERT_TRUE(deformMeshByAnalysis());
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < dimension; ++k)
+                EXPECT_NEAR(modelTables.nodeTable[i]->coordinates[k], expected[(size_t)i][(size_t)k], 1e-10) << i << " " << k;
+        EXPECT_EQ(modelTables.elementCount, 0);
+    }
+}
+
+// The solve borrows nothing it does not give back: the element table, each element's
+// property set, each node's own support and the model's solver.
+TEST_F(DeformationByAnalysis, TheModelsOwnTablesSupportsAndSolverStay) {
+    analysisSettings.modelClass = modelPlane;
+    SurfaceMesh* mesh = patch(4, 2, 2, 2);
+    Node* middle = nodeAt(2, 1);
+    ASSERT_NE(middle, nullptr);
+    BoundarySet* own = fixedSupport();
+    own->dofFree[0] = own->dofFree[1] = own->dofFree[2] = 1;
+    middle->boundarySet = own;
+    std::vector<Element*> table(mesh->elements, mesh->elements + mesh->elementCount);
+    modelTables.elementTable = table.data();
+    modelTables.elementCount = (int32_t)table.size();
+    analysisSetup.solverKind = solverFrontal;
+    const AnalysisSettings settings = analysisSettings;
+    prepareModelForDeformation(true);
+    setMode(0, deformMoveBy, 0.5);
+    setMode(1, deformMoveBy, -0.25);
+    selectAllCurves();
+    assignDeformationCondition(deformPickCurves);
+    ASSERT_TRUE(deformMeshByAnalysis());
+    EXPECT_NEAR(middle->coordinates[0], 2.5, 1e-10);
+    EXPECT_NEAR(middle->coordinates[1], 0.75, 1e-10);
+    EXPECT_EQ(modelTables.elementTable, table.data());
+    EXPECT_EQ(modelTables.elementCount, 4);
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_EQ(mesh->elements[e]->propertySet, nullptr);
+    EXPECT_EQ(middle->boundarySet, own);
+    EXPECT_EQ(analysisSetup.solverKind, solverFrontal);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, settings.activeAnalysisKind);
+    EXPECT_EQ(analysisSettings.structuralKind, settings.structuralKind);
+    modelTables.elementTable = nullptr;
+    modelTables.elementCount = 0;
+    analysisSetup.solverKind = solverSkyline;
 }
 
 }  // namespace

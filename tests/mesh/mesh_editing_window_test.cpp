@@ -608,6 +608,9 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
         if (size_t at = bytes.find(stamp); at != std::string::npos) bytes.replace(at, 2 * sizeof(int64_t), 2 * sizeof(int64_t), '\0');
         return bytes;
     };
+    // A solver other than the one the deformation uses: the model keeps it.
+    static int32_t solverKindBefore;
+    solverKindBefore = analysisSetup.solverKind = solverSparse;
     const std::string saved = savedBytes();
     ASSERT_FALSE(saved.empty());
     const auto before = allPositions();
@@ -666,20 +669,34 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     static Node* middle;
     middle = nodeAt(2, 1);
     ASSERT_NE(middle, nullptr);
+    auto putBack = [&before] {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            std::copy(before[(size_t)i].begin(), before[(size_t)i].end(), modelTables.nodeTable[i]->coordinates);
+    };
     {
-        // "By FE analysis" is not built: Deform says so, moves nothing and keeps the conditions.
+        // "By FE analysis": the solve moves every node by the outline's rigid motion.
         ReportRecorder recorder;
         ASSERT_TRUE(clickDialogItem(panel, 25));
         ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
         ASSERT_TRUE(clickDialogItem(panel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(middle->coordinates[0] - 2.5) < 1e-10; }, 5000));
         pumpFor(50);
-        EXPECT_EQ(recorder.notices(),
-                  std::vector<std::string>{
-                      "Deforming the mesh by a finite-element analysis is not available in this version of the program yet."});
-        EXPECT_EQ(allPositions(), before);
-        EXPECT_TRUE(isItemEnabled(panel, 1));
+        saveScreenshot(mainFrameWindow, "mesh-deformation-by-analysis");
+        EXPECT_TRUE(recorder.notices().empty());
+        EXPECT_FALSE(isItemEnabled(panel, 1));
+        EXPECT_EQ(analysisSetup.solverKind, solverKindBefore);
+        const auto moved = allPositions();
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR(moved[i][0], before[i][0] + 0.5, 1e-10) << i;
+            EXPECT_NEAR(moved[i][1], before[i][1] - 0.25, 1e-10) << i;
+            EXPECT_EQ(moved[i][2], before[i][2]) << i;
+        }
+        // Nothing but the coordinates changed: put back, the model saves as it was.
+        putBack();
+        EXPECT_TRUE(savedBytes() == saved);
         ASSERT_TRUE(clickDialogItem(panel, 24));
         ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 0; }, 5000));
+        assignOutlineMotion(panel);
     }
     ASSERT_TRUE(clickDialogItem(panel, 1));
     ASSERT_TRUE(pumpProgramUntil([] { return middle->coordinates[0] == 2.5; }, 5000));
@@ -694,6 +711,8 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     }
     leaveCurrentCommand(commandNone);
     ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
+    putBack();
+    EXPECT_TRUE(savedBytes() == saved);
 }
 
 }  // namespace
