@@ -28,19 +28,6 @@ PrincipalStressCube cube = {};
 
 constexpr double arrowLength = 32.0, headSize = 7.0;
 
-void cross(const double a[3], const double b[3], double out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-bool normalise(double v[3]) {
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l < 1e-9) return false;
-    for (int k = 0; k < 3; ++k) v[k] /= l;
-    return true;
-}
-
 template <typename Draw>
 void withPen(ColorRef colour, Draw draw) {
     PenRef pen = createSolidPen(1, colour);
@@ -84,64 +71,13 @@ PrincipalStressCube& principalStressCube() { return cube; }
 void setPrincipalStressCube(const double stress[6], double sign) {
     double values[4] = {}, rows[3][4] = {};
     computePrincipalStresses(stress, values, rows, true, principalOfStress);
-    double d[3][3];
-    bool found[3];
-    const double t[3][3] = {{stress[0], stress[3], stress[5]}, {stress[3], stress[1], stress[4]}, {stress[5], stress[4], stress[2]}};
-    double scale = 0;
-    for (const auto& row : t)
-        for (double v : row) scale = std::max(scale, std::fabs(v));
+    // Three equal values have no distinct direction: the cube stands on the axes.
+    const bool none = rows[0][0] == 0.0 && rows[0][1] == 0.0 && rows[0][2] == 0.0;
     for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) d[i][k] = rows[i][k];
-        found[i] = normalise(d[i]);
-        if (!found[i] && scale > 0) {
-            // The solver crosses one fixed pair of rows of (S - λI), which are parallel
-            // for some simple roots (a uniaxial σx): the longest cross of any pair.
-            double m[3][3], best = 0;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) m[a][b] = (t[a][b] - (a == b ? rows[i][3] : 0.0)) / scale;
-            for (int a = 0; a < 3; ++a) {
-                double c[3];
-                cross(m[a], m[(a + 1) % 3], c);
-                const double l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-                if (l > best) best = l, d[i][0] = c[0], d[i][1] = c[1], d[i][2] = c[2];
-            }
-            found[i] = best > 1e-20 && normalise(d[i]);
-        }
-        // Only a true principal direction, across any other already kept.
-        double residual = 0;
-        for (int a = 0; a < 3; ++a) {
-            double r = -rows[i][3] * d[i][a];
-            for (int b = 0; b < 3; ++b) r += t[a][b] * d[i][b];
-            residual = std::max(residual, std::fabs(r));
-        }
-        if (found[i] && residual > 1e-9 * std::max(scale, 1e-300)) found[i] = false;
-        for (int j = 0; j < i && found[i]; ++j)
-            if (found[j] && std::fabs(d[i][0] * d[j][0] + d[i][1] * d[j][1] + d[i][2] * d[j][2]) > 1e-9) found[i] = false;
         cube.tension[i] = rows[i][3];
         cube.values[i] = sign * rows[i][3];
+        for (int k = 0; k < 3; ++k) cube.directions[i][k] = none ? (i == k ? 1.0 : 0.0) : rows[i][k];
     }
-    // Equal principal values leave their directions free: any right-handed completion of
-    // the ones found is a principal frame.
-    const int count = (int)found[0] + (int)found[1] + (int)found[2];
-    if (count == 0) {
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 3; ++k) d[i][k] = i == k ? 1.0 : 0.0;
-    } else if (count == 1) {
-        const int i = found[0] ? 0 : found[1] ? 1 : 2, j = (i + 1) % 3, m = (i + 2) % 3;
-        const double axis[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        int least = 0;
-        for (int k = 1; k < 3; ++k)
-            if (std::fabs(d[i][k]) < std::fabs(d[i][least])) least = k;
-        cross(d[i], axis[least], d[j]);
-        normalise(d[j]);
-        cross(d[i], d[j], d[m]);
-    } else if (count == 2) {
-        const int m = !found[0] ? 0 : !found[1] ? 1 : 2;
-        cross(d[(m + 1) % 3], d[(m + 2) % 3], d[m]);
-        normalise(d[m]);
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) cube.directions[i][k] = d[i][k];
 }
 
 void drawPrincipalStressCube() {

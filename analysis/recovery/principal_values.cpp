@@ -7,6 +7,7 @@
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,6 +35,76 @@ void cross(const double* a, const double* b, double* out) {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+
+// Scales v to unit length; false when it has none to scale.
+bool normaliseDirection(double v[3]) {
+    double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0.0)) return false;
+    for (int k = 0; k < 3; ++k) v[k] /= length;
+    return true;
+}
+
+// The fixed row pair of (S - λI) is parallel for some simple roots (a uniaxial σx) and
+// every pair vanishes for a repeated one. A direction the pair missed is the longest cross
+// of any pair; one that is still no principal direction, or runs along one kept before,
+// is left to the completion: equal values leave their directions free, and any
+// right-handed frame through the ones found is principal. Three equal values have no
+// distinct direction: zero cosines, as the plane states give.
+void completePrincipalFrame(const double s[3][3], const double lambda[3], double d[3][4]) {
+    double scale = 0.0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) scale = std::max(scale, std::fabs(s[a][b]));
+    bool found[3];
+    for (int i = 0; i < 3; ++i) {
+        // A cross of rows that nearly vanish points nowhere in particular.
+        const double raw = std::sqrt(d[i][0] * d[i][0] + d[i][1] * d[i][1] + d[i][2] * d[i][2]);
+        found[i] = raw > 1e-10 * scale * scale && normaliseDirection(d[i]);
+        if (scale > 0.0) {
+            double m[3][3], best = 0.0, longest[3] = {0, 0, 0};
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) m[a][b] = (s[a][b] - (a == b ? lambda[i] : 0.0)) / scale;
+            for (int a = 0; a < 3; ++a) {
+                double c[3];
+                cross(m[a], m[(a + 1) % 3], c);
+                const double l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+                if (l > best) best = l, longest[0] = c[0], longest[1] = c[1], longest[2] = c[2];
+            }
+            double residual = 0.0;
+            for (int a = 0; found[i] && a < 3; ++a) {
+                double r = -lambda[i] * d[i][a];
+                for (int b = 0; b < 3; ++b) r += s[a][b] * d[i][b];
+                residual = std::max(residual, std::fabs(r));
+            }
+            if ((!found[i] || residual > 1e-9 * scale) && best > 1e-20) {
+                for (int k = 0; k < 3; ++k) d[i][k] = longest[k];
+                found[i] = normaliseDirection(d[i]);
+            } else if (residual > 1e-9 * scale) {
+                found[i] = false;
+            }
+        }
+        for (int j = 0; j < i && found[i]; ++j)
+            if (found[j] && std::fabs(d[i][0] * d[j][0] + d[i][1] * d[j][1] + d[i][2] * d[j][2]) > 1e-9) found[i] = false;
+    }
+    const int count = (int)found[0] + (int)found[1] + (int)found[2];
+    if (count == 0) {
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) d[i][k] = 0.0;
+    } else if (count == 1) {
+        const int i = found[0] ? 0 : found[1] ? 1 : 2, j = (i + 1) % 3, m = (i + 2) % 3;
+        const double axis[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        int least = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(d[i][k]) < std::fabs(d[i][least])) least = k;
+        cross(d[i], axis[least], d[j]);
+        normaliseDirection(d[j]);
+        cross(d[i], d[j], d[m]);
+    } else if (count == 2) {
+        const int m = !found[0] ? 0 : !found[1] ? 1 : 2;
+        cross(d[(m + 1) % 3], d[(m + 2) % 3], d[m]);
+        normaliseDirection(d[m]);
+    }
 }
 
 }  // namespace
@@ -164,12 +235,8 @@ void computePrincipalStresses(const double* v, double* values, double rows[3][4]
             double first = lambda[0];
             lambda[0] = lambda[1], lambda[1] = lambda[2], lambda[2] = first;
         }
-        for (int i = 0; i < 3; ++i) {
-            double length = std::sqrt(d[i][0] * d[i][0] + d[i][1] * d[i][1] + d[i][2] * d[i][2]);
-            if (length == 0.0) length = 1.0;
-            for (int k = 0; k < 3; ++k) d[i][k] /= length;
-            d[i][3] = lambda[i];
-        }
+        completePrincipalFrame(s, lambda, d);
+        for (int i = 0; i < 3; ++i) d[i][3] = lambda[i];
     }
     const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (const auto& p : pairs)

@@ -89,6 +89,54 @@ TEST(PrincipalValues, PlaneStatesByStressAndStrainFlag) {
     }
 }
 
+// Repeated and simple roots the fixed row pair of the shifted tensor misses: each triad
+// is unit, right-handed and principal (S d = lambda d), a uniaxial state's first direction
+// along its axis and the other two across it.
+TEST(PrincipalValues, EqualValuesStillGiveARightHandedPrincipalTriad) {
+    PropertySet solid = typed(elementSolid);
+    struct Case {
+        const char* name;
+        double vector[6];
+        double values[3];
+    } cases[] = {
+        {"uniaxial x", {12, 0, 0, 0, 0, 0}, {12, 0, 0}},
+        {"uniaxial y, compressive", {0, -8, 0, 0, 0, 0}, {0, 0, -8}},
+        {"equal biaxial", {5, 5, 0, 0, 0, 0}, {5, 5, 0}},
+        {"shear in yz over two equal normals", {10, 20, 20, 0, 5, 0}, {25, 15, 10}},
+        {"equal pair turned by a shear", {3, 3, 7, 2, 0, 0}, {7, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double* v = c.vector;
+        const double tensor[3][3] = {{v[0], v[3], v[5]}, {v[3], v[1], v[4]}, {v[5], v[4], v[2]}};
+        double values[4], rows[6][4] = {};
+        computePrincipalValues(&solid, v, values, principalOfStress);
+        computePrincipalDirections(&solid, v, rows, nullptr, principalOfStress);
+        for (int i = 0; i < 3; ++i) {
+            // A double root from the invariants' closed form is good to about the square
+            // root of the rounding (5e-8 of 5 for the equal biaxial state).
+            EXPECT_NEAR(values[i], c.values[i], 1e-7 * 25);
+            double length = 0.0;
+            for (int k = 0; k < 3; ++k) length += rows[i][k] * rows[i][k];
+            EXPECT_NEAR(length, 1.0, 1e-12) << "direction " << i;
+            for (int r = 0; r < 3; ++r) {
+                const double av = tensor[r][0] * rows[i][0] + tensor[r][1] * rows[i][1] + tensor[r][2] * rows[i][2];
+                EXPECT_NEAR(av, c.values[i] * rows[i][r], 1e-9 * 25) << "direction " << i << " row " << r;
+            }
+        }
+        const double* a = rows[0];
+        const double* b = rows[1];
+        const double cr[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        EXPECT_NEAR(cr[0] * rows[2][0] + cr[1] * rows[2][1] + cr[2] * rows[2][2], 1.0, 1e-12);
+    }
+    // Three equal values: no distinct direction, as in the plane.
+    const double hydrostatic[6] = {-12, -12, -12, 0, 0, 0};
+    double rows[6][4] = {};
+    computePrincipalDirections(&solid, hydrostatic, rows, nullptr, principalOfStress);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(rows[i][k], 0.0);
+}
+
 TEST(PrincipalValues, HydrostaticSolidStateGivesThreeEqualValues) {
     PropertySet solid = typed(elementSolid);
     const double v[6] = {-12, -12, -12, 0, 0, 0};
