@@ -1882,6 +1882,17 @@ std::vector<NeckCandidate> findNeckCandidates(const FrontLoop& loop, std::map<co
     return found;
 }
 
+// Loop l becomes the nodes `first` and a new loop the nodes `second`. Each piece keeps
+// the last row of the loop; both may take rows again.
+void splitLoopInTwo(size_t l, const std::vector<RegionNode*>& first, const std::vector<RegionNode*>& second) {
+    PavingRun& run = thePavingRun;
+    FrontLoop piece = run.loops[l];
+    remakeLoop(&run.loops[l], first);
+    remakeLoop(&piece, second);
+    run.loops[l].settled = piece.settled = 0;
+    run.loops.push_back(piece);
+}
+
 // Carries out one cut of the loop at index l; false, unchanged, when the cut is not made.
 bool cutLoopAtNeck(size_t l, const NeckCandidate& c) {
     PavingRun& run = thePavingRun;
@@ -1919,12 +1930,7 @@ bool cutLoopAtNeck(size_t l, const NeckCandidate& c) {
     } else if (d >= 0.8 * (A.density + B.density)) {
         return false;
     }
-    // Each piece keeps the last row of the loop; both may take rows again.
-    FrontLoop piece = loop;
-    remakeLoop(&loop, first);
-    remakeLoop(&piece, second);
-    loop.settled = piece.settled = 0;
-    run.loops.push_back(piece);
+    splitLoopInTwo(l, first, second);
     return true;
 }
 
@@ -1980,11 +1986,7 @@ bool splitLoopBetween(size_t l, size_t p, size_t q, bool merge) {
     } else if (segmentCrossesFront(a, b) || frontEdgeJoins(a, b)) {
         return false;
     }
-    FrontLoop piece = loop;
-    remakeLoop(&loop, first);
-    remakeLoop(&piece, second);
-    loop.settled = piece.settled = 0;
-    run.loops.push_back(piece);
+    splitLoopInTwo(l, first, second);
     return true;
 }
 
