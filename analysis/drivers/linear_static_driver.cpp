@@ -86,15 +86,20 @@ void beginLinearRun(int32_t loadCases) {
     allocateReactionVectors();
 }
 
-void endLinearRun() {
-    if (!solveState.silentSolveFlag)
-        writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+// The run's matrices, vectors and degree-of-freedom tables given back.
+void releaseLinearRun() {
     forgetAssembledElementMatrices();
     freeLoadAndSolutionVectors();
     freeReactionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
     solveState.multiLoadCaseCount = 0;
+}
+
+void endLinearRun() {
+    if (!solveState.silentSolveFlag)
+        writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+    releaseLinearRun();
 }
 
 void beginSolution() {
@@ -329,12 +334,7 @@ int16_t solvePrescribedMotions(int16_t perNode, const char* scratchBase, std::ve
                 const int32_t first = solveState.nodeFirstDofPositions[i];
                 for (int16_t c = 0; c < count; ++c) motions[(size_t)i * perNode + c] = solveState.loadVector[first + c];
             }
-        forgetAssembledElementMatrices();
-        freeLoadAndSolutionVectors();
-        freeReactionVectors();
-        freeNodeDofTables();
-        detachSolveDefaultsFromNodes();
-        solveState.multiLoadCaseCount = 0;
+        releaseLinearRun();
         releaseSolveModelView();
     }
     deleteSolverScratchFiles();

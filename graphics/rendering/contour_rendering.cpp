@@ -849,13 +849,9 @@ struct ZoneMaskFaces : KeptFaces {
 };
 ZoneMaskFaces zoneMaskFaces[2];
 
-// A zone mask's faces split at zero in a frame of their own, read back into the view image.
-void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
-    const int16_t keptTarget = OutputTarget;
-    OutputTarget = outputToBitmap;
-    beginViewDrawing(&ViewCanvas, true);
-    beginGlFrame(1, 0);
-    // The same faces about the same centre draw the same split: the arrays of the last one.
+// A zone mask's faces split at zero into the open frame. The same faces about the same
+// centre draw the same split: the arrays of the last one.
+void drawZoneMaskSplit(ZoneMaskFaces& kept) {
     FrameKey key;
     key.mix(kept.generation);
     mixViewCentre(key);
@@ -865,6 +861,15 @@ void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
         keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
     }
     drawKeptFacesSplitAtZero(split);
+}
+
+// A zone mask's faces split at zero in a frame of their own, read back into the view image.
+void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, 0);
+    drawZoneMaskSplit(kept);
     endGlFrame(nullptr, glFrameCopy);
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
@@ -874,15 +879,7 @@ void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
 // the view image the mask's own frame would leave: rows top down, B, G, R and an opaque
 // fourth byte. The frame's buffers are left as the split drew them.
 void drawZoneMaskFacesInFrame(ZoneMaskFaces& kept, uint8_t** slot) {
-    FrameKey key;
-    key.mix(kept.generation);
-    mixViewCentre(key);
-    KeptSplitFaces& split = kept.splitViewChange;
-    if (!keptSplitFacesHold(split, key.digest)) {
-        CentredKeptNodes centred(kept.nodes);
-        keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
-    }
-    drawKeptFacesSplitAtZero(split);
+    drawZoneMaskSplit(kept);
     releaseZoneMask(slot);
     const int32_t width = glView.viewportWidth, height = glView.viewportHeight;
     if (width <= 0 || height <= 0) return;
