@@ -1196,6 +1196,15 @@ void setListViewColumnTitle(WindowRef control, int32_t column, const char* title
     if (column >= 0 && column < v->columnCount()) v->headerItem()->setText(column, fromProgramText(title));
 }
 
+int32_t getListViewColumnTitle(WindowRef control, int32_t column, char* buffer, int32_t capacity) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return -1;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    if (column < 0 || column >= v->columnCount()) return -1;
+    return copyOut(v->headerItem()->text(column), buffer, capacity);
+}
+
 int32_t addListViewRow(WindowRef control, const char* text) {
     ItemRecord* item = findItemOfClass(control, {itemListView});
     if (!item) return -1;

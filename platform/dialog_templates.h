@@ -256,6 +256,8 @@ void watchControlScrolls(WindowRef control);
 void addListViewColumn(WindowRef control, const char* title, int32_t width);
 // Retitles an existing column; nothing for a column the view does not have.
 void setListViewColumnTitle(WindowRef control, int32_t column, const char* title);
+// The column's title; -1 (the buffer empty) for a column the view does not have.
+int32_t getListViewColumnTitle(WindowRef control, int32_t column, char* buffer, int32_t capacity);
 int32_t addListViewRow(WindowRef control, const char* text);         // the row's index
 void setListViewCell(WindowRef control, int32_t row, int32_t column, const char* text);
 int32_t getListViewCell(WindowRef control, int32_t row, int32_t column, char* buffer, int32_t capacity);

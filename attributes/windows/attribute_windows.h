@@ -168,6 +168,9 @@ bool importInSituTableFile();
 // the table kept.
 bool readElementInSituStressFile();
 bool readElementInSituStressFileFrom(FILE* file);
+// The headers of the stress table's value columns after "Elev." for the edition and the
+// analysis type, their count and the reals a row holds; false where no rule applies.
+bool inSituTableColumnTitles(const char* const** titles, int16_t* count, int16_t* values);
 
 // For the windows that reach the selection and the results only through here: which kind
 // of object the view's selection holds, its highlight drawn again, every selection or

@@ -260,30 +260,6 @@ DialogTemplateTable inSituTemplateTable(inSituTemplates, 5);
 
 // ---- Columns ------------------------------------------------------------------------
 
-// The value columns after "Elev." by analysis type and the Cam-clay switch; the reals a
-// row holds, the key included. False where the table has no rule: the count stays.
-bool columnTitles(const char* const** titles, int16_t* count, int16_t* values) {
-    static const char* const plane[] = {"Sxx", "Syy", "Txy"};
-    static const char* const planeStrain[] = {"Sxx", "Syy", "Txy", " Szz", "e", "Pc", "OCR"};
-    static const char* const solid[] = {"Sxx", "Syy", "Szz", " Txy", " Tyz", "Tzx", "e", "Pc", "OCR"};
-    bool consolidation = isGeotechnicalConsolidation();
-    bool camClay = field().camClayVariables;
-    switch (analysisSettings.structuralKind) {
-    case elementPlaneStress: case elementPlate: case elementShell:
-        *titles = plane, *count = 3;
-        break;
-    case elementPlaneStrain: case elementAxisymmetric:
-        *titles = planeStrain, *count = consolidation ? 7 : camClay ? 6 : 4;
-        break;
-    case elementSolid:
-        *titles = solid, *count = consolidation ? 9 : camClay ? 8 : 6;
-        break;
-    default: return false;
-    }
-    *values = (int16_t)(*count + 1);
-    return true;
-}
-
 // ---- The list and the row editor ----------------------------------------------------
 
 WindowRef tableControl() { return getDialogItem(inSituDialog.dialog, tableList); }
@@ -341,7 +317,7 @@ void buildColumns() {
     if (analysisSettings.camClayModel) f.camClayVariables = true;
     const char* const* titles = nullptr;
     int16_t count = 0, values = f.valuesPerRow;
-    if (columnTitles(&titles, &count, &values)) f.valuesPerRow = values;
+    if (inSituTableColumnTitles(&titles, &count, &values)) f.valuesPerRow = values;
     WindowRef list = tableControl();
     if (!list) return;
     applyDialogFont(list);
@@ -715,6 +691,48 @@ bool refuseTable(FILE* file, const char* text) {
 }
 
 }  // namespace
+
+// The value columns after "Elev." by edition, analysis type and the Cam-clay switch; the
+// reals a row holds, the key included. False where the table has no rule: the count stays.
+bool inSituTableColumnTitles(const char* const** titles, int16_t* count, int16_t* values) {
+    static const char* const plane[] = {"Sxx", "Syy", "Txy"};
+    static const char* const planeStrain[] = {"Sxx", "Syy", "Txy", " Szz", "e", "Pc", "OCR"};
+    static const char* const solid[] = {"Sxx", "Syy", "Szz", " Txy", " Tyz", "Tzx", "e", "Pc", "OCR"};
+    // The sibling programs' order: the normal stresses first, then pore pressure, Ko and
+    // the state of the clay.
+    static const char* const geotechnicalPlane[] = {"Sxx", "Syy", "Szz", "Txy", "u", "Ko", "Pc", "OCR"};
+    static const char* const geotechnicalSolid[] = {"Sxx", "Syy", "Szz", "Txy", "Tyz", "Tzx", "u", "Ko", "Pc", "OCR"};
+    if (isGeotechnicalVariant()) {
+        switch (analysisSettings.structuralKind) {
+        case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric:
+            *titles = geotechnicalPlane, *count = 8;
+            break;
+        case elementSolid:
+            *titles = geotechnicalSolid, *count = 10;
+            break;
+        default: return false;
+        }
+        *values = (int16_t)(*count + 1);
+        return true;
+    }
+    bool consolidation = isGeotechnicalConsolidation();
+    bool camClay = field().camClayVariables;
+    switch (analysisSettings.structuralKind) {
+    case elementPlaneStress: case elementPlate: case elementShell:
+        *titles = plane, *count = 3;
+        break;
+    case elementPlaneStrain: case elementAxisymmetric:
+        *titles = planeStrain, *count = consolidation ? 7 : camClay ? 6 : 4;
+        break;
+    case elementSolid:
+        *titles = solid, *count = consolidation ? 9 : camClay ? 8 : 6;
+        break;
+    default: return false;
+    }
+    *values = (int16_t)(*count + 1);
+    return true;
+}
+
 
 bool writeInSituTableFile(const char* path) {
     const InSituStressField& f = field();

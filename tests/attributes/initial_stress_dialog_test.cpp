@@ -13,6 +13,7 @@
 
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/windows/attribute_windows.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,14 @@ std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity] = {};
     getDialogItemText(dialog, item, text);
     return text;
+}
+// The list's headers from the "No." column on, as far as the list has columns.
+std::vector<std::string> columnTitlesShown(WindowRef dialog) {
+    std::vector<std::string> titles;
+    char text[64];
+    for (int32_t c = 0; getListViewColumnTitle(getDialogItem(dialog, tableList), c, text, sizeof text) >= 0; ++c)
+        titles.push_back(text);
+    return titles;
 }
 std::string cellText(WindowRef dialog, int32_t row, int32_t column) {
     char text[64] = {};
@@ -304,5 +314,82 @@ TEST_P(InSituExample, TheExampleOfTheElementTableIsThePictureOfTheModelsDimensio
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaneAndSolid, InSituExample, ::testing::Bool());
+
+// The value columns after "Elev." by edition and analysis type: the geotechnical edition
+// puts the three normal stresses first and carries pore pressure, Ko and the clay's state
+// for every plane type; a type the table has no rule for keeps its count.
+TEST(InSituColumns, EachEditionAndAnalysisTypeHeadsItsOwnColumns) {
+    struct Kept {
+        int16_t variant = productVariant, kind = analysisSettings.structuralKind;
+        bool camClay = inSituStress.inSituStressField.camClayVariables;
+        ~Kept() {
+            productVariant = variant, analysisSettings.structuralKind = kind;
+            inSituStress.inSituStressField.camClayVariables = camClay;
+        }
+    } kept;
+    struct Case {
+        int16_t variant, kind;
+        bool camClay;
+        const char* titles;  // joined by "|"; null: no rule
+        int16_t values;
+    };
+    const Case cases[] = {
+        {variantGeotechnical, elementPlaneStrain, false, "Sxx|Syy|Szz|Txy|u|Ko|Pc|OCR", 9},
+        {variantGeotechnical, elementPlaneStress, false, "Sxx|Syy|Szz|Txy|u|Ko|Pc|OCR", 9},
+        {variantGeotechnical, elementAxisymmetric, true, "Sxx|Syy|Szz|Txy|u|Ko|Pc|OCR", 9},
+        {variantGeotechnical, elementSolid, false, "Sxx|Syy|Szz|Txy|Tyz|Tzx|u|Ko|Pc|OCR", 11},
+        {variantGeotechnical, elementShell, false, nullptr, 5},
+        {variantStandard, elementPlaneStrain, false, "Sxx|Syy|Txy| Szz", 5},
+        {variantStandard, elementPlaneStrain, true, "Sxx|Syy|Txy| Szz|e|Pc", 7},
+        {variantStandard, elementSolid, false, "Sxx|Syy|Szz| Txy| Tyz|Tzx", 7},
+        {variantStandard, elementShell, false, "Sxx|Syy|Txy", 4},
+    };
+    for (const Case& c : cases) {
+        productVariant = c.variant, analysisSettings.structuralKind = c.kind;
+        inSituStress.inSituStressField.camClayVariables = c.camClay;
+        const char* const* titles = nullptr;
+        int16_t count = 0, values = 5;
+        const bool ruled = inSituTableColumnTitles(&titles, &count, &values);
+        SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.kind));
+        EXPECT_EQ(ruled, c.titles != nullptr);
+        EXPECT_EQ(values, c.values);
+        if (!ruled) continue;
+        std::string joined;
+        for (int16_t i = 0; i < count; ++i) joined += (i ? "|" : "") + std::string(titles[i]);
+        EXPECT_EQ(joined, c.titles);
+    }
+}
+
+// Where the user sees them: Assign > "In-situ Stress" in the geotechnical edition heads
+// the layer table "No.", "Elev." and the edition's columns, the list's further columns
+// blank.
+class GeotechnicalInSituColumns : public InSituDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GeotechnicalInSituColumns, TheLayerTableIsHeadedByTheEditionsColumns) {
+    struct Kept {
+        int16_t variant = productVariant, capacity = inSituStress.inSituStressField.tableColumnCapacity;
+        ~Kept() { productVariant = variant, inSituStress.inSituStressField.tableColumnCapacity = capacity; }
+    } kept;
+    const bool solid = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openModel(solid));
+    productVariant = variantGeotechnical;
+    // As the edition's project setting leaves it for the model's type.
+    field().tableColumnCapacity = solid ? 11 : 9;
+    static std::vector<std::string> shown;
+    shown.clear();
+    static bool solidModel;
+    solidModel = solid;
+    runDialog([](WindowRef dialog) {
+        shown = columnTitlesShown(dialog);
+        saveScreenshot(dialog, solidModel ? "geotechnical-in-situ-columns-solid" : "geotechnical-in-situ-columns-plane");
+        press(dialog, itemCancel);
+    });
+    const std::vector<std::string> expected =
+        solid ? std::vector<std::string>{"No.", "Elev.", "Sxx", "Syy", "Szz", "Txy", "Tyz", "Tzx", "u", "Ko", "Pc", "OCR"}
+              : std::vector<std::string>{"No.", "Elev.", "Sxx", "Syy", "Szz", "Txy", "u", "Ko", "Pc", "OCR"};
+    EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndSolid, GeotechnicalInSituColumns, ::testing::Bool());
 
 }  // namespace

@@ -409,6 +409,78 @@ TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheMo
     }
 }
 
+// A brick solved in three dimensions: the extraction leaves three principal components
+// whose directions at every point are the x and y axes turned by -30 degrees about z,
+// and z; the import keeps each axis's sign at every node and each pass's value.
+class SiblingSolveSolid : public SiblingSolveWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        useKind(elementSolid);
+        PropertySet* soil = material(elementSolid, 1000.0, 0.3);
+        VolumeMesh* brick = brickWithFaces(soil, 1, 1, 1, {brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft});
+        Element* e = brick->elements[0];
+        for (int k = 0; k < 4; ++k) e->nodes[k]->boundarySet = support(7);
+        for (int k = 0; k < 8; ++k) nodes.push_back(e->nodes[k]);
+        programs = fs::path(testSettingsFolder()) / "sibling programs 3d";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        setOutsideSolverFolder(programs.string());
+        std::ofstream(programs / "OutputTable.txt") << "1 4\n1 1 Displacements\n2 4 Principal 1\n3 4 Principal 2\n"
+                                                      "4 4 Principal 3\n2\n1 0 1 Displacements\n1\n1\n"
+                                                      "2 0 1 Principal\n3\n2 3 4\n";
+        openSavedModelInView();
+        productVariant = variantGeotechnical;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        WorkFlowOption = siblingAnalysisAndExtraction;
+        siblingRunOptions() = SiblingRunOptions{};
+        siblingRunOptions().outputItemsOn = true;
+        optionsOpenings = 0;
+        answerOptions = [](WindowRef dialog) { pressDialogItem(dialog, itemOk); };
+        setModalDialogObserver(answerOptionsDialog);
+        fs::path folder = programs;
+        setSiblingInputFileWriter([folder](SiblingRun&) {
+            for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) std::ofstream(folder / name) << name;
+            return true;
+        });
+        setSiblingResultImporter(nullptr);
+        solverPreferences.progressMessages = 1;
+    }
+};
+
+TEST_F(SiblingSolveSolid, APrincipalAxisTurnedAboutZKeepsItsSignAtEveryNode) {
+    const double c = std::sqrt(3.0) / 2, axes[3][4] = {{c, -0.5, 0, 3.0}, {0.5, c, 0, 2.0}, {0, 0, 1, 1.0}};
+    std::string displacements;
+    putRecord(displacements, words({8}));
+    for (int n = 0; n < 8; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0, 0.0}));
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    for (int p = 0; p < 3; ++p) {
+        std::string file, record = words({1, 8});
+        for (int k = 0; k < 8; ++k) record.append(reinterpret_cast<const char*>(axes[p]), 32);
+        putRecord(file, words({1}));
+        putRecord(file, record);
+        std::ofstream(programs / ("ready10" + std::to_string(p + 2) + ".prn"), std::ios::binary) << file;
+    }
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103 104; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 4);
+    saveScreenshot(mainFrameWindow, "sibling-principal-3d");
+    // The group's block stands behind the four components' slots, at 4 + 1.
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const std::vector<double> pass = component(4 + 1, p);
+        ASSERT_EQ(pass.size(), 32u);
+        for (int n = 0; n < 8; ++n)
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(pass[(size_t)(4 * n + j)], axes[p][j], 1e-12) << n << "," << j;
+    }
+}
+
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
 
 TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePreviousFilesAndRefusesAFarStage) {
