@@ -60,8 +60,9 @@ void applyLoadTimeFunctions(double t) {
         LoadSet* set = attributeSetTables.loadSetTable[s];
         int m = loadMagnitudeCount(set->loadKind);
         if (set->dynamicState == loadHarmonic) {
-            if (t < set->harmonicStart || t > set->harmonicEnd) continue;
-            double f = std::sin((t - set->harmonicDelay) * set->harmonicFrequency);
+            // It acts only from its start to its end: nothing before or after.
+            const bool acting = t >= set->harmonicStart && t <= set->harmonicEnd;
+            double f = acting ? std::sin((t - set->harmonicDelay) * set->harmonicFrequency) : 0.0;
             for (int k = 0; k < 4; ++k) set->values[k] = k < m ? f * set->harmonicAmplitudes[k] : set->harmonicAmplitudes[k];
         } else if (set->dynamicState == loadTransient && set->stepTable && set->stepTable->stepCount > 0) {
             const LoadStepTable* table = set->stepTable;

@@ -54,8 +54,13 @@ TEST_F(LoadTimeFunctions, HarmonicsScaleMagnitudesInsideTheirWindowOnly) {
     applyLoadTimeFunctions(1.0);
     expectValues(point, {10 * f, 0.4, 0, 0}, "point force at t = 1");
     expectValues(part, {3 * f, 5 * f, 0.1, 0.9}, "linear part load at t = 1");
-    applyLoadTimeFunctions(3.0);   // after the window: the last values stay
-    expectValues(point, {10 * f, 0.4, 0, 0}, "point force at t = 3");
+    // Outside the window the set acts with nothing; the positions stay.
+    applyLoadTimeFunctions(3.0);
+    expectValues(point, {0, 0.4, 0, 0}, "point force at t = 3");
+    expectValues(part, {0, 0, 0.1, 0.9}, "linear part load at t = 3");
+    applyLoadTimeFunctions(1.0);
+    applyLoadTimeFunctions(0.1);
+    expectValues(point, {0, 0.4, 0, 0}, "point force at t = 0.1");
 }
 
 TEST_F(LoadTimeFunctions, TablesInterpolateMagnitudesAndKeepPositions) {
