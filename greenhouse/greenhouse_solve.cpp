@@ -25,7 +25,7 @@
 #include "greenhouse/performance_analysis.h"
 #include "greenhouse/performance_curve_window.h"
 #include "greenhouse/performance_table.h"
-#include "greenhouse/realtime_inspection.h"
+#include "greenhouse/site_monitoring.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"

@@ -11,7 +11,7 @@
 #include "greenhouse/site_records.h"
 #include "greenhouse/load_indicators.h"
 #include "greenhouse/measured_analysis.h"
-#include "greenhouse/realtime_inspection.h"
+#include "greenhouse/site_monitoring.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "greenhouse/greenhouse_views.h"

@@ -1,5 +1,5 @@
 // The Realtime Inspection panel and its record cycle.
-#include "greenhouse/realtime_inspection.h"
+#include "greenhouse/site_monitoring.h"
 
 #include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_views.h"
