@@ -303,7 +303,44 @@ void drawAnnotation(int16_t code) {
     }
 }
 
+// The purlin's dimension in the last frame's plane: a side purlin's from its wall's foot,
+// standing off outward, a roof purlin's from the crest, standing off upward.
+bool editedPurlinDimension(EditedMemberKind kind, const Curve* member, bool leftSide, BarItemDimension* out) {
+    LastFrame l{};
+    if (!member || !member->endPoints[0] || !lastFrame(&l)) return false;
+    double p[3];
+    copyPoint(p, foot(member));
+    if (kind == editedSidePurlin) {
+        p[2] = foot(l.leftSide)[2];
+        copyPoint(out->from, foot(leftSide ? l.leftSide : l.rightSide));
+        out->offsetCode = leftSide ? 1 : -1;
+        out->value = p[1];
+    } else {
+        p[2] = foot(l.leftRoof)[2];
+        copyPoint(out->from, top(l.leftRoof));
+        out->offsetCode = 2;
+        out->value = std::fabs(p[0]);
+    }
+    copyPoint(out->to, p);
+    out->labelMode = dimensionLabelValue;
+    return true;
+}
+
 }  // namespace
+
+bool showEditedMemberLabel(EditedMemberKind kind, const Curve* member, bool leftSide, bool refresh,
+                           BarItemDimension* drawn) {
+    if (!currentViewWindow || modelTables.curveCount == 0) return false;
+    BarItemDimension d{};
+    if (kind != editedRafterFrames && !editedPurlinDimension(kind, member, leftSide, &d)) return false;
+    if (refresh) presentMainViewImage();
+    if (!acquireWindowDc(currentViewWindow)) return false;
+    if (kind == editedRafterFrames) drawAnnotation(barHoverRafterInterval);
+    else dimension(d.from, d.to, d.offsetCode, d.value, true, d.labelMode);
+    releaseWindowDc();
+    if (drawn) *drawn = d;
+    return true;
+}
 
 int16_t hoveredBarItem() { return barHover().item; }
 

@@ -61,6 +61,16 @@ double hoveredCrestAngle();
 // After the house was rebuilt, the hovered item's annotation again.
 void reshowHoveredBarAnnotation();
 
+// What the geometry tool edits, labelled over the view: a side or underground purlin (its
+// height over the foot of the last frame's wall on its side), a roof purlin (its distance
+// across from the crest) or the rafter frames (their intervals, as "Rafter Interval").
+enum EditedMemberKind : int16_t { editedSidePurlin = 0, editedArchPurlin = 1, editedRafterFrames = 2 };
+// The edited member's label over the view: with refresh over the view image presented
+// anew, else over what the view shows. The hovered item stays as it is. The purlins'
+// dimension is handed back; false when nothing was drawn.
+bool showEditedMemberLabel(EditedMemberKind kind, const Curve* member, bool leftSide, bool refresh,
+                           BarItemDimension* drawn = nullptr);
+
 // The multi-span bar's colour table: the members of an entry's kinds (entry 0 "Rafter" ...
 // 11 "Truss Column"; 12 "Vinyl Cover" and 13 "Ground" have none) highlighted over the view
 // while the pointer is on its swatch; -1 takes the highlight off.

@@ -39,6 +39,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/dialog_item_pointer.h"
 #include "platform/window_wrappers.h"
 
 #include <algorithm>
@@ -272,7 +273,7 @@ void takeSection(SectionSpec* section, int k, double v) {
     rebuild(0);
 }
 
-DefinitionBarState barState{nullptr, 0, {}, -1, false, false};
+DefinitionBarState barState{nullptr, 0, {}, -1, false, false, {-1000, -1000}};
 
 // Each size list, the field beside it and the menu-item list it offers.
 struct BarListRow {
@@ -513,7 +514,21 @@ constexpr BarGroup barGroups[barGroupCount] = {
     {52, barPurlinSectionList, {52, barPurlinSectionList, barPurlinPropertyItem}},
 };
 
+void barPointerMoved(int32_t x, int32_t y);
+
+// A row's list or field takes the pointer's events itself: it tells the bar at its middle,
+// as the bar's face would hear the pointer there.
+void barControlPointerHook(WindowRef bar, int16_t item) {
+    if (bar != definitionBar) return;
+    PixelRect r{};
+    getDialogItemClientRect(bar, item, &r);
+    barPointerMoved((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 void computeBarGroupRects() {
+    for (int32_t g = 0; g < barGroupCount; ++g)
+        for (int16_t item : barGroups[g].items)
+            if (item && item != barGroups[g].label) watchDialogItemPointer(definitionBar, item, barControlPointerHook);
     for (int32_t g = 0; g < barGroupCount; ++g) {
         PixelRect parts[3];
         int32_t n = 0;
@@ -600,6 +615,14 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
 bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar, item, v); }
 
 }  // namespace
+
+void hoverDefinitionBar(PixelPoint screenPoint) {
+    PixelPoint& last = barState.lastHoverPoint;
+    if (!definitionBar || (screenPoint.x == last.x && screenPoint.y == last.y)) return;
+    last = screenPoint;
+    screenToClientPoint(definitionBar, &screenPoint);
+    barPointerMoved(screenPoint.x, screenPoint.y);
+}
 
 bool editSectionOfSet(PropertySet* set, SectionSpec* section) {
     if (!set || indexOfPropertySet(set) < 0) return false;

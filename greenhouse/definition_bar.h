@@ -50,11 +50,16 @@ struct DefinitionBarState {
     // A list's choice is being applied (its section dialog may be up): a further list
     // notice queued meanwhile is dropped, since the lists are shown afresh at its end.
     bool applyingListChoice;
+    // Where the pointer's polling last found the pointer over the bar, on the screen.
+    PixelPoint lastHoverPoint;
 };
 DefinitionBarState& definitionBarState();
 // The pointer put back on the middle of the item it rested on, after a value of the bar
 // changed the house; nothing while a button is held or no item is hovered.
 void moveCursorToHoveredBarItem();
+// The pointer over the bar or one of its items (screen pixels), from the pointer's polling:
+// the bar's face hears the moves over it, its items pass theirs on this way.
+void hoverDefinitionBar(PixelPoint screenPoint);
 // That middle on the screen; false with no single-span bar item hovered.
 bool hoveredBarItemScreenCentre(PixelPoint* out);
 

@@ -17,10 +17,12 @@
 #include "greenhouse/clamp_symbols.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_view_extents.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "results/buckling_panel.h"
 #include "results/deformed_shape.h"
+#include "results/member_diagrams.h"
 #include "platform/drawing_targets.h"
 #include "session/tool_state.h"
 
@@ -191,20 +193,46 @@ int16_t passMode(int16_t pass, uint8_t twoPass) {
     return pass == 0 ? coverPanelEdges : coverPanelTranslucent;
 }
 
-// The ground plane under the house as one more panel, its edges all drawn.
-void drawGroundPanel(uint8_t twoPass) {
-    double corners[4][3];
-    if (!groundPlaneShown || !computeGreenhouseFloorCorners(corners)) return;
-    Node nodes[4] = {};
+// The ground under the house as panels with every edge drawn: the top of the ground box,
+// and with the solid ground's box shown its bottom and its four sides too (side i from
+// corner i to corner i + 1). Without a built box its depth is 0 and the top is the floor.
+void drawGroundBoxPanels(uint8_t twoPass) {
+    const double depth = greenhouseDefinition.groundBoxMargin;
+    const bool box = greenhouseDefinition.groundModelDisplay != groundModelHidden && depth > 0;
+    GreenhouseFloorOutline top{};
+    if ((!groundPlaneShown && !box) || !setGroundBoxOutline(&top, depth)) return;
+    double bottom[4][3];
+    lowerGroundBoxCorners(top.corners, depth, bottom);
+    Node nodes[8] = {};
     for (int c = 0; c < 4; ++c) {
-        std::copy(corners[c], corners[c] + 3, nodes[c].coordinates);
-        nodes[c].coverEdgeMark = 1;
+        std::copy(top.corners[c], top.corners[c] + 3, nodes[c].coordinates);
+        std::copy(bottom[c], bottom[c] + 3, nodes[c + 4].coordinates);
     }
+    for (Node& node : nodes) node.coverEdgeMark = 1;
     for (int16_t pass = 0; pass < (twoPass ? 2 : 1); ++pass) {
         const int16_t mode = passMode(pass, twoPass);
         setCoverPanelStencil(mode);
         drawCoverPanel(&nodes[0], &nodes[1], &nodes[2], &nodes[3], mode);
+        if (!box) continue;
+        drawCoverPanel(&nodes[4], &nodes[5], &nodes[6], &nodes[7], mode);
+        for (int i = 0; i < 4; ++i) {
+            const int next = (i + 1) % 4;
+            drawCoverPanel(&nodes[i], &nodes[i + 4], &nodes[next + 4], &nodes[next], mode);
+        }
     }
+}
+
+// The member diagrams and influence lines of the results shown, drawn into the frame.
+// Under the veil they go without their fill and values, which come over the finished
+// picture; the panels' edge marks are kept across the pass.
+void drawResultOverlaysUnderVeil() {
+    std::vector<uint8_t> marks((size_t)modelTables.nodeCount);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) marks[(size_t)n] = modelTables.nodeTable[n]->coverEdgeMark;
+    const uint8_t filled = diagramDisplayOptions.areaFilled, values = diagramDisplayOptions.showDiagramValues;
+    diagramDisplayOptions.areaFilled = diagramDisplayOptions.showDiagramValues = 0;
+    drawMemberDiagramsInScene();
+    diagramDisplayOptions.areaFilled = filled, diagramDisplayOptions.showDiagramValues = values;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->coverEdgeMark = marks[(size_t)n];
 }
 
 void drawBlack() {
@@ -232,6 +260,12 @@ void renderGreenhouseFrameWithOpenGl(uint8_t displaceFlag, uint8_t twoPass) {
         glLineWidth(width);
         drawSpanMembers(span, lines);
         if (span == 0 && !greenhouseFrames.singleSpan) drawFramedHouseMembers();
+        if (twoPass) {
+            // What the translucent panels veil where it lies behind them.
+            drawClampStateSymbols();
+            if (toolState[wordCurrentTool] == toolGreenhouseJoints) drawClampCurves();
+            if (!displaced) drawResultOverlaysUnderVeil();
+        }
         drawBlack();
         for (int16_t pass = 0; pass < (twoPass ? 2 : 1); ++pass) {
             const int16_t mode = passMode(pass, twoPass);
@@ -239,12 +273,13 @@ void renderGreenhouseFrameWithOpenGl(uint8_t displaceFlag, uint8_t twoPass) {
             drawSpanPanels(lines, mode);
         }
     }
-    drawGroundPanel(twoPass);
+    drawGroundBoxPanels(twoPass);
     setCoverPanelStencil(coverPanelEdges);
     glLineWidth(1.0f);
     if (displaced) applyDeformedShape(displaceFlag, false);
     if (toolState[wordCurrentTool] == toolGreenhouseJoints) drawClampCurves();
     else drawShownAttributeOverlays();
+    if (!displaced) drawMemberDiagramsInScene();
     drawClampStateSymbols();
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();

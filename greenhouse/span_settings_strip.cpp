@@ -215,7 +215,7 @@ const SectionListRow* sectionRowOfButton(int16_t button) {
     return nullptr;
 }
 
-SpanSettingsStripState stripState = {0, 0, {0, 0, 0, 0}, 0, {}, 0, -1, -1, 0, 0, "", {0, 0}, 0, 0, 0, -1, {0, 0, 0, 0}};
+SpanSettingsStripState stripState = {0, 0, {0, 0, 0, 0}, 0, {}, 0, -1, -1, 0, 0, "", {0, 0}, 0, 0, 0, -1, {0, 0, 0, 0}, {-1000, -1000}};
 
 // Values the bar's own writing puts in a control are no command.
 struct QuietStrip {
@@ -365,7 +365,22 @@ PixelRect itemRect(int16_t item) {
     return r;
 }
 
+// An item's own control takes the pointer's events itself: it tells the bar at its middle,
+// as the bar's face would hear the pointer there.
+void stripControlPointerHook(WindowRef bar, int16_t item) {
+    if (bar != multiSpanBar) return;
+    PixelRect r{};
+    getDialogItemClientRect(bar, item, &r);
+    stripPointerMoved((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 void recordHoverRects() {
+    for (int16_t item : {spansTrussPanelList, spansTopSpaceItem, spansTrussHeightItem, spansButtress1Item,
+                         spansButtress2Item, spansButtress3Item, spansColumnButton, spansSubsidiaryButton,
+                         spansUpperChordButton, spansLowerChordButton, spansDiagonalButton, spansVerticalButton,
+                         spansCrossBeamButton, spansSideBeamButton, spansTrussColumnButton, spansTrussPurlinButton,
+                         spansButtressSectionButton})
+        watchDialogItemPointer(multiSpanBar, item, stripControlPointerHook);
     int16_t n = 0;
     PixelRect* out = stripState.hoverRects;
     const PixelRect truss = itemRect(spansTrussGroup);
@@ -552,6 +567,19 @@ void blinkTick() {
 }
 
 }  // namespace
+
+void hoverMultiSpanBar(PixelPoint screenPoint) {
+    PixelPoint& last = stripState.lastHoverPoint;
+    if (!multiSpanBar || (screenPoint.x == last.x && screenPoint.y == last.y)) return;
+    last = screenPoint;
+    screenToClientPoint(multiSpanBar, &screenPoint);
+    for (int16_t item = firstColourSwatch; item <= lastColourSwatch; ++item) {
+        PixelRect r{};
+        getDialogItemClientRect(multiSpanBar, item, &r);
+        if (insideRect(r, screenPoint.x, screenPoint.y)) return;
+    }
+    stripPointerMoved(screenPoint.x, screenPoint.y);
+}
 
 SpanSettingsStripState& spanSettingsStripState() { return stripState; }
 

@@ -58,6 +58,8 @@ struct SpanSettingsStripState {
     // The colour swatch under the pointer, outlined (-1 none), and its outline's rectangle.
     int16_t framedSwatch;
     PixelRect framedSwatchRect;
+    // Where the pointer's polling last found the pointer over the bar, on the screen.
+    PixelPoint lastHoverPoint;
 };
 SpanSettingsStripState& spanSettingsStripState();
 
@@ -71,6 +73,9 @@ void updateButtressHeightItems();
 // The wind shield's width item: its label grown by 2 to the left and the top, reaching
 // right to the specified width's text and 1 below it.
 PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& specifiedWidth);
+// The pointer over the bar or one of its items (screen pixels), from the pointer's polling;
+// the colour swatches tell the bar of the pointer themselves.
+void hoverMultiSpanBar(PixelPoint screenPoint);
 // The frame around the item on (a null rectangle removes it, the bar repainted).
 void frameMultiSpanBarItem(const PixelRect* rect);
 // The outline around the colour swatch of the index (0 for item 165 on) on the bar, the

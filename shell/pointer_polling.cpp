@@ -16,8 +16,10 @@
 
 #include "results/contour_probe.h"
 #include "results/curve_plot.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
+#include "greenhouse/span_settings_strip.h"
 #include "results/member_diagrams.h"
 #include "platform/dialog_templates.h"
 #include "results/mohr_circle.h"
@@ -300,7 +302,7 @@ static bool pansWithRightButton(WindowRef under) {
 static bool keepsItsOwnCursor(WindowRef under) {
     for (WindowRef window : {yieldSurfaceWindow, mohrCircleWindow, frameDiagram.window,
                              frameSectionPanel, shapeFunctionView, elementEigenView, performanceCurveWindow,
-                             sunshineAnalysisWindow, definitionBar, multiSpanBar})
+                             sunshineAnalysisWindow})
         if (isWithin(under, window)) return true;
     return false;
 }
@@ -401,6 +403,11 @@ void trackPointerHover(PixelPoint screenPoint) {
     } else if (under && under == systemEquationsView) {
         // The cell tip points its cursor toward its box.
         if (systemEquations.cellTip.rect.left <= -1000) showArrowCursor();
+    } else if (isWithin(under, definitionBar)) {
+        // The bars annotate the item under the pointer, over its controls too.
+        hoverDefinitionBar(screenPoint);
+    } else if (isWithin(under, multiSpanBar)) {
+        hoverMultiSpanBar(screenPoint);
     } else if (keepsItsOwnCursor(under)) {
         // Their own hover chose the cursor and the tip.
     } else if (under && getParentWindow(under) == toolBarWindow && showObjectTip) {

@@ -167,8 +167,7 @@ const float otherSolidColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 void drawGroundModelBox(const double corners[4][3], int16_t type) {
     const double depth = greenhouseDefinition.groundBoxMargin;
     double bottom[4][3];
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
+    lowerGroundBoxCorners(corners, depth, bottom);
     glEnable(GL_LIGHTING);
     // Its colour in the ambient light too: the sides turned from the sun keep it.
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
@@ -273,11 +272,9 @@ void drawSolidGroundModelFaces(const double corners[4][3], int16_t type) {
         const float box[4] = {0.7f, 0.7f, 0.7f, coverMaterialColor[3]};
         const double depth = greenhouseDefinition.groundBoxMargin;
         double bottom[4][3], centre[3] = {0, 0, 0};
+        lowerGroundBoxCorners(corners, depth, bottom);
         for (int k = 0; k < 4; ++k)
-            for (int i = 0; i < 3; ++i) {
-                bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
-                centre[i] += (corners[k][i] + bottom[k][i]) / 8;
-            }
+            for (int i = 0; i < 3; ++i) centre[i] += (corners[k][i] + bottom[k][i]) / 8;
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -632,6 +629,11 @@ void groundBoxSideNormal(const double corners[4][3], int side, double normal[3])
     normal[2] = 0.5 * (a[2] + b[2]) - centre[2];
     const double length = std::hypot(normal[0], normal[2]);
     if (length > 0) normal[0] /= length, normal[2] /= length;
+}
+
+void lowerGroundBoxCorners(const double corners[4][3], double depth, double bottom[4][3]) {
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) bottom[k][i] = corners[k][i] - (i == 1 ? depth : 0);
 }
 
 bool computeGreenhouseFloorCorners(double corners[4][3]) {

@@ -27,6 +27,8 @@ bool computeGreenhouseFloorCorners(double corners[4][3]);
 // The outward normal of side k (corners k to k + 1, down to the box's bottom) of the
 // ground-model box under the floor corners: level, whichever way the corners run.
 void groundBoxSideNormal(const double corners[4][3], int side, double normal[3]);
+// The box's bottom corners: its top corners lowered by its depth.
+void lowerGroundBoxCorners(const double corners[4][3], double depth, double bottom[4][3]);
 
 // The ground of the animation at t in 0..1: the floor's corners (in the order above) with
 // the last frame's two moved from the first frame's edge, t of the way to their own place.

@@ -862,6 +862,111 @@ TEST_F(DefinitionBar, ThePointerOverARowFramesItAndOffTheRowsTheFrameGoes) {
     saveScreenshot(definitionBar, "greenhouse-bar-hover-frame-gone");
 }
 
+// The pointer on a row's own controls, its list and its field, where the bar's face hears
+// no move, annotates and frames the row as on its label: the pointer's polling passes the
+// point to the bar. Off the rows both go.
+TEST_F(DefinitionBar, ThePointerOnARowsListOrFieldAnnotatesTheRowAsOnItsLabel) {
+    static const DefinitionBarState& s = definitionBarState();
+    for (int16_t item : {int16_t(barBaseWidthList), int16_t(barBaseWidthItem)}) {
+        const PixelPoint at = middleOf(item);
+        ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverBaseWidth; }, 5000)) << "item " << item;
+        EXPECT_EQ(s.framedGroup, barGroupOfList(barBaseWidthList));
+        ASSERT_TRUE(simulateMouseMove(definitionBar, 1, at.y));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedGroup == -1; }, 5000));
+    }
+    const PixelPoint on = middleOf(barSideHeightList);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, on.x, on.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverSideHeight; }, 5000));
+    saveWindowScreenshot(rootWindow(), "greenhouse-bar-hover-on-list");
+    ASSERT_TRUE(simulateMouseMove(definitionBar, 1, on.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
+}
+
+// The geometry tool's labels of an edited member, in the last frame's plane: the top side
+// purlin of either wall stands the side height above that wall's foot, the dimension off
+// outward; the first roof purlin, at the eave, lies half the crest width across from the
+// crest, the dimension off upward; the rafter frames get their intervals. A refreshed label
+// takes the one before it off, an unrefreshed one draws over it; the hovered item stays.
+TEST_F(DefinitionBar, TheEditedMembersLabelsMeasureThePurlinFromItsWallsFootOrTheCrest) {
+    ASSERT_NE(currentViewWindow, nullptr);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    ASSERT_TRUE(simpleArchHouse);
+    const int16_t last = (int16_t)(f.frameCount - 1);
+    const Curve* leftWall = f.frameMembers[leftWallList][last];
+    const Curve* rightWall = f.frameMembers[f.rightWallList][last];
+    const Curve* roof = f.frameMembers[leftRoofList][last];
+    const Curve* leftTop = f.longitudinalMembers[leftWallList][f.longitudinalMemberCounts[leftWallList] - 1];
+    const Curve* rightTop = f.longitudinalMembers[f.rightWallList][f.longitudinalMemberCounts[f.rightWallList] - 1];
+    const Curve* eave = f.longitudinalMembers[leftRoofList][0];
+    auto grab = [] {
+        PixelRect r{};
+        getClientRect(currentViewWindow, &r);
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = r.top; dc && y < r.bottom; y += 2)
+            for (int32_t x = r.left; x < r.right; x += 2) pixels.push_back(getPixelColor(dc, x, y));
+        if (dc) releaseDc(dc);
+        return pixels;
+    };
+    auto expectPoint = [](const double* got, const double* want, const char* what) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << what << " " << k;
+    };
+    presentMainViewImage();
+    pumpFor(50);
+    const std::vector<ColorRef> plain = grab();
+
+    struct Case {
+        EditedMemberKind kind;
+        const Curve* member;
+        bool left;
+        const Curve* from;      // the dimension's first end: this curve's end point
+        int end;
+        const Curve* to;        // its second end
+        int toEnd;
+        int16_t offset;
+        double value;
+    };
+    const Case cases[] = {
+        {editedSidePurlin, leftTop, true, leftWall, 0, leftWall, 1, 1, d.sideHeight},
+        {editedSidePurlin, rightTop, false, rightWall, 0, rightWall, 1, -1, d.sideHeight},
+        {editedArchPurlin, eave, true, roof, 1, roof, 0, 2, d.crestWidth / 2},
+    };
+    std::vector<std::vector<ColorRef>> shown;
+    for (const Case& c : cases) {
+        BarItemDimension m{};
+        ASSERT_TRUE(showEditedMemberLabel(c.kind, c.member, c.left, true, &m));
+        EXPECT_NEAR(m.value, c.value, 1e-9);
+        EXPECT_EQ(m.offsetCode, c.offset);
+        expectPoint(m.from, c.from->endPoints[c.end]->coordinates, "from");
+        expectPoint(m.to, c.to->endPoints[c.toEnd]->coordinates, "to");
+        shown.push_back(grab());
+        EXPECT_NE(shown.back(), plain) << "a label over the view";
+        EXPECT_EQ(hoveredBarItem(), 0);
+    }
+    saveWindowScreenshot(rootWindow(), "greenhouse-edited-member-label");
+    // Refreshed, the left wall's label comes alone again; unrefreshed over it, the roof's
+    // label adds its own ink to it.
+    ASSERT_TRUE(showEditedMemberLabel(editedSidePurlin, leftTop, true, true));
+    EXPECT_EQ(grab(), shown[0]);
+    ASSERT_TRUE(showEditedMemberLabel(editedArchPurlin, eave, true, false));
+    const std::vector<ColorRef> both = grab();
+    int32_t lost = 0, added = 0;
+    for (size_t i = 0; i < both.size(); ++i) {
+        lost += shown[0][i] != plain[i] && both[i] == plain[i];
+        added += shown[2][i] != plain[i] && both[i] != shown[0][i];
+    }
+    EXPECT_EQ(lost, 0) << "the wall's label stays";
+    EXPECT_GT(added, 0) << "the roof's label is drawn too";
+    ASSERT_TRUE(showEditedMemberLabel(editedRafterFrames, nullptr, true, true));
+    EXPECT_NE(grab(), plain);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_FALSE(showEditedMemberLabel(editedSidePurlin, nullptr, true, true)) << "no member, no label";
+    presentMainViewImage();
+    EXPECT_EQ(grab(), plain);
+}
+
 // The pointer resting on "Base Width" writes the house's width, "6", on the presented view
 // between the last frame's feet, under them, and frames the row; off the rows the view is
 // the picture it was, pixel for pixel; with the sun dome shown the bar shows nothing.

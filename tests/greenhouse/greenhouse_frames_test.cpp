@@ -1732,6 +1732,157 @@ TEST_F(GreenhouseProject, WithOpenGlTheHiddenPicturesFillOrVeilTheCoverPanelsUnd
     redrawRouteObserver = nullptr;
 }
 
+// With OpenGL and the solid ground's box shown, the hidden pictures draw the box 2.5 m deep
+// under the ground box's outline (the feet's rectangle grown by the depth, 0.01 under
+// them): seen turned, the edges of the box's face turned from the viewer, where they
+// project inside the near face, are white in "Hidden Removed" and veiled, not white, in
+// "Hidden Removed(Translucent)"; the near face's edges are black. Without the box shown,
+// its far edges are not drawn at all.
+TEST_F(GreenhouseProject, WithOpenGlTheHiddenPicturesDrawTheGroundBoxAndHideItsFarEdges) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    // Zoomed out, so that the whole box stands on the view.
+    ViewState.zoom *= 0.5;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    const double depth = 2.5;
+    const int16_t keptDisplay = greenhouseDefinition.groundModelDisplay;
+    greenhouseDefinition.groundBoxMargin = depth;
+    greenhouseDefinition.groundModelDisplay = groundModelSimple;
+    // The outline by hand from the first frame's left foot and the last frame's right foot.
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const double* a = f.frameMembers[leftWallList][0]->endPoints[0]->coordinates;
+    const double* b = f.frameMembers[f.rightWallList][f.frameCount - 1]->endPoints[0]->coordinates;
+    const double x0 = a[0] - depth, x1 = b[0] + depth, z0 = a[2] - depth, z1 = b[2] + depth, y = a[1] - 0.01;
+    const double top[4][3] = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+    double bottom[4][3];
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 3; ++k) bottom[c][k] = top[c][k] - (k == 1 ? depth : 0);
+    double st[4][3], sb[4][3];
+    for (int c = 0; c < 4; ++c) projectPointToScreen(top[c], st[c], 3), projectPointToScreen(bottom[c], sb[c], 3);
+    // The screen's third coordinate grows toward the viewer.
+    const bool fromAbove = st[0][2] + st[2][2] > sb[0][2] + sb[2][2];
+    const double(*nearFace)[3] = fromAbove ? st : sb;
+    const double(*farFace)[3] = fromAbove ? sb : st;
+    auto inside = [&](double x, double y) {
+        // Inside the near face's quad by 4 pixels: the same side of all four edges.
+        int sign = 0;
+        for (int c = 0; c < 4; ++c) {
+            const double* p = nearFace[c];
+            const double* q = nearFace[(c + 1) % 4];
+            const double ex = q[0] - p[0], ey = q[1] - p[1], len = std::hypot(ex, ey);
+            const double cross = (ex * (y - p[1]) - ey * (x - p[0])) / len;
+            if (std::fabs(cross) < 4) return false;
+            const int s = cross > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+        return true;
+    };
+    // The house's outline on the screen, the convex hull of its nodes: the box's edges behind
+    // the house are left out, its cover hides them anyway.
+    std::vector<std::array<double, 2>> hull;
+    {
+        std::vector<std::array<double, 2>> points;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            double q[3];
+            projectPointToScreen(modelTables.nodeTable[i]->coordinates, q, 3);
+            points.push_back({q[0], q[1]});
+        }
+        std::sort(points.begin(), points.end());
+        auto turn = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+            return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            const size_t start = hull.size();
+            for (const auto& q : points) {
+                while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), q) <= 0) hull.pop_back();
+                hull.push_back(q);
+            }
+            hull.pop_back();
+            std::reverse(points.begin(), points.end());
+        }
+    }
+    auto nearHouse = [&hull](double x, double y) {
+        bool inside = true;
+        double nearest = 1e30;
+        for (size_t k = 0; k < hull.size(); ++k) {
+            const auto& p = hull[k];
+            const auto& q = hull[(k + 1) % hull.size()];
+            const double ex = q[0] - p[0], ey = q[1] - p[1], len = std::hypot(ex, ey);
+            if (len == 0) continue;
+            const double side = (ex * (y - p[1]) - ey * (x - p[0])) / len;
+            inside = inside && side >= 0;
+            nearest = std::min(nearest, std::fabs(side));
+        }
+        return inside || nearest < 4;
+    };
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    auto onView = [&](double x, double y) { return x >= 3 && y >= 3 && x < w - 3 && y < h - 3 && !nearHouse(x, y); };
+    std::vector<std::array<int32_t, 2>> hiddenSamples, nearSamples;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 4; i <= 36; ++i) {
+            const double t = i / 40.0;
+            const double* p = farFace[c];
+            const double* q = farFace[(c + 1) % 4];
+            const double x = p[0] + t * (q[0] - p[0]), y = p[1] + t * (q[1] - p[1]);
+            if (inside(x, y) && onView(x, y)) hiddenSamples.push_back({(int32_t)std::lround(x), (int32_t)std::lround(y)});
+            const double* n = nearFace[c];
+            const double* m = nearFace[(c + 1) % 4];
+            const double nx = n[0] + t * (m[0] - n[0]), ny = n[1] + t * (m[1] - n[1]);
+            if (onView(nx, ny)) nearSamples.push_back({(int32_t)std::lround(nx), (int32_t)std::lround(ny)});
+        }
+    ASSERT_GT(hiddenSamples.size(), 10u);
+    ASSERT_GT(nearSamples.size(), 20u);
+    const ColorRef white = rgbColor(255, 255, 255);
+    auto share = [](const std::vector<std::array<int32_t, 2>>& samples, const std::function<bool(ColorRef)>& test) {
+        int32_t n = 0;
+        for (const auto& s : samples) {
+            bool hit = false;
+            for (int32_t dy = -1; dy <= 1 && !hit; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !hit; ++dx) hit = test(getPixelColor(ViewCanvas.dc, s[0] + dx, s[1] + dy));
+            n += hit;
+        }
+        return (double)n / (double)samples.size();
+    };
+    const auto isWhite = [white](ColorRef c) { return c == white; };
+    const auto isVeiled = [](ColorRef c) { return (c & 0xff) < 250; };
+    const auto isDark = [](ColorRef c) { return (c & 0xff) < 100; };
+    auto allWhite = [&](const std::vector<std::array<int32_t, 2>>& samples) {
+        int32_t n = 0;
+        for (const auto& s : samples) {
+            bool white3 = true;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) white3 = white3 && isWhite(getPixelColor(ViewCanvas.dc, s[0] + dx, s[1] + dy));
+            n += white3;
+        }
+        return (double)n / (double)samples.size();
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenLines; }, 3000));
+    redrawGraphicView(-1, false, false);
+    saveViewImage("greenhouse-opengl-ground-box-hidden.png");
+    EXPECT_GT(allWhite(hiddenSamples), 0.9) << "of " << hiddenSamples.size() << " far edge points";
+    EXPECT_GT(share(nearSamples, isDark), 0.9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed(Translucent)", "은선 제거(반투명)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayHiddenWithBack; }, 3000));
+    redrawGraphicView(-1, false, false);
+    saveViewImage("greenhouse-opengl-ground-box-translucent.png");
+    EXPECT_GT(share(hiddenSamples, isVeiled), 0.75) << "the far edges show through the veil";
+    EXPECT_GT(share(nearSamples, isDark), 0.9);
+    greenhouseDefinition.groundModelDisplay = groundModelHidden;
+    redrawGraphicView(-1, false, false);
+    EXPECT_GT(allWhite(hiddenSamples), 0.9) << "no box without the solid ground shown";
+    greenhouseDefinition.groundModelDisplay = keptDisplay;
+    greenhouseDefinition.groundBoxMargin = 0;
+}
+
 // With OpenGL and the joint tool the hidden picture draws each clamp's loop in its brown
 // (0.7, 0.4, 0: 178, 102, 0) around the crossing, over the panels, and the clamped purlin
 // whole between them; another tool draws no loop.

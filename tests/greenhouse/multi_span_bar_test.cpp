@@ -1016,6 +1016,23 @@ struct FrameColourAnswer {
     }
 };
 
+// On the truss rows' own list and field, where the bar's face hears no move, the pointer
+// shows the row's dimension as on its label: the pointer's polling passes the point on.
+TEST_F(MultiSpanBar, ThePointerOnATrussRowsListOrFieldShowsTheRowAsOnItsLabel) {
+    static const SpanSettingsStripState& s = spanSettingsStripState();
+    static int16_t wanted;
+    const std::pair<int16_t, int16_t> rows[] = {{spansTrussPanelList, barHoverTrussPanels},
+                                                {spansTrussHeightItem, barHoverTrussHeight}};
+    for (const auto& [item, code] : rows) {
+        wanted = code;
+        ASSERT_NO_FATAL_FAILURE(pointAtStripItem(item));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == wanted; }, 5000)) << "item " << item;
+        EXPECT_GE(s.framedRect, 0);
+        ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
+        ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0 && s.framedRect == -1; }, 5000));
+    }
+}
+
 // Cancel after clicks in several groups and a new transparency puts back every code and
 // the transparency; O.K. keeps them and the bar's swatches follow.
 TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency) {
