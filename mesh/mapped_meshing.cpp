@@ -28,7 +28,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "session/selection_state.h"
-#include "shell/boundary_snapping.h"
+#include "mesh/curve_snapping.h"
 
 #include <algorithm>
 #include <array>
@@ -1162,7 +1162,7 @@ bool generateTwoEdgeSurface() {
     int32_t picked = selectionState.pickedCurveCount;
     if (!buildTwoEdgeSurface()) return false;
     selectionState.pickedCurveCount = (int16_t)picked;
-    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
+    snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount - 1);
     compactNodeTable();
     for (int32_t c = 0; c < modelTables.curveCount; c++) modelTables.curveTable[c]->selected = 0;
     return true;

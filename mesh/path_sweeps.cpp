@@ -21,7 +21,7 @@
 #include "model/work_lists.h"
 #include "platform/reporting.h"
 #include "session/selection_state.h"
-#include "shell/boundary_snapping.h"
+#include "mesh/curve_snapping.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -273,7 +273,7 @@ bool translateCurvesAlongPath() {
             addSweptBoundaryCurve(grid + n - 1, rows, n);
         }
         commitGeneratedSurfaceMesh(1);
-        snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
+        snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount - 1);
         compactNodeTable();
     }
     releasePathChain();

@@ -19,7 +19,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "session/selection_state.h"
-#include "shell/boundary_snapping.h"
+#include "mesh/curve_snapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +220,7 @@ bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height
 bool revolveCurvesIntoSurface() {
     prepareSweepTables(0.0);
     bool ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
-    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
+    if (ok) snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }
@@ -228,7 +228,7 @@ bool revolveCurvesIntoSurface() {
 bool twistCurvesIntoSurface() {
     prepareSweepTables(sweepSettings.extrusionHeight);
     bool ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
-    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
+    if (ok) snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }

@@ -11,6 +11,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "mesh/surface_meshing.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
@@ -379,6 +380,18 @@ int32_t detachSelectedMeshes() {
     return (int32_t)copyOf.size();
 }
 
+void rebuildStageObjectLists() {
+    if (!analysisSettings.staged) return;
+    for (int32_t i = 0; i < stageTables.stageCount; ++i) {
+        Stage* stage = stageTables.stageTable[i];
+        if (!stage) continue;
+        includeSurfaceMeshesOfStageVolumes(stage);
+        dropOrphanSurfaceMeshesFromStage(stage);
+        includeCurvesOfStageSurfaceMeshes(stage);
+        dropOrphanCurvesFromStage(stage);
+    }
+}
+
 void translateMovingNodes() {
     const int16_t count = coordinateCountOfModel();
     for (size_t i = 0; i < tools().movingNodes.size(); ++i)
@@ -431,6 +444,8 @@ bool startMeshTransformTool(int16_t tool) {
     if (tool == toolResizeMesh) std::fill(meshScaleFactors, meshScaleFactors + 3, 1.0);
     showToolInCoordinateBar(tool);
     if (detachSharedVolumeSurfaces(tool == toolMoveMesh) + detachSelectedMeshes() > 0) modelFileState.modelModifiedFlag = 1;
+    // The move hands the stages the copied faces and their curves; the turn and the scale leave them.
+    if (tool == toolMoveMesh) rebuildStageObjectLists();
     buildBoxRoundMovingNodes();
     showBoxOfTool(tool);
     return true;

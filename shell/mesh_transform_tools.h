@@ -36,6 +36,10 @@ int32_t detachSelectedMeshes();
 // Solid models: a face surface a selected volume shares with an unselected one is copied
 // for the selected volume, the stages following when asked. Returns the number of copies.
 int32_t detachSharedVolumeSurfaces(bool followInStages);
+// Staged models: every stage takes the faces of its volumes and lets go of those that bound
+// none of them, then the same for the curves of its faces (the faces' follows-parent flags
+// decide, as for Exclude).
+void rebuildStageObjectLists();
 void translateMovingNodes();
 void rotateMovingNodes(const double matrix[3][3]);
 void scaleMovingNodes();

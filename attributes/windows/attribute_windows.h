@@ -184,6 +184,19 @@ void clearPickedObjectsOfHighlightKind();
 bool confirmResultsDiscardFor(const char* action);
 bool askGenerateNewAttributeSet(const char* text, const char* secondLine);
 
+// The first selected record of a table; selected takes how many are selected.
+template <typename T>
+T* firstSelectedOf(T* const* table, int32_t count, int32_t* selected) {
+    T* found = nullptr;
+    *selected = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i]->selected) {
+            if (!found) found = table[i];
+            ++*selected;
+        }
+    return found;
+}
+
 // Every element of the volume meshes, the surface meshes and the curve chains.
 template <typename Visit>
 void forEachAttributeElement(Visit visit) {

@@ -1230,3 +1230,70 @@ void updateUnsaturatedFieldConditionPanel(int16_t kind) {
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
     setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
 }
+
+namespace {
+
+// An object's set of the first place as the current stage sees it.
+FieldConditionSet* fieldSetSeen(FieldConditionSet* own, FieldConditionSet* const* perStage) {
+    if (perStageLinks() && perStage) return perStage[firstEditedStage()];
+    return own;
+}
+
+}  // namespace
+
+int16_t pickFieldSetUnderCursor() {
+    if (!fieldWindow || activeAttributeWindow != fieldWindow || !currentFieldSet) return 0;
+    int32_t selected = 0;
+    bool found = false;
+    FieldConditionSet* carried = nullptr;
+    switch (selectionObjectKind()) {
+    case PickedObjects::nodes: {
+        Node* node = firstSelectedOf(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        found = node != nullptr;
+        if (node) carried = fieldSetSeen(node->fieldSetA, node->stageFieldSetsA);
+        break;
+    }
+    case PickedObjects::curves: {
+        Curve* curve = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
+        // An undivided curve carries no condition.
+        found = curve && curve->nodeCount > 0;
+        if (found) carried = fieldSetSeen(curve->fieldSetA, curve->stageFieldSetsA);
+        break;
+    }
+    case PickedObjects::surfaceMeshes: {
+        SurfaceMesh* surface = firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        found = surface != nullptr;
+        if (surface) carried = fieldSetSeen(surface->fieldSetA, surface->stageFieldSetsA);
+        break;
+    }
+    case PickedObjects::volumeMeshes: {
+        VolumeMesh* volume = firstSelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
+        found = volume != nullptr;
+        if (volume) carried = fieldSetSeen(volume->fieldSetA, volume->stageFieldSetsA);
+        break;
+    }
+    case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements:
+        forEachAttributeElement([&](Element* e) {
+            if (!e || !e->selected) return;
+            if (!found) carried = fieldSetSeen(e->fieldSetA, e->stageFieldSetsA);
+            found = true;
+            ++selected;
+        });
+        break;
+    default: return 0;
+    }
+    if (!found || selected != 1) return 0;
+    beepWarning();
+    if (carried && indexOfFieldSet(carried) >= 0) {
+        checkAttributeMenuForActiveWindow(true);
+        clearPickedObjectsOfHighlightKind();
+        if (carried != currentFieldSet) selectFieldSetByIndex(indexOfFieldSet(carried));
+        else redrawPickHighlight();
+        return 1;
+    }
+    if (confirmDiscardResults(0, "Assigning a field boundary condition", 1)) assignFieldSetToSelection();
+    clearPickedObjectsOfHighlightKind();
+    checkAttributeMenuForActiveWindow(false);
+    redrawPickHighlight();
+    return -1;
+}

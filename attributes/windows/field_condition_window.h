@@ -75,6 +75,11 @@ bool isFieldSetUsed(const FieldConditionSet* set);
 
 // The operations of the window: Assign, the Assign menu's Clear and the Delete button.
 void assignFieldSetToSelection();
+// A double click of a selection tool with the window active, after the click picked one
+// object: when the object carries a set (in the current stage), that set becomes current
+// and bucket mode goes on (1); otherwise the object alone takes the current set after the
+// results question and bucket mode goes off (-1). 0 with no such pick.
+int16_t pickFieldSetUnderCursor();
 void removeFieldSetFromSelection();
 void deleteCurrentFieldSet();
 // Assign > "Condense Set": the sets that no object holds, on its own or in a stage, leave

@@ -2575,3 +2575,57 @@ void highlightUnassignedElements(Element* const* elements, int32_t count) {
     selectForegroundPen();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }
+
+int16_t handlePropertyDoubleClick() {
+    if (!elementPropertyWindow || activeAttributeWindow != elementPropertyWindow) return 0;
+    int32_t selected = 0;
+    Element* element = nullptr;
+    bool curveFound = false;
+    switch (selectionObjectKind()) {
+    case PickedObjects::curves: {
+        Curve* curve = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
+        curveFound = curve != nullptr;
+        element = curve && curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
+        break;
+    }
+    case PickedObjects::surfaceMeshes: {
+        SurfaceMesh* surface = firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        element = surface && surface->elementCount > 0 ? surface->elements[0] : nullptr;
+        break;
+    }
+    case PickedObjects::volumeMeshes: {
+        VolumeMesh* volume = firstSelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
+        element = volume && volume->elementCount > 0 ? volume->elements[0] : nullptr;
+        break;
+    }
+    case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements:
+        forEachAttributeElement([&](Element* e) {
+            if (!e || !e->selected) return;
+            if (!element) element = e;
+            ++selected;
+        });
+        break;
+    default: return 0;
+    }
+    if (selected != 1) return 0;
+    // An embedded set goes to curves that may have no elements yet.
+    const bool embedded = currentPropertySet && isEmbeddedType((ElementTypeCode)currentPropertySet->elementType);
+    if (!element && !(embedded && curveFound)) return 0;
+    beepWarning();
+    PropertySet* carried = element ? getPropertySetInCurrentStage(element) : nullptr;
+    if (carried && indexOfPropertySet(carried) >= 0) {
+        checkAttributeMenuForActiveWindow(true);
+        clearPickedObjectsOfHighlightKind();
+        if (carried != currentPropertySet) selectPropertySet(indexOfPropertySet(carried));
+        else redrawPickHighlight();
+        return 1;
+    }
+    if (confirmDiscardResults(0, "Assigning an element property", 0) && validatePropertySet(currentPropertySet)) {
+        assignPropertyToSelection();
+        toolState[wordLastAction] = actionAttributeAssigned;
+    }
+    clearPickedObjectsOfHighlightKind();
+    checkAttributeMenuForActiveWindow(false);
+    redrawPickHighlight();
+    return -1;
+}

@@ -38,6 +38,11 @@ void assignCurrentPropertySet(Element* element);
 // Whether a member just drawn takes the current set: only a truss, frame or line heat set.
 bool shouldAssignPropertyToNewLineElements();
 void pickUpPropertyOfSelection();
+// A double click of a selection tool with the window active, after the click picked one
+// object: when the object's element carries a set in the current stage, that set becomes
+// current and bucket mode goes on (1); otherwise the object alone takes the current set
+// after the results question and bucket mode goes off (-1). 0 with no such pick.
+int16_t handlePropertyDoubleClick();
 void removePropertiesFromSelection();
 void deleteCurrentPropertySet();
 void condensePropertySets();

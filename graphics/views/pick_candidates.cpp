@@ -476,6 +476,8 @@ int16_t doubleClickAnswerOfActiveWindow() {
     if (active == boundaryConditionPanel) return handleBoundaryDoubleClick();
     if (active == dynamicMotionPanel) return routeDoubleClickToMotionPanel();
     if (active == localAxisPanel) return handleLocalAxisDoubleClick();
+    if (active == elementPropertyWindow) return handlePropertyDoubleClick();
+    if (active == fieldWindow) return pickFieldSetUnderCursor();
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/load_corner_points.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
@@ -645,6 +646,9 @@ bool doubleClickGoesToActiveWindow(int16_t tool) {
     if (dynamicMotionPanel && activeAttributeWindow == dynamicMotionPanel)
         return tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh ||
                tool == toolSelectVolumeMesh;
+    const bool meshOrElementTool = tool == toolSelectCurve || (tool >= toolSelectSurfaceMesh && tool <= toolSelectVolumeElement);
+    if (elementPropertyWindow && activeAttributeWindow == elementPropertyWindow) return meshOrElementTool;
+    if (fieldWindow && activeAttributeWindow == fieldWindow) return tool == toolSelectNode || meshOrElementTool;
     return isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement;
 }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/windows/attribute_windows.h"
@@ -206,6 +208,58 @@ TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucke
     EXPECT_NE(boundaryConditionPanel, nullptr);
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(getMenuEntryCount(menuHandleById(menuAssign)), 16);
+}
+
+// A double click with the window open gives a bare surface the current set, with bucket
+// mode off; on a surface that carries a set it only makes that set current and turns
+// bucket mode on. With results standing the question comes first: "Cancel" assigns nothing.
+TEST_F(AttributeWindows, ADoubleClickAssignsOrPicksUpThePropertySet) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* p1 = currentPropertySet;
+    typeInto(window, 31, "210000");
+    typeInto(window, 32, "0.3");
+    useTool(toolSelectSurfaceMesh);
+    ASSERT_EQ(activeAttributeWindow, window);
+    auto doubleClickAt = [](double x, double y) {
+        PixelPoint at = pixelOf(x, y);
+        doubleClickInView(at.x, at.y);
+        pumpFor(200);
+    };
+    {
+        const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
+        const auto state = analysisSetup.solutionState;
+        confirmResultDiscardOnAttributes = 1;
+        solveState.silentSolveFlag = 0;
+        analysisSetup.solutionState = statusSolved;
+        ModalDialogAnswer cancel(2);
+        doubleClickAt(0.5, 0.5);
+        EXPECT_FALSE(cancel.numbers().empty()) << "the results question";
+        EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, nullptr));
+        analysisSetup.solutionState = state;
+        confirmResultDiscardOnAttributes = asking;
+        solveState.silentSolveFlag = silent;
+    }
+    doubleClickAt(0.5, 0.5);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, nullptr));
+    EXPECT_EQ(surface(0)->selected, 0);
+    EXPECT_EQ(bucketMode, 0);
+
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(100);
+    PropertySet* p2 = currentPropertySet;
+    ASSERT_NE(p2, p1);
+    doubleClickAt(0.5, 0.5);
+    EXPECT_EQ(currentPropertySet, p1);
+    EXPECT_EQ(bucketMode, 1);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    EXPECT_EQ(surface(0)->selected, 0);
+    saveScreenshot(mainFrameWindow, "property-window-double-click-picked-up");
+    ASSERT_TRUE(clickDialogItem(window, 106));
+    pumpFor(50);
+    EXPECT_EQ(bucketMode, 0);
 }
 
 // The "f" button of the strength row of an elasto-plastic set (shown while

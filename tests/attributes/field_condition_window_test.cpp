@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/options/solve_menu_commands.h"
 #include "attributes/windows/attribute_menus.h"
@@ -369,6 +370,56 @@ TEST_F(FieldConditionWindow, ACurveChosenFromThePickListIsGivenTheSetAfterTheQue
         if (!c.assigned) EXPECT_EQ(left->selected, 1);
     }
     saveScreenshot(mainFrameWindow, "field-condition-from-pick-list");
+}
+
+// A double click with the window open gives the bare left edge the current set, with
+// bucket mode off; on the edge that carries a set it only makes that set current and
+// turns bucket mode on. With results standing the question comes first: "Cancel" assigns
+// nothing.
+TEST_F(FieldConditionWindow, ADoubleClickAssignsOrPicksUpTheFieldSet) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    ASSERT_TRUE(pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000));
+    FieldConditionSet* head = currentFieldSet;
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    ASSERT_EQ(activeAttributeWindow, fieldWindow);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(left, nullptr);
+    auto doubleClickAt = [](double x, double y) {
+        PixelPoint at = pixelOf(x, y);
+        doubleClickInView(at.x, at.y);
+        pumpFor(200);
+    };
+    {
+        const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
+        const auto state = analysisSetup.solutionState;
+        confirmResultDiscardOnAttributes = 1;
+        solveState.silentSolveFlag = 0;
+        analysisSetup.solutionState = statusSolved;
+        ModalDialogAnswer cancel(2);
+        doubleClickAt(0.0, 1.5);
+        EXPECT_NE(cancel.texts().find("Action : Assigning a field boundary condition|"), std::string::npos) << cancel.texts();
+        EXPECT_EQ(left->fieldSetA, nullptr);
+        analysisSetup.solutionState = state;
+        confirmResultDiscardOnAttributes = asking;
+        solveState.silentSolveFlag = silent;
+    }
+    doubleClickAt(0.0, 1.5);
+    EXPECT_EQ(left->fieldSetA, head);
+    EXPECT_EQ(left->selected, 0);
+    EXPECT_EQ(bucketMode, 0);
+
+    press(fieldWindow, attributeNew);
+    ASSERT_NE(currentFieldSet, head);
+    doubleClickAt(0.0, 1.5);
+    EXPECT_EQ(currentFieldSet, head);
+    EXPECT_EQ(bucketMode, 1);
+    EXPECT_EQ(left->fieldSetA, head);
+    EXPECT_EQ(left->selected, 0);
+    saveScreenshot(mainFrameWindow, "field-condition-double-click-picked-up");
+    checkAttributeMenuForActiveWindow(false);
 }
 
 // The pre- and post-processing edition's plane consolidation model: Assign > "Hydraulic

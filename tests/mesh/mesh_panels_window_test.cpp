@@ -195,6 +195,44 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
 }
 
+// The two picked edges bound the mesh "2 Edges" makes from them: every node of their node
+// lists and line elements is a node of the mesh, so the edges' line elements and the quads
+// are joined, and each line element runs along the edge of one quad.
+TEST_F(MeshPanels, TheTwoPickedEdgesShareTheNodesOfTheirMesh) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    typeInto(panel, 10, "2");
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-curves-on-mesh");
+    const SurfaceMesh* beam = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(beam->elementCount, 40);
+    const std::set<const Node*> own(beam->nodes, beam->nodes + beam->nodeCount);
+    for (const Curve* edge : {lower, upper}) {
+        SCOPED_TRACE(edge == lower ? "lower" : "upper");
+        ASSERT_EQ(edge->nodeCount, 21);
+        for (int32_t i = 0; i < edge->nodeCount; ++i) EXPECT_TRUE(own.count(edge->nodes[i])) << i;
+        ASSERT_EQ(edge->lineElementCount, 20);
+        for (int32_t e = 0; e < edge->lineElementCount; ++e) {
+            const Element* line = edge->lineElements[e];
+            bool alongAnEdge = false;
+            for (int32_t q = 0; q < beam->elementCount && !alongAnEdge; ++q)
+                for (int32_t k = 0; k < 4 && !alongAnEdge; ++k) {
+                    const Node* a = beam->elements[q]->nodes[k];
+                    const Node* b = beam->elements[q]->nodes[(k + 1) % 4];
+                    alongAnEdge = (a == line->nodes[0] && b == line->nodes[1]) || (b == line->nodes[0] && a == line->nodes[1]);
+                }
+            EXPECT_TRUE(alongAnEdge) << "line element " << e;
+        }
+    }
+}
+
 // Past 100000 surface and volume elements the cursor aids of the View menu go off with
 // their check marks, and Undo of the generation that crossed the line brings them back.
 TEST_F(MeshPanels, AGenerationPastTheLargeModelLineSwitchesTheCursorAidsOffUntilUndo) {

@@ -6,10 +6,10 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
+#include "mesh/curve_snapping.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/path_sweeps.h"
 #include "session/selection_state.h"
-#include "shell/boundary_snapping.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
@@ -249,41 +249,71 @@ TEST_F(PathSweeps, SurfacesSweptAlongAPathFillTheSweptRegion) {
     }
 }
 
-// A boundary curve whose node is not the surface's (here a twin put in its place, a little
-// off) takes the nearest surface node back in its node list, its line elements and its
-// seed point, which moves onto it.
-TEST_F(PathSweeps, BoundaryCurvesEndOnTheSurfacesNodes) {
-    std::vector<Curve*> square = rectangle(2, 2, 2, 2);
-    pick(square);
-    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
-    Curve* side = square[0];
-    Node* own = side->nodes[1];
-    const double off[3] = {own->coordinates[0] + 1e-3, own->coordinates[1] - 1e-3, 0};
-    Node* twin = addNodeAt(off);
-    side->nodes[1] = twin;
-    int32_t elements = 0, seeds = 0;
-    for (int32_t e = 0; e < side->lineElementCount; ++e)
-        for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k)
-            if (side->lineElements[e]->nodes[k] == own) side->lineElements[e]->nodes[k] = twin, ++elements;
-    for (int32_t p = 0; p < side->seedPointCount; ++p)
-        if (side->seedPoints[p]->node == own) {
-            side->seedPoints[p]->node = twin;
-            for (int k = 0; k < 3; ++k) side->seedPoints[p]->coordinates[k] = off[k];
-            ++seeds;
+// A boundary curve whose node is not the surface's (a twin put in its place) takes the
+// nearest surface node back in its node list, its line elements and its seed point, which
+// moves onto it, when the twin lies within the absorption tolerance (0.001 per axis); a
+// twin farther off stays. Either way the mesh itself is untouched, and a snapped side's
+// line elements each run along an edge of a quad of the mesh.
+TEST_F(PathSweeps, BoundaryCurvesEndOnTheSurfacesNodesWithinTheTolerance) {
+    struct Case {
+        double dx, dy;
+        bool snapped;
+    } cases[] = {{5e-4, -5e-4, true}, {-9e-4, 0, true}, {2e-3, 0, false}, {0, 0.3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx + c.dy);
+        restart();
+        std::vector<Curve*> square = rectangle(2, 2, 2, 2);
+        pick(square);
+        ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+        SurfaceMesh* mesh = lastSurface();
+        Curve* side = square[0];
+        Node* own = side->nodes[1];
+        const double off[3] = {own->coordinates[0] + c.dx, own->coordinates[1] + c.dy, 0};
+        Node* twin = addNodeAt(off);
+        side->nodes[1] = twin;
+        int32_t elements = 0, seeds = 0;
+        for (int32_t e = 0; e < side->lineElementCount; ++e)
+            for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k)
+                if (side->lineElements[e]->nodes[k] == own) side->lineElements[e]->nodes[k] = twin, ++elements;
+        for (int32_t p = 0; p < side->seedPointCount; ++p)
+            if (side->seedPoints[p]->node == own) {
+                side->seedPoints[p]->node = twin;
+                for (int k = 0; k < 3; ++k) side->seedPoints[p]->coordinates[k] = off[k];
+                ++seeds;
+            }
+        ASSERT_EQ(elements, 2);
+        ASSERT_EQ(seeds, 1);
+        std::vector<Node*> meshNodes(mesh->nodes, mesh->nodes + mesh->nodeCount);
+        EXPECT_EQ(snapCurveNodesToSurfaceMesh(-1), 0);
+        EXPECT_EQ(snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount), 0);
+        EXPECT_EQ(side->nodes[1], twin);
+        EXPECT_EQ(snapCurveNodesToSurfaceMesh(modelTables.surfaceMeshCount - 1), c.snapped ? 1 : 0);
+        Node* want = c.snapped ? own : twin;
+        EXPECT_EQ(side->nodes[1], want);
+        for (int32_t e = 0; e < side->lineElementCount; ++e)
+            for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k)
+                EXPECT_NE(side->lineElements[e]->nodes[k], c.snapped ? twin : own);
+        for (int32_t p = 0; p < side->seedPointCount; ++p) {
+            const SeedPoint* seed = side->seedPoints[p];
+            EXPECT_NE(seed->node, c.snapped ? twin : own);
+            if (seed->node == want)
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(seed->coordinates[k], want->coordinates[k]);
         }
-    ASSERT_EQ(elements, 2);
-    ASSERT_EQ(seeds, 1);
-    snapBoundaryCurvesToSurfaceNodes(-1);
-    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount);
-    EXPECT_EQ(side->nodes[1], twin);
-    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
-    EXPECT_EQ(side->nodes[1], own);
-    for (int32_t e = 0; e < side->lineElementCount; ++e)
-        for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k) EXPECT_NE(side->lineElements[e]->nodes[k], twin);
-    for (int32_t p = 0; p < side->seedPointCount; ++p) {
-        EXPECT_NE(side->seedPoints[p]->node, twin);
-        if (side->seedPoints[p]->node == own) {
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(side->seedPoints[p]->coordinates[k], own->coordinates[k]);
+        EXPECT_EQ(std::vector<Node*>(mesh->nodes, mesh->nodes + mesh->nodeCount), meshNodes);
+        if (!c.snapped) continue;
+        // Conforming: both ends of every line element of the side are the ends of one quad edge.
+        for (int32_t e = 0; e < side->lineElementCount; ++e) {
+            const Element* line = side->lineElements[e];
+            bool alongAnEdge = false;
+            for (int32_t q = 0; q < mesh->elementCount && !alongAnEdge; ++q) {
+                const Element* quad = mesh->elements[q];
+                for (int32_t k = 0; k < 4 && !alongAnEdge; ++k) {
+                    const Node* a = quad->nodes[k];
+                    const Node* b = quad->nodes[(k + 1) % 4];
+                    alongAnEdge = (a == line->nodes[0] && b == line->nodes[1]) || (b == line->nodes[0] && a == line->nodes[1]);
+                }
+            }
+            EXPECT_TRUE(alongAnEdge) << "line element " << e;
         }
     }
 }

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,51 @@ TEST_F(SweepPanels, TranslateSurfSweepsTheSectionAlongAPickedOrDrawnPath) {
     ASSERT_GE(modelTables.curveCount, 3);
     EXPECT_EQ(modelTables.curveTable[2], drawn);
     EXPECT_EQ(drawn->nodeCount, 3);
+}
+
+// The picked path bounds the swept surface: the sweep makes its own nodes along it, and
+// the path takes them, so every node of the path is a node of the surface, at the
+// surface's place, and no node is left without a user.
+TEST_F(SweepPanels, ThePickedPathEndsOnTheNodesOfTheSurfaceSweptAlongIt) {
+    constexpr int16_t pathSelect = 11;
+    Curve* section = line(0, 0, 0, 1, 2);
+    Curve* path = line(0, 0, 3, 0, 3);
+    frame();
+    WindowRef panel = openPanel("Translate (Surface)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    clickCurve(section);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    clickCurve(path);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    capture("translate-surf-path-on-surface-nodes.png");
+    const SurfaceMesh* s = onlySurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->nodeCount, 12);
+    const std::set<const Node*> own(s->nodes, s->nodes + s->nodeCount);
+    bool pathBounds = false;
+    for (int16_t c = 0; c < s->curveCount; ++c) pathBounds |= s->curves[c] == path;
+    EXPECT_TRUE(pathBounds);
+    ASSERT_EQ(path->nodeCount, 4);
+    for (int32_t i = 0; i < path->nodeCount; ++i) {
+        EXPECT_TRUE(own.count(path->nodes[i])) << i;
+        EXPECT_NEAR(path->nodes[i]->coordinates[0], i, 1e-12);
+        EXPECT_EQ(path->nodes[i]->coordinates[1], 0.0);
+    }
+    for (int32_t e = 0; e < path->lineElementCount; ++e)
+        for (int32_t k = 0; k < path->lineElements[e]->nodeCount; ++k) EXPECT_TRUE(own.count(path->lineElements[e]->nodes[k]));
+    int32_t sectionNodes = 0;
+    for (int32_t i = 0; i < section->nodeCount; ++i) sectionNodes += own.count(section->nodes[i]) ? 0 : 1;
+    EXPECT_EQ(modelTables.nodeCount, s->nodeCount + sectionNodes) << "no node left without a user";
 }
 
 // "Extrude to Curve" along Y: every point of the source line goes to the point of the

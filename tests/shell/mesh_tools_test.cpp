@@ -174,7 +174,18 @@ protected:
         stageTables.stageCount = 1;
         modelTables.volumeMeshTable[1]->selected = 1;
         includeSelectedVolumeMeshes(stage, true);
+        includeCurvesOfStageSurfaceMeshes(stage);
         return stage;
+    }
+    // A curve along the shared face's edge x = 1, y = 0 that bounds that face only.
+    static Curve* edgeOfSharedFace() {
+        Curve* edge = createCurveRecord();
+        appendCurve(edge);
+        SurfaceMesh* face = modelTables.volumeMeshTable[1]->surfaces[0];
+        face->curves = allocateArray<Curve*>(1);
+        face->curves[0] = edge;
+        face->curveCount = 1;
+        return edge;
     }
     // The second brick picked for the tool: no click tells it apart from the face it
     // shares, so the pick is made here while the volume tool is current.
@@ -186,11 +197,14 @@ protected:
 };
 
 // In a staged model "Move mesh" hands the stage holding the moved brick its copy of the
-// shared face, and the old face, now the first brick's alone, leaves that stage.
+// shared face, and the old face, now the first brick's alone, leaves that stage with the
+// curve that bounds it, as the copy has none.
 TEST_F(MeshToolsOnTwoBricks, MoveMeshGivesTheStageTheCopyOfTheSharedFace) {
+    Curve* edge = edgeOfSharedFace();
     Stage* stage = stageOfSecondBrick();
     SurfaceMesh* face = modelTables.volumeMeshTable[1]->surfaces[0];
     ASSERT_TRUE(stageHoldsSurfaceMesh(stage, face));
+    ASSERT_TRUE(stageHoldsCurve(stage, edge));
     ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
     clickToolBarButton(toolMoveMesh);
     ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
@@ -199,6 +213,9 @@ TEST_F(MeshToolsOnTwoBricks, MoveMeshGivesTheStageTheCopyOfTheSharedFace) {
     EXPECT_TRUE(stageHoldsSurfaceMesh(stage, copy));
     EXPECT_FALSE(stageHoldsSurfaceMesh(stage, face));
     EXPECT_EQ(stage->surfaceMeshCount, 6);
+    EXPECT_FALSE(stageHoldsCurve(stage, edge));
+    EXPECT_EQ(stage->curveCount, 0);
+    saveScreenshot(mainFrameWindow, "move-mesh-staged-brick");
 }
 
 // The second brick selected and turned, first by a drag of a box edge, then by the typed
@@ -211,6 +228,7 @@ TEST_F(MeshToolsOnTwoBricks, DraggedThenTypedAnglesTurnTheSelectedBrickAboutItsB
     SurfaceMesh* face = second->surfaces[0];
     const auto firstBefore = coordinatesOf(first->nodes, first->nodeCount);
     const auto secondBefore = coordinatesOf(second->nodes, second->nodeCount);
+    Curve* faceEdge = edgeOfSharedFace();
     Stage* stage = stageOfSecondBrick();
     ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
     clickToolBarButton(toolRotateMesh);
@@ -221,6 +239,7 @@ TEST_F(MeshToolsOnTwoBricks, DraggedThenTypedAnglesTurnTheSelectedBrickAboutItsB
     EXPECT_EQ(first->surfaces[1], face);
     EXPECT_TRUE(stageHoldsSurfaceMesh(stage, face)) << "the turn leaves the stage lists";
     EXPECT_FALSE(stageHoldsSurfaceMesh(stage, second->surfaces[0]));
+    EXPECT_TRUE(stageHoldsCurve(stage, faceEdge));
 
     const double c[3] = {1.5, 0.5, 0.5};
     auto distanceToCentre = [&](const double* p) {
