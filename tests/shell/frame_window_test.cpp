@@ -1908,6 +1908,14 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + 2, cs.content.bottom - 2));
     pumpFor(50);
     EXPECT_LT(cs.tip.left, -900) << "no point near the corner";
+    // A notification while the pointer works in the main view is not the user's choice.
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, view.right / 3, view.bottom / 2));
+    ASSERT_TRUE(pumpUntil([] { return getQueuePointer(nullptr) == currentViewWindow; }, 3000));
+    sendMessage(w, msgCommand, curveBySectionAreaRadio, 0);
+    pumpFor(50);
+    EXPECT_EQ(performanceCurveState().abscissa, 1) << "the pointer is over the main view";
     clickDialogItem(w, curveBySectionAreaRadio);
     pumpFor(100);
     EXPECT_EQ(performanceCurveState().abscissa, 2);
