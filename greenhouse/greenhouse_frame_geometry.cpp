@@ -2,6 +2,8 @@
 // centre line, y up from the ground, z along the house from the first frame), members
 // meshed at their cross points with shared nodes, member-kind property sets, regeneration.
 #include "greenhouse/greenhouse_frame_geometry.h"
+
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/member_colours.h"
 
 #include "greenhouse/analysis_saves.h"
@@ -1298,9 +1300,28 @@ void assignPurlinPropertySets() {
     setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
 }
 
+void assignSecondaryMemberSections() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const struct {
+        int16_t entry, record;
+    } kinds[] = {{portalHorizontalSetEntry, entranceHorizontalSectionRecord},
+                 {portalVerticalSetEntry, entranceVerticalSectionRecord},
+                 {braceSetEntry, bracerSectionRecord},
+                 {columnSetEntry, additionalColumnSectionRecord}};
+    for (const auto& k : kinds)
+        if (PropertySet* set = memberKindSets[k.entry]) setPropertySetSection(set, d.memberSections[k.record]);
+    // The entrance posts are half again the lintel's pipe.
+    if (PropertySet* post = memberKindSets[portalPostSetEntry]) {
+        SectionSpec section;
+        scaleSectionSpec(d.memberSections[entranceHorizontalSectionRecord], section, 1.5);
+        setPropertySetSection(post, section);
+    }
+}
+
 void copyDefinitionSectionsToMemberKindSets() {
     if (PropertySet* rafter = memberKindSets[rafterSetEntry]) setPropertySetSection(rafter, greenhouseDefinition.rafterSection);
     if (PropertySet* purlin = memberKindSets[purlinSetEntry]) setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
+    assignSecondaryMemberSections();
 }
 
 void assignMultiSpanTrussPropertySets() {
@@ -1461,6 +1482,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignRafterPropertySets();
     assignPurlinPropertySets();
     assignMultiSpanTrussPropertySets();
+    assignSecondaryMemberSections();
     generateMemberClamps();
     applyGreenhouseSupports();
     numberRaftersAndPurlins();

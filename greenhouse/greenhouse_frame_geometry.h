@@ -55,6 +55,16 @@ struct FramedHouseMembers {
     std::vector<Curve*> buttresses[2];                // left, right wall; by truss frame, then member
 };
 
+// The members the definition adds one by one (entrance frames with the front and back
+// columns, side bracers and their ties, additional columns inside the house) and their
+// summed lengths by section: entrance lintels, entrance posts, bracers, columns above ground.
+enum : int16_t { secondaryLintelLength = 0, secondaryPostLength = 1, secondaryBracerLength = 2, secondaryColumnLength = 3 };
+struct SecondaryMembers {
+    std::vector<std::vector<Curve*>> endWallSlots;
+    std::vector<Curve*> bracers, additionalColumns, additionalUndergroundColumns;
+    double lengths[4];
+};
+
 struct GreenhouseFrameLists {
     int16_t memberListCount;
     int16_t frameCount;                                // frames along the house
@@ -79,6 +89,7 @@ struct GreenhouseFrameLists {
     int32_t numberedMemberCount;                       // construction steps of numberRaftersAndPurlins
     int32_t firstClampCurve;                           // the clamp curves follow every member curve
     FramedHouseMembers framed;
+    SecondaryMembers secondary;
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -116,6 +127,8 @@ int16_t roofMiddleNodeCount();
 // The member-kind property sets, in their fixed order ("Rafter" is set 1).
 constexpr int16_t memberKindSetCount = 27;
 enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25,
+              portalHorizontalSetEntry = 4, portalVerticalSetEntry = 5, braceSetEntry = 6, columnSetEntry = 7,
+              portalPostSetEntry = 8,
               firstClampSetEntry = 20 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
@@ -171,6 +184,9 @@ double arcXAtHeight(const Curve* curve, double h);
 void generateGreenhouseMembers();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
+// The sections of the entrance lintel, vertical and post, bracer and column sets from the
+// definition's records (the post half again the lintel).
+void assignSecondaryMemberSections();
 // The definition's rafter and purlin sections into their member-kind sets, the members kept.
 void copyDefinitionSectionsToMemberKindSets();
 // The member-kind sets of the columns, trusses, side beams, truss purlins and buttresses of

@@ -1,12 +1,13 @@
 // The quantities of the house from its definition and its generated frame lists.
-// LEAST: no end-wall, bracer or column members enter the gate figures and the pipe
-// classes, as none are generated.
+// LEAST: the end-wall, bracer and column members enter the gate figures and the pipe
+// classes from the secondary member lists, which the frame build does not fill yet.
 #include "greenhouse/greenhouse_quantities.h"
 
 #include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/member_clamps.h"
 #include "mesh/curve_division.h"
@@ -49,6 +50,11 @@ const PropertySet* curveSet(const Curve* curve) {
     return curve && curve->lineElementCount > 0 ? curve->lineElements[0]->propertySet : nullptr;
 }
 
+// The entrance frame's lintels, posts and their members of one length are billed as one pipe.
+bool sameBilledKind(int16_t property, int16_t other) {
+    return property == other || (endWallClassLabel(property) >= 0 && endWallClassLabel(other) >= 0);
+}
+
 void addToPipeClasses(const Curve* curve, double added) {
     PipeBreakdown& b = greenhouseQuantities.breakdown;
     const PropertySet* set = curveSet(curve);
@@ -56,7 +62,7 @@ void addToPipeClasses(const Curve* curve, double added) {
     const int16_t property = indexOfPropertySet(set);
     const double l = chainLength(curve) + added;
     for (int16_t k = 0; k < b.count; ++k)
-        if (std::fabs(l - b.classes[k].length) < 0.005 * l && b.classes[k].propertySet == property) {
+        if (std::fabs(l - b.classes[k].length) < 0.005 * l && sameBilledKind(b.classes[k].propertySet, property)) {
             ++b.classes[k].count;
             return;
         }
@@ -85,6 +91,13 @@ void rebuildPipeClasses() {
     forPurlins(f.rightRoofList, true, add);
     forPurlins(f.leftUndergroundList, false, add);
     forPurlins(f.rightUndergroundList, false, add);
+    const SecondaryMembers& m = f.secondary;
+    for (const std::vector<Curve*>& slot : m.endWallSlots)
+        for (const Curve* c : slot) add(c);
+    for (const Curve* c : m.bracers) add(c);
+    for (const Curve* c : m.additionalColumns) add(c);
+    if (isUndergroundRafterExtended())
+        for (const Curve* c : m.additionalUndergroundColumns) add(c);
 }
 
 void computeAngles(GreenhouseQuantities& q) {
@@ -140,6 +153,14 @@ void computeClamps(GreenhouseQuantities& q) {
 
 }  // namespace
 
+int16_t endWallClassLabel(int16_t propertySet) {
+    const int16_t entries[3] = {portalHorizontalSetEntry, portalVerticalSetEntry, portalPostSetEntry};
+    for (int16_t k = 0; k < 3; ++k)
+        if (const PropertySet* set = memberKindSets[entries[k]]; set && propertySet >= 0 && indexOfPropertySet(set) == propertySet)
+            return k;
+    return -1;
+}
+
 int16_t countClampsOnMember(const Curve* member) {
     int16_t n = 0;
     for (const Curve* s = member; s; s = s->next)
@@ -186,10 +207,18 @@ void computeGreenhouseQuantities() {
     q.rafterLength = d.rafterCount * (side + roof);
     const bool underPurlins = isUndergroundRafterExtended() && d.undergroundPurlinOn;
     q.purlinLength = q.totalLength * (underPurlins ? n + 2 : n);
-    q.gateLength = 0;   // no end-wall members are generated
     const SectionSpec &rafter = d.rafterSection, &purlin = d.purlinSection;
     q.rafterWeight = pipeSectionArea(rafter.dimensions[0], rafter.dimensions[2]) * q.rafterLength * w;
     q.purlinWeight = pipeSectionArea(purlin.dimensions[0], purlin.dimensions[2]) * q.purlinLength * w;
+    // Lintels, posts, bracers and columns, each summed length in its own section.
+    const int16_t sections[4] = {entranceHorizontalSectionRecord, entranceVerticalSectionRecord, bracerSectionRecord,
+                                 additionalColumnSectionRecord};
+    for (int16_t k = 0; k < 4; ++k) {
+        const double length = frames ? f.secondary.lengths[k] : 0.0;
+        const SectionSpec& s = d.memberSections[sections[k]];
+        q.gateLength += length;
+        q.gateWeight += pipeSectionArea(s.dimensions[0], s.dimensions[2]) * length * w;
+    }
     q.totalWeight = q.rafterWeight + q.purlinWeight + q.gateWeight;
     q.roofArea = roof * q.totalLength;
     q.sideArea = side * q.totalLength;

@@ -47,5 +47,8 @@ double memberChainLength(const Curve* chain);
 double roundDownToTenth(double value);
 // The clamps on a member: its nodes at which a clamp curve starts.
 int16_t countClampsOnMember(const Curve* member);
+// Which of the entrance frame's three billed kinds a property set is: 0 "Horiz.", 1
+// "Vert.", 2 "Post"; -1 for any other set.
+int16_t endWallClassLabel(int16_t propertySet);
 // The pipe section's area from its diameter and wall: pi (D - t) t.
 double pipeSectionArea(double diameter, double thickness);

@@ -230,6 +230,9 @@ void showPipeBreakdown() {
         const int16_t c = (int16_t)(row - mcFirstClassRow);
         if (c >= greenhouseQuantities.breakdown.count) continue;
         const PipeClass& pc = greenhouseQuantities.breakdown.classes[c];
+        static const char* const endWallLabels[3][2] = {{"  Horiz.", "  수평재"}, {"  Vert.", "  수직재"}, {"  Post", "  설주"}};
+        if (const int16_t label = endWallClassLabel(pc.propertySet); label >= 0)
+            showText(at, endWallLabels[label][greenhouseKoreanTexts ? 1 : 0]);
         const PropertySet* set = pc.propertySet >= 0 && pc.propertySet < attributeSetTables.propertySetCount
                                      ? attributeSetTables.propertySetTable[pc.propertySet] : nullptr;
         showSection((int16_t)(at + 1), set);

@@ -5,6 +5,7 @@
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/options/analysis_options.h"
@@ -41,6 +42,7 @@ struct PerformanceMethodState {
     uint8_t switches[performanceMethodCount] = {1, 0, 0};
     uint8_t kept[performanceMethodCount] = {1, 0, 0};
     uint8_t rowPrepared = 0;
+    uint8_t rowSystem = 0;      // the row's linear system is numbered and its matrix stored
 };
 PerformanceMethodState methodState;
 uint8_t* const methodSwitches = methodState.switches;
@@ -72,8 +74,32 @@ bool solvePointQuietly() {
 }  // namespace
 
 double solveAllowableStressPoint() {
-    if (!solvePointQuietly()) return std::numeric_limits<double>::quiet_NaN();
+    if (methodState.rowSystem) {
+        const uint8_t silent = solveState.silentSolveFlag;
+        solveState.silentSolveFlag = 1;
+        const int16_t status = solveRepeatedLinearSystem();
+        solveState.silentSolveFlag = silent;
+        if (status != statusSolved) return std::numeric_limits<double>::quiet_NaN();
+    } else if (!solvePointQuietly()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     return performanceIndexOfRatio(findMaxMemberStressRatio());
+}
+
+bool prepareSweepRow(bool linear) {
+    releaseSweepRow();
+    collectAnalysisElements();
+    methodState.rowPrepared = 1;
+    if (linear) methodState.rowSystem = beginRepeatedLinearSolves() ? 1 : 0;
+    // Without a system of its own the row's whole solves keep the scratch files open.
+    if (!methodState.rowSystem) holdSolverScratchFiles(true);
+    return !linear || methodState.rowSystem;
+}
+
+void releaseSweepRow() {
+    if (methodState.rowSystem) endRepeatedLinearSolves();
+    else if (methodState.rowPrepared) holdSolverScratchFiles(false);
+    methodState.rowPrepared = methodState.rowSystem = 0;
 }
 
 double solveUltimateStrengthPoint() {
@@ -126,18 +152,14 @@ void setPipe(SectionSpec& section, double size, double wall) {
     section.dimensions[2] = wall;
 }
 
-// A row's points share its generated house: its elements are collected once, and the
-// solver's scratch files stay open from one point's solve to the next.
-void prepareSweepModel() {
-    collectAnalysisElements();
-    methodState.rowPrepared = 1;
-    holdSolverScratchFiles(true);
+// A row's points share its generated house: its elements are collected once, the
+// solver's scratch files stay open from one point's solve to the next, and for the linear
+// methods its equations are numbered and its matrix stored once; only the sections change.
+void prepareSweepModel(int16_t method) {
+    prepareSweepRow(method != ultimateStrengthMethod);
 }
 
-void releaseSweepModel() {
-    holdSolverScratchFiles(false);
-    methodState.rowPrepared = 0;
-}
+void releaseSweepModel() { releaseSweepRow(); }
 
 const char* methodLabel(int16_t method) {
     const bool korean = greenhouseKoreanTexts != 0;
@@ -190,7 +212,7 @@ bool sweepMethod(int16_t method, double (*solvePoint)(), std::vector<std::vector
         d.rafterInterval = d.inputRafterInterval = t.tableHouseLength / (count - 1);
         d.rafterIntervals.assign((size_t)count, d.rafterInterval);
         regenerateGreenhouseModel(4);
-        prepareSweepModel();
+        prepareSweepModel(method);
         for (int16_t k = 0; k < t.sectionAxisLength; ++k, ++point) {
             if (pollSolutionPauseStop()) {
                 releaseSweepModel();

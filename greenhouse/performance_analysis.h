@@ -31,9 +31,16 @@ int32_t sweepProgressStep(int32_t rows, int32_t columns);
 // Status" window open, each point's line is shown in it and its bar moves with the points;
 // its Stop ends the sweep, false, with the tables as they were before it.
 bool runPerformanceSweeps(double (*solvePoint)() = nullptr);
-// The allowable stress and LRFD point: the linear solve in memory, the index of its
-// largest ratio; NaN when the solve failed.
+// The allowable stress and LRFD point: the linear solve, the index of its largest ratio;
+// NaN when the solve failed. Within a prepared row it solves the row's numbered system
+// again with the sections now in the member sets; otherwise the whole solve command runs.
 double solveAllowableStressPoint();
+// A row of the sweep: the model's elements collected, and for a linear row (true) its
+// equations numbered, its profile made and its matrix stored once for all its points.
+// False when a linear row's system cannot be had (its points then solve the whole way).
+// The release gives the row's system back.
+bool prepareSweepRow(bool linear);
+void releaseSweepRow();
 // The increments of the limit state point's elasto-plastic run, and its most load steps.
 constexpr int16_t ultimateStrengthIncrements = 20;
 constexpr int16_t ultimateStrengthStepLimit = 200;

@@ -20,8 +20,10 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/tool_tips.h"
+#include "platform/window_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,6 +333,9 @@ void handlePerformanceCurveControl(int16_t control, int16_t notification) {
     PerformanceCurveState& s = curveState;
     WindowRef w = s.window;
     if (!w) return;
+    // A notification that comes while the pointer works in the main view (a key or a
+    // focus change there) is not the user's choice in this window.
+    if (currentViewWindow && getQueuePointer(nullptr) == currentViewWindow) return;
     switch (control) {
     case curveMethodCombo: {
         if (notification != (int16_t)notifySelectionChange) return;

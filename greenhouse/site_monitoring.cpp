@@ -2,14 +2,21 @@
 #include "greenhouse/site_monitoring.h"
 
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/colour_tables.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/load_indicators.h"
 #include "greenhouse/measured_analysis.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/site_records.h"
+#include "model/model_records.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "platform/child_processes.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/window_wrappers.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
@@ -447,8 +454,58 @@ void startSiteRecordsReplay() {
     beginInspection();
 }
 
+namespace {
+
+// The XOR frame over a monitoring node; drawn twice it is gone.
+void drawPointFrame(int16_t point) {
+    const MeasuredAnalysis& a = measuredAnalysis();
+    if (!currentViewWindow || point < 0 || point >= a.pointCount || !a.nodes[point]) return;
+    const Node* n = a.nodes[point];
+    beginWindowDrawing(currentViewWindow, 0);
+    const RasterOperation kept = getRasterOperation();
+    setRasterOperation(rasterXorPen);
+    PenRef pen = createSolidPen(2, ColorRefTable[40]);
+    PenRef before = selectPen(pen);
+    drawPointMarker(PixelPoint{(int32_t)n->screenCoordinates[0], (int32_t)n->screenCoordinates[1]}, markerFrame);
+    selectPen(before);
+    deleteGdiObject(pen);
+    setRasterOperation(kept);
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void highlightHoveredPoint(bool reset) {
+    RealtimeInspection& s = inspection;
+    if (reset) {
+        s.highlightedPoint = -1;
+        return;
+    }
+    WindowRef w = realtimeInspectionWindow;
+    PixelPoint at{};
+    WindowRef under = getQueuePointer(&at);
+    if (!w || !under) return;
+    clientToScreenPoint(under, &at);
+    if (at.x == s.lastHover.x && at.y == s.lastHover.y) return;
+    s.lastHover = at;
+    int16_t found = -1;
+    for (int16_t i = 0; i < pointCountOfLayout() && found < 0; ++i) {
+        WindowRef box = getDialogItem(w, (int16_t)(inspectionFirstPointBox + i));
+        if (!box) continue;
+        PixelRect r;
+        getWindowRect(box, &r);
+        if (at.x >= r.left && at.x < r.right + 300 && at.y >= r.top && at.y < r.bottom) found = i;
+    }
+    if (found < 0 || found == s.highlightedPoint) return;
+    drawPointFrame(s.highlightedPoint);
+    drawPointFrame(found);
+    s.highlightedPoint = found;
+}
+
 void runInspectionStep() {
-    if (!realtimeInspectionWindow || !readMonitoringRecord()) return;
+    if (!realtimeInspectionWindow) return;
+    highlightHoveredPoint(false);
+    if (!readMonitoringRecord()) return;
     relayoutIfNeeded();
     applyMeasuredRecord();
 }
@@ -466,7 +523,10 @@ void applyMeasuredRecord() {
         a.firstRecord ? 1 : 0;
     loadMeasuredValues(measuredValues.values);
     solveMeasuredDisplacements();
-    if (currentViewWindow) redrawGraphicView(-1, true, false);
+    if (currentViewWindow) {
+        redrawGraphicView(-1, true, false);
+        highlightHoveredPoint(true);
+    }
     if (a.firstRecord) showDistortionFactor();
     a.firstRecord = 0;
 }

@@ -38,6 +38,10 @@ struct RealtimeInspection {
     unsigned char (*agentRead)(unsigned char*, int32_t) = nullptr;
     void (*agentStop)() = nullptr;
     uint8_t keptIndicatorsShown = 0, keptWindLoadOn = 0, keptSnowLoadOn = 0;
+    // The point whose node is marked in the main view while the pointer is over its row
+    // (-1 none), and the pointer's last screen position seen.
+    int16_t highlightedPoint = -1;
+    PixelPoint lastHover = {-1, -1};
 };
 RealtimeInspection& realtimeInspection();
 
@@ -49,5 +53,9 @@ void startSiteMeasurement();
 void startSiteRecordsReplay();
 // The idle step: one record, when there is a new one, shown and analysed.
 void runInspectionStep();
+// The pointer over a point's row of the panel (its check box widened 300 pixels to the
+// right) marks that point's node in the main view with an XOR frame, taking the last
+// point's mark away. With reset the mark is forgotten (a redraw has taken it away).
+void highlightHoveredPoint(bool reset);
 // The record into the frame's analysis and the view (nothing with "Graphic display" off).
 void applyMeasuredRecord();

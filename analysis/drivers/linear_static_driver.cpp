@@ -189,6 +189,74 @@ void runLinearStaticAnalysis() {
     endLinearRun();
 }
 
+namespace {
+struct RepeatedLinearSolves {
+    uint8_t prepared;
+};
+RepeatedLinearSolves repeatedSolves = {};
+}  // namespace
+
+bool beginRepeatedLinearSolves() {
+    endRepeatedLinearSolves();
+    if (modelTables.elementCount == 0) return false;
+    // The matrices stay in memory: no element records are written.
+    holdSolverScratchFiles(false);
+    closeSolverScratchFiles();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    prepareAllElementsForSolution();
+    beginLinearRun(0);
+    // The reactions are not wanted: only the member end forces are read.
+    assembledElementMatrices().keep = 0;
+    const std::vector<int32_t> order = profileReducingNodeOrder();
+    numberEquations(order.empty() ? nullptr : &order);
+    bool sound = solveState.equationCount > 0 && _Allocate_free_dof();
+    if (sound) {
+        computeSkylineProfile();
+        sound = Allocate_gsm(solveState.matrixEntryCount);
+    }
+    if (!sound) {
+        freeGlobalMatrix();
+        releaseLinearRun();
+        releaseSolveModelView();
+        return false;
+    }
+    repeatedSolves.prepared = 1;
+    return true;
+}
+
+int16_t solveRepeatedLinearSystem() {
+    if (!repeatedSolves.prepared) return statusStopped;
+    strengthReductionFactor = loadFactor = 1.0;
+    solveState.reuseDecomposedMatrix = 0;
+    // The solver's own phase texts and bar stay out of the caller's window.
+    const uint8_t quiet = solveState.quietSolve;
+    solveState.quietSolve = 1;
+    buildLoadVector(loadModeSilentStatic, 0.0);
+    // Every element's matrix is formed afresh from its set: a record kept from the last
+    // solve holds the last sections.
+    for (int32_t e = 0; e < getSolveElementViewCount(); ++e)
+        if (LibraryElement* view = getSolveElementView(e)) view->matrixPosition = 0;
+    int16_t status = assembleSkylineStiffness(1);
+    if (status == statusSolved) status = decomposeSkylineMatrix();
+    if (status == statusSolved) {
+        applyPrescribedDisplacementLoads();
+        backSubstituteSkyline();
+        writePrescribedValuesIntoSolution(1);
+        if (lineElementCount > 0) computeLineElementResults();
+    }
+    solveState.quietSolve = quiet;
+    analysisSetup.solutionState = status;
+    return status;
+}
+
+void endRepeatedLinearSolves() {
+    if (!repeatedSolves.prepared) return;
+    repeatedSolves = {};
+    freeGlobalMatrix();
+    releaseLinearRun();
+    releaseSolveModelView();
+}
+
 int16_t solveStructuralStepLinear() {
     beginLinearRun(0);
     buildLoadVector(loadModeStatic, 0.0);

@@ -26,6 +26,15 @@ int16_t solveStructuralStepLinear();
 int16_t runEquationSolver(uint8_t mode);
 // The same for a system known symmetric positive definite (linear static, heat, seepage).
 int16_t runPositiveDefiniteSolve(uint8_t mode);
+// Linear static solves of one model over and over, its element properties changed between
+// them (a design sweep): the solve view, the skyline numbering, its profile and the matrix
+// storage are made once by the begin; each solve loads, assembles, decomposes and
+// back-substitutes afresh, in memory (no element records), and leaves the member results at
+// hand, writing no results; the end gives everything back. The begin is false when the
+// model has nothing to solve or the matrix cannot be had. The solve gives its SolverStatus.
+bool beginRepeatedLinearSolves();
+int16_t solveRepeatedLinearSystem();
+void endRepeatedLinearSolves();
 // One linear solve of the element table as it stands, loaded by nothing but the nodes'
 // prescribed values, writing no results and leaving the model's solver as it was. On
 // success `motions` holds each node's first `perNode` displacements (table order, zeros

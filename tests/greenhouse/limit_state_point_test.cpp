@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solution_storage.h"
 #include "attributes/records/element_types.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/performance_analysis.h"
 #include "tests/analysis/frame_models.h"
 
@@ -91,4 +93,68 @@ TEST_F(LimitStatePoint, AFrameStillStandingAtTheStepLimitGetsTheFactorOfTwoHundr
     saveModel();
     EXPECT_NEAR(solveUltimateStrengthPoint(), (double)ultimateStrengthStepLimit / ultimateStrengthIncrements, 1e-9);
     EXPECT_EQ(analysisSettings.loadStepLimit, 0);
+}
+
+namespace {
+
+class SweepRowSystem : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame3d);
+        initAnalysisOptionDefaults();
+    }
+    void TearDown() override {
+        releaseSweepRow();
+        FrameModel::TearDown();
+    }
+    // A pipe set: outer diameter D, area A, both bending moments I, allowable stress sa.
+    static PropertySet* pipe(double D, double A, double I, double sa) {
+        PropertySet* set = section(2.0e11, A, I, elementFrame3d);
+        set->sectionLengthUnit = houseSetup.lengthUnit;
+        set->sectionValues[0] = D;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.inertiaY[s] = I, set->parameters.torsionalConstant[s] = 2 * I;
+            set->parameters.compressiveStrength[s] = sa;
+        }
+        return set;
+    }
+};
+
+}  // namespace
+
+// A cantilever of span L along x, clamped at its root, pulled by N along its axis and
+// pushed down by P at its tip: the root carries N and M = P L, its ratio is
+// (N / A + P L (D / 2) / I) / sa and the point's index its reciprocal, 1 / 0.051163. The
+// row's system is numbered once: the next point, the pipe twice the area and inertia,
+// solves the same equations again and has half the ratio. The whole solve command gives
+// the same index.
+TEST_F(SweepRowSystem, ARowsPointsSolveItsNumberedSystemAgainWithTheirOwnSections) {
+    const double L = 2.0, N = 1000.0, P = 100.0, D = 0.1, A = 1.0e-3, I = 1.0e-6, sa = 215.0e6;
+    std::vector<Node*> nodes;
+    for (int k = 0; k <= 4; ++k) nodes.push_back(node(L * k / 4, 0, 0));
+    PropertySet* set = pipe(D, A, I, sa);
+    members(nodes, set);
+    nodes.front()->boundarySet = support(63);
+    load(loadNodalForce, loadDirectionX, N, loadObjectNodes, {nodes.back()});
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes.back()});
+    saveModel();
+    const double ratio = (N / A + P * L * (D / 2) / I) / sa;
+    const double whole = solveAllowableStressPoint();
+    EXPECT_NEAR(whole, 1.0 / ratio, 1e-9 / ratio);
+    ASSERT_TRUE(prepareSweepRow(true));
+    const int32_t equations = solveState.equationCount, decompositions = solveState.decompositionCount;
+    EXPECT_EQ(equations, 4 * 6) << "the clamped root holds its six";
+    EXPECT_NEAR(solveAllowableStressPoint(), 1.0 / ratio, 1e-9 / ratio);
+    EXPECT_NEAR(solveAllowableStressPoint(), whole, 1e-12 * whole) << "a second solve of the same sections";
+    for (int s = 0; s < 2; ++s) {
+        set->parameters.sectionArea[s] = 2 * A;
+        set->parameters.inertiaY[s] = set->parameters.inertiaZ[s] = 2 * I;
+        set->parameters.torsionalConstant[s] = 4 * I;
+    }
+    EXPECT_NEAR(solveAllowableStressPoint(), 2.0 / ratio, 1e-9 / ratio);
+    EXPECT_EQ(solveState.equationCount, equations);
+    EXPECT_EQ(solveState.decompositionCount, decompositions + 3) << "one decomposition a point, no renumbering";
+    releaseSweepRow();
+    EXPECT_EQ(solveState.matrixEntries, nullptr) << "the row's matrix given back";
 }

@@ -3,7 +3,10 @@
 // stored with the house, and the window opened from the Help menu, following the bar.
 #include <gtest/gtest.h>
 
+#include "attributes/records/property_set_records.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "geometry/geometry_kinds.h"
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -11,6 +14,7 @@
 #include "greenhouse/greenhouse_quantities.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/model_configuration_window.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -84,6 +88,71 @@ TEST(GreenhouseQuantities, TheDefaultHouseGivesItsHandValues) {
     for (int16_t k = 0; k < greenhouseQuantities.breakdown.count; ++k)
         if (std::fabs(greenhouseQuantities.breakdown.classes[k].length - 3.0 * a) < 1e-3) rafters += greenhouseQuantities.breakdown.classes[k].count;
     EXPECT_EQ(rafters, 2 * 11) << "both roof halves of every frame";
+}
+
+// A straight member of one line element of a set, outside the model's tables.
+struct LooseMember {
+    ModelPoint ends[2] = {};
+    Element element = {};
+    Element* elements[1] = {&element};
+    Curve curve = {};
+    LooseMember(double length, PropertySet* set) {
+        ends[1].coordinates[1] = length;
+        element.propertySet = set;
+        curve.kind = curveStraightLine;
+        curve.endPoints[0] = &ends[0], curve.endPoints[1] = &ends[1];
+        curve.lineElements = elements;
+        curve.lineElementCount = 1;
+    }
+};
+
+// The entrance frame's lintels, posts and post members are billed as one pipe when their
+// lengths agree within half a per cent; a bracer or a column is a class of its own. The
+// gate figures take each summed length in its own section: 2.0 m of lintel at 22.2 x 1.2
+// weighs pi 21.0 1.2 mm² x 2.0 m x 78.5 kN/m³ / 9.8.
+TEST(GreenhouseQuantities, EndWallBracerAndColumnMembersHaveTheirPipeClasses) {
+    startFreshModel();
+    startAfresh();
+    simpleArchHouse = 1;
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    computeGreenhouseQuantities();
+    const int16_t before = greenhouseQuantities.breakdown.count;
+    EXPECT_EQ(greenhouseQuantities.gateLength, 0.0) << "the default house has no added members";
+    PropertySet *horizontal = memberKindSets[portalHorizontalSetEntry], *post = memberKindSets[portalPostSetEntry],
+                *vertical = memberKindSets[portalVerticalSetEntry], *brace = memberKindSets[6], *column = memberKindSets[7];
+    ASSERT_TRUE(horizontal && post && vertical && brace && column);
+    LooseMember lintel(2.0, horizontal), postNear(2.009, post), verticalFar(2.02, vertical), bracer(2.0, brace),
+        inner(1.5, column);
+    SecondaryMembers& m = greenhouseFrames.secondary;
+    m.endWallSlots = {{&lintel.curve, &postNear.curve, &verticalFar.curve}};
+    m.bracers = {&bracer.curve};
+    m.additionalColumns = {&inner.curve};
+    m.lengths[secondaryLintelLength] = 2.0;
+    m.lengths[secondaryBracerLength] = 1.0;
+    greenhouseDefinition.memberSections[bracerSectionRecord].dimensions[0] = 31.8;
+    greenhouseDefinition.memberSections[bracerSectionRecord].dimensions[2] = 1.5;
+    computeGreenhouseQuantities();
+    const PipeBreakdown& b = greenhouseQuantities.breakdown;
+    ASSERT_EQ(b.count, before + 4) << "lintel with post; the vertical 1 % longer; bracer; column";
+    const PipeClass &gate = b.classes[before], &longer = b.classes[before + 1], &braced = b.classes[before + 2],
+                    &columns = b.classes[before + 3];
+    EXPECT_EQ(gate.count, 2);
+    EXPECT_DOUBLE_EQ(gate.length, 2.0);
+    EXPECT_EQ(endWallClassLabel(gate.propertySet), 0);
+    EXPECT_EQ(longer.count, 1);
+    EXPECT_EQ(endWallClassLabel(longer.propertySet), 1);
+    EXPECT_EQ(braced.count, 1) << "a bracer of the lintel's length is not an end-wall member";
+    EXPECT_EQ(endWallClassLabel(braced.propertySet), -1);
+    EXPECT_DOUBLE_EQ(columns.length, 1.5);
+    EXPECT_EQ(endWallClassLabel(indexOfPropertySet(post)), 2);
+    EXPECT_DOUBLE_EQ(greenhouseQuantities.gateLength, 3.0);
+    const double kilograms = pi * 21.0 * 1.2 * 1e-6 * 2.0 * 78500 / 9.8 + pi * 30.3 * 1.5 * 1e-6 * 1.0 * 78500 / 9.8;
+    EXPECT_NEAR(greenhouseQuantities.gateWeight, kilograms, 1e-9);
+    EXPECT_NEAR(greenhouseQuantities.totalWeight,
+                greenhouseQuantities.rafterWeight + greenhouseQuantities.purlinWeight + kilograms, 1e-9);
+    greenhouseFrames.secondary = {};
+    startAfresh();
 }
 
 TEST(GreenhouseQuantities, NumberTextsTakeTheShorterFormAndCostsGroupTheirDigits) {
@@ -217,6 +286,43 @@ TEST_F(ModelConfiguration, TheHelpItemOpensTheWindowWhichFollowsTheBarAndTheUnit
     pumpFor(50);
     EXPECT_EQ(modelConfigurationWindow, nullptr);
     EXPECT_NE(activePanel, w);
+}
+
+}  // namespace
+
+namespace {
+
+// The entrance frame's classes are named in the breakdown: a lintel billed with a post of
+// its length as "  Horiz.", a vertical of its own length as "  Vert."; a bracer has no name.
+TEST_F(ModelConfiguration, TheBreakdownNamesTheEntranceFrameClasses) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    computeGreenhouseQuantities();
+    const int16_t before = greenhouseQuantities.breakdown.count;
+    ASSERT_LE(before + 3, mcLastClassRow - mcFirstClassRow + 1) << "the added classes have rows";
+    LooseMember lintel(2.0, memberKindSets[portalHorizontalSetEntry]), post(2.0, memberKindSets[portalPostSetEntry]),
+        vertical(2.5, memberKindSets[portalVerticalSetEntry]), bracer(1.0, memberKindSets[6]);
+    SecondaryMembers& m = greenhouseFrames.secondary;
+    m.endWallSlots = {{&lintel.curve, &vertical.curve, &post.curve}};
+    m.bracers = {&bracer.curve};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "도움" : "Help",
+                                       korean ? "설계 개요" : "Design Configuration"));
+    ASSERT_TRUE(pumpUntil([] { return modelConfigurationWindow != nullptr; }, 3000));
+    WindowRef w = modelConfigurationWindow;
+    const int16_t first = breakdownClassItem((int16_t)(mcFirstClassRow + before));
+    const int16_t second = breakdownClassItem((int16_t)(mcFirstClassRow + before + 1));
+    const int16_t third = breakdownClassItem((int16_t)(mcFirstClassRow + before + 2));
+    EXPECT_EQ(itemText(w, first), korean ? "  수평재" : "  Horiz.");
+    EXPECT_EQ(itemText(w, first + 1), "22.2x1.2");
+    EXPECT_EQ(itemText(w, first + 2), "2");
+    EXPECT_EQ(itemText(w, first + 3), "2") << "the lintel and the post";
+    EXPECT_EQ(itemText(w, second), korean ? "  수직재" : "  Vert.");
+    EXPECT_EQ(itemText(w, second + 2), "2.5");
+    EXPECT_EQ(itemText(w, third), "");
+    EXPECT_EQ(itemText(w, third + 2), "1");
+    saveScreenshot(w, "greenhouse-model-configuration-entrance-classes");
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    m = {};
 }
 
 }  // namespace

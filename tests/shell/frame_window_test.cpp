@@ -43,6 +43,7 @@
 #include "platform/file_references.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/window_wrappers.h"
 #include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/product_variants.h"
@@ -1908,6 +1909,14 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + 2, cs.content.bottom - 2));
     pumpFor(50);
     EXPECT_LT(cs.tip.left, -900) << "no point near the corner";
+    // A notification while the pointer works in the main view is not the user's choice.
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, view.right / 3, view.bottom / 2));
+    ASSERT_TRUE(pumpUntil([] { return getQueuePointer(nullptr) == currentViewWindow; }, 3000));
+    sendMessage(w, msgCommand, curveBySectionAreaRadio, 0);
+    pumpFor(50);
+    EXPECT_EQ(performanceCurveState().abscissa, 1) << "the pointer is over the main view";
     clickDialogItem(w, curveBySectionAreaRadio);
     pumpFor(100);
     EXPECT_EQ(performanceCurveState().abscissa, 2);
@@ -2464,6 +2473,18 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
         EXPECT_EQ(snowLoadOn, 0);
         EXPECT_EQ(loadIndicatorSwitches().shown, 1);
         EXPECT_DOUBLE_EQ(windSpeed, -16.25);
+        // The pointer on a point's check box marks its node in the main view; further right
+        // along the row of another point, that one's.
+        EXPECT_EQ(realtimeInspection().highlightedPoint, -1);
+        ASSERT_TRUE(simulateMouseMove(getDialogItem(panel, inspectionFirstPointBox), 4, 4));
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().highlightedPoint == 0; }, 5000));
+        PixelRect row;
+        getWindowRect(getDialogItem(panel, inspectionFirstPointBox + 2), &row);
+        PixelPoint along{row.right + 200, (row.top + row.bottom) / 2};
+        screenToClientPoint(panel, &along);
+        ASSERT_TRUE(simulateMouseMove(panel, along.x, along.y));
+        ASSERT_TRUE(loopUntil([] { return realtimeInspection().highlightedPoint == 2; }, 5000));
+        saveScreenshot(currentViewWindow, "greenhouse-realtime-inspection-hovered-point");
         // The deformed shape's distortion factor once a picture has set its automatic scale.
         double distortion = 0;
         if (DisplayScaleFactors.automaticDeformationScale > 0) {
