@@ -807,13 +807,17 @@ void triangulatePolygon(std::vector<Node*> polygon, const PlaneFrame& frame, dou
         for (size_t i = 0; i < n; ++i) {
             const auto a = frame.of(polygon[(i + n - 1) % n]), b = frame.of(polygon[i]), c = frame.of(polygon[(i + 1) % n]);
             const double area = twiceSignedArea(a, b, c);
-            if (area <= tol * tol) continue;
+            const double ab = std::hypot(b[0] - a[0], b[1] - a[1]), bc = std::hypot(c[0] - b[0], c[1] - b[1]),
+                         ca = std::hypot(a[0] - c[0], a[1] - c[1]);
+            // By heights, not areas: a tolerance taken as an area is lost in the rounding of
+            // the frame once it is small, and three points of one straight cut made an ear.
+            if (area <= tol * std::fmax(ab, std::fmax(bc, ca))) continue;
             bool empty = true;
             for (size_t k = 0; k < n && empty; ++k) {
                 if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
                 const auto p = frame.of(polygon[k]);
-                empty = !(twiceSignedArea(a, b, p) >= -tol * tol && twiceSignedArea(b, c, p) >= -tol * tol &&
-                          twiceSignedArea(c, a, p) >= -tol * tol);
+                empty = !(twiceSignedArea(a, b, p) >= -tol * ab && twiceSignedArea(b, c, p) >= -tol * bc &&
+                          twiceSignedArea(c, a, p) >= -tol * ca);
             }
             // The fullest ear keeps the triangles from going thin.
             if (empty && area > bestArea) ear = i, bestArea = area;
@@ -2032,8 +2036,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     // An exact cut keeps the meshes' own surfaces: a point is taken as a corner, an earlier
     // point or on a plane only where that moves nothing measurable, so the parts enclose
     // what the meshes did.
-    const bool anyPlanar = std::any_of(planes.begin(), planes.end(), [](const SurfaceMeshPlane& p) { return p.isPlanar; });
-    if (exactCut && !anyPlanar) state.tolerance *= 1e-9;
+    if (exactCut) state.tolerance *= 1e-9;
     for (size_t j = 0; j < meshes.size(); ++j) {
         for (MeshPair& pair : state.pairs)
             if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);
