@@ -138,7 +138,6 @@ struct CutWork {
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     int32_t traces = 0;
-    bool curvedKeepPieces = false;  // curved meshes keep their split pieces rather than a remeshed band
     // The points by cells of twice the tolerance, so that a search looks at the points of the
     // cells around a place only; a point moved is listed again where it went.
     std::map<std::array<int64_t, 3>, std::vector<int32_t>> pointCells;
@@ -808,13 +807,17 @@ void triangulatePolygon(std::vector<Node*> polygon, const PlaneFrame& frame, dou
         for (size_t i = 0; i < n; ++i) {
             const auto a = frame.of(polygon[(i + n - 1) % n]), b = frame.of(polygon[i]), c = frame.of(polygon[(i + 1) % n]);
             const double area = twiceSignedArea(a, b, c);
-            if (area <= tol * tol) continue;
+            const double ab = std::hypot(b[0] - a[0], b[1] - a[1]), bc = std::hypot(c[0] - b[0], c[1] - b[1]),
+                         ca = std::hypot(a[0] - c[0], a[1] - c[1]);
+            // By heights, not areas: a tolerance taken as an area is lost in the rounding of
+            // the frame once it is small, and three points of one straight cut made an ear.
+            if (area <= tol * std::fmax(ab, std::fmax(bc, ca))) continue;
             bool empty = true;
             for (size_t k = 0; k < n && empty; ++k) {
                 if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
                 const auto p = frame.of(polygon[k]);
-                empty = !(twiceSignedArea(a, b, p) >= -tol * tol && twiceSignedArea(b, c, p) >= -tol * tol &&
-                          twiceSignedArea(c, a, p) >= -tol * tol);
+                empty = !(twiceSignedArea(a, b, p) >= -tol * ab && twiceSignedArea(b, c, p) >= -tol * bc &&
+                          twiceSignedArea(c, a, p) >= -tol * ca);
             }
             // The fullest ear keeps the triangles from going thin.
             if (empty && area > bestArea) ear = i, bestArea = area;
@@ -1256,8 +1259,8 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
         for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
             if (band[e]) kept.region.push_back(made->elements[e]);
         // Crossed meshes have their band meshed anew; one cut along a traced boundary keeps
-        // the cut pieces, and so does a curved one when the caller asks.
-        if (!kept.region.empty() && !traced && !touchedOnly && (flat || !work->curvedKeepPieces)) work->bands.push_back(std::move(kept));
+        // the cut pieces.
+        if (!kept.region.empty() && !traced && !touchedOnly) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -1995,7 +1998,7 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
 }
 
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart, bool curvedKeepPieces) {
+                                    bool noticeWhenApart, bool exactCut) {
     SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
@@ -2010,7 +2013,6 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     };
     advance();
     CutWork state;
-    state.curvedKeepPieces = curvedKeepPieces;
     work = &state;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
@@ -2031,11 +2033,10 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
             state.tolerance = state.tolerance > 0 ? std::fmin(state.tolerance, tol) : tol;
             state.pairs.push_back(std::move(pair));
         }
-    // Curved meshes that keep their pieces keep their own surfaces: a point is taken as a
-    // corner, an earlier point or on a plane only where that moves nothing measurable, so
-    // the parts enclose what the meshes did. A flat band is meshed anew to the tolerance.
-    const bool anyPlanar = std::any_of(planes.begin(), planes.end(), [](const SurfaceMeshPlane& p) { return p.isPlanar; });
-    if (curvedKeepPieces && !anyPlanar) state.tolerance *= 1e-9;
+    // An exact cut keeps the meshes' own surfaces: a point is taken as a corner, an earlier
+    // point or on a plane only where that moves nothing measurable, so the parts enclose
+    // what the meshes did.
+    if (exactCut) state.tolerance *= 1e-9;
     for (size_t j = 0; j < meshes.size(); ++j) {
         for (MeshPair& pair : state.pairs)
             if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);

@@ -31,7 +31,8 @@ double surfaceMeshCutTolerance(SurfaceMesh* a, SurfaceMesh* b);
 
 // The cut of the meshes where they cross, each crossed mesh replaced by its parts; meshes
 // of one nonzero group (groups beside meshes, empty for none) are never cut against each
-// other; curved meshes keep their split pieces when curvedKeepPieces. result: 1 cut, 0 no
+// other; an exactCut works to 1e-9 of the usual tolerance, so that no point is moved
+// measurably onto a corner, an earlier point or a plane. result: 1 cut, 0 no
 // pair crosses (noticed unless told not to), -1 a cut band could not be meshed
 // anew and the meshes are as before. While stepHeld, stepSurfaceMeshIntersection(false)
 // puts the meshes before the cut back; the caller keeps or forgets the step.
@@ -41,7 +42,7 @@ struct SurfaceMeshCut {
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> parts;  // each part in the table with the mesh it came from
 };
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart = true, bool curvedKeepPieces = false);
+                                    bool noticeWhenApart = true, bool exactCut = false);
 
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.

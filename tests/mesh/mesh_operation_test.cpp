@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -355,16 +356,14 @@ TEST_F(MeshOperation, RefusalsLeaveTheOperandsAsTheyWere) {
 }  // namespace
 
 // Two unit spheres, each a subdivided icosahedron (20 4^k triangles, its points on the
-// sphere), meshed by the generator: the curved faces cross along a closed line. The
-// results, taken from the meshes, obey the counting of sets: "A or B" = A + B - "A and B",
-// "A and not B" = A - "A and B"; the faceted balls lie inside the true ones, so "A and B"
-// lies within the lens of the two balls and "A or B" within their union, each by no more
-// than the two faceted shells miss of their balls. In the larger cases tetrahedra of the
-// generator's meshes reach through the other surface with every node clear of it. The
-// three parts of "A or B" split by both boundaries are the other results and add up to it.
-// The counts hold against the uncut operands too: the 1,280-triangle case puts corners of
-// one sphere within a thousandth of a facet of the other's facets, and a cut that took them
-// as crossing points moved that surface (2e-7 of volume).
+// sphere), meshed by the generator: the curved faces cross along a closed line and the
+// bands about it are meshed anew. The three parts of "A or B" split by both boundaries are
+// the other results and add up to it. Against the uncut operands the results count as sets
+// up to what the new bands cut off the faceted balls (their nodes lie on the facets: never
+// more, and within 1 %); the faceted balls lie inside the true ones, so "A and B" lies
+// within the lens of the two balls and "A or B" within their union, each by no more than
+// the two faceted shells miss of their balls. In the larger cases tetrahedra of the
+// generator's meshes reach through the other surface with every node clear of it.
 struct SpherePair {
     int level;
     std::array<double, 3> centreB;
@@ -430,13 +429,19 @@ TEST_P(CrossingSpheres, ResultsCountAsSetsAndEachIsClosed) {
         for (double part : split) nearest = std::fmin(nearest, std::fabs(part - found[operation]));
         EXPECT_LE(nearest, 1e-9) << operation;
     }
-    EXPECT_NEAR(found[operationAOrB], volumeA + volumeB - found[operationAAndB], 1e-9);
-    EXPECT_NEAR(found[operationANotB], volumeA - found[operationAAndB], 1e-9);
+    // A as its band was meshed anew: its new nodes lie on the faceted (convex) ball, so it
+    // holds no more than the ball did, and within 1 % of it.
+    const double remeshedA = found[operationANotB] + found[operationAAndB];
+    EXPECT_LE(remeshedA, volumeA + 1e-12);
+    EXPECT_GE(remeshedA, 0.99 * volumeA);
+    EXPECT_LE(found[operationAOrB], volumeA + volumeB - found[operationAAndB] + 1e-12);
+    EXPECT_GE(found[operationAOrB], 0.99 * (volumeA + volumeB - found[operationAAndB]));
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);
     EXPECT_GE(found[operationAAndB], lens - missed);
     EXPECT_LE(found[operationAOrB], 2 * ball - lens + 1e-12);
     EXPECT_GE(found[operationAOrB], 2 * ball - lens - missed);
+    std::printf("A %.6f, A meshed anew %.6f; A and B %.6f in [%.6f, %.6f]\n", volumeA, remeshedA, found[operationAAndB], lens - missed, lens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrossingSpheres,
@@ -504,4 +509,218 @@ TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndClo
             EXPECT_GE(enclosed, 0.95 * 4 * M_PI / 3);
         }
     }
+}
+
+// The spheres made quadratic, their boundary mid-side nodes put on the unit spheres: the
+// operation works on the corners, so the results count as sets by their corners as the
+// linear spheres do, and lie within the lens and the union of the balls by what the
+// facets miss. Each result's boundary closes, every side used once each way; its
+// mid-side nodes that the operands had stay on the spheres, and those made anew lie on
+// the operand's curved triangle over the edge's middle (the quadratic map there), off the
+// straight middle, but for edges along the cut line, which both surfaces hold.
+class QuadraticCrossingSpheres : public CrossingSpheres {};
+
+TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) {
+    struct Curved {
+        double x[6][3];
+        int operand;
+    };
+    const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
+    const double d = std::sqrt(0.5 * 0.5 + 0.4 * 0.4 + 0.3 * 0.3);
+    const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
+    auto offSphere = [&](const double* x, int operand) {
+        double r = 0;
+        for (int i = 0; i < 3; ++i) r += (x[i] - centres[operand][i]) * (x[i] - centres[operand][i]);
+        return std::fabs(std::sqrt(r) - 1);
+    };
+    // The quadratic map of c at the point of its flat facet nearest x (the foot on its plane
+    // when inside, else the nearest point of its sides); the squared distance to that point.
+    auto nearest = [](const Curved& c, const double* x, double* on) {
+        auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+        const double* P[3] = {c.x[0], c.x[2], c.x[4]};
+        double u[3], v[3], w[3];
+        for (int i = 0; i < 3; ++i) u[i] = P[1][i] - P[0][i], v[i] = P[2][i] - P[0][i], w[i] = x[i] - P[0][i];
+        const double det = dot(u, u) * dot(v, v) - dot(u, v) * dot(u, v);
+        double l[3];
+        l[1] = (dot(v, v) * dot(w, u) - dot(u, v) * dot(w, v)) / det, l[2] = (dot(u, u) * dot(w, v) - dot(u, v) * dot(w, u)) / det;
+        l[0] = 1 - l[1] - l[2];
+        if (l[0] < 0 || l[1] < 0 || l[2] < 0) {
+            double best = 1e300;
+            for (int k = 0; k < 3; ++k) {
+                const double* p = P[k];
+                const double* q = P[(k + 1) % 3];
+                double pq[3], px[3];
+                for (int i = 0; i < 3; ++i) pq[i] = q[i] - p[i], px[i] = x[i] - p[i];
+                const double t = std::clamp(dot(px, pq) / dot(pq, pq), 0.0, 1.0);
+                double d = 0;
+                for (int i = 0; i < 3; ++i) d += (p[i] + t * pq[i] - x[i]) * (p[i] + t * pq[i] - x[i]);
+                if (d < best) best = d, l[k] = 1 - t, l[(k + 1) % 3] = t, l[(k + 2) % 3] = 0;
+            }
+        }
+        double foot[3], squared = 0;
+        for (int i = 0; i < 3; ++i) foot[i] = l[0] * P[0][i] + l[1] * P[1][i] + l[2] * P[2][i], squared += (foot[i] - x[i]) * (foot[i] - x[i]);
+        const double n[6] = {l[0] * (2 * l[0] - 1), 4 * l[0] * l[1], l[1] * (2 * l[1] - 1), 4 * l[1] * l[2], l[2] * (2 * l[2] - 1), 4 * l[2] * l[0]};
+        for (int i = 0; i < 3; ++i) {
+            on[i] = 0;
+            for (int k = 0; k < 6; ++k) on[i] += n[k] * c.x[k][i];
+        }
+        return squared;
+    };
+    static const int corners[4] = {0, 2, 4, 9};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    std::map<int16_t, double> found;
+    double volumeA = 0, volumeB = 0;
+    for (int16_t operation : std::initializer_list<int16_t>{operationAAndB, operationAOrB, operationANotB}) {
+        SCOPED_TRACE(operation);
+        TearDown();
+        SetUp();
+        VolumeMesh* operands[2] = {sphere(centres[0], 2), sphere(centres[1], 2)};
+        ASSERT_TRUE(operands[0] && operands[1]);
+        volumeA = tetrahedraVolume(operands[0]), volumeB = tetrahedraVolume(operands[1]);
+        makeAllElementsQuadratic();
+        std::set<const Node*> ownMids;
+        std::map<const Node*, int> operandOf;
+        std::vector<Curved> curved;
+        for (int o = 0; o < 2; ++o) {
+            std::set<const Node*> midsOfTetrahedra;
+            for (int32_t e = 0; e < operands[o]->elementCount; ++e) {
+                ASSERT_EQ(operands[o]->elements[e]->nodeCount, 10);
+                for (int k = 0; k < 10; ++k) midsOfTetrahedra.insert(operands[o]->elements[e]->nodes[k]);
+            }
+            for (int16_t s = 0; s < operands[o]->surfaceCount; ++s)
+                for (int32_t e = 0; e < operands[o]->surfaces[s]->elementCount; ++e) {
+                    Element* t = operands[o]->surfaces[s]->elements[e];
+                    ASSERT_EQ(t->nodeCount, 6);
+                    for (const auto& m : triangleMids) {
+                        Node* mid = t->nodes[m[0]];
+                        ASSERT_TRUE(midsOfTetrahedra.count(mid));
+                        if (!ownMids.insert(mid).second) continue;
+                        operandOf[mid] = o;
+                        double r = 0;
+                        for (int i = 0; i < 3; ++i) r += (mid->coordinates[i] - centres[o][i]) * (mid->coordinates[i] - centres[o][i]);
+                        for (int i = 0; i < 3; ++i) mid->coordinates[i] = centres[o][i] + (mid->coordinates[i] - centres[o][i]) / std::sqrt(r);
+                    }
+                }
+            for (int16_t s = 0; s < operands[o]->surfaceCount; ++s)
+                for (int32_t e = 0; e < operands[o]->surfaces[s]->elementCount; ++e) {
+                    Curved c{};
+                    c.operand = o;
+                    for (int k = 0; k < 6; ++k)
+                        for (int i = 0; i < 3; ++i) c.x[k][i] = operands[o]->surfaces[s]->elements[e]->nodes[k]->coordinates[i];
+                    curved.push_back(c);
+                }
+        }
+        meshOperationState().operandA = operands[0], meshOperationState().operandB = operands[1];
+        meshOperationState().booleanOperation = operation;
+        ReportRecorder recorder;
+        ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        double sum = 0;
+        std::map<FaceKey, int> uses;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* t = v->elements[e];
+            ASSERT_EQ(t->nodeCount, 10);
+            const Node* c[4];
+            for (int k = 0; k < 4; ++k) c[k] = t->nodes[corners[k]];
+            double u[3], w[3], x[3];
+            for (int i = 0; i < 3; ++i)
+                u[i] = c[1]->coordinates[i] - c[0]->coordinates[i], w[i] = c[2]->coordinates[i] - c[0]->coordinates[i],
+                x[i] = c[3]->coordinates[i] - c[0]->coordinates[i];
+            const double six = u[0] * (w[1] * x[2] - w[2] * x[1]) - u[1] * (w[0] * x[2] - w[2] * x[0]) + u[2] * (w[0] * x[1] - w[1] * x[0]);
+            EXPECT_GT(std::fabs(six), 1e-14);
+            sum += std::fabs(six) / 6;
+            for (const auto& f : {std::array<int, 3>{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}) ++uses[faceKey(c[f[0]], c[f[1]], c[f[2]])];
+        }
+        found[operation] = sum;
+        std::set<FaceKey> open, triangles;
+        for (const auto& [face, count] : uses) {
+            EXPECT_LE(count, 2);
+            if (count == 1) open.insert(face);
+        }
+        std::map<std::pair<const Node*, const Node*>, int> sides;
+        int moved = 0, ownKept = 0;
+        double worstOwn = 0, worstNew = 0, newOffSphere = 0, middleOffSphere = 0;
+        std::set<const Node*> seen;
+        // Each boundary triangle's operand: the one whose facets hold its three corners
+        // (both for one between two cut points).
+        auto onFacetsOf = [&](const double* x, int o) {
+            double on[3], best = 1e300;
+            for (const Curved& c : curved)
+                if (c.operand == o) best = std::fmin(best, nearest(c, x, on));
+            return std::sqrt(best) <= 1e-9;
+        };
+        std::map<const Node*, int> operandsOfEdge;
+        for (int16_t s = 0; s < v->surfaceCount; ++s)
+            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+                const Element* tri = v->surfaces[s]->elements[e];
+                int operands = 0;
+                for (int o = 0; o < 2; ++o)
+                    if (onFacetsOf(tri->nodes[0]->coordinates, o) && onFacetsOf(tri->nodes[2]->coordinates, o) &&
+                        onFacetsOf(tri->nodes[4]->coordinates, o))
+                        operands |= 1 << o;
+                for (const auto& m : triangleMids) operandsOfEdge[tri->nodes[m[0]]] |= operands;
+            }
+        for (int16_t s = 0; s < v->surfaceCount; ++s)
+            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+                const Element* tri = v->surfaces[s]->elements[e];
+                ASSERT_EQ(tri->nodeCount, 6);
+                triangles.insert(faceKey(tri->nodes[0], tri->nodes[2], tri->nodes[4]));
+                for (int k = 0; k < 3; ++k) ++sides[{tri->nodes[2 * k], tri->nodes[(2 * k + 2) % 6]}];
+                for (const auto& m : triangleMids) {
+                    const Node* mid = tri->nodes[m[0]];
+                    if (!seen.insert(mid).second) continue;
+                    if (ownMids.count(mid)) {
+                        ++ownKept;
+                        worstOwn = std::fmax(worstOwn, offSphere(mid->coordinates, operandOf[mid]));
+                        continue;
+                    }
+                    double middle[3], on[3], expected[3];
+                    for (int i = 0; i < 3; ++i) middle[i] = 0.5 * (tri->nodes[m[1]]->coordinates[i] + tri->nodes[m[2]]->coordinates[i]);
+                    const int operands = operandsOfEdge[mid];
+                    ASSERT_NE(operands, 0);
+                    if (operands == 3) {
+                        for (int i = 0; i < 3; ++i) EXPECT_NEAR(mid->coordinates[i], middle[i], 1e-12);
+                        continue;
+                    }
+                    ++moved;
+                    double best = 1e300;
+                    for (const Curved& c : curved) {
+                        if (c.operand != operands - 1) continue;
+                        const double d = nearest(c, middle, on);
+                        if (d < best) best = d, std::copy(on, on + 3, expected);
+                    }
+                    double off = 0;
+                    for (int i = 0; i < 3; ++i) off = std::fmax(off, std::fabs(mid->coordinates[i] - expected[i]));
+                    worstNew = std::fmax(worstNew, off);
+                    newOffSphere = std::fmax(newOffSphere, offSphere(mid->coordinates, operands - 1));
+                    middleOffSphere = std::fmax(middleOffSphere, offSphere(middle, operands - 1));
+                }
+            }
+        EXPECT_EQ(open, triangles);
+        int unpaired = 0;
+        for (const auto& [side, count] : sides) unpaired += count != 1 || !sides.count({side.second, side.first}) || sides.at({side.second, side.first}) != 1;
+        EXPECT_EQ(unpaired, 0);
+        EXPECT_GT(ownKept, 0);
+        EXPECT_GT(moved, 0);
+        EXPECT_LE(worstOwn, 1e-9);
+        EXPECT_LE(worstNew, 1e-9);
+        // The curved triangles miss the sphere by far less than their chords do.
+        EXPECT_LE(newOffSphere, 0.01 * middleOffSphere);
+        std::printf("operation %d: %d own mid-side nodes, %d made anew: off the sphere at most %.3g, their straight middles %.3g\n",
+                    operation, ownKept, moved, newOffSphere, middleOffSphere);
+    }
+    // A as its band was meshed anew: its new nodes lie on the faceted (convex) ball, so it
+    // holds no more than the ball did, and within 1 % of it.
+    const double remeshedA = found[operationANotB] + found[operationAAndB];
+    EXPECT_LE(remeshedA, volumeA + 1e-12);
+    EXPECT_GE(remeshedA, 0.99 * volumeA);
+    EXPECT_LE(found[operationAOrB], volumeA + volumeB - found[operationAAndB] + 1e-12);
+    EXPECT_GE(found[operationAOrB], 0.99 * (volumeA + volumeB - found[operationAAndB]));
+    const double missed = (ball - volumeA) + (ball - volumeB);
+    EXPECT_LE(found[operationAAndB], lens + 1e-12);
+    EXPECT_GE(found[operationAAndB], lens - missed);
+    EXPECT_LE(found[operationAOrB], 2 * ball - lens + 1e-12);
+    EXPECT_GE(found[operationAOrB], 2 * ball - lens - missed);
+    std::printf("A %.6f, A meshed anew %.6f; A and B %.6f in [%.6f, %.6f]\n", volumeA, remeshedA, found[operationAAndB], lens - missed, lens);
 }

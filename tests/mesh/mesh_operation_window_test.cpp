@@ -16,6 +16,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "bench/icosphere.h"
+#include "session/selection_state.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "session/command_codes.h"
@@ -30,6 +32,9 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
+#include <map>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -217,6 +222,115 @@ TEST_F(MeshOperationWindow, ANotBOfTwoQuadraticCubesStaysQuadratic) {
     }
     EXPECT_NEAR(sum, 1 - 0.5 * 0.75 * 0.75, 1e-10);
     EXPECT_LE(worst, 1e-12);
+}
+
+// Two quadratic unit spheres crossing (B's centre at (0.5, 0.4, 0.3)), their boundary
+// mid-side nodes put on the spheres, picked by clicks: "A or B" gives one closed volume
+// of ten-node tetrahedra whose boundary sides each bound two triangles, once each way. Its
+// boundary's mid-side nodes on edges of one sphere (a corner on it) lie on that sphere to
+// 1e-9 where the edge was the operand's own, and those made anew far nearer it than their
+// straight middles (on the operand's curved triangles).
+TEST_F(MeshOperationWindow, AOrBOfTwoQuadraticSpheresKeepsItsMidSideNodesOnTheSpheres) {
+    static const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
+    static VolumeMesh* operands[2];
+    std::set<const Node*> own;
+    for (int o = 0; o < 2; ++o) {
+        const SphereFacets unit = unitIcosphere(2);
+        std::vector<Node*> nodes;
+        for (const auto& x : unit.points) nodes.push_back(point(x[0] + centres[o][0], x[1] + centres[o][1], x[2] + centres[o][2]));
+        std::vector<Element*> triangles;
+        for (const auto& t : unit.triangles) triangles.push_back(triangle(nodes[(size_t)t[0]], nodes[(size_t)t[1]], nodes[(size_t)t[2]]));
+        SurfaceMesh* surface = triangulatedSurface(triangles);
+        ensurePickedSurfaceListCapacity(0);
+        selectionState.pickedSurfaceList[0] = surface;
+        selectionState.pickedSurfaceCount = 1;
+        sizeVariation = mediumElementSize;
+        const int32_t before = modelTables.volumeMeshCount;
+        ASSERT_EQ(meshVolumeWithGenerator(), 1);
+        ASSERT_EQ(modelTables.volumeMeshCount, before + 1);
+        operands[o] = modelTables.volumeMeshTable[before];
+    }
+    selectionState.pickedSurfaceCount = 0;
+    makeAllElementsQuadratic();
+    auto offSphere = [](const double* x, int o) {
+        double r = 0;
+        for (int i = 0; i < 3; ++i) r += (x[i] - centres[o][i]) * (x[i] - centres[o][i]);
+        return std::fabs(std::sqrt(r) - 1);
+    };
+    for (int o = 0; o < 2; ++o)
+        for (int16_t s = 0; s < operands[o]->surfaceCount; ++s)
+            for (int32_t e = 0; e < operands[o]->surfaces[s]->elementCount; ++e) {
+                Element* t = operands[o]->surfaces[s]->elements[e];
+                ASSERT_EQ(t->nodeCount, 6);
+                for (int k : {1, 3, 5}) {
+                    Node* mid = t->nodes[k];
+                    if (!own.insert(mid).second) continue;
+                    double r = 0;
+                    for (int i = 0; i < 3; ++i) r += (mid->coordinates[i] - centres[o][i]) * (mid->coordinates[i] - centres[o][i]);
+                    for (int i = 0; i < 3; ++i) mid->coordinates[i] = centres[o][i] + (mid->coordinates[i] - centres[o][i]) / std::sqrt(r);
+                }
+            }
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Operate Volume Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshOperationState().panel;
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    // Points of each sphere's top that the other does not cover in the view.
+    clickAt(-0.9, -0.2, std::sqrt(1 - 0.81 - 0.04));
+    ASSERT_TRUE(pumpProgramUntil([] { return operands[0]->selected == 1 && isItemEnabled(meshOperationState().panel, 2); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == operands[0]; }, 5000));
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    clickAt(0.6, 1.3, 0.3 + std::sqrt(1 - 0.01 - 0.81));
+    ASSERT_TRUE(pumpProgramUntil([] { return operands[1]->selected == 1 && isItemEnabled(meshOperationState().panel, 3); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandB == operands[1]; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_EQ(meshOperationState().booleanOperation, operationAOrB);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshOperationState().operandA == nullptr && modelTables.volumeMeshCount == 1; },
+                                 20000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "mesh-operation-quadratic-spheres-a-or-b");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    for (int32_t e = 0; e < v->elementCount; ++e) ASSERT_EQ(v->elements[e]->nodeCount, 10);
+    std::map<std::pair<const Node*, const Node*>, int> sides;
+    int ownOn = 0, madeAnew = 0;
+    double worstOwn = 0, worstNew = 0, worstMiddle = 0;
+    std::set<const Node*> seen;
+    static const int mids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+            const Element* t = v->surfaces[s]->elements[e];
+            ASSERT_EQ(t->nodeCount, 6);
+            for (int k = 0; k < 3; ++k) ++sides[{t->nodes[2 * k], t->nodes[(2 * k + 2) % 6]}];
+            for (const auto& m : mids) {
+                const Node* mid = t->nodes[m[0]];
+                int o = -1;
+                for (int c = 0; c < 2 && o < 0; ++c)
+                    if (offSphere(t->nodes[m[1]]->coordinates, c) <= 1e-12 || offSphere(t->nodes[m[2]]->coordinates, c) <= 1e-12) o = c;
+                if (o < 0 || !seen.insert(mid).second) continue;
+                if (own.count(mid)) {
+                    ++ownOn, worstOwn = std::fmax(worstOwn, offSphere(mid->coordinates, o));
+                    continue;
+                }
+                double middle[3];
+                for (int i = 0; i < 3; ++i) middle[i] = 0.5 * (t->nodes[m[1]]->coordinates[i] + t->nodes[m[2]]->coordinates[i]);
+                ++madeAnew, worstNew = std::fmax(worstNew, offSphere(mid->coordinates, o));
+                worstMiddle = std::fmax(worstMiddle, offSphere(middle, o));
+            }
+        }
+    int unpaired = 0;
+    for (const auto& [side, count] : sides) unpaired += count != 1 || !sides.count({side.second, side.first}) || sides.at({side.second, side.first}) != 1;
+    EXPECT_EQ(unpaired, 0);
+    EXPECT_GT(ownOn, 0);
+    EXPECT_GT(madeAnew, 0);
+    EXPECT_LE(worstOwn, 1e-9);
+    EXPECT_LE(worstNew, 0.01 * worstMiddle);
 }
 
 // Cubes with faces in common, B offset by (0.5, 0, 0): each operation picked by its radio
