@@ -529,6 +529,62 @@ namespace {
 // million times the unit leaves the weakest spring the solver counts (1e-6) a share of
 // about 1e-12 in the members' rotations.
 constexpr double rotationSpring = 1e-6, mediumModulus = 1e6;
+
+// A run of members pinned (held, or joined to solids or plane elements) at one node only
+// turns freely about it: its rotations are held there, so that it goes along with the pin.
+// In space members pinned along one line still turn about it, a turn that moves no node of
+// a straight run: a weak spring on every member node's rotations takes it out of the solve.
+void holdMemberRotations(const std::vector<Element*>& elements, const std::vector<int8_t>& dimensions,
+                         std::vector<BoundarySet>& supports, bool plane) {
+    const int16_t dimension = plane ? 2 : 3, rotations = plane ? 1 : 3;
+    std::unordered_map<const Node*, size_t> positionOf;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) positionOf[modelTables.nodeTable[i]] = (size_t)i;
+    // Per node: 1 pinned, 2 turned by a shell as well.
+    std::vector<uint8_t> anchor(supports.size(), 0);
+    for (size_t i = 0; i < supports.size(); ++i) {
+        bool all = true;
+        for (int k = 0; k < dimension; ++k) all = all && !supports[i].dofFree[k];
+        if (all && modelTables.nodeTable[i]->boundarySet == &supports[i]) anchor[i] = 1;
+    }
+    std::vector<size_t> parent(supports.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<std::vector<size_t>> memberNodes;
+    for (size_t e = 0; e < elements.size(); ++e) {
+        std::vector<size_t> at;
+        for (int32_t k = 0; k < elements[e]->nodeCount; ++k)
+            if (auto found = positionOf.find(elements[e]->nodes[k]); found != positionOf.end()) at.push_back(found->second);
+        if (dimensions[e] == 1) {
+            for (size_t k = 1; k < at.size(); ++k) parent[root(at[k])] = root(at[0]);
+            memberNodes.push_back(at);
+        } else {
+            const bool shell = !plane && dimensions[e] == 2;
+            for (size_t i : at) anchor[i] = std::max<uint8_t>(anchor[i], shell ? 2 : 1);
+        }
+    }
+    // Per run (its root): the pinned nodes, and whether a shell turns it.
+    std::unordered_map<size_t, std::vector<size_t>> pins;
+    std::unordered_map<size_t, bool> turned;
+    std::unordered_set<size_t> memberNode;
+    for (const auto& at : memberNodes)
+        for (size_t i : at) memberNode.insert(i);
+    for (size_t i : memberNode) {
+        if (anchor[i] >= 1) pins[root(i)].push_back(i);
+        if (anchor[i] == 2) turned[root(i)] = true;
+    }
+    for (size_t i : memberNode) {
+        BoundarySet& s = supports[i];
+        for (int16_t r = 0; r < rotations; ++r) s.dofFree[dimension + r] = 1, s.dofValue[dimension + r] = rotationSpring;
+        modelTables.nodeTable[i]->boundarySet = &s;
+    }
+    for (const auto& [run, at] : pins)
+        if (at.size() == 1 && !turned.count(run))
+            for (int16_t r = 0; r < rotations; ++r) supports[at[0]].dofFree[dimension + r] = 0, supports[at[0]].dofValue[dimension + r] = 0.0;
+}
+
 }  // namespace
 
 bool deformMeshByAnalysis() {
@@ -597,22 +653,7 @@ bool deformMeshByAnalysis() {
             if (prescribedDeformation(c, n, k, &s.dofValue[k])) s.dofFree[k] = 0, held = true;
         n->boundarySet = held ? &s : nullptr;
     }
-    // A member pinned at one point, or in space at two, turns freely about them: a weak
-    // spring on each member node's rotations takes the mechanism out of the solve.
-    const int16_t rotations = plane ? 1 : 3;
-    std::unordered_map<const Node*, size_t> positionOf;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) positionOf[modelTables.nodeTable[i]] = (size_t)i;
-    for (size_t e = 0; e < elements.size(); ++e) {
-        if (dimensions[e] != 1) continue;
-        for (int32_t k = 0; k < elements[e]->nodeCount; ++k) {
-            Node* n = elements[e]->nodes[k];
-            auto found = positionOf.find(n);
-            if (found == positionOf.end()) continue;
-            BoundarySet& s = supports[found->second];
-            for (int16_t r = 0; r < rotations; ++r) s.dofFree[dimension + r] = 1, s.dofValue[dimension + r] = rotationSpring;
-            n->boundarySet = &s;
-        }
-    }
+    holdMemberRotations(elements, dimensions, supports, plane);
     modelTables.elementTable = elements.data();
     modelTables.elementCount = (int32_t)elements.size();
     analysisSettings.structuralKind = type;

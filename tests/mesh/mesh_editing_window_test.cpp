@@ -16,6 +16,7 @@
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/progress_panel.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -713,6 +715,70 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
     putBack();
     EXPECT_TRUE(savedBytes() == saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A staged model of a 2 x 2 patch with a free curve beside it, (4, 2)-(6, 2) in two
+// members: the patch's sides picked by clicks, "Move by (distance)" 0.5, -0.25 assigned,
+// "By FE analysis", Deform. One solve of the patch and the members: the curve, pinned at
+// the patch's corner and held nowhere else, goes along with it, every node moved by
+// exactly the outline's motion (1e-10).
+TEST_F(MeshEditingWindow, DeformationByAnalysisCarriesAFreeCurveInAStagedModel) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    Curve* member = mapped_test::divided(mapped_test::line({4, 2}, {6, 2}), 2);
+    ASSERT_EQ(member->lineElementCount, 2);
+    ASSERT_EQ(member->nodes[0], nodeAt(4, 2));
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    static Node* tip;
+    tip = member->nodes[member->nodeCount - 1];
+    const auto before = allPositions();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Deform Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshDeformationState().panel;
+    // The patch's four sides picked by clicks, the free curve not.
+    clickModelPoint(2, 0);
+    for (auto [x, y] : {std::pair{4.0, 1.0}, {2.0, 2.0}, {0.0, 1.0}}) clickModelPoint(x, y, true);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveTable[3]->selected == 1; }, 5000));
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(modelTables.curveTable[c]->selected, 1) << c;
+    EXPECT_EQ(member->selected, 0);
+    ASSERT_TRUE(clickDialogItem(panel, 8));
+    activateWindowForInput(panel);
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, 10, "0.5"));
+    ASSERT_TRUE(clickDialogItem(panel, 14));
+    activateWindowForInput(panel);
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, 16, "-0.25"));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshDeformationState().panel, 1); }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-outline-held");
+    ReportRecorder recorder;
+    ASSERT_TRUE(clickDialogItem(panel, 25));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(tip->coordinates[0] - 6.5) < 1e-10; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-free-curve-carried");
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_EQ(analysisSettings.staged, 1);
+    const auto moved = allPositions();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(moved[i][0], before[i][0] + 0.5, 1e-10) << i;
+        EXPECT_NEAR(moved[i][1], before[i][1] - 0.25, 1e-10) << i;
+    }
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
 }
 
 }  // namespace
