@@ -806,13 +806,16 @@ void removeSelectedElements(int16_t selectionKind) {
             return;
         }
         if (!confirmDeletionWithoutUndo()) return;
-        // Wholly selected volumes go as the volume Delete takes them.
-        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v) {
+        // Wholly selected volumes go as the volume Delete takes them, with the interface
+        // volumes that join them.
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
-            if (volume->elementCount > 0 &&
-                (int32_t)selectedElementsOf(volume->elements, volume->elementCount).size() == volume->elementCount)
-                deleteVolumeMeshAt(v);
+            volume->selected = volume->elementCount > 0 && (int32_t)selectedElementsOf(volume->elements, volume->elementCount)
+                                                                   .size() == volume->elementCount;
         }
+        selectInterfaceVolumesOfSelected();
+        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v)
+            if (modelTables.volumeMeshTable[v]->selected) deleteVolumeMeshAt(v);
         for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v)
             removeSelectedVolumeElements(modelTables.volumeMeshTable[v]);
         finishEdit();

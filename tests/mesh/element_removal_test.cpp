@@ -3,9 +3,13 @@
 // corner cut out of a surface mesh, and the refusals that leave the model as it was.
 #include <gtest/gtest.h>
 
+#include "attributes/records/interface_volumes.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/volume_interfaces.h"
 #include "mesh/element_removal.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -241,6 +245,40 @@ TEST_F(ElementRemoval, HalfABoxSeparatedSharesOneInterfaceSurface) {
     expectClosed(lower, "lower");
     EXPECT_EQ(modelTables.curveCount, 20);
     expectCurvesFitOutlines("separated");
+}
+
+// Half a box separated and an interface volume made on the face between the halves: the
+// lower half's elements all removed take the lower volume and the interface volume that
+// joins it; the upper half stays, closed, its face on the cut still bounding it.
+TEST_F(ElementRemoval, AWhollyRemovedVolumeTakesItsInterfaceVolumeAlong) {
+    VolumeMesh* v = brickBox();
+    ASSERT_NE(v, nullptr);
+    selectWhere(v->elements, v->elementCount, [](const std::array<double, 3>& c) { return c[2] < 1.5; });
+    ASSERT_TRUE(separateVolumeElements());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh* lower = modelTables.volumeMeshTable[1];
+    SurfaceMesh* face = nullptr;
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int16_t t = 0; t < lower->surfaceCount; ++t)
+            if (v->surfaces[s] == lower->surfaces[t]) face = v->surfaces[s];
+    ASSERT_NE(face, nullptr);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->selected = 0;
+    face->selected = 1;
+    PropertySet* const keptCurrent = currentPropertySet;
+    currentPropertySet = propertySet(elementVolumeInterface);
+    ASSERT_TRUE(createVolumeInterfaces());
+    currentPropertySet = keptCurrent;
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_TRUE(isTwoSidedInterfaceVolume(joint));
+    for (int32_t e = 0; e < v->elementCount; ++e) v->elements[e]->selected = 0;
+    for (int32_t e = 0; e < lower->elementCount; ++e) lower->elements[e]->selected = 1;
+    removeSelectedElements(13);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], v);
+    EXPECT_EQ(v->elementCount, 4);
+    EXPECT_NEAR(volumeOfMesh(v), 3, 1e-12);
+    expectClosed(v, "upper");
 }
 
 // A 4 x 4 square of unit quadrilaterals. The middle 2 x 2 out: the four sides stay, one closed
