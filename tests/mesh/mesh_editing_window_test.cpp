@@ -3,6 +3,8 @@
 // and the "Mesh Reshaping" panel pulling a mesh onto a sphere.
 #include <gtest/gtest.h>
 
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/rendering/stock_pens.h"
 #include "mesh/mapped_meshing.h"
@@ -779,6 +781,48 @@ TEST_F(MeshEditingWindow, DeformationByAnalysisCarriesAFreeCurveInAStagedModel) 
     }
     leaveCurrentCommand(commandNone);
     ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
+}
+
+}  // namespace
+
+namespace {
+
+// The left side of the 4 x 2 patch carries a load of 2 per unit length and a support; the
+// bottom row picked by clicks and separated cuts it at y = 0.5: both pieces carry the
+// support and the load, which still totals 2 x 2 = 4.
+TEST_F(MeshEditingWindow, SeparatingAStripKeepsTheLoadOnBothPiecesOfTheCutSide) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    Curve* left = modelTables.curveTable[3];
+    ASSERT_EQ(left->nodes[0]->coordinates[0], 0);
+    ASSERT_EQ(left->nodes[left->nodeCount - 1]->coordinates[0], 0);
+    static BoundarySet support;
+    std::memset(&support, 0, sizeof support);
+    left->boundarySet = &support;
+    LoadSet* load = appendLoadSet();
+    ASSERT_NE(load, nullptr);
+    load->objectKind = loadObjectCurves;
+    load->values[0] = 2;
+    appendLoadSetObject(load, left);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(0.5, 0.25);
+    for (double x : {1.5, 2.5, 3.5}) clickModelPoint(x, 0.25, true);
+    ASSERT_TRUE(chooseSpecialTreatment("Separate"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "separation-keeps-the-side-load");
+    ASSERT_EQ(load->objectCount, 2);
+    double total = 0;
+    for (int32_t k = 0; k < load->objectCount; ++k) {
+        const Curve* piece = static_cast<const Curve*>(load->objects[k]);
+        EXPECT_EQ(piece->boundarySet, &support) << k;
+        for (int n = 0; n + 1 < piece->nodeCount; ++n) {
+            EXPECT_EQ(piece->nodes[n]->coordinates[0], 0) << k;
+            total += load->values[0] * std::fabs(piece->nodes[n + 1]->coordinates[1] - piece->nodes[n]->coordinates[1]);
+        }
+    }
+    EXPECT_NEAR(total, 4, 1e-12);
+    for (int32_t k = 0; k < load->objectCount; ++k) static_cast<Curve*>(load->objects[k])->boundarySet = nullptr;
 }
 
 }  // namespace
