@@ -2,6 +2,8 @@
 #include "mesh/element_removal.h"
 
 #include "analysis/options/results_discard.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "mesh/element_remeshing.h"
@@ -321,6 +323,38 @@ std::vector<Node*> chainNodes(const Curve* curve) {
     return nodes;
 }
 
+// The pieces of a cut curve keep what was assigned to it: supports and field conditions (per
+// stage too), local axes, motions, and a place in each load set that names it.
+template <typename T>
+void copyStageArray(T** from, T**& to) {
+    if (!from || stageTables.stageCount <= 0) return;
+    if (!to) to = allocateArray<T*>((size_t)stageTables.stageCount);
+    std::copy(from, from + stageTables.stageCount, to);
+}
+
+void carryCurveSetsToPieces(const Curve* old, const std::vector<Curve*>& pieces) {
+    for (Curve* piece : pieces) {
+        if (piece == old) continue;
+        piece->boundarySet = old->boundarySet;
+        copyStageArray(old->stageBoundarySets, piece->stageBoundarySets);
+        piece->fieldSetA = old->fieldSetA;
+        piece->fieldSetB = old->fieldSetB;
+        piece->fieldSetC = old->fieldSetC;
+        copyStageArray(old->stageFieldSetsA, piece->stageFieldSetsA);
+        copyStageArray(old->stageFieldSetsC, piece->stageFieldSetsC);
+        piece->localAxisSet = old->localAxisSet;
+        piece->dynamicMotionSet = old->dynamicMotionSet;
+    }
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
+        if (!set || set->objectKind != loadObjectCurves) continue;
+        if (std::find(set->objects, set->objects + set->objectCount, old) == set->objects + set->objectCount) continue;
+        for (Curve* piece : pieces)
+            if (std::find(set->objects, set->objects + set->objectCount, piece) == set->objects + set->objectCount)
+                appendLoadSetObject(set, piece);
+    }
+}
+
 void replaceCurveInLists(const Curve* old, const std::vector<Curve*>& pieces) {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         SurfaceMesh* s = modelTables.surfaceMeshTable[m];
@@ -466,6 +500,7 @@ bool cutCurveAtSelectionBorders(Curve* curve, bool dropSelected) {
     std::vector<Element*> left;
     for (const auto& [pair, element] : elementOf)
         if (std::find(dropped.begin(), dropped.end(), element) == dropped.end()) left.push_back(element);
+    carryCurveSetsToPieces(curve, pieces);
     replaceCurveInLists(curve, pieces);
     destroyCurveInTable(curve);
     dropped.insert(dropped.end(), left.begin(), left.end());
@@ -601,6 +636,7 @@ std::vector<Curve*> refitBoundaryCurves(const std::vector<SurfaceMesh*>& surface
             }
             from = to;
         }
+        carryCurveSetsToPieces(curve, pieces);
         replaceCurveInLists(curve, pieces);
         destroyCurveInTable(curve);
         fitted.insert(fitted.end(), pieces.begin(), pieces.end());
@@ -806,13 +842,16 @@ void removeSelectedElements(int16_t selectionKind) {
             return;
         }
         if (!confirmDeletionWithoutUndo()) return;
-        // Wholly selected volumes go as the volume Delete takes them.
-        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v) {
+        // Wholly selected volumes go as the volume Delete takes them, with the interface
+        // volumes that join them.
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
-            if (volume->elementCount > 0 &&
-                (int32_t)selectedElementsOf(volume->elements, volume->elementCount).size() == volume->elementCount)
-                deleteVolumeMeshAt(v);
+            volume->selected = volume->elementCount > 0 && (int32_t)selectedElementsOf(volume->elements, volume->elementCount)
+                                                                   .size() == volume->elementCount;
         }
+        selectInterfaceVolumesOfSelected();
+        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v)
+            if (modelTables.volumeMeshTable[v]->selected) deleteVolumeMeshAt(v);
         for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v)
             removeSelectedVolumeElements(modelTables.volumeMeshTable[v]);
         finishEdit();

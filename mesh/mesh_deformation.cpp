@@ -133,7 +133,7 @@ double deformationWeight(int32_t level) {
 
 int16_t deformationDimension() { return analysisSettings.modelClass == modelPlane ? 2 : 3; }
 
-std::vector<Element*> collectDeformationElements() {
+std::vector<Element*> collectDeformationElements(std::vector<int8_t>* dimensions) {
     std::unordered_set<const Curve*> bounding;
     std::unordered_set<const SurfaceMesh*> boundingSurfaces;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
@@ -144,22 +144,26 @@ std::vector<Element*> collectDeformationElements() {
         if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
             for (int16_t k = 0; k < volume->surfaceCount; ++k) boundingSurfaces.insert(volume->surfaces[k]);
     std::vector<Element*> elements;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-        const Curve* curve = modelTables.curveTable[c];
-        if (!curve || bounding.count(curve)) continue;
-        for (int16_t e = 0; e < curve->lineElementCount; ++e)
-            if (curve->lineElements[e]) elements.push_back(curve->lineElements[e]);
-    }
+    if (dimensions) dimensions->clear();
+    auto take = [&](Element* e, int8_t dimension) {
+        if (!e) return;
+        elements.push_back(e);
+        if (dimensions) dimensions->push_back(dimension);
+    };
+    std::unordered_set<const Curve*> seen;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* seg = modelTables.curveTable[c]; seg && seen.insert(seg).second; seg = seg->next) {
+            if (bounding.count(seg)) continue;
+            for (int16_t e = 0; e < seg->lineElementCount; ++e) take(seg->lineElements[e], 1);
+        }
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
         if (!s || boundingSurfaces.count(s)) continue;
-        for (int32_t e = 0; e < s->elementCount; ++e)
-            if (s->elements[e]) elements.push_back(s->elements[e]);
+        for (int32_t e = 0; e < s->elementCount; ++e) take(s->elements[e], 2);
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
         if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
-            for (int32_t e = 0; e < volume->elementCount; ++e)
-                if (volume->elements[e]) elements.push_back(volume->elements[e]);
+            for (int32_t e = 0; e < volume->elementCount; ++e) take(volume->elements[e], 3);
     return elements;
 }
 
@@ -172,7 +176,8 @@ void prepareModelForDeformation(bool prepare) {
     s.prepared = prepare ? 1 : 0;
     if (!prepare) return;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (Node* n = modelTables.nodeTable[i]; n->boundarySet) s.conditionOf[n] = n->boundarySet;
+        // In a staged model the node's first per-stage set.
+        if (Node* n = modelTables.nodeTable[i]; BoundarySet* own = getNodeBoundarySet(n)) s.conditionOf[n] = own;
 }
 
 BoundarySet* deformationConditionOf(Node* node) {
@@ -519,48 +524,111 @@ void closeMeshDeformationWindow(int16_t newCode) {
     redrawModel();
 }
 
+namespace {
+// Loaded only by prescribed motions, the solution does not depend on the modulus: one a
+// million times the unit leaves the weakest spring the solver counts (1e-6) a share of
+// about 1e-12 in the members' rotations.
+constexpr double rotationSpring = 1e-6, mediumModulus = 1e6;
+
+// A run of members pinned (held, or joined to solids or plane elements) at one node only
+// turns freely about it: its rotations are held there, so that it goes along with the pin.
+// In space members pinned along one line still turn about it, a turn that moves no node of
+// a straight run: a weak spring on every member node's rotations takes it out of the solve.
+void holdMemberRotations(const std::vector<Element*>& elements, const std::vector<int8_t>& dimensions,
+                         std::vector<BoundarySet>& supports, bool plane) {
+    const int16_t dimension = plane ? 2 : 3, rotations = plane ? 1 : 3;
+    std::unordered_map<const Node*, size_t> positionOf;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) positionOf[modelTables.nodeTable[i]] = (size_t)i;
+    // Per node: 1 pinned, 2 turned by a shell as well.
+    std::vector<uint8_t> anchor(supports.size(), 0);
+    for (size_t i = 0; i < supports.size(); ++i) {
+        bool all = true;
+        for (int k = 0; k < dimension; ++k) all = all && !supports[i].dofFree[k];
+        if (all && modelTables.nodeTable[i]->boundarySet == &supports[i]) anchor[i] = 1;
+    }
+    std::vector<size_t> parent(supports.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<std::vector<size_t>> memberNodes;
+    for (size_t e = 0; e < elements.size(); ++e) {
+        std::vector<size_t> at;
+        for (int32_t k = 0; k < elements[e]->nodeCount; ++k)
+            if (auto found = positionOf.find(elements[e]->nodes[k]); found != positionOf.end()) at.push_back(found->second);
+        if (dimensions[e] == 1) {
+            for (size_t k = 1; k < at.size(); ++k) parent[root(at[k])] = root(at[0]);
+            memberNodes.push_back(at);
+        } else {
+            const bool shell = !plane && dimensions[e] == 2;
+            for (size_t i : at) anchor[i] = std::max<uint8_t>(anchor[i], shell ? 2 : 1);
+        }
+    }
+    // Per run (its root): the pinned nodes, and whether a shell turns it.
+    std::unordered_map<size_t, std::vector<size_t>> pins;
+    std::unordered_map<size_t, bool> turned;
+    std::unordered_set<size_t> memberNode;
+    for (const auto& at : memberNodes)
+        for (size_t i : at) memberNode.insert(i);
+    for (size_t i : memberNode) {
+        if (anchor[i] >= 1) pins[root(i)].push_back(i);
+        if (anchor[i] == 2) turned[root(i)] = true;
+    }
+    for (size_t i : memberNode) {
+        BoundarySet& s = supports[i];
+        for (int16_t r = 0; r < rotations; ++r) s.dofFree[dimension + r] = 1, s.dofValue[dimension + r] = rotationSpring;
+        modelTables.nodeTable[i]->boundarySet = &s;
+    }
+    for (const auto& [run, at] : pins)
+        if (at.size() == 1 && !turned.count(run))
+            for (int16_t r = 0; r < rotations; ++r) supports[at[0]].dofFree[dimension + r] = 0, supports[at[0]].dofValue[dimension + r] = 0.0;
+}
+
+}  // namespace
+
 bool deformMeshByAnalysis() {
-    if (analysisSettings.staged) {
-        reportNotice("Deforming the mesh by a finite-element analysis is not available in staged models in this version of the program yet.");
+    // One solve of every kind the motion spreads through: free curves as frames, free
+    // surface meshes as plane-strain or shell elements, volumes as solids.
+    const bool plane = deformationDimension() == 2;
+    std::vector<int8_t> dimensions;
+    std::vector<Element*> elements = collectDeformationElements(&dimensions);
+    if (elements.empty()) {
+        reportNotice("The mesh could not be deformed: there are no elements to deform.");
         return false;
     }
-    // The elements of the highest dimension carry the motion: solids, else plane-strain or
-    // shell surfaces, else frames.
-    const bool plane = deformationDimension() == 2;
-    std::vector<Element*> elements;
-    int16_t type = 0;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
-            for (int32_t e = 0; e < volume->elementCount; ++e)
-                if (volume->elements[e]) elements.push_back(volume->elements[e]);
-    if (!elements.empty()) type = elementSolid;
-    if (elements.empty()) {
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
-            if (const SurfaceMesh* s = modelTables.surfaceMeshTable[m])
-                for (int32_t e = 0; e < s->elementCount; ++e)
-                    if (s->elements[e]) elements.push_back(s->elements[e]);
-        if (!elements.empty()) type = plane ? elementPlaneStrain : elementShell;
+    bool anyHeld = false;
+    for (int32_t i = 0; i < modelTables.nodeCount && !anyHeld; ++i) {
+        const BoundarySet* c = deformationConditionOf(modelTables.nodeTable[i]);
+        for (int k = 0; c && k < deformationDimension(); ++k) anyHeld = anyHeld || !c->dofFree[k];
     }
-    if (elements.empty()) {
-        elements = collectDeformationElements();
-        type = plane ? elementFrame2d : elementFrame3d;
+    if (!anyHeld) {
+        reportNotice("The mesh could not be deformed: no node is fixed or moved.");
+        return false;
     }
-    if (elements.empty()) return false;
+    const int16_t typeOf[4] = {0, (int16_t)(plane ? elementFrame2d : elementFrame3d),
+                               (int16_t)(plane ? elementPlaneStrain : elementShell), (int16_t)elementSolid};
+    int8_t highest = 1;
+    for (int8_t d : dimensions) highest = std::max(highest, d);
+    const int16_t type = typeOf[highest];
 
-    // A uniform unit medium (a valid Poisson's ratio: 0) outside the property table.
-    PropertySet* medium = allocatePropertySet();
-    medium->elementType = type;
-    medium->materialModel = 1;
-    medium->choiceFlag = 1;
-    medium->unassignedFlag = 0;
-    PropertyParameters& p = medium->parameters;
-    for (int k = 0; k < 2; ++k) {
-        p.modulusX[k] = p.modulusY[k] = p.modulusZ[k] = 1.0;
-        p.shearModulusXY[k] = p.shearModulusYZ[k] = p.shearModulusZX[k] = 0.5;
-        p.poissonXY[k] = p.poissonYZ[k] = p.poissonZX[k] = 0.0;
-        p.thickness[k] = p.sectionArea[k] = p.unloadingFactor[k] = 1.0;
-        p.inertiaY[k] = p.inertiaZ[k] = p.torsionalConstant[k] = 1.0;
-        p.unitWeight[k] = 0.0;
+    // Uniform media (a valid Poisson's ratio: 0) outside the property table, one a kind.
+    PropertySet* media[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int8_t d = 1; d <= 3; ++d) {
+        PropertySet* medium = media[d] = allocatePropertySet();
+        medium->elementType = typeOf[d];
+        medium->materialModel = 1;
+        medium->choiceFlag = 1;
+        medium->unassignedFlag = 0;
+        PropertyParameters& p = medium->parameters;
+        for (int k = 0; k < 2; ++k) {
+            p.modulusX[k] = p.modulusY[k] = p.modulusZ[k] = mediumModulus;
+            p.shearModulusXY[k] = p.shearModulusYZ[k] = p.shearModulusZX[k] = mediumModulus / 2;
+            p.poissonXY[k] = p.poissonYZ[k] = p.poissonZX[k] = 0.0;
+            p.thickness[k] = p.sectionArea[k] = p.unloadingFactor[k] = 1.0;
+            p.inertiaY[k] = p.inertiaZ[k] = p.torsionalConstant[k] = 1.0;
+            p.unitWeight[k] = 0.0;
+        }
     }
 
     // The model's own table, links, supports and kind come back whatever the solve does.
@@ -568,7 +636,8 @@ bool deformMeshByAnalysis() {
     Element** table = modelTables.elementTable;
     const int32_t tableCount = modelTables.elementCount;
     std::vector<PropertySet*> ownSets;
-    for (Element* e : elements) ownSets.push_back(e->propertySet), e->propertySet = medium;
+    for (size_t e = 0; e < elements.size(); ++e)
+        ownSets.push_back(elements[e]->propertySet), elements[e]->propertySet = media[dimensions[e]];
     std::vector<BoundarySet*> ownSupports((size_t)modelTables.nodeCount);
     std::vector<BoundarySet> supports((size_t)modelTables.nodeCount);
     const int16_t dimension = deformationDimension();
@@ -584,6 +653,7 @@ bool deformMeshByAnalysis() {
             if (prescribedDeformation(c, n, k, &s.dofValue[k])) s.dofFree[k] = 0, held = true;
         n->boundarySet = held ? &s : nullptr;
     }
+    holdMemberRotations(elements, dimensions, supports, plane);
     modelTables.elementTable = elements.data();
     modelTables.elementCount = (int32_t)elements.size();
     analysisSettings.structuralKind = type;
@@ -614,7 +684,7 @@ bool deformMeshByAnalysis() {
     for (int32_t e = 0; e < tableCount; ++e) table[e]->index = e;
     for (size_t e = 0; e < elements.size(); ++e) elements[e]->propertySet = ownSets[e];
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->boundarySet = ownSupports[(size_t)i];
-    freePropertySet(medium);
+    for (int8_t d = 1; d <= 3; ++d) freePropertySet(media[d]);
 
     if (status != statusSolved) {
         reportNotice("The mesh could not be deformed: the analysis found no solution.");

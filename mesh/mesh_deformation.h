@@ -51,8 +51,8 @@ int16_t deformationDimension();
 
 // The elements the motion spreads through: line elements of the curves that bound no
 // surface mesh, elements of the surface meshes that bound no volume mesh, every volume
-// element.
-std::vector<Element*> collectDeformationElements();
+// element; with dimensions, each element's own (1, 2, 3).
+std::vector<Element*> collectDeformationElements(std::vector<int8_t>* dimensions = nullptr);
 
 // Opens the conditions: every node's own boundary set becomes its condition.
 void prepareModelForDeformation(bool prepare);

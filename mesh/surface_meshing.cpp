@@ -361,10 +361,6 @@ bool deleteSelectedVolumeMeshes() {
     return true;
 }
 
-namespace {
-
-// An interface volume cannot stand without the volumes it joins: it is deleted with its
-// host or either neighbour, parked beside them, and Undo brings it back with them.
 void selectInterfaceVolumesOfSelected() {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
         VolumeMesh* volume = volumeSlot(v);
@@ -379,8 +375,6 @@ void selectInterfaceVolumesOfSelected() {
         if (joined) volume->selected = 1;
     }
 }
-
-}  // namespace
 
 bool deleteVolumeMeshesCommand() {
     if (!confirmDiscardResults(1, "Deleting a volume mesh", 0)) return false;

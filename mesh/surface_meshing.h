@@ -56,6 +56,9 @@ void removeEmptyVolumeMeshes();
 // The Delete commands on the selected meshes; true when anything was deleted.
 bool deleteSurfaceMeshesCommand();
 bool deleteSelectedSurfaceMeshes();
+// An interface volume cannot stand without the volumes it joins: it is selected with its
+// host or either neighbour, to go with them (Undo of a Delete brings it back with them).
+void selectInterfaceVolumesOfSelected();
 bool deleteVolumeMeshesCommand();
 bool deleteSelectedVolumeMeshes();
 // Undo of the last generation or deletion.

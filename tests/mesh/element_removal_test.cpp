@@ -3,9 +3,15 @@
 // corner cut out of a surface mesh, and the refusals that leave the model as it was.
 #include <gtest/gtest.h>
 
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/interface_volumes.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/volume_interfaces.h"
 #include "mesh/element_removal.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -15,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -243,6 +250,105 @@ TEST_F(ElementRemoval, HalfABoxSeparatedSharesOneInterfaceSurface) {
     expectCurvesFitOutlines("separated");
 }
 
+// Half a box separated and an interface volume made on the face between the halves: the
+// lower half's elements all removed take the lower volume and the interface volume that
+// joins it; the upper half stays, closed, its face on the cut still bounding it.
+TEST_F(ElementRemoval, AWhollyRemovedVolumeTakesItsInterfaceVolumeAlong) {
+    VolumeMesh* v = brickBox();
+    ASSERT_NE(v, nullptr);
+    selectWhere(v->elements, v->elementCount, [](const std::array<double, 3>& c) { return c[2] < 1.5; });
+    ASSERT_TRUE(separateVolumeElements());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh* lower = modelTables.volumeMeshTable[1];
+    SurfaceMesh* face = nullptr;
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int16_t t = 0; t < lower->surfaceCount; ++t)
+            if (v->surfaces[s] == lower->surfaces[t]) face = v->surfaces[s];
+    ASSERT_NE(face, nullptr);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->selected = 0;
+    face->selected = 1;
+    PropertySet* const keptCurrent = currentPropertySet;
+    currentPropertySet = propertySet(elementVolumeInterface);
+    ASSERT_TRUE(createVolumeInterfaces());
+    currentPropertySet = keptCurrent;
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_TRUE(isTwoSidedInterfaceVolume(joint));
+    for (int32_t e = 0; e < v->elementCount; ++e) v->elements[e]->selected = 0;
+    for (int32_t e = 0; e < lower->elementCount; ++e) lower->elements[e]->selected = 1;
+    removeSelectedElements(13);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], v);
+    EXPECT_EQ(v->elementCount, 4);
+    EXPECT_NEAR(volumeOfMesh(v), 3, 1e-12);
+    expectClosed(v, "upper");
+}
+
+// A loaded, supported curve cut by an edit: every piece left keeps the support and a place
+// in the load set, the old curve none; the load, 2 per unit length, totals 2 times the
+// pieces' length: 10 for the 5-long curve with a run separated, 6 with the run of 2
+// removed, 8 for the 4-long side of the square cut by a separated strip.
+TEST_F(ElementRemoval, ThePiecesOfACutCurveKeepItsSupportAndLoad) {
+    struct Case {
+        const char* name;
+        int kind;   // 0 separate a run, 1 remove it, 2 separate a strip of the square
+        size_t pieces;
+        double total;
+    };
+    const Case cases[] = {{"run separated", 0, 3, 10}, {"run removed", 1, 2, 6}, {"strip separated", 2, 2, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        Curve* loaded = nullptr;
+        SurfaceMesh* square = nullptr;
+        if (c.kind < 2) {
+            loaded = divided(line({0, 0}, {5, 0}), 5);
+        } else {
+            square = squareMesh();
+            for (int32_t k = 0; k < modelTables.curveCount; ++k) {
+                Curve* side = modelTables.curveTable[k];
+                if (side->nodes[0]->coordinates[0] == 0 && side->nodes[side->nodeCount - 1]->coordinates[0] == 0) loaded = side;
+            }
+        }
+        ASSERT_NE(loaded, nullptr);
+        BoundarySet support = {};
+        loaded->boundarySet = &support;
+        LoadSet* load = appendLoadSet();
+        ASSERT_NE(load, nullptr);
+        load->objectKind = loadObjectCurves;
+        load->values[0] = 2;
+        appendLoadSetObject(load, loaded);
+        if (c.kind == 2) {
+            selectWhere(square->elements, square->elementCount, [](const std::array<double, 3>& p) { return p[1] < 1; });
+            ASSERT_TRUE(separateSurfaceElements());
+        } else {
+            loaded->lineElements[2]->selected = loaded->lineElements[3]->selected = 1;
+            if (c.kind == 1) removeSelectedElements(11);
+            else separateSelectedObjects(SeparationKind::lineElements);
+        }
+        double total = 0;
+        size_t pieces = 0;
+        for (int32_t k = 0; k < load->objectCount; ++k) {
+            const Curve* piece = static_cast<const Curve*>(load->objects[k]);
+            bool live = false;
+            for (int32_t t = 0; t < modelTables.curveCount; ++t) live = live || modelTables.curveTable[t] == piece;
+            ASSERT_TRUE(live) << k;
+            EXPECT_EQ(piece->boundarySet, &support) << k;
+            ++pieces;
+            for (int n = 0; n + 1 < piece->nodeCount; ++n) {
+                const double* a = piece->nodes[n]->coordinates;
+                const double* b = piece->nodes[n + 1]->coordinates;
+                total += load->values[0] * std::hypot(b[0] - a[0], b[1] - a[1]);
+            }
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_NEAR(total, c.total, 1e-12);
+        for (int32_t t = 0; t < modelTables.curveCount; ++t)
+            if (modelTables.curveTable[t]->boundarySet == &support) modelTables.curveTable[t]->boundarySet = nullptr;
+        clearAllLoadSets();
+    }
+}
+
 // A 4 x 4 square of unit quadrilaterals. The middle 2 x 2 out: the four sides stay, one closed
 // curve of 8 sides rings the hole, the area is 16 - 4. The corner element out: the two sides
 // there keep their far three quarters and one curve of two sides bounds the notch.
@@ -260,7 +366,8 @@ TEST_F(ElementRemoval, AHoleAndACornerOutOfASurfaceMesh) {
         startFreshModel();
         SurfaceMesh* s = squareMesh();
         ASSERT_NE(s, nullptr) << c.name;
-        std::set<const Curve*> sides(s->curves, s->curves + s->curveCount);
+        // Marked by name: a piece may take the place of a freed side in memory.
+        for (int16_t k = 0; k < s->curveCount; ++k) std::snprintf(s->curves[k]->name, sizeof s->curves[k]->name, "old side");
         selectWhere(s->elements, s->elementCount, c.inside);
         EXPECT_FALSE(removeSelectedSurfaceElements(s)) << c.name;
         EXPECT_EQ(s->elementCount, c.elements) << c.name;
@@ -269,7 +376,7 @@ TEST_F(ElementRemoval, AHoleAndACornerOutOfASurfaceMesh) {
         int kept = 0;
         const Curve* added = nullptr;
         for (int16_t k = 0; k < s->curveCount; ++k) {
-            if (sides.count(s->curves[k])) ++kept;
+            if (std::string(s->curves[k]->name) == "old side") ++kept;
             else if (s->curves[k]->nodeCount - 1 == c.newCurveSides) added = s->curves[k];
         }
         EXPECT_EQ(kept, c.closed ? 4 : 2) << c.name;

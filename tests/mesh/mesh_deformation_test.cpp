@@ -9,8 +9,12 @@
 #include "mesh/mesh_deformation.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "tests/support/report_recorder.h"
 #include "tests/mesh/mapped_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -350,6 +354,120 @@ TEST_F(DeformationByAnalysis, TheModelsOwnTablesSupportsAndSolverStay) {
     modelTables.elementTable = nullptr;
     modelTables.elementCount = 0;
     analysisSetup.solverKind = solverSkyline;
+}
+
+// Every kind in one solve: a plane patch with a free curve beside it (plane strain and
+// 2-D frames), and a brick box with a free tilted patch and a free curve beside it (solids,
+// shells and 3-D frames); also staged. The outlines, the box's faces and the curves' ends go
+// to their images under x' = A x + b: every node, those only the curves or the free patch
+// use too, lands on its image (a straight member pinned to a solid or plane patch stretched
+// and turned, a flat patch mapped affinely: both exact for the element fields).
+TEST_F(DeformationByAnalysis, EveryKindMovesInOneSolveStagedOrNot) {
+    struct Case {
+        const char* name;
+        bool solid, staged;
+    };
+    const Case cases[] = {{"plane", false, false}, {"plane, staged", false, true},
+                          {"solid", true, false}, {"solid, staged", true, true}};
+    const double A[3][3] = {{1.1, 0.2, -0.1}, {0.05, 0.9, 0.3}, {-0.2, 0.1, 1.25}}, b[3] = {0.3, -0.4, 0.6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        prepareModelForDeformation(false);
+        std::vector<Node*> held;
+        std::vector<Curve*> freeCurves;
+        if (c.solid) {
+            analysisSettings.modelClass = modelVolume;
+            pick(box(2));
+            ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+            const double size[3] = {2, 1, 3};
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                for (int k = 0; k < 3; ++k)
+                    if (std::fabs(modelTables.nodeTable[i]->coordinates[k]) < 1e-12 ||
+                        std::fabs(modelTables.nodeTable[i]->coordinates[k] - size[k]) < 1e-12)
+                        held.push_back(modelTables.nodeTable[i]);
+            pick(edges({{{3, 0, 0}}, {{5, 0, 0}}, {{5, 1, 0.5}}, {{3, 1, 0.5}}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 3));
+            ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+            freeCurves.push_back(divided(line({2, 1, 3}, {2.5, 2, 4}), 3));
+            freeCurves.push_back(divided(line({0, 0, 0}, {-1, -2, -0.5}), 4));
+        } else {
+            analysisSettings.modelClass = modelPlane;
+            patch(4, 2, 4, 3);
+            freeCurves.push_back(divided(line({4, 2}, {6, 3}), 3));
+        }
+        // The outlines of the surface meshes.
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            for (int16_t k = 0; k < modelTables.surfaceMeshTable[m]->curveCount; ++k)
+                for (Curve* seg = modelTables.surfaceMeshTable[m]->curves[k]; seg; seg = seg->next)
+                    for (int16_t n = 0; n < seg->nodeCount; ++n) held.push_back(seg->nodes[n]);
+        for (Curve* curve : freeCurves) {
+            ASSERT_GE(curve->nodeCount, 4);
+            held.push_back(curve->nodes[0]);
+            held.push_back(curve->nodes[curve->nodeCount - 1]);
+        }
+        if (c.staged) {
+            analysisSettings.staged = 1;
+            ASSERT_TRUE(createStage());
+            ASSERT_TRUE(createStage());
+        }
+        const AnalysisSettings settings = analysisSettings;
+        const int dimension = c.solid ? 3 : 2;
+        auto image = [&](const double* x, double* out) {
+            for (int r = 0; r < 3; ++r) {
+                out[r] = r < dimension ? b[r] : x[r];
+                for (int k = 0; k < dimension; ++k) out[r] += (r < dimension ? A[r][k] : 0.0) * x[k];
+            }
+        };
+        std::vector<std::array<double, 3>> expected((size_t)modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            image(modelTables.nodeTable[i]->coordinates, expected[(size_t)i].data());
+        prepareModelForDeformation(true);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (std::find(held.begin(), held.end(), n) == held.end()) continue;
+            for (int k = 0; k < 3; ++k) setMode(k, k < dimension ? deformMoveTo : deformRelease, expected[(size_t)i][(size_t)k]);
+            selectOnly(n);
+            assignDeformationCondition(deformPickNodes);
+        }
+        ReportRecorder recorder;
+        ASSERT_TRUE(deformMeshByAnalysis());
+        EXPECT_TRUE(recorder.notices().empty());
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(modelTables.nodeTable[i]->coordinates[k], expected[(size_t)i][(size_t)k], 1e-10) << i << " " << k;
+        EXPECT_EQ(analysisSettings.staged, settings.staged);
+        EXPECT_EQ(analysisSettings.structuralKind, settings.structuralKind);
+        analysisSettings.staged = 0;
+        clearStageTable();
+    }
+}
+
+// With no element, or no node held, there is nothing to solve: a notice says so and
+// nothing moves.
+TEST_F(DeformationByAnalysis, NothingToSolveSaysSo) {
+    analysisSettings.modelClass = modelPlane;
+    {
+        prepareModelForDeformation(true);
+        ReportRecorder recorder;
+        EXPECT_FALSE(deformMeshByAnalysis());
+        ASSERT_EQ(recorder.notices().size(), 1u);
+        EXPECT_EQ(recorder.notices()[0], "The mesh could not be deformed: there are no elements to deform.");
+    }
+    patch(4, 2, 2, 2);
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        before.push_back({modelTables.nodeTable[i]->coordinates[0], modelTables.nodeTable[i]->coordinates[1], 0.0});
+    prepareModelForDeformation(true);
+    selectAllCurves();
+    assignDeformationCondition(deformPickCurves);   // every direction released
+    ReportRecorder recorder;
+    EXPECT_FALSE(deformMeshByAnalysis());
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "The mesh could not be deformed: no node is fixed or moved.");
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        EXPECT_EQ(modelTables.nodeTable[i]->coordinates[0], before[(size_t)i][0]);
+        EXPECT_EQ(modelTables.nodeTable[i]->coordinates[1], before[(size_t)i][1]);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the "Mesh Reshaping" panel pulling a mesh onto a sphere.
 #include <gtest/gtest.h>
 
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/rendering/stock_pens.h"
 #include "mesh/mapped_meshing.h"
@@ -16,6 +18,7 @@
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/progress_panel.h"
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -713,6 +717,112 @@ TEST_F(MeshEditingWindow, TheDeformationPanelMovesThePickedOutlineAndTheMeshWith
     ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
     putBack();
     EXPECT_TRUE(savedBytes() == saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A staged model of a 2 x 2 patch with a free curve beside it, (4, 2)-(6, 2) in two
+// members: the patch's sides picked by clicks, "Move by (distance)" 0.5, -0.25 assigned,
+// "By FE analysis", Deform. One solve of the patch and the members: the curve, pinned at
+// the patch's corner and held nowhere else, goes along with it, every node moved by
+// exactly the outline's motion (1e-10).
+TEST_F(MeshEditingWindow, DeformationByAnalysisCarriesAFreeCurveInAStagedModel) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    Curve* member = mapped_test::divided(mapped_test::line({4, 2}, {6, 2}), 2);
+    ASSERT_EQ(member->lineElementCount, 2);
+    ASSERT_EQ(member->nodes[0], nodeAt(4, 2));
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    static Node* tip;
+    tip = member->nodes[member->nodeCount - 1];
+    const auto before = allPositions();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Deform Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshDeformationState().panel;
+    // The patch's four sides picked by clicks, the free curve not.
+    clickModelPoint(2, 0);
+    for (auto [x, y] : {std::pair{4.0, 1.0}, {2.0, 2.0}, {0.0, 1.0}}) clickModelPoint(x, y, true);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveTable[3]->selected == 1; }, 5000));
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(modelTables.curveTable[c]->selected, 1) << c;
+    EXPECT_EQ(member->selected, 0);
+    ASSERT_TRUE(clickDialogItem(panel, 8));
+    activateWindowForInput(panel);
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, 10, "0.5"));
+    ASSERT_TRUE(clickDialogItem(panel, 14));
+    activateWindowForInput(panel);
+    pumpFor(100);
+    ASSERT_TRUE(typeIntoDialogItem(panel, 16, "-0.25"));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshDeformationState().panel, 1); }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-outline-held");
+    ReportRecorder recorder;
+    ASSERT_TRUE(clickDialogItem(panel, 25));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(tip->coordinates[0] - 6.5) < 1e-10; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-free-curve-carried");
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_EQ(analysisSettings.staged, 1);
+    const auto moved = allPositions();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(moved[i][0], before[i][0] + 0.5, 1e-10) << i;
+        EXPECT_NEAR(moved[i][1], before[i][1] - 0.25, 1e-10) << i;
+    }
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
+}
+
+}  // namespace
+
+namespace {
+
+// The left side of the 4 x 2 patch carries a load of 2 per unit length and a support; the
+// bottom row picked by clicks and separated cuts it at y = 0.5: both pieces carry the
+// support and the load, which still totals 2 x 2 = 4.
+TEST_F(MeshEditingWindow, SeparatingAStripKeepsTheLoadOnBothPiecesOfTheCutSide) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    Curve* left = modelTables.curveTable[3];
+    ASSERT_EQ(left->nodes[0]->coordinates[0], 0);
+    ASSERT_EQ(left->nodes[left->nodeCount - 1]->coordinates[0], 0);
+    static BoundarySet support;
+    std::memset(&support, 0, sizeof support);
+    left->boundarySet = &support;
+    LoadSet* load = appendLoadSet();
+    ASSERT_NE(load, nullptr);
+    load->objectKind = loadObjectCurves;
+    load->values[0] = 2;
+    appendLoadSetObject(load, left);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(0.5, 0.25);
+    for (double x : {1.5, 2.5, 3.5}) clickModelPoint(x, 0.25, true);
+    ASSERT_TRUE(chooseSpecialTreatment("Separate"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "separation-keeps-the-side-load");
+    ASSERT_EQ(load->objectCount, 2);
+    double total = 0;
+    for (int32_t k = 0; k < load->objectCount; ++k) {
+        const Curve* piece = static_cast<const Curve*>(load->objects[k]);
+        EXPECT_EQ(piece->boundarySet, &support) << k;
+        for (int n = 0; n + 1 < piece->nodeCount; ++n) {
+            EXPECT_EQ(piece->nodes[n]->coordinates[0], 0) << k;
+            total += load->values[0] * std::fabs(piece->nodes[n + 1]->coordinates[1] - piece->nodes[n]->coordinates[1]);
+        }
+    }
+    EXPECT_NEAR(total, 4, 1e-12);
+    for (int32_t k = 0; k < load->objectCount; ++k) static_cast<Curve*>(load->objects[k])->boundarySet = nullptr;
 }
 
 }  // namespace
