@@ -108,6 +108,9 @@ void rebuildEdges() {
 void markFixedNodes() {
     for (RegionNode* node : regionMeshLists.usedNodes) node->fixedMark = 0;
     for (RegionNode* node : regionMeshLists.boundaryNodes) node->fixedMark = 1;
+    for (const RegionElement* e : regionMeshLists.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k]->placedMark) e->nodes[k]->fixedMark = 1;
 }
 
 RegionElement* appendQuad(RegionNode* a, RegionNode* b, RegionNode* c, RegionNode* d) {

@@ -2198,6 +2198,95 @@ int32_t joinFrontLoops() {
     return joins;
 }
 
+int32_t layTransitionRows(FrontLoop* loop) {
+    const std::vector<RegionNode*> nodes = frontLoopNodes(*loop);
+    const int32_t m = static_cast<int32_t>(nodes.size());
+    if (m < 12) return 0;
+    auto at = [&](int32_t i) { return nodes[static_cast<size_t>(((i % m) + m) % m)]; };
+    auto angleAt = [&](int32_t i) { return computeFrontAngle(at(i - 1)->coordinates, at(i)->coordinates, at(i + 1)->coordinates); };
+    auto length = [&](int32_t i) { return distanceBetween(at(i), at(i + 1)); };
+    auto straight = [&](int32_t i) { return std::fabs(angleAt(i) - pi) < 0.05; };
+    auto square = [&](int32_t i) { return std::fabs(angleAt(i) - pi / 2) < 0.35; };
+    for (int32_t a = 0; a < m; ++a) {
+        if (!square(a)) continue;
+        int32_t k = 0;
+        while (k + 1 < m && straight(a + k + 1)) ++k;
+        ++k;  // the edges from a to the next corner
+        const int32_t b = a + k;
+        if (k % 4 || k + 6 > m || !square(b)) continue;
+        const double fine = distanceBetween(at(a), at(b)) / k;
+        bool even = true;
+        for (int32_t i = a; i < b; ++i) even = even && std::fabs(length(i) - fine) < 0.1 * fine;
+        // The sides at both ends: two edges each of about twice the run's spacing, the
+        // first straight on.
+        for (int32_t i : {a - 2, a - 1, b, b + 1}) even = even && std::fabs(length(i) - 2 * fine) < 0.15 * 2 * fine;
+        if (!even || !straight(a - 1) || !straight(b + 1)) continue;
+        const Point midA = pointOf(at(a - 1)), midB = pointOf(at(b + 1));
+        const Point topA = pointOf(at(a - 2)), topB = pointOf(at(b + 2));
+        auto middle = [&](int32_t i) { return along(midA, midB, static_cast<double>(i) / k); };
+        auto top = [&](int32_t i) { return along(topA, topB, static_cast<double>(i) / k); };
+        const size_t elementMark = regionMeshLists.elements.size(), nodeMark = regionMeshLists.nodeTable.size();
+        const double size = 2 * fine;
+        // Where the rows reach the far side of the loop its own nodes are taken.
+        auto nodeAt = [&](const Point& p) {
+            for (int32_t i = b + 3; i <= a - 3 + m; ++i)
+                if (std::hypot(at(i)->coordinates[0] - p[0], at(i)->coordinates[1] - p[1]) < 0.25 * fine) return at(i);
+            return addFrontNode(p, size);
+        };
+        std::vector<RegionNode*> tops = {at(a - 2)};
+        RegionNode* left = at(a - 1);
+        for (int32_t u = 0; u < k / 4; ++u) {
+            const int32_t f = a + 4 * u;
+            RegionNode* p = nodeAt(middle(4 * u + 1));
+            RegionNode* q = nodeAt(middle(4 * u + 3));
+            RegionNode* c = addFrontNode(along(pointOf(at(f + 2)), middle(4 * u + 2), 0.625), size);
+            RegionNode* right = u + 1 == k / 4 ? at(b + 1) : nodeAt(middle(4 * u + 4));
+            RegionNode* t1 = nodeAt(top(4 * u + 2));
+            RegionNode* t2 = u + 1 == k / 4 ? at(b + 2) : nodeAt(top(4 * u + 4));
+            RegionNode* t0 = tops.back();
+            appendQuad({at(f), at(f + 1), p, left});
+            appendQuad({at(f + 1), at(f + 2), c, p});
+            appendQuad({at(f + 2), at(f + 3), q, c});
+            appendQuad({at(f + 3), at(f + 4), right, q});
+            appendQuad({left, p, t1, t0});
+            appendQuad({p, c, q, t1});
+            appendQuad({q, right, t2, t1});
+            tops.push_back(t1);
+            tops.push_back(t2);
+            left = right;
+        }
+        if (!keepLocalElements(elementMark, nodeMark)) continue;
+        // The loop goes over the new row: the run, its corners and the sides' first nodes
+        // leave it.
+        std::vector<RegionNode*> rest = tops;
+        for (int32_t i = b + 3; i <= a - 3 + m; ++i) rest.push_back(at(i));
+        // A far side taken over doubles back on itself: those edges go both ways and leave.
+        for (bool cut = true; cut && rest.size() > 2;) {
+            cut = false;
+            for (size_t i = 0; i < rest.size() && rest.size() > 2; ++i)
+                if (rest[(i + rest.size() - 1) % rest.size()] == rest[(i + 1) % rest.size()]) {
+                    const size_t j = (i + 1) % rest.size();
+                    rest.erase(rest.begin() + static_cast<long>(std::max(i, j)));
+                    rest.erase(rest.begin() + static_cast<long>(std::min(i, j)));
+                    cut = true;
+                }
+        }
+        thePavingRun.transitionUnitsMade += k / 4;
+        // The smoothing would pull the middle row off the places that keep its shapes.
+        for (size_t e = elementMark; e < regionMeshLists.elements.size(); ++e)
+            for (int32_t c = 0; c < 4; ++c)
+                if (!regionMeshLists.elements[e]->nodes[c]->fixedMark) regionMeshLists.elements[e]->nodes[c]->placedMark = 1;
+        if (rest.size() <= 2) {
+            loop->edges.clear();
+            loop->settled = 1;
+            return k / 4;
+        }
+        remakeLoop(loop, rest);
+        return k / 4 + layTransitionRows(loop);
+    }
+    return 0;
+}
+
 int32_t closeFrontLoops() {
     PavingRun& run = thePavingRun;
     auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
@@ -2269,6 +2358,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.strictCornersClosed = 0;
     run.loopsJoined = 0;
     run.loopsJoinedCount = 0;
+    run.transitionUnitsMade = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -2287,6 +2377,9 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         run.loops.clear();
         for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     }
+    // Sides of half their neighbours' spacing are graded before the first rows.
+    if (run.transitionRows)
+        for (FrontLoop& loop : run.loops) layTransitionRows(&loop);
     for (bool advanced = true, firstRound = true; advanced && run.rowCount < run.rowLimit; firstRound = false) {
         advanced = false;
         // Corners the repairs of the last cycle left sharp go before the next rows; necks are cut.

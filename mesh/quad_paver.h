@@ -63,9 +63,18 @@ struct PavingRun {
     int32_t loopsJoinedCount = 0;   // holes joined to their loop during the rows
     uint8_t joinLoopsDuringRows = 0;  // holes in reach joined before each cycle's rows, else at the closing
     uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
+    uint8_t transitionRows = 1;     // a straight side of half the spacing of its neighbours graded in two rows
+    int32_t transitionUnitsMade = 0;  // four fine edges graded to two coarse ones, over the run
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
+
+// Where a straight run of 4k front edges between two near-square corners meets sides of
+// twice its spacing, two rows grade it to half the edges: per four fine edges seven
+// quadrilaterals through three new nodes on the middle row (the middle one 5/8 of a row
+// up) and one on the next, the outer sides taken by the sides' own nodes. The number of
+// such four-edge units made on the loop; none when a quadrilateral would fold.
+int32_t layTransitionRows(FrontLoop* loop);
 
 // 1 for a square, 0.5 for a 1 x 2 rectangle, 0 with a side of 1e-6 or less.
 double computeQuadShapeQuality(const double* const corners[4]);

@@ -22,6 +22,7 @@ struct RegionNode {
     int32_t tableIndex;             // position in the run's node table
     int16_t workCount;
     uint8_t cornerMark, junctionMark, fixedMark, deletedMark;
+    uint8_t placedMark;             // set where a template's shape is kept: smoothing leaves it
 };
 
 struct RegionElement {

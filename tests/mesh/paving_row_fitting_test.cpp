@@ -346,47 +346,65 @@ namespace {
 using namespace region_outlines;
 
 // A rectangle with twice the divisions along one side as along the other grades across
-// in quads: the 4 x 4 with 8 and 4 leaves a node of two flat quads by its fine side, once
-// cut into four triangles.
+// in two rows of quads, seven for every four fine edges. With the fine edge 1, the template
+// is 4 x 4 and its worst quadrilateral (1,0) (2,0) (2,5/4) (1,2): corner cosines 0, 3/5,
+// 3/5, 0 give (4 - 6/5)(1 - 3/5)/4 = 7/25, the centre's triangles 13/32, 5/16, 13/32, 1/2
+// give 4 (5/16) / (13/8) = 10/13, the sides 1/2: 7/65. Once the 4 x 4 with 8 and 4 left a
+// node of two flat quads by its fine side, cut into four triangles. Smoothing (level 3)
+// may only better the template.
 TEST(PavingRowFittingRegions, ARectangleOfUnequalOppositeSidesPavesInConvexQuads) {
     struct Case {
         double w, h;
         int bottom, side, top;
+        int units;  // four-edge transitions
     };
-    for (int16_t order : {1, 2})
-        for (const Case& c : {Case{4, 2, 8, 2, 4}, Case{4, 4, 8, 4, 4}, Case{8, 4, 16, 4, 8}, Case{8, 8, 16, 8, 8}}) {
-            finishRegionMeshRun();
-            autoMeshElementShape = autoShapeQuadrilaterals;
-            autoMeshElementOrder = order;
-            meshSmoothingLevel = 3;
-            autoMeshChoice().paveThisRun = 1;
-            addPolygon({{0, 0}, {c.w, 0}, {c.w, c.h}, {0, c.h}},
-                       {c.bottom * order, c.side * order, c.top * order, c.side * order});
-            std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " " +
-                                std::to_string(c.bottom) + "/" + std::to_string(c.top) +
-                                (order == 1 ? " Quad 4" : " Quad 8");
-            const int step = order == 1 ? 1 : 2, n = order == 1 ? 4 : 8;
-            ASSERT_TRUE(meshRegionBySubdivision()) << label;
-            double sum = 0;
-            for (const RegionElement* e : regionMeshLists.elements) {
-                ASSERT_EQ(e->nodeCount, n) << label;
-                for (int k = 0; k < n; k += step) {
-                    const double* a = e->nodes[(k + n - step) % n]->coordinates;
-                    const double* o = e->nodes[k]->coordinates;
-                    const double* b = e->nodes[(k + step) % n]->coordinates;
-                    EXPECT_GT((o[0] - a[0]) * (b[1] - o[1]) - (o[1] - a[1]) * (b[0] - o[0]), 0) << label;
+    const double templateWorst = 7.0 / 65;
+    for (int16_t smoothing : {1, 3})
+        for (int16_t order : {1, 2})
+            for (const Case& c : {Case{4, 2, 8, 2, 4, 2}, Case{4, 4, 8, 4, 4, 2}, Case{8, 4, 16, 4, 8, 4},
+                                  Case{8, 8, 16, 8, 8, 4}}) {
+                finishRegionMeshRun();
+                autoMeshElementShape = autoShapeQuadrilaterals;
+                autoMeshElementOrder = order;
+                meshSmoothingLevel = smoothing;
+                autoMeshChoice().paveThisRun = 1;
+                addPolygon({{0, 0}, {c.w, 0}, {c.w, c.h}, {0, c.h}},
+                           {c.bottom * order, c.side * order, c.top * order, c.side * order});
+                std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " " +
+                                    std::to_string(c.bottom) + "/" + std::to_string(c.top) +
+                                    (order == 1 ? " Quad 4" : " Quad 8") + " smoothing " + std::to_string(smoothing);
+                const int step = order == 1 ? 1 : 2, n = order == 1 ? 4 : 8;
+                ASSERT_TRUE(meshRegionBySubdivision()) << label;
+                EXPECT_EQ(pavingRun().transitionUnitsMade, c.units) << label;
+                double sum = 0, worst = 1;
+                for (const RegionElement* e : regionMeshLists.elements) {
+                    ASSERT_EQ(e->nodeCount, n) << label;
+                    const double* corners[4];
+                    for (int k = 0; k < n; k += step) {
+                        const double* a = e->nodes[(k + n - step) % n]->coordinates;
+                        const double* o = e->nodes[k]->coordinates;
+                        const double* b = e->nodes[(k + step) % n]->coordinates;
+                        EXPECT_GT((o[0] - a[0]) * (b[1] - o[1]) - (o[1] - a[1]) * (b[0] - o[0]), 0) << label;
+                        corners[k / step] = o;
+                    }
+                    worst = std::min(worst, computeQuadShapeQuality(corners));
+                    for (int k = 0; k < n; ++k) {
+                        const double* a = e->nodes[k]->coordinates;
+                        const double* b = e->nodes[(k + 1) % n]->coordinates;
+                        sum += (a[0] * b[1] - b[0] * a[1]) / 2;
+                    }
                 }
-                for (int k = 0; k < n; ++k) {
-                    const double* a = e->nodes[k]->coordinates;
-                    const double* b = e->nodes[(k + 1) % n]->coordinates;
-                    sum += (a[0] * b[1] - b[0] * a[1]) / 2;
+                EXPECT_NEAR(sum, c.w * c.h, 1e-12 * c.w * c.h) << label;
+                if (smoothing == 1) {
+                    EXPECT_NEAR(worst, templateWorst, 1e-12) << label;
+                } else {
+                    EXPECT_GE(worst, templateWorst - 1e-12) << label;
                 }
             }
-            EXPECT_NEAR(sum, c.w * c.h, 1e-12 * c.w * c.h) << label;
-        }
     finishRegionMeshRun();
     autoMeshElementShape = autoShapeTriangles;
     autoMeshElementOrder = 1;
+    meshSmoothingLevel = 3;
     autoMeshChoice().paveThisRun = 0;
 }
 

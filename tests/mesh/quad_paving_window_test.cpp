@@ -99,7 +99,11 @@ protected:
         if (HasFatalFailure()) return;
         paveTheRegionAt(shape, 2, 2);
         if (HasFatalFailure()) return;
-        expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], shape == itemQuad4 ? 4 : 8, 16);
+        // Two rows grade the foot's eight edges to four: the template's sharpest corner is
+        // acos(3/5) (sides 2 and 5/4 across 1 by 3/4 up), 36.87 degrees off square.
+        EXPECT_EQ(pavingRun().transitionUnitsMade, 2);
+        const double offSquare = 90 - std::acos(0.6) * 180 / pi;
+        expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], shape == itemQuad4 ? 4 : 8, 16, offSquare + 1e-9);
         redrawGraphicView(0, true, true);
         pumpFor(100);
         capture(picture);
@@ -272,7 +276,7 @@ TEST_F(QuadPavingWindow, TheNarrowedArmsOfAnLCloseNotchByNotch) {
 }
 
 // A 4 x 4 square divided 8 along its foot and 4 along its other sides, paved from the
-// menu: the grading towards the fine side leaves no triangle in Quad 4 or Quad 8, only
+// menu: two rows grade towards the fine side, no triangle in Quad 4 or Quad 8, only
 // convex quadrilaterals over the area 16.
 // The grading towards the square's fine side once left a node of two flat quads there,
 // which the mesh's repair cut into four triangles.
