@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -652,7 +651,8 @@ bool joinLoneEdge(VolumeFrontEdge* edge) {
 
 // A pocket of the front this small is tried as a whole when no face admits a tetrahedron.
 constexpr size_t pocketFaceLimit = 40;
-// The worst shape a pocket filled from one inner point may have.
+// The worst shape a pocket filled from one inner point may have. A flat pocket refused
+// here only grows under the last resort's new points.
 constexpr double pocketShapeFloor = 0.005;
 
 // The faces of the front in groups joined across their sides: the closed pockets the
@@ -762,11 +762,10 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
         if (!better) step /= 2;
     }
     // Like every other candidate, above the lowest rating the run accepts.
-    if (getenv("QV_DBG")) fprintf(stderr, "DBG fill shape=%g floor=%g vol=%g\n", shape, state().run.minimumCandidateRating, volume/6);
     if (shape < std::max(pocketShapeFloor, state().run.minimumCandidateRating)) return false;
     for (const VolumeFrontFace* f : pocket) {
         Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], p};
-        if (!tetraClearsFront(tet)) { if (getenv("QV_DBG")) fprintf(stderr, "DBG fill clash\n"); return false; }
+        if (!tetraClearsFront(tet)) return false;
     }
     Node* apex = addFrontNode(p->coordinates);
     for (VolumeFrontFace* f : pocket) {
@@ -781,7 +780,6 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
 }  // namespace
 
 bool fillFrontPocket() {
-    if (getenv("QV_DBG")) for (const auto& pocket : frontPockets()) { double l=0,k=0; for (auto*f:pocket) l=std::max(l,f->longestEdge),k=std::max(k,f->sizeKey); fprintf(stderr,"DBG pocket %zu faces longest=%g key=%g tets=%zu\n",pocket.size(),l,k,state().run.elements.size()); }
     for (const auto& pocket : frontPockets())
         if (fillPocketFromInnerPoint(pocket)) {
             volumeFront.currentFace = nullptr;
