@@ -59,6 +59,7 @@ struct MesherState {
     std::vector<Node*> asideNodes;
     std::vector<Node*> cycleStartNodes;
     std::vector<Node*> smoothedNodes;   // those the last smoothing marked
+    double smoothedBox[2][3] = {};      // every place they have been in it
     Node trialNode{};
     uint32_t stepStamp = 0;
     SnapshotColumns columns;
@@ -441,7 +442,10 @@ void reframeKeepingSizeKey(VolumeFrontFace* f) {
 bool refreshMovedFrontGeometry() {
     MesherState& st = state();
     if (st.smoothedNodes.empty()) return true;
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    // Where the nodes are, were and have been since the smoothing began: after a move put
+    // back, the grids still list the faces and edges where the move took them.
+    double* lo = st.smoothedBox[0];
+    double* hi = st.smoothedBox[1];
     for (Node* n : st.smoothedNodes)
         for (int i = 0; i < 3; ++i) {
             lo[i] = std::min({lo[i], n->coordinates[i], sc(n).saved[i]});
@@ -459,12 +463,13 @@ bool refreshMovedFrontGeometry() {
     std::sort(moved.begin(), moved.end(), [](const VolumeFrontFace* a, const VolumeFrontFace* b) { return a->made < b->made; });
     for (VolumeFrontFace* f : moved) reframeKeepingSizeKey(f);
     // The edge grid too still has the edges where they were.
+    double elo[3], ehi[3];
     for (int i = 0; i < 3; ++i) {
         double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
-        lo[i] -= pad, hi[i] += pad;
+        elo[i] = lo[i] - pad, ehi[i] = hi[i] + pad;
     }
     std::vector<VolumeFrontEdge*> edges, sides;
-    collectFrontEdgesNear(lo, hi, edges, false);
+    collectFrontEdgesNear(elo, ehi, edges, false);
     // Edges whose ends stay but whose faces' third node moved lie outside that box.
     for (VolumeFrontFace* f : moved) {
         collectFrontEdgesBetweenFaceNodes(f, sides);
@@ -526,6 +531,7 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
         moving.push_back(n);
     }
     if (moving.empty()) return true;
+    for (int i = 0; i < 3; ++i) st.smoothedBox[0][i] = 1e300, st.smoothedBox[1][i] = -1e300;
     std::vector<Element*> touched;
     for (Element* e : st.run.elements)
         for (int k = 0; k < 4; ++k)
