@@ -32,6 +32,7 @@ struct NodeScratch {
     double shape, clearance;
     int32_t cls;
     uint32_t stamp;          // local and cls belong to the face step of this stamp
+    int32_t startCycle;      // on the front when this cycle began
     uint8_t moved;
 };
 
@@ -57,6 +58,8 @@ struct MesherState {
     std::vector<VolumeFrontEdge*> asideEdges;
     std::vector<Node*> asideNodes;
     std::vector<Node*> cycleStartNodes;
+    std::vector<Node*> smoothedNodes;   // those the last smoothing marked
+    double smoothedBox[2][3] = {};      // every place they have been in it
     Node trialNode{};
     uint32_t stepStamp = 0;
     SnapshotColumns columns;
@@ -428,18 +431,61 @@ Node* findLastResortApex(VolumeFrontFace* face) {
     return chosen;
 }
 
+// The size key stays: the face list is ordered by it, and the frame alone would put the
+// longest side in its place.
+void reframeKeepingSizeKey(VolumeFrontFace* f) {
+    const double key = f->sizeKey;
+    computeFrontFaceFrame(f);
+    f->sizeKey = key;
+}
+
 bool refreshMovedFrontGeometry() {
-    for (VolumeFrontFace* f : volumeFront.frontFaces) {
-        bool moved = false;
-        for (Node* n : f->nodes) moved = moved || sc(n).moved;
-        if (moved) computeFrontFaceFrame(f);
+    MesherState& st = state();
+    if (st.smoothedNodes.empty()) return true;
+    // Where the nodes are, were and have been since the smoothing began: after a move put
+    // back, the grids still list the faces and edges where the move took them.
+    double* lo = st.smoothedBox[0];
+    double* hi = st.smoothedBox[1];
+    for (Node* n : st.smoothedNodes)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min({lo[i], n->coordinates[i], sc(n).saved[i]});
+            hi[i] = std::max({hi[i], n->coordinates[i], sc(n).saved[i]});
+        }
+    // The grid lists a face under its box before and after the move.
+    std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(lo, hi, near);
+    std::vector<VolumeFrontFace*> moved;
+    for (VolumeFrontFace* f : near) {
+        bool any = false;
+        for (Node* n : f->nodes) any = any || sc(n).moved;
+        if (any) moved.push_back(f);
     }
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
-        bool moved = sc(e->ends[0]).moved || sc(e->ends[1]).moved;
-        for (int s = 0; s < 2 && !moved; ++s)
+    std::sort(moved.begin(), moved.end(), [](const VolumeFrontFace* a, const VolumeFrontFace* b) { return a->made < b->made; });
+    for (VolumeFrontFace* f : moved) reframeKeepingSizeKey(f);
+    // The edge grid too still has the edges where they were.
+    double elo[3], ehi[3];
+    for (int i = 0; i < 3; ++i) {
+        double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
+        elo[i] = lo[i] - pad, ehi[i] = hi[i] + pad;
+    }
+    std::vector<VolumeFrontEdge*> edges, sides;
+    collectFrontEdgesNear(elo, ehi, edges, false);
+    // Edges whose ends stay but whose faces' third node moved lie outside that box.
+    for (VolumeFrontFace* f : moved) {
+        collectFrontEdgesBetweenFaceNodes(f, sides);
+        edges.insert(edges.end(), sides.begin(), sides.end());
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(edges.begin(), edges.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
+        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
+    });
+    for (VolumeFrontEdge* e : edges) {
+        bool movedEdge = sc(e->ends[0]).moved || sc(e->ends[1]).moved;
+        for (int s = 0; s < 2 && !movedEdge; ++s)
             if (e->faces[s])
-                for (Node* n : e->faces[s]->nodes) moved = moved || sc(n).moved;
-        if (!moved) continue;
+                for (Node* n : e->faces[s]->nodes) movedEdge = movedEdge || sc(n).moved;
+        if (!movedEdge) continue;
         computeFrontEdgeExtent(e);
         updateFrontEdgeAngles(e);
         if (!findEdgeCrossNodes(e)) return false;
@@ -451,31 +497,41 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
     MesherState& st = state();
     // The culling of the step stands for the nodes where they were.
     settleFrontFaceCulling();
-    // Nodes that have left the front keep their mark from an earlier smoothing: cleared, or
-    // they would move with nothing to restore them.
-    for (const Element* e : st.run.elements)
-        for (int k = 0; k < 4; ++k) sc(e->nodes[k]).moved = 0;
-    for (Node* n : volumeFront.frontNodes) sc(n).moved = 0;
+    for (Node* n : st.smoothedNodes) sc(n).moved = 0;
+    st.smoothedNodes.clear();
+    // The face's nodes and the front round them, two rings of faces deep: spread over the
+    // whole front, the smoothing moved thousands of nodes for one face.
+    std::vector<Node*> marked(face->nodes, face->nodes + 3);
     for (Node* n : face->nodes) sc(n).moved = 1;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const VolumeFrontFace* g : volumeFront.frontFaces) {
-            bool any = false, all = true;
-            for (Node* n : g->nodes) any = any || sc(n).moved, all = all && sc(n).moved;
-            if (any && !all) {
-                for (Node* n : g->nodes) sc(n).moved = 1;
-                changed = true;
-            }
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) lo[i] = face->boxMin[i] - 2 * face->sizeKey, hi[i] = face->boxMax[i] + 2 * face->sizeKey;
+    std::vector<VolumeFrontFace*> near;
+    collectFrontFacesNear(lo, hi, near);
+    std::sort(near.begin(), near.end(), [](const VolumeFrontFace* a, const VolumeFrontFace* b) { return a->made < b->made; });
+    for (int ring = 0; ring < 2; ++ring) {
+        std::vector<Node*> added;
+        for (const VolumeFrontFace* g : near) {
+            bool any = false;
+            for (Node* n : g->nodes) any = any || sc(n).moved == 1;
+            if (!any) continue;
+            for (Node* n : g->nodes)
+                if (!sc(n).moved) sc(n).moved = 2, added.push_back(n);
         }
+        for (Node* n : added) sc(n).moved = 1;
+        marked.insert(marked.end(), added.begin(), added.end());
     }
-    for (Node* n : st.cycleStartNodes) sc(n).moved = 0;
-    std::vector<Node*> moving;
-    for (Node* n : volumeFront.frontNodes)
-        if (sc(n).moved) {
-            std::copy(n->coordinates, n->coordinates + 3, sc(n).saved);
-            moving.push_back(n);
+    std::vector<Node*>& moving = st.smoothedNodes;
+    for (Node* n : marked) {
+        // Only nodes made in this cycle move.
+        if (sc(n).startCycle == st.run.cycles) {
+            sc(n).moved = 0;
+            continue;
         }
-    if (moving.empty()) return refreshMovedFrontGeometry();
+        std::copy(n->coordinates, n->coordinates + 3, sc(n).saved);
+        moving.push_back(n);
+    }
+    if (moving.empty()) return true;
+    for (int i = 0; i < 3; ++i) st.smoothedBox[0][i] = 1e300, st.smoothedBox[1][i] = -1e300;
     std::vector<Element*> touched;
     for (Element* e : st.run.elements)
         for (int k = 0; k < 4; ++k)
@@ -484,10 +540,7 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
                 break;
             }
     for (int sweep = 0; sweep < 2; ++sweep)
-        for (Element* e : st.run.elements) {
-            bool has = false;
-            for (int k = 0; k < 4; ++k) has = has || scratchMoved(e->nodes[k]);
-            if (!has) continue;
+        for (Element* e : touched) {
             double mean[3] = {};
             for (int k = 0; k < 4; ++k)
                 for (int i = 0; i < 3; ++i) mean[i] += e->nodes[k]->coordinates[i] / 4;
@@ -500,12 +553,18 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
     bool sound = true;
     for (const Element* e : touched) sound = sound && signedTetraShape(e->nodes) > flatTetraShape;
     if (!refreshMovedFrontGeometry()) return false;
-    for (size_t i = 0; sound && i < volumeFront.frontFaces.size(); ++i) {
-        VolumeFrontFace* f = volumeFront.frontFaces[i];
+    for (Node* n : moving)
+        for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    collectFrontFacesNear(lo, hi, near);
+    std::sort(near.begin(), near.end(), [](const VolumeFrontFace* a, const VolumeFrontFace* b) { return a->made < b->made; });
+    std::vector<VolumeFrontFace*> others;
+    for (size_t i = 0; sound && i < near.size(); ++i) {
+        VolumeFrontFace* f = near[i];
         bool moved = false;
         for (Node* n : f->nodes) moved = moved || (sc(n).moved && !std::equal(n->coordinates, n->coordinates + 3, sc(n).saved));
         if (!moved) continue;
-        for (VolumeFrontFace* g : volumeFront.frontFaces) {
+        collectFrontFacesNear(f->boxMin, f->boxMax, others);
+        for (VolumeFrontFace* g : others) {
             bool apart = g == f;
             for (int k = 0; k < 3 && !apart; ++k) apart = g->boxMin[k] > f->boxMax[k] || g->boxMax[k] < f->boxMin[k];
             if (!apart && frontTrianglesOverlap(f->nodes, g->nodes)) {
@@ -520,8 +579,7 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
 }
 
 bool restoreNewFrontNodes() {
-    for (Node* n : volumeFront.frontNodes)
-        if (sc(n).moved) std::copy(sc(n).saved, sc(n).saved + 3, n->coordinates);
+    for (Node* n : state().smoothedNodes) std::copy(sc(n).saved, sc(n).saved + 3, n->coordinates);
     return refreshMovedFrontGeometry();
 }
 
@@ -599,8 +657,9 @@ bool joinLoneEdge(VolumeFrontEdge* edge) {
 
 // A pocket of the front this small is tried as a whole when no face admits a tetrahedron.
 constexpr size_t pocketFaceLimit = 40;
-// The worst shape a pocket filled from one inner point may have.
-constexpr double pocketShapeFloor = 0.01;
+// The worst shape a pocket filled from one inner point may have. A flat pocket refused
+// here only grows under the last resort's new points.
+constexpr double pocketShapeFloor = 0.005;
 
 // The faces of the front in groups joined across their sides: the closed pockets the
 // unmeshed volume has split into.
@@ -1355,6 +1414,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
     run.meshedVolume = 0;
     st.scratch.clear();
     st.unlisted.clear();
+    st.smoothedNodes.clear();
     st.asideFaces.clear(), st.asideEdges.clear(), st.asideNodes.clear();
     if (!buildInitialFront(surfaces, count)) {
         redrawFront();
@@ -1370,6 +1430,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
         ++run.cycles;
         invalidateFrontEdgeGrid();
         st.cycleStartNodes = volumeFront.frontNodes;
+        for (Node* n : st.cycleStartNodes) sc(n).startCycle = run.cycles;
         run.layerSpan = (double)volumeFront.frontFaces.size() * spanBefore / (double)f0;
         snapshotFrontFaces();
         bool edgesOk = true;

@@ -369,6 +369,23 @@ TEST_F(AdvancingFront, AThinPocketNoFaceCanStartOnIsFilled) {
     for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_GT(computeTetraShapeQuality(mesh->elements[e]->nodes), 0.01) << "element " << e;
 }
 
+// A pocket the front of the cube of 20 squares a face left at its side: six nodes, eight
+// faces, a sheet whose best inner point gives a worst shape just under 0.01. Refused, the
+// last resort put points into it that made it only larger, until the run gave up; filled,
+// the tetrahedra are positive and fill it exactly.
+TEST_F(AdvancingFront, AFlatPocketWhoseBestInnerPointIsNearlyASliverIsFilled) {
+    const double a = 0.084852813742385666, b = 0.076367532368147098, c = 0.18333333333333335;
+    const double d = 0.41666666666666669, e = 0.31666666666666665;
+    Shape pocket{{{a, c, e}, {0, 0.2, 0.35}, {0, 0.15, 0.35}, {a, 0.13333333333333333, d}, {0, 0.15, 0.4}, {b, c, d}},
+                 {{0, 2, 1}, {3, 5, 4}, {4, 0, 3}, {3, 1, 5}, {2, 5, 1}, {5, 2, 4}, {1, 3, 0}, {0, 4, 2}}};
+    SurfaceMesh* surface = surfaceOf(pocket, false);
+    const double volume = enclosedVolume({surface});
+    pickSurfaces({surface});
+    ReportRecorder recorder;
+    ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+    expectSoundMesh({surface}, volume, 1);
+}
+
 // An inner node of the unit cube joined to its twelve triangles has the eight corners as
 // neighbours: smoothing takes it to the centre, and the corners stay.
 TEST_F(AdvancingFront, SmoothingTakesAnInnerNodeToTheMeanOfItsNeighbours) {
