@@ -190,7 +190,7 @@ T* firstSelectedOf(T* const* table, int32_t count, int32_t* selected) {
     T* found = nullptr;
     *selected = 0;
     for (int32_t i = 0; i < count; ++i)
-        if (table[i]->selected) {
+        if (table[i] && table[i]->selected) {
             if (!found) found = table[i];
             ++*selected;
         }

@@ -644,17 +644,6 @@ void beginTangentSelection(Node* node, Curve* curve) {
     redrawSymbols();
 }
 
-template <typename T>
-T* onlySelected(T** table, int32_t count, int32_t* selected) {
-    T* found = nullptr;
-    *selected = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i]->selected) {
-            if (!found) found = table[i];
-            ++*selected;
-        }
-    return found;
-}
 
 // Assigns the current local set to the selection; true when a copy of the set was made.
 bool assignLocalSetToSelection() {
@@ -663,7 +652,7 @@ bool assignLocalSetToSelection() {
     bool copied = false;
     switch (pickState.highlightKind) {
     case highlightNodes: {
-        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        Node* node = firstSelectedOf(modelTables.nodeTable, modelTables.nodeCount, &selected);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
         if (selected > 1) {
             showNotice("Boundary conditions with local direction can not be assigned to multiple nodes at once.");
@@ -705,7 +694,7 @@ bool assignLocalSetToSelection() {
                 if (modelTables.curveTable[c]->selected) copied = assignLocalSetToCurve(modelTables.curveTable[c]) || copied;
             return copied;
         }
-        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        Curve* curve = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
         for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
         if (selected > 1) {
             showNotice("Boundary conditions with local direction can not be assigned to multiple curves at once.");
@@ -764,10 +753,10 @@ void completeTangentStep() {
     if (tangentStepState != 2) return;
     int32_t selected = 0;
     Curve* curve = tangentPickKind == objectCurve
-                       ? onlySelected(modelTables.curveTable, modelTables.curveCount, &selected)
+                       ? firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected)
                        : nullptr;
     SurfaceMesh* surface = tangentPickKind == objectSurfaceMesh
-                               ? onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected)
+                               ? firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected)
                                : nullptr;
     if (!curve && !surface) return;
     saveLinks();
@@ -874,8 +863,8 @@ void drawPendingTangentObject() {
 void routePickToBoundaryWindow() {
     if (tangentStepState == 0 || !window() || activeAttributeWindow != window()) return;
     int32_t selected = 0;
-    if (tangentPickKind == objectSurfaceMesh) onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
-    else onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+    if (tangentPickKind == objectSurfaceMesh) firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+    else firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
     setTangentPrompt(selected == 1 ? 2 : 1);
 }
 
@@ -1143,19 +1132,19 @@ int16_t handleBoundaryDoubleClick() {
     bool found = false;
     switch (pickState.highlightKind) {
     case highlightNodes: {
-        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        Node* node = firstSelectedOf(modelTables.nodeTable, modelTables.nodeCount, &selected);
         found = node != nullptr;
         carried = getNodeBoundarySet(node);
         break;
     }
     case highlightCurves: {
-        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        Curve* curve = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
         found = curve && curve->nodeCount > 0;
         carried = found ? getCurveBoundarySet(curve) : nullptr;
         break;
     }
     case highlightSurfaceMeshes: {
-        SurfaceMesh* surface = onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        SurfaceMesh* surface = firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
         found = surface != nullptr;
         carried = getSurfaceBoundarySet(surface);
         break;

@@ -424,15 +424,6 @@ void forEachSelectedNode(Visit visit) {
     }
 }
 
-// The one selected object of the kind; count is how many are selected.
-template <typename T>
-T* onlySelected(T** table, int32_t count, int32_t* selected) {
-    T* found = nullptr;
-    *selected = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i]->selected) found = table[i], ++*selected;
-    return found;
-}
 
 }  // namespace
 
@@ -849,25 +840,25 @@ int16_t handleDynamicMotionDoubleClick() {
     bool found = false;
     switch (selectionObjectKind()) {
     case PickedObjects::nodes: {
-        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        Node* node = firstSelectedOf(modelTables.nodeTable, modelTables.nodeCount, &selected);
         found = node != nullptr;
         carried = node ? node->dynamicMotionSet : nullptr;
         break;
     }
     case PickedObjects::curves: {
-        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        Curve* curve = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
         found = curve && curve->nodeCount > 0;
         carried = found ? curve->dynamicMotionSet : nullptr;
         break;
     }
     case PickedObjects::surfaceMeshes: {
-        SurfaceMesh* surface = onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        SurfaceMesh* surface = firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
         found = surface != nullptr;
         carried = found && surface->nodeCount > 0 ? surface->nodes[0]->dynamicMotionSet : nullptr;
         break;
     }
     case PickedObjects::volumeMeshes: {
-        VolumeMesh* volume = onlySelected(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
+        VolumeMesh* volume = firstSelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
         found = volume != nullptr;
         carried = found && volume->nodeCount > 0 ? volume->nodes[0]->dynamicMotionSet : nullptr;
         break;

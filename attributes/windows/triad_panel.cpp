@@ -356,17 +356,6 @@ bool lineElementsAcceptSet(const LocalAxisSet* set, bool selectedOnly, const Cur
 
 constexpr const char* unacceptableDirection = "Unacceptable local axis direction!";
 
-template <typename T>
-T* onlySelectedOf(T** table, int32_t count, int32_t* selected) {
-    T* found = nullptr;
-    *selected = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && table[i]->selected) {
-            if (!found) found = table[i];
-            ++*selected;
-        }
-    return found;
-}
 
 }  // namespace
 
@@ -989,17 +978,17 @@ int16_t handleLocalAxisDoubleClick() {
     LocalAxisSet** link = nullptr;
     switch (selectionObjectKind()) {
     case PickedObjects::curves: {
-        Curve* c = onlySelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
+        Curve* c = firstSelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
         if (c && c->lineElementCount > 0) link = &c->localAxisSet;
         break;
     }
     case PickedObjects::surfaceMeshes: {
-        SurfaceMesh* s = onlySelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        SurfaceMesh* s = firstSelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
         if (s) link = &s->localAxisSet;
         break;
     }
     case PickedObjects::volumeMeshes: {
-        VolumeMesh* v = onlySelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
+        VolumeMesh* v = firstSelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
         if (v) link = &v->localAxisSet;
         break;
     }
