@@ -54,6 +54,7 @@ ContourSettingsRecord ContourSettings = [] {
     r.bandCount = 10;
     r.withShading = 1;
     r.elementTypeFilter = 100;
+    r.greenhouseContourDomain = greenhouseContourAll;
     r.currentItem = r.contourItem = r.surfacePlotItem = r.isoSurfaceItem = r.vectorItem = 1;
     r.isoSurfaceObjectChoice = -1;
     r.numberFormat = 3;
@@ -275,6 +276,7 @@ void resetContourSettings() {
     // The planes of the last model's section tools are not this model's: its contour
     // starts on all objects.
     s.contourObject = 0;
+    s.greenhouseContourDomain = greenhouseContourAll;
     // A scale dragged aside goes back to its corner.
     resetContourScaleFrame();
 }

@@ -9,6 +9,7 @@
 extern uint8_t framePlayerRunning;      // the frame animation player is playing
 
 constexpr int16_t contourLevelRoom = 101;
+constexpr int16_t greenhouseContourAll = 1, greenhouseContourSoilGround = 2, greenhouseContourPedestal = 3;
 
 // How results are shown as contours; the colour maps and the scale dialog read it.
 struct ContourSettingsRecord {
@@ -27,6 +28,9 @@ struct ContourSettingsRecord {
     int16_t contourObject;      // 0 all, 1 selected, 2 clipping plane, 3 cross planes, 4 parallel planes
     int16_t contourAlgorithm;   // 0 quad tree, 1 polygon, 2 z-buffer
     int16_t elementTypeFilter;  // 100 all elements
+    // The greenhouse edition's contour scope, by its "3D Data" item: 1 all, 2 the soil
+    // ground, 3 the concrete pedestal.
+    int16_t greenhouseContourDomain;
     uint8_t rangeOnVisibleParts;
     // Plate and shell runs: the other skin's values on faces seen from below; shells drawn
     // with their thickness.

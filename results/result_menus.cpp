@@ -68,7 +68,6 @@ uint8_t contourScaleShown = 0;
 uint8_t contourScaleEnabled = 1;
 ContourFaceList contourFaceList = {nullptr, 0, 0};
 
-void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleResponseSpectrumMenu(int16_t position) { runResponseSpectrumCommand(position); }
 void handleCurvePlotMenu(int16_t position) { handleCurvePlotMenuItem(position); }
@@ -99,17 +98,15 @@ bool isSeepageKindCode(int16_t k) { return k >= 13 && k <= 15; }
 
 void handlePostprocessingMenu(int16_t position) { runPostprocessingCommand(position); }
 
-namespace {
-
-// The contour dialog over the part of the model in domain (100 the whole model).
-void runContourCommand(int16_t domain) {
-    if (!isSolutionAvailable()) return;
+bool runContourCommand(int16_t domain) {
+    if (!isSolutionAvailable()) return false;
     postResultDomain = domain;
     valuesPrepared = 0;
     // The model's own contour, not the member sections.
     const uint8_t section = memberSectionMode;
     memberSectionMode = 0;
-    if (!openContourDisplayDialog()) {
+    const bool confirmed = openContourDisplayDialog();
+    if (!confirmed) {
         memberSectionMode = section;
     } else {
         postResultDomain = domain;
@@ -119,7 +116,14 @@ void runContourCommand(int16_t domain) {
         saveContourOptions();
     }
     valuesPrepared = 0;
+    return confirmed;
 }
+
+void closeFrameSectionPanelOutsideSections() {
+    if (!memberSectionMode && frameSectionPanel) closeFrameSectionPanel(0);
+}
+
+namespace {
 
 // "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination
 // run; dynamic runs play their time steps in the dynamic form. The load view opens on the
@@ -204,8 +208,7 @@ void runPostprocessingCommand(int16_t position) {
     case 25: if (showMultiStepRangeDialog() == 1) refreshStepBrowseRange(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
-    // The panel shows member sections only.
-    if (!memberSectionMode && frameSectionPanel) closeFrameSectionPanel(0);
+    closeFrameSectionPanelOutsideSections();
 }
 
 namespace {

@@ -11,6 +11,11 @@
 void handlePostprocessingMenu(int16_t position);
 // The items of the post-processing menus 610, 611 and 612, by position.
 void runPostprocessingCommand(int16_t position);
+// The contour dialog over the part of the model in domain (100 the whole model), the
+// contours shown when confirmed; false when cancelled or nothing is solved.
+bool runContourCommand(int16_t domain);
+// After every post-processing item: the "Frame Section" panel shows member sections only.
+void closeFrameSectionPanelOutsideSections();
 // The legend is drawn with contour, surface-plot and iso-surface displays while enabled.
 extern uint8_t contourScaleEnabled;
 void showContourScaleIfEnabled();
@@ -18,7 +23,6 @@ void showContourScale();
 // The legend's switch set, and item 24 of the post-processing menu reading to match.
 void setContourScaleShown(bool shown);
 void toggleContourScale();
-void handleGreenhouse3dDataMenu(int16_t position);
 void handleContourKindMenu(int16_t position);
 // True when a section plot makes no sense for the model.
 bool isPlanarSectionModel();

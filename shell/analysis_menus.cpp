@@ -6,6 +6,14 @@
 #include "shell/project_window.h"
 #include "shell/analysis_menus.h"
 #include "shell/file_menu.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/view_menu.h"
+#include "graphics/rendering/render_menu.h"
+#include "results/contours_animation.h"
+#include "results/mohr_circle.h"
+#include "results/result_menus.h"
+#include "results/yield_surface.h"
 
 #include "analysis/options/connectivity_checks.h"
 #include "analysis/drivers/analysis_control.h"
@@ -453,6 +461,26 @@ void handleBubbleMenu(int16_t position) {
     checkMenuEntry(menu, 0, position == 1);
     checkMenuEntry(menu, 1, position == 2);
 }
+void runGreenhousePostCommand(int16_t position) {
+    switch (position) {
+    case greenhouseContourAllItem: case greenhouseContourSoilItem: case greenhouseContourPedestalItem:
+        ContourSettings.greenhouseContourDomain = (int16_t)(greenhouseContourAll + position - greenhouseContourAllItem);
+        // The contours are lit by the sun's light as the shaded house is.
+        if (runContourCommand(100))
+            for (int16_t id : {menuGreenhouseGraphic, menuGreenhouseGraphicKorean})
+                if (MenuRef graphic = getMenuById(id))
+                    for (int16_t item : {greenhouseLightDirectionItem, greenhouseLightSourceItem}) enableMenuItemAt(graphic, item);
+        ContourSettings.boundaryRendering = 4;
+        break;
+    case greenhouseVectorItem: runVectorCommand(); break;
+    case greenhouseMohrCircleItem: openMohrCircleWindow(); break;
+    case greenhouseYieldSurfaceItem: openYieldSurfaceWindow(); break;
+    case greenhouseClippingDisplayItem: toggleGreenhouseClippingDisplay(currentPostMenuId); break;
+    default: return;
+    }
+    closeFrameSectionPanelOutsideSections();
+}
+
 void handleSeepageResultMenu(int16_t position) {
     // "Phreatic Surface", "Flow Path" and "Discharge".
     if (position >= 1 && position <= 3) runSeepageResultCommand(position);

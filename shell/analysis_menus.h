@@ -21,6 +21,13 @@ void updateBubbleItems();
 // Puts the post-processing menu (610 to 612) or the member diagram menu (613 to
 // 615) of the analysis kind into the bar before Help.
 void installAnalysisMenus();
+// The items of the greenhouse "3D Data" menu (620, Korean 621) of the solid ground's
+// results, by position: the contours of all, the soil ground or the pedestal (confirmed,
+// they open the Graphic menu's light items), the vectors, the Mohr circle, the yield
+// surface and the clipping-plane display.
+enum : int16_t { greenhouseContourAllItem = 1, greenhouseContourSoilItem = 2, greenhouseContourPedestalItem = 3,
+                 greenhouseVectorItem = 4, greenhouseMohrCircleItem = 5, greenhouseYieldSurfaceItem = 6 };
+void runGreenhousePostCommand(int16_t position);
 // Solid models with line elements and results: the diagram menu of their element types.
 void chooseDiagramMenu();
 void removeDiagramMenu();

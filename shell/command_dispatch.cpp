@@ -598,8 +598,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuBondedSpaceFrameDiagram: handleBondedSpaceFrameDiagramMenu(position); break;
     case menuShellDiagram: handleShellDiagramMenu(position); break;
     case menuGreenhouse3dData: case menuGreenhouse3dDataKorean:
-        if (position == greenhouseClippingDisplayItem) toggleGreenhouseClippingDisplay(menuId);
-        else handleGreenhouse3dDataMenu(position);
+        runGreenhousePostCommand(position);
         break;
     case menuClipping: handleClippingMenu(position); break;
     case menuCrossPlane: handleCrossPlaneMenu(position); break;

@@ -18,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/interface_language.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/element_drawing.h"
@@ -747,6 +748,8 @@ void toggleGreenhouseClippingDisplay(int16_t menuId) {
     const bool on = !menu || (getMenuEntryState(menu, greenhouseClippingDisplayItem - 1) & menuEntryChecked) == 0;
     for (MenuRef m : {getMenuById(menuGreenhouse3dData), getMenuById(menuGreenhouse3dDataKorean)})
         if (m) checkMenuItemAt(m, greenhouseClippingDisplayItem, on);
+    // The contours then lie on the plane.
+    ContourSettings.contourObject = on ? 2 : 0;
     applyGreenhouseClipping(on);
 }
 

@@ -39,7 +39,8 @@ extern int16_t clipAnimationPosition, clipAnimationStart, coverClipFrameLimit;
 // "Clipping Plane Display" (position 8) of the solid ground's "3D Data" menu: on, the
 // plane as "Total Scene" sets it, its vertical range from the lowest node less the ground
 // box's depth to the highest, the legend shown and the clipping-plane tool current; off,
-// the plane taken away. The toggle flips the item's check mark in both languages.
+// the plane taken away. The toggle flips the item's check mark in both languages and puts
+// the contours on the plane, or back on all objects.
 constexpr int16_t greenhouseClippingDisplayItem = 8;
 void applyGreenhouseClipping(bool on);
 void toggleGreenhouseClippingDisplay(int16_t menuId);

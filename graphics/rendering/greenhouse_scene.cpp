@@ -330,7 +330,8 @@ void drawLogoText(int32_t width, int32_t height) {
     }
 }
 
-// The logo's pictures: its ink black, or red, on white.
+// The logo's pictures: its ink black, or red, on white; the black one's alpha is its
+// paper, which the olive ground's blend weighs the colour by.
 void makeLogoImages(std::vector<float>& black, std::vector<float>& red) {
     const int32_t w = logoPixelWidth, h = logoPixelHeight;
     black.assign((size_t)w * h * 4, 1.0f);
@@ -349,7 +350,7 @@ void makeLogoImages(std::vector<float>& black, std::vector<float>& red) {
             // The bitmap's top row at the texture's t = 0, the side away from the house, so
             // the name reads from the view's front and from above.
             const size_t at = ((size_t)y * w + x) * 4;
-            black[at] = black[at + 1] = black[at + 2] = paper;
+            black[at] = black[at + 1] = black[at + 2] = black[at + 3] = paper;
             red[at + 1] = red[at + 2] = paper;
         }
 }
@@ -388,7 +389,12 @@ void drawGroundMarkQuads(const double quads[2][4][3]) {
     const std::vector<float>& logo = type == groundTypeOchre ? g.redLogoImage : g.blackLogoImage;
     glBlendFunc(type == groundTypeOlive ? GL_SRC_ALPHA : GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, logoPixelWidth, logoPixelHeight, 0, GL_RGBA, GL_FLOAT, logo.data());
+    // Taken in the ground's colour the olive blend gives back what the ink would darken,
+    // white over white; in white, weighed by the paper, the ink takes all and the paper nothing.
+    if (type == groundTypeOlive) glColor4f(1, 1, 1, 1);
     drawMarkQuad(quads[1]);
+    const float* c = groundPlaneColours[type - 11];
+    glColor4f(c[0], c[1], c[2], 1);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);

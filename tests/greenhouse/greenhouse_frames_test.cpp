@@ -5442,18 +5442,28 @@ TEST_F(GreenhouseProject, TheNorthArrowAndTheLogoLieOnTheGroundInFrontOfTheHouse
     EXPECT_TRUE(isDarkenedByGround(pixelAt(0, 0, -5.7), background, plane)) << std::hex << pixelAt(0, 0, -5.7);
     EXPECT_EQ(pixelAt(0.9, 0, -5.1), background) << "paper";
     EXPECT_EQ(pixelAt(0, 0, -8.0), background) << "past the arrow";
-    // The logo's band, 9 m by 2.25 m. Under colouring 11 its ink adds back what the ground's
-    // colour takes (c + B (1 - c) is white over white); under 13 a white background keeps
-    // 1 - c + c^2 of itself where there is ink.
-    groundType = 13;
-    redrawGreenhouseSceneWithOpenGl();
-    saveViewImage("greenhouse-ground-marks-13.png");
+    // The logo's band, 9 m by 2.25 m. Under colouring 11 the black logo's ink is black and
+    // its paper leaves the background (in the ground's colour its blend would give
+    // c + B (1 - c), white over white); under 13 a white background keeps 1 - c + c^2 of
+    // itself where there is ink.
     auto logoPixels = [] {
         std::vector<ColorRef> pixels;
         for (double x = -4.4; x < 4.4; x += 0.05)
             for (double z = -4.4; z < -2.3; z += 0.05) pixels.push_back(pixelAt(x, 0, z));
         return pixels;
     };
+    const std::vector<ColorRef> olive = logoPixels();
+    const auto isBlack = [](ColorRef c) { return channel(c, 0) <= 2 && channel(c, 1) <= 2 && channel(c, 2) <= 2; };
+    EXPECT_GT(std::count_if(olive.begin(), olive.end(), isBlack), 20) << "black ink under colouring 11";
+    EXPECT_GT(std::count(olive.begin(), olive.end(), background), (long)olive.size() / 2) << "the paper";
+    EXPECT_TRUE(std::all_of(olive.begin(), olive.end(), [&](ColorRef c) {
+        for (int k = 0; k < 3; ++k)
+            if (channel(c, k) > channel(background, k)) return false;
+        return true;
+    })) << "nothing lighter than the background";
+    groundType = 13;
+    redrawGreenhouseSceneWithOpenGl();
+    saveViewImage("greenhouse-ground-marks-13.png");
     const std::vector<ColorRef> logo = logoPixels();
     const float ground13[3] = {0.2f, 0.3f, 0.5f};
     auto isLogoInk = [&](ColorRef c) {

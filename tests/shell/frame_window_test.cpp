@@ -13,6 +13,7 @@
 #include "greenhouse/measured_analysis.h"
 #include "greenhouse/site_monitoring.h"
 #include "results/deformed_shape.h"
+#include "results/contours_animation.h"
 #include "results/diagram_scale.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/child_processes.h"
@@ -2013,6 +2014,117 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedSolvedProjectSetsTheGroundAndResultMenusOf
         if (h.resultsOpen) saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-opened-solid-ground.png").c_str());
         shutDownProgram();
     }
+}
+
+namespace {
+
+// The contour dialog answered: the chosen item's name noted, then O.K. or Cancel; any
+// other dialog is counted.
+struct GreenhouseContourAnswer {
+    int16_t button = itemOk;
+    std::string item;
+    int opened = 0, others = 0;
+} contourAnswer;
+void answerGreenhouseContourDialog(WindowRef dialog, uint16_t number) {
+    if (number != 650) {
+        ++contourAnswer.others;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++contourAnswer.opened;
+    WindowRef items = getDialogItem(dialog, 4);
+    char text[128] = "";
+    getControlString(items, getControlSelection(items), text, sizeof text);
+    contourAnswer.item = text;
+    clickDialogButton(getDialogItem(dialog, contourAnswer.button));
+}
+
+}  // namespace
+
+// The solid ground's "3D Data" items reach their commands by clicks after a run in the
+// solid ground (the cantilever's, R_A = P, M_A = PL). Each contour item opens the contour
+// dialog with its scope (all, soil ground, pedestal); cancelled, the surface rendering is
+// "Contour" all the same and "Light Source Direction" and "Light Source" stay grey under
+// the wire frames. "Vector..." opens the vector dialog; "Mohr Circle" and "Yield Surface" refuse a frame with those windows'
+// notice; "Clipping Plane Display" puts the contours on the plane and back on all objects.
+TEST_F(SolvedProjectAtLaunch, TheSolidGroundsDataMenuRunsItsCommands) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    answerGroundSupport(groundSolidItem, itemOk);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
+    ASSERT_TRUE(resultMenuOpen());
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* data = korean ? "3D 데이터" : "3D Data";
+    MenuRef graphic = getMenuById(korean ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
+    constexpr int16_t lightDirectionItem = 17, lightSourceItem = 18;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "그래픽" : "Graphic", korean ? "와이어프레임(W)" : "Wireframe"));
+    pumpFor(50);
+    ASSERT_TRUE(entryGreyed(graphic, lightDirectionItem)) << "the wire frames grey the light items";
+    ASSERT_TRUE(entryGreyed(graphic, lightSourceItem));
+    auto choose = [&](const char* english, const char* koreanText, int16_t button) {
+        contourAnswer = GreenhouseContourAnswer{};
+        contourAnswer.button = button;
+        setModalDialogObserver(answerGreenhouseContourDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, data, korean ? koreanText : english)) << english;
+        pumpFor(50);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    };
+
+    const struct {
+        const char* english;
+        const char* korean;
+        int16_t domain;
+    } contours[] = {{"Contour(Soil Ground)...", "등고선도(지반)...", greenhouseContourSoilGround},
+                    {"Contour(Concrete Pedestal)...", "등고선도(콘크리트 기초)...", greenhouseContourPedestal},
+                    {"Contour(All)...", "등고선도(전체)...", greenhouseContourAll}};
+    for (const auto& c : contours) {
+        SCOPED_TRACE(c.english);
+        ContourSettings.boundaryRendering = 1;
+        choose(c.english, c.korean, itemCancel);
+        EXPECT_EQ(contourAnswer.opened, 1);
+        EXPECT_EQ(contourAnswer.others, 0);
+        EXPECT_EQ(ContourSettings.greenhouseContourDomain, c.domain);
+        EXPECT_EQ(ContourSettings.boundaryRendering, 4) << "confirmed or not";
+        EXPECT_NE(DisplayMode, displayContours);
+        EXPECT_TRUE(entryGreyed(graphic, lightDirectionItem));
+        EXPECT_TRUE(entryGreyed(graphic, lightSourceItem));
+    }
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-3d-data-menu.png").c_str());
+    choose("Vector...", "벡터...", itemCancel);
+    EXPECT_EQ(contourAnswer.opened, 0);
+    EXPECT_EQ(contourAnswer.others, 1) << "the vector dialog, cancelled";
+    EXPECT_NE(DisplayMode, displayVectors);
+
+    for (const char* item : {korean ? "모어 원" : "Mohr Circle", korean ? "항복면" : "Yield Surface"}) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, data, item));
+        pumpFor(50);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << item;
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "This function is available for plane strain, plane stress, axisymmetric or 3-D solid case only.")
+            << item;
+    }
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, data, korean ? "절단면 표시" : "Clipping Plane Display"));
+    ASSERT_TRUE(pumpUntil([] { return ContourSettings.contourObject == 2; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, data, korean ? "절단면 표시" : "Clipping Plane Display"));
+    ASSERT_TRUE(pumpUntil([] { return ContourSettings.contourObject == 0; }, 3000));
+    modelFileState.modelModifiedFlag = 0;
 }
 
 namespace {
