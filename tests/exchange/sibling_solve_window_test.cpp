@@ -30,6 +30,10 @@
 #include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
+#include "tests/graphics/view_fixture.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "results/vector_display.h"
 #include "tests/support/user_input.h"
 #include "shell/menu_bar.h"
 #include "platform/menus.h"
@@ -407,6 +411,107 @@ TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheMo
         EXPECT_NEAR(axes[(size_t)(3 * k + 1)], -0.5, 1e-12) << k;
         EXPECT_NEAR(axes[(size_t)(3 * k + 2)], f, 1e-6) << k;
     }
+}
+
+// The pixels of one colour within the square around a centre: their count, the length
+// of their line along its own axis and that axis's angle to the window's x (y up), in
+// degrees from 0 to 180.
+struct PixelLine {
+    int32_t pixels;
+    double length, degrees;
+};
+PixelLine pixelLineNear(const Picture& picture, int32_t cx, int32_t cy, int32_t radius, bool (*colour)(ColorRef)) {
+    std::vector<std::array<double, 2>> points;
+    for (int32_t y = cy - radius; y <= cy + radius; ++y)
+        for (int32_t x = cx - radius; x <= cx + radius; ++x)
+            if (colour(picture.at(x, y))) points.push_back({(double)(x - cx), (double)(cy - y)});
+    PixelLine found{(int32_t)points.size(), 0.0, 0.0};
+    if (points.size() < 2) return found;
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    for (auto& p : points) mx += p[0] / points.size(), my += p[1] / points.size();
+    for (auto& p : points) sxx += (p[0] - mx) * (p[0] - mx), syy += (p[1] - my) * (p[1] - my), sxy += (p[0] - mx) * (p[1] - my);
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    double lo = 1e9, hi = -1e9;
+    for (auto& p : points) {
+        const double along = p[0] * std::cos(angle) + p[1] * std::sin(angle);
+        lo = std::min(lo, along), hi = std::max(hi, along);
+    }
+    found.length = hi - lo + 1;
+    found.degrees = angle * 180 / M_PI;
+    if (found.degrees < 0) found.degrees += 180;
+    return found;
+}
+bool isPenBlue(ColorRef c) {
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return b > 150 && r < 100 && g < 100;
+}
+
+// The vector view's dialog: the items it lists, the one chosen, blue line arrows on the
+// wireframe.
+std::vector<std::string> vectorItemsListed;
+void answerVectorDialog(WindowRef dialog, uint16_t number, const char* item) {
+    if (number != vectorDisplayDialog) {
+        answerOptionsDialog(dialog, number);
+        return;
+    }
+    WindowRef combo = getDialogItem(dialog, 4);
+    char text[128];
+    vectorItemsListed.clear();
+    for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+        getControlString(combo, i, text, sizeof text);
+        vectorItemsListed.push_back(text);
+        if (std::string(text) == item) {
+            setControlSelection(combo, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+        }
+    }
+    for (int16_t radio : {5, 10, 27}) clickDialogButton(getDialogItem(dialog, radio));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Postpro > Vector... after the extraction's stand-in: the imported principal axis of the
+// quad is drawn at its centroid along -30 degrees as the view projects it, 40 pixels long
+// (the largest value of the view), whatever the directory slot of its block.
+TEST_F(SiblingSolveWindow, TheVectorViewDrawsTheImportedPrincipalAxisAlongItsAngle) {
+    setSiblingResultImporter(nullptr);
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    answerOptions = [](WindowRef dialog) {
+        for (int16_t box : {42, 43})
+            if (!isCheckBoxChecked(dialog, box)) pressDialogItem(dialog, box);
+        pressDialogItem(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) { answerVectorDialog(dialog, number, "Principal 1"); });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayVectors; }, 5000));
+    pumpFor(60);
+    EXPECT_EQ(vectorItemsListed, std::vector<std::string>{"Principal 1"});
+    const std::string shot = saveScreenshot(mainFrameWindow, "sibling-vector-principal-axis");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    // The hand projection: the centroid and a point along the axis (cos -30, sin -30).
+    const double centre[3] = {0.5, 0.5, 0}, c = std::sqrt(3.0) / 2,
+                 along[3] = {0.5 + 0.25 * c, 0.5 - 0.25 * 0.5, 0};
+    int32_t p[2], q[2];
+    projectPointToWindow(centre, p);
+    projectPointToWindow(along, q);
+    double expected = std::atan2(-(double)(q[1] - p[1]), (double)(q[0] - p[0])) * 180 / M_PI;
+    if (expected < 0) expected += 180;
+    EXPECT_NEAR(expected, 150.0, 1.0) << "the plane view shows x right and y up";
+    const PixelLine line = pixelLineNear(picture, p[0], p[1], 30, isPenBlue);
+    SCOPED_TRACE(shot);
+    ASSERT_GT(line.pixels, 20);
+    EXPECT_NEAR(line.degrees, expected, 1.5);
+    EXPECT_NEAR(line.length, 40.0, 1.5);
 }
 
 // A brick solved in three dimensions: the extraction leaves three principal components
