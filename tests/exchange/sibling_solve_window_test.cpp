@@ -34,6 +34,11 @@
 #include "graphics/views/view_projection.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/vector_display.h"
+#include "results/member_diagrams.h"
+#include "shell/menu_states.h"
+#include "results/result_items.h"
+#include "results/diagram_scale.h"
+#include "analysis/elements/line_elements.h"
 #include "tests/support/user_input.h"
 #include "shell/menu_bar.h"
 #include "platform/menus.h"
@@ -584,6 +589,133 @@ TEST_F(SiblingSolveSolid, APrincipalAxisTurnedAboutZKeepsItsSignAtEveryNode) {
         for (int n = 0; n < 8; ++n)
             for (int j = 0; j < 4; ++j) EXPECT_NEAR(pass[(size_t)(4 * n + j)], axes[p][j], 1e-12) << n << "," << j;
     }
+}
+
+// A quad with a beam along its base, solved in the plane: the extraction leaves the
+// beam's axial force and bending moment at its five Gauss points, which the member
+// diagrams read where they read a solved frame's forces.
+class SiblingSolveMember : public SiblingSolveWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        useKind(elementPlaneStrain);
+        PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
+        nodes = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        surfaceOf({element({nodes[0], nodes[1], nodes[2], nodes[3]}, soil)});
+        PropertySet* beam = material(elementFrame3d, 2e5, 0.3);
+        for (int k = 0; k < 2; ++k) beam->parameters.sectionArea[k] = 0.01, beam->parameters.inertiaZ[k] = 1e-4;
+        Curve* base = edge({nodes[0], nodes[1]});
+        for (int16_t k = 0; k < base->lineElementCount; ++k) base->lineElements[k]->propertySet = beam;
+        nodes[0]->boundarySet = nodes[1]->boundarySet = support(3);
+        programs = fs::path(testSettingsFolder()) / "sibling programs members";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        setOutsideSolverFolder(programs.string());
+        std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 6 Axial Force\n3 6 Bending Moment\n2\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n2 3\n";
+        openSavedModelInView();
+        productVariant = variantGeotechnical;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        WorkFlowOption = siblingAnalysisAndExtraction;
+        siblingRunOptions() = SiblingRunOptions{};
+        siblingRunOptions().outputItemsOn = true;
+        optionsOpenings = 0;
+        answerOptions = [](WindowRef dialog) { pressDialogItem(dialog, itemOk); };
+        setModalDialogObserver(answerOptionsDialog);
+        fs::path folder = programs;
+        setSiblingInputFileWriter([folder](SiblingRun&) {
+            for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) std::ofstream(folder / name) << name;
+            return true;
+        });
+        setSiblingResultImporter(nullptr);
+        solverPreferences.progressMessages = 1;
+    }
+};
+
+// The moments 10 to 50 at the five points give the ends 7.44853 and 52.55147 (the
+// extrapolation from the outer two points); the diagram stands at each section's moment
+// times the automatic scale, 15 % of the members' box over the largest, as the view
+// projects it, and labels both ends.
+TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
+    const double moments[5] = {10, 20, 30, 40, 50};
+    std::string displacements, axial, moment;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    putRecord(axial, words({2}));
+    putRecord(moment, words({2}));
+    for (int e = 1; e <= 2; ++e) {
+        putRecord(axial, words({e, 5}, {3.0, 3.0, 3.0, 3.0, 3.0}));
+        putRecord(moment, words({e, 5}, {moments[0], moments[1], moments[2], moments[3], moments[4]}));
+    }
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    std::ofstream(programs / "ready102.prn", std::ios::binary) << axial;
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << moment;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    constexpr int16_t momentKind = 2;
+    ASSERT_TRUE(chooseMenuEntry(diagram, momentKind));
+    pumpFor(200);
+    const std::string shot = saveScreenshot(mainFrameWindow, "sibling-member-moment-diagram");
+    SCOPED_TRACE(shot);
+    ASSERT_EQ(lineElementCount, 1);
+    {
+        const std::vector<double> block = component(findImportedMemberRecordGroup(), 0);
+        printf("DEBUG load %d\n", (int)loadImportedMemberSections());
+        printf("DEBUG group %d size %zu present %zu\n", findImportedMemberRecordGroup(), block.size(), importedMemberSections().present.size());
+        for (size_t i = 0; i < block.size(); ++i) printf("%g ", block[i]);
+        printf("\n");
+    }
+    const double g1 = 0.538469310105683, g2 = 0.906179845938664;
+    const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
+    const double values[7] = {7.44853, 10, 20, 30, 40, 50, 52.55147};
+    // The diagram's values: the moment turned to the diagrams' sense, as a plane frame's.
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentKind, shares[k]), -values[k], 1e-5) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
+    const double scale = DisplayScaleFactors.automaticMomentScale;
+    EXPECT_NEAR(std::fabs(scale), 0.15 * 1.0 / 52.55147, 1e-6);
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const double side = diagramSideSign.moment * (numberedLineElements[0]->diagramReversed ? -1.0 : 1.0);
+    int32_t inked = 0;
+    for (int k = 0; k < 7; ++k) {
+        const double tip[3] = {shares[k], -values[k] * scale * side, 0.0};
+        int32_t p[2];
+        projectPointToWindow(tip, p);
+        if (k == 0 || k == 6) {
+            EXPECT_NEAR(lastDiagramEndPixel(0, momentKind, k == 6, 0), p[0], 1) << k;
+            EXPECT_NEAR(lastDiagramEndPixel(0, momentKind, k == 6, 1), p[1], 1) << k;
+        }
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const ColorRef c = picture.at(p[0] + dx, p[1] + dy);
+                near = near || (c != invalidColor && c != rgbColor(255, 255, 255));
+            }
+        inked += near;
+        EXPECT_TRUE(near) << "section " << k << " at " << p[0] << ", " << p[1];
+    }
+    EXPECT_EQ(inked, 7);
+    int32_t axisPixel[2], farPixel[2];
+    const double origin[3] = {1, 0, 0}, far[3] = {1, -52.55147 * scale * side, 0};
+    projectPointToWindow(origin, axisPixel);
+    projectPointToWindow(far, farPixel);
+    EXPECT_NEAR(std::hypot(farPixel[0] - axisPixel[0], farPixel[1] - axisPixel[1]),
+                0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
 }
 
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
