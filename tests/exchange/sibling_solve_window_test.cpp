@@ -673,13 +673,6 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
     const std::string shot = saveScreenshot(mainFrameWindow, "sibling-member-moment-diagram");
     SCOPED_TRACE(shot);
     ASSERT_EQ(lineElementCount, 1);
-    {
-        const std::vector<double> block = component(findImportedMemberRecordGroup(), 0);
-        printf("DEBUG load %d\n", (int)loadImportedMemberSections());
-        printf("DEBUG group %d size %zu present %zu\n", findImportedMemberRecordGroup(), block.size(), importedMemberSections().present.size());
-        for (size_t i = 0; i < block.size(); ++i) printf("%g ", block[i]);
-        printf("\n");
-    }
     const double g1 = 0.538469310105683, g2 = 0.906179845938664;
     const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
     const double values[7] = {7.44853, 10, 20, 30, 40, 50, 52.55147};
