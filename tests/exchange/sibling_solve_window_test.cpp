@@ -711,6 +711,46 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
                 0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
 }
 
+// The extraction's stand-in in three dimensions, on the real input files: the brick's
+// displacements are (1e-3 + 2e-3 x, -1e-3 y, 0) at its nodes (1e-12); its point field
+// f = 5 + 2x - 3y + 4z at the 2 x 2 x 2 Gauss points lands on the nodes (1e-6: the
+// program's rule keeps 1/sqrt 3 to seven digits) and its principal axis, the x axis
+// turned -30 degrees about z, keeps its sign with the value f.
+TEST_F(SiblingSolveSolid, TheStandInsPointFieldsOfABrickAreImportedAtItsNodes) {
+    std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 2 Stress XX\n3 4 Principal 1\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Stresses\n2\n2 3\n";
+    setSiblingInputFileWriter(nullptr);
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    saveScreenshot(mainFrameWindow, "sibling-stand-in-brick");
+    const Element* brick = modelTables.volumeMeshTable[0]->elements[0];
+    const std::vector<double> field = component(1, 0), axis = component(3 + 2, 0);
+    ASSERT_EQ(field.size(), 8u);
+    ASSERT_EQ(axis.size(), 32u);
+    for (int k = 0; k < 8; ++k) {
+        const double* x = brick->nodes[k]->coordinates;
+        SCOPED_TRACE(testing::Message() << "(" << x[0] << ", " << x[1] << ", " << x[2] << ")");
+        const std::vector<double> u = nodeValues(0, brick->nodes[k], 3);
+        ASSERT_EQ(u.size(), 3u);
+        EXPECT_NEAR(u[0], 1e-3 + 2e-3 * x[0], 1e-12);
+        EXPECT_NEAR(u[1], -1e-3 * x[1], 1e-12);
+        EXPECT_NEAR(u[2], 0.0, 1e-12);
+        const double f = 5.0 + 2.0 * x[0] - 3.0 * x[1] + 4.0 * x[2];
+        EXPECT_NEAR(field[(size_t)k], f, 1e-6);
+        EXPECT_NEAR(axis[(size_t)(4 * k)], std::sqrt(3.0) / 2, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 1)], -0.5, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 2)], 0.0, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 3)], f, 1e-6);
+    }
+}
+
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
 
 TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePreviousFilesAndRefusesAFarStage) {
