@@ -2553,6 +2553,8 @@ void initMemberDiagramDefaults() {
 }
 
 void resetDiagramOptions() {
+    // The imported sections belong to the model that was open.
+    importedSectionsUnit = ImportedMemberSections{};
     diagramSideSign = DiagramSideSign{1, -1, -1};
     showUndeformedShape = 1;
     diagramDisplayOrder.separateDiagramsMode = 0;
