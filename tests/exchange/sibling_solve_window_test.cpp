@@ -581,6 +581,16 @@ TEST_F(SiblingSolveSolid, APrincipalAxisTurnedAboutZKeepsItsSignAtEveryNode) {
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(GeotechnicalOutputItems.count, 4);
     saveScreenshot(mainFrameWindow, "sibling-principal-3d");
+    // The vector view offers each pass and the three together, all read from that block.
+    buildVectorItemCatalogue(1);
+    ASSERT_EQ(resultItemCatalogue.resultItemCount, 4);
+    const char* names[] = {"Principal 1", "Principal 2", "Principal 3", "Principal Directions"};
+    for (int16_t i = 1; i <= 4; ++i) {
+        const ResultItem& item = resultItemCatalogue.items[i];
+        EXPECT_STREQ(item.name, names[i - 1]);
+        EXPECT_EQ(item.dataGroup, 4 + 1);
+        EXPECT_EQ(item.component, i == 4 ? -1 : i - 1);
+    }
     // The group's block stands behind the four components' slots, at 4 + 1.
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
