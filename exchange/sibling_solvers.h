@@ -17,10 +17,12 @@ extern int16_t siblingSolverSettings[2];
 extern int16_t WorkFlowOption;
 
 // The components the sibling programs can extract; a component's result code is
-// 101 + its position. Kind 1 displacements (a vector), 2 to 5 other values, 6 none
-// the result views offer.
+// 101 + its position. Kind 1 displacements (a vector), 2 to 5 other values (4 and 5
+// principal values with their axes, which the vector view offers), 6 member values, which
+// the member diagrams read.
 constexpr int16_t siblingComponentRoom = 200, selectedComponentRoom = 100;
-constexpr int16_t siblingDisplacements = 1, firstSiblingValueKind = 2, lastSiblingValueKind = 5, siblingNotOffered = 6;
+constexpr int16_t siblingDisplacements = 1, firstSiblingValueKind = 2, lastSiblingValueKind = 5,
+                  firstSiblingPrincipalKind = 4, lastSiblingPrincipalKind = 5, siblingMemberValues = 6;
 struct SiblingOutputComponent {
     int16_t kind;
     char name[256];

@@ -66,6 +66,9 @@ constexpr int32_t evaluateMagnitude = 6000;              // norm of the node's t
 constexpr int32_t evaluateNodeValueByIndex = 6100;       // read as evaluateNodeValue
 constexpr int32_t evaluateNodeValue = 6200;              // the node's single value
 constexpr int32_t evaluateStoredComponent = 7000;
+// Principal axes imported from another program: read as stored, drawn as directions
+// whatever group number their block has.
+constexpr int32_t evaluateImportedDirections = 7100;
 // Items appended from outside data: a scalar group read as stored, nodal or element vectors.
 constexpr int32_t evaluateAppendedScalar = 8000;
 constexpr int32_t evaluateNodeVectors = 8100, evaluateElementVectors = 8200;

@@ -15,6 +15,7 @@
 #include "results/member_diagram_sides.h"
 #include "results/member_section_results.h"
 #include "results/pointer_disc.h"
+#include "results/result_items.h"
 #include "results/span_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1056,7 +1057,88 @@ DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
     return DiagramDescription{nullptr, diagramNone, -1};
 }
 
+namespace {
+
+ImportedMemberSections importedSectionsUnit;
+
+// The share along the member of each section: the ends and the points of the five-point
+// Gauss-Legendre rule, (1 -+ x) / 2.
+constexpr double sectionShares[memberSectionRows] = {
+    0.0, (1 - 0.906179845938664) / 2, (1 - 0.538469310105683) / 2, 0.5, (1 + 0.538469310105683) / 2,
+    (1 + 0.906179845938664) / 2, 1.0};
+
+}  // namespace
+
+ImportedMemberSections& importedMemberSections() { return importedSectionsUnit; }
+
+bool loadImportedMemberSections() {
+    ImportedMemberSections& r = importedSectionsUnit;
+    const int16_t group = findImportedMemberRecordGroup();
+    if (group < 0 || !isSolutionAvailable() || resultArea.resultDirectory[group] <= 0) {
+        r.values.clear(), r.present.clear(), r.blockOffset = -1;
+        return false;
+    }
+    if (r.blockOffset == resultArea.resultDirectory[group] && !r.present.empty()) return true;
+    int32_t count = 0;
+    if (!loadResultComponent(group, 0, 1, evaluateStoredComponent, &count)) {
+        r.values.clear(), r.present.clear(), r.blockOffset = -1;
+        return false;
+    }
+    numberLineElementsAndNodes();
+    constexpr int32_t size = memberSectionRows * memberSectionColumns;
+    r.values.assign((size_t)lineElementCount * size, 0.0);
+    r.present.assign((size_t)lineElementCount, 0);
+    // The block holds the members in element table order, as the import numbered them.
+    int32_t line = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* element = modelTables.elementTable[i];
+        if (!isTrussOrFramePropertySet(getPropertySetInCurrentStage(element))) continue;
+        const int32_t e = element->lineElementNumber;
+        if ((int64_t)(line + 1) * size <= count && e >= 0 && e < lineElementCount) {
+            for (int32_t k = 0; k < size; ++k) r.values[(size_t)e * size + k] = getResultValue(line * size + k);
+            r.present[(size_t)e] = 1;
+        }
+        ++line;
+    }
+    r.blockOffset = resultArea.resultDirectory[group];
+    return true;
+}
+
+bool importedMemberSectionValue(int32_t e, int16_t component, double t, double* value) {
+    const ImportedMemberSections& r = importedSectionsUnit;
+    if (e < 0 || (size_t)e >= r.present.size() || !r.present[(size_t)e]) return false;
+    // The edition's members are space frames in both dimensions; a plane model shows the
+    // plane frame's menu, so its components are numbered as a plane frame's.
+    const bool space = analysisSettings.analysisDimension == 3;
+    // The column and sign of each component: forces as stored (the axial force turned to
+    // tension positive), moments turned to the diagrams' sense.
+    int16_t column = -1;
+    double sign = 1.0;
+    switch (component) {
+    case 0: column = 4, sign = -1.0; break;
+    case 1: column = 3; break;
+    case 2: column = space ? 7 : 5, sign = space ? 1.0 : -1.0; break;
+    case 4: if (space) column = 8, sign = -1.0; break;
+    case 5: if (space) column = 5, sign = -1.0; break;
+    default: break;   // no torsion in these results
+    }
+    *value = 0.0;
+    if (column < 0) return true;
+    const double* rows = &r.values[(size_t)e * memberSectionRows * memberSectionColumns];
+    t = std::clamp(t, 0.0, 1.0);
+    int32_t s = 0;
+    while (s < memberSectionRows - 2 && t > sectionShares[s + 1]) ++s;
+    const double a = sectionShares[s], b = sectionShares[s + 1], w = b > a ? (t - a) / (b - a) : 0.0;
+    const double va = rows[s * memberSectionColumns + column], vb = rows[(s + 1) * memberSectionColumns + column];
+    *value = sign * (va + w * (vb - va));
+    return true;
+}
+
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right) {
+    if (!importedSectionsUnit.present.empty()) {
+        double axes[3][3], L, value;
+        if (memberAxes(e, axes, &L) && importedMemberSectionValue(e, component, L > 0 ? x / L : 0.0, &value)) return value;
+    }
     if (e < 0 || e >= lineElementResults.elementCount) return 0.0;
     const double* ends = memberEndForcesOf(e);
     // Loads left of x: forces, their moments about x (y and z planes) and the couples.
@@ -1109,6 +1191,9 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
     for (int32_t k = 0; k <= n; ++k) xs.push_back(L * k / n);
     for (int32_t k = 0; k < memberLoadPieceCount; ++k)
         if (memberLoadPieces[k].member == e) xs.push_back(memberLoadPieces[k].x0), xs.push_back(memberLoadPieces[k].x1);
+    // Imported sections are the corners of their diagrams.
+    if ((size_t)e < importedSectionsUnit.present.size() && importedSectionsUnit.present[(size_t)e])
+        for (double t : sectionShares) xs.push_back(L * t);
     // Zero-shear points, where the moment turns.
     std::vector<double> base(xs);
     std::sort(base.begin(), base.end());
@@ -1293,6 +1378,7 @@ void placeTravelingLoadOfShownStep() {
 }  // namespace
 
 void loadMemberForcesForStep() {
+    if (loadImportedMemberSections()) return;
     LineElementResults& r = lineElementResults;
     // A shown step whose block the arrays do not hold is read once; a block that does not
     // fit leaves the arrays as they were.
@@ -1755,8 +1841,10 @@ void drawMemberDiagramPass() {
         return;
     }
     if (!isSolutionAvailable()) return;
-    bool members = lineElementResults.allocated && lineElementCount > 0;
-    if (members) {
+    // The geotechnical edition's members have imported sections instead of end forces.
+    const bool imported = loadImportedMemberSections();
+    bool members = (imported || lineElementResults.allocated) && lineElementCount > 0;
+    if (members && !imported) {
         loadMemberForcesForStep();
         members = lineElementResults.allocated != 0;
     }
@@ -2465,6 +2553,8 @@ void initMemberDiagramDefaults() {
 }
 
 void resetDiagramOptions() {
+    // The imported sections belong to the model that was open.
+    importedSectionsUnit = ImportedMemberSections{};
     diagramSideSign = DiagramSideSign{1, -1, -1};
     showUndeformedShape = 1;
     diagramDisplayOrder.separateDiagramsMode = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "results/diagram_scale.h"
@@ -116,6 +117,24 @@ int ordinateAxisOf(int16_t menu, int16_t component);
 // (sagging positive); space frames 0 N, 1 Vy, 2 Vz, 3 torsion, 4 My, 5 Mz (moments as
 // the vectors on the face towards the second node); trusses 0. Loads at x count from its right side when right is set.
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right = true);
+// The geotechnical edition's member results: per numbered line element seven sections
+// (its ends and the five points of a five-point Gauss rule) of ten values, imported from
+// the sibling programs; column 3 shear along local y, 4 axial force, 5 moment about local
+// z, 7 shear along local z, 8 moment about local y.
+constexpr int32_t memberSectionRows = 7, memberSectionColumns = 10;
+struct ImportedMemberSections {
+    std::vector<double> values;      // memberSectionRows * memberSectionColumns a member
+    std::vector<uint8_t> present;    // per numbered line element
+    int64_t blockOffset = -1;        // where the loaded block lies in the result file
+};
+ImportedMemberSections& importedMemberSections();
+// The sections of the shown step read from the edition's member block; false (and none
+// kept) outside the edition or when the run stored no member block.
+bool loadImportedMemberSections();
+// The diagram value of the component (as computeMemberDiagramValue numbers them) at the
+// share t of member e: straight between the sections, signed as the diagrams draw it;
+// false when e has no imported sections.
+bool importedMemberSectionValue(int32_t e, int16_t component, double t, double* value);
 // Brings the shown step's member results into the arrays: in load-combination runs the
 // cases marked shown, each times its view factor (the current combination alone when
 // none is marked), and their member loads with the same factors.

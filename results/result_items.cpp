@@ -414,6 +414,10 @@ void buildResultItemCatalogue(int16_t source) {
 }
 
 void buildVectorItemCatalogue(int16_t source) {
+    if (productVariant == variantGeotechnical && !coupledFieldSelected) {
+        buildGeotechnicalVectorItemCatalogue();
+        return;
+    }
     beginList(source);
     int16_t kind = getCatalogueKind();
     auto flux = [&](bool z) {
@@ -473,6 +477,40 @@ void buildGeotechnicalResultItemCatalogue(int16_t) {
             add(list.names[i], i, 0, evaluateStoredComponent);
         }
     }
+}
+
+void buildGeotechnicalVectorItemCatalogue() {
+    beginList(0);
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    const int16_t count = list.count < selectedComponentRoom ? list.count : selectedComponentRoom;
+    const int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    auto principal = [&](int16_t i) {
+        const int16_t kind = getGeotechnicalItemKind(list.codes[i]);
+        return kind >= firstSiblingPrincipalKind && kind <= lastSiblingPrincipalKind;
+    };
+    // A run of principal components makes one group of at most dimension passes, its
+    // directions stored behind the components' slots at count + its first position.
+    for (int16_t i = 0; i < count;) {
+        if (!principal(i)) {
+            ++i;
+            continue;
+        }
+        const int16_t first = i, group = (int16_t)(count + first);
+        int16_t passes = 0;
+        while (i < count && principal(i) && passes < dimension) ++i, ++passes;
+        // Asked of the list, not of the directory: the list is written with the run.
+        if (group >= resultDirectoryCapacity - 1) continue;
+        for (int16_t p = 0; p < passes; ++p) add(list.names[first + p], group, p, evaluateImportedDirections);
+        if (passes > 1) add("Principal Directions", group, -1, evaluateImportedDirections);
+    }
+}
+
+int16_t findImportedMemberRecordGroup() {
+    if (productVariant != variantGeotechnical) return -1;
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    for (int16_t i = 0; i < list.count && i < selectedComponentRoom; ++i)
+        if (getGeotechnicalItemKind(list.codes[i]) == siblingMemberValues) return i;
+    return -1;
 }
 
 const ResultItem* resultItemAt(int16_t number) {

@@ -46,6 +46,12 @@ void buildDistributorResultItemCatalogue(int16_t source);
 // The geotechnical edition's list, from the sibling run's selected components; the
 // source is not asked.
 void buildGeotechnicalResultItemCatalogue(int16_t source);
+// The geotechnical edition's vector list: the imported principal axes, an item a pass of
+// each group of principal components and, with two or more passes, one of them all.
+void buildGeotechnicalVectorItemCatalogue();
+// The directory group of the geotechnical edition's imported member records (the first
+// member component's slot), -1 when the run selected none or the edition is another.
+int16_t findImportedMemberRecordGroup();
 // The item numbered from 1; null outside 1..resultItemCount.
 // The lists of the pre- and post-processor variant and of the variant for an outside
 // solver, for the analysis kind (a solid set up as a shell takes the shell list).

@@ -139,6 +139,13 @@ bool isDirectionGroup(int16_t group) {
     return group == resultPrincipalStressDirections || group == resultPrincipalStrainDirections;
 }
 bool isFieldAnalysis() { return isHeatKind() || isSeepageKind(); }
+// Imported principal axes are directions whatever number their block has.
+bool isDirectionItem(const ResultItem& item) {
+    return item.evaluationCode == evaluateImportedDirections || isDirectionGroup(item.dataGroup);
+}
+bool isDisplacementItem(const ResultItem& item) {
+    return item.evaluationCode != evaluateImportedDirections && isDisplacementGroup(item.dataGroup);
+}
 
 const ResultItem* comboItem() { return resultItemAt(ContourSettings.currentItem); }
 
@@ -148,7 +155,7 @@ void updateVectorColorControls() {
                       VectorSettings.arrowRendering == vectorLineInVolume ||
                       VectorSettings.arrowRendering == vectorContinuousLine;
     const ResultItem* item = comboItem();
-    const bool directions = item && isDirectionGroup(item->dataGroup);
+    const bool directions = item && isDirectionItem(*item);
     for (int16_t i = itemFirstColour; i <= itemColourGroup; ++i) {
         bool on = line && (i != itemComponentColours || directions);
         on ? enableDialogItem(vectorDialog, i) : disableDialogItem(vectorDialog, i);
@@ -160,12 +167,12 @@ void applyItemRules(const ResultItem* item, bool atStart) {
     VectorSettingsRecord& s = VectorSettings;
     if (isFieldAnalysis()) {
         if (atStart) s.arrowHead = arrowHeadAtEnd;
-    } else if (item && isDirectionGroup(item->dataGroup) && item->component == -1) {
+    } else if (item && isDirectionItem(*item) && item->component == -1) {
         s.arrowHead = arrowHeadNone;
         s.lineColor = vectorComponentColours;
     } else {
         if (s.lineColor == vectorComponentColours) s.lineColor = s.lastPlainColor;
-        s.arrowHead = item && isDisplacementGroup(item->dataGroup) ? arrowHeadAtEnd : arrowHeadNone;
+        s.arrowHead = item && isDisplacementItem(*item) ? arrowHeadAtEnd : arrowHeadNone;
     }
     if (!vectorDialog) return;
     checkRadioButton(vectorDialog, itemFirstColour, itemSignColours, itemFirstColour + s.lineColor);
@@ -950,11 +957,11 @@ void drawLineVectors(const ResultItem& item) {
         drawVectorArrayArrows(item);
     } else if (isFieldAnalysis()) {
         drawDisplacementArrows(item.component);
-    } else if (continuous && isDisplacementGroup(item.dataGroup)) {
+    } else if (continuous && isDisplacementItem(item)) {
         drawStreamLines(item.component < 0 ? (int16_t)evaluateMagnitude : item.evaluationCode);
     } else if (continuous) {
         drawPrincipalTrajectories(item);
-    } else if (isDisplacementGroup(item.dataGroup)) {
+    } else if (isDisplacementItem(item)) {
         drawDisplacementArrows(item.component < 0 ? (int16_t)evaluateMagnitude : item.evaluationCode);
     } else {
         drawPrincipalDirectionArrows(item);
@@ -994,7 +1001,7 @@ void drawSolidArrowView(const ResultItem& item) {
             a.length = std::max(a.length, 2 * s.headSize);
             candidates.push_back(a);
         }
-    } else if (isDirectionGroup(item.dataGroup)) {
+    } else if (isDirectionItem(item)) {
         int32_t total = 0;
         const int16_t c = item.component < 0 ? (int16_t)0 : item.component;
         if (!loadResultComponent(item.dataGroup, c, 1, evaluateStoredComponent, &total)) return;
@@ -1219,7 +1226,7 @@ bool computeVectorItemValues() {
     int32_t count = 0;
     const bool all = item->component < 0 || (analysisSettings.analysisDimension == 2 &&
                                              VectorSettings.arrowRendering == vectorContinuousLine &&
-                                             isDirectionGroup(item->dataGroup));
+                                             isDirectionItem(*item));
     return loadResultComponent(item->dataGroup, all ? -1 : item->component, all ? 0 : 1, evaluateStoredComponent, &count);
 }
 

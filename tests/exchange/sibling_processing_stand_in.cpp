@@ -1,13 +1,17 @@
 // A stand-in for the sibling family's processing program, started by the tests in the
 // run folder: it reads the node coordinates of "brenwick.gpd" and writes the
 // displacement file "PP_101.prn" of the field u = (1e-3 + 2e-3 x, -1e-3 y, 0) at them,
-// in the framed records the import reads. In two dimensions it also writes, for every
-// four-node element line, the field f = 5 + 2x - 3y at the element's 2 x 2 Gauss points
-// (at +-1/sqrt 3, counterclockwise from (-,-)): "PP_102.prn" the values, "PP_103.prn" each
-// point's principal angle, -30 degrees, and the value.
+// in the framed records the import reads. For every four-node element line (in three
+// dimensions every eight-node one) it writes the field f = 5 + 2x - 3y (+ 4z in three
+// dimensions) at the element's Gauss points, 2 x 2 at +-1/sqrt 3 counterclockwise from
+// (-,-), or 2 x 2 x 2 the same way in the lower layer and then in the upper: "PP_102.prn"
+// the values, "PP_103.prn" each point's principal axis and the value: in the plane its
+// angle, -30 degrees, in three dimensions the x axis turned -30 degrees about z. Bricks
+// are taken with their edges along the axes, their points placed in their bounding box.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -36,7 +40,7 @@ int main() {
     long nodes = 0, elements = 0, largest = 0, code = 0, dimension = 0;
     if (!(std::istringstream(line) >> nodes >> elements >> largest >> code >> dimension)) return 3;
     for (int k = 0; k < 3; ++k) std::getline(geometry, line);
-    std::map<long, std::array<double, 2>> at;
+    std::map<long, std::array<double, 3>> at;
     std::string out;
     std::string count;
     put(count, (int32_t)nodes);
@@ -47,7 +51,7 @@ int main() {
         geometry >> number >> x[0] >> x[1];
         if (dimension == 3) geometry >> x[2];
         if (!geometry) return 4;
-        at[number] = {x[0], x[1]};
+        at[number] = {x[0], x[1], x[2]};
         std::string record;
         put(record, (int32_t)number);
         put(record, 1e-3 + 2e-3 * x[0]);
@@ -56,7 +60,7 @@ int main() {
         putRecord(out, record);
     }
     std::ofstream("PP_101.prn", std::ios::binary) << out;
-    if (dimension != 2) return 0;
+    const bool solid = dimension == 3;
     std::getline(geometry, line);  // the end of the last node line
     std::getline(geometry, line);  // 0
     const double g = 1.0 / std::sqrt(3.0), natural[4][2] = {{-g, -g}, {g, -g}, {g, g}, {-g, g}};
@@ -68,18 +72,43 @@ int main() {
         if (!(fields >> number >> kind >> set)) continue;
         while (fields >> node)
             if (node > 0) corners.push_back(node);
-        if (corners.size() != 4) continue;
+        if (corners.size() != (solid ? 8u : 4u)) continue;
         std::string v, p;
-        put(v, (int32_t)number), put(v, (int32_t)4);
-        put(p, (int32_t)number), put(p, (int32_t)4);
-        for (const auto& r : natural) {
-            const double shape[4] = {(1 - r[0]) * (1 - r[1]) / 4, (1 + r[0]) * (1 - r[1]) / 4, (1 + r[0]) * (1 + r[1]) / 4,
-                                     (1 - r[0]) * (1 + r[1]) / 4};
-            double x = 0, y = 0;
-            for (int k = 0; k < 4; ++k) x += shape[k] * at[corners[(size_t)k]][0], y += shape[k] * at[corners[(size_t)k]][1];
-            const double f = 5.0 + 2.0 * x - 3.0 * y;
+        const int32_t points = solid ? 8 : 4;
+        put(v, (int32_t)number), put(v, points);
+        put(p, (int32_t)number), put(p, points);
+        // The points' places: the bilinear map of the corners in the plane, the bounding
+        // box of a brick.
+        std::vector<std::array<double, 3>> places;
+        if (!solid) {
+            for (const auto& r : natural) {
+                const double shape[4] = {(1 - r[0]) * (1 - r[1]) / 4, (1 + r[0]) * (1 - r[1]) / 4,
+                                         (1 + r[0]) * (1 + r[1]) / 4, (1 - r[0]) * (1 + r[1]) / 4};
+                std::array<double, 3> x{0, 0, 0};
+                for (int k = 0; k < 4; ++k)
+                    for (int i = 0; i < 2; ++i) x[(size_t)i] += shape[k] * at[corners[(size_t)k]][(size_t)i];
+                places.push_back(x);
+            }
+        } else {
+            std::array<double, 3> low = at[corners[0]], high = at[corners[0]];
+            for (long c : corners)
+                for (int i = 0; i < 3; ++i)
+                    low[(size_t)i] = std::min(low[(size_t)i], at[c][(size_t)i]),
+                    high[(size_t)i] = std::max(high[(size_t)i], at[c][(size_t)i]);
+            for (double layer : {-g, g})
+                for (const auto& r : natural) {
+                    const double t[3] = {r[0], r[1], layer};
+                    std::array<double, 3> x{};
+                    for (int i = 0; i < 3; ++i)
+                        x[(size_t)i] = (low[(size_t)i] + high[(size_t)i]) / 2 + t[i] * (high[(size_t)i] - low[(size_t)i]) / 2;
+                    places.push_back(x);
+                }
+        }
+        for (const auto& x : places) {
+            const double f = 5.0 + 2.0 * x[0] - 3.0 * x[1] + (solid ? 4.0 * x[2] : 0.0);
             put(v, f);
-            put(p, -30.0), put(p, f);
+            if (solid) put(p, std::sqrt(3.0) / 2), put(p, -0.5), put(p, 0.0), put(p, f);
+            else put(p, -30.0), put(p, f);
         }
         values.push_back(v), principal.push_back(p);
     }

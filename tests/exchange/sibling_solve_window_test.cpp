@@ -30,6 +30,15 @@
 #include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
+#include "tests/graphics/view_fixture.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "results/vector_display.h"
+#include "results/member_diagrams.h"
+#include "shell/menu_states.h"
+#include "results/result_items.h"
+#include "results/diagram_scale.h"
+#include "analysis/elements/line_elements.h"
 #include "tests/support/user_input.h"
 #include "shell/menu_bar.h"
 #include "platform/menus.h"
@@ -409,6 +418,107 @@ TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheMo
     }
 }
 
+// The pixels of one colour within the square around a centre: their count, the length
+// of their line along its own axis and that axis's angle to the window's x (y up), in
+// degrees from 0 to 180.
+struct PixelLine {
+    int32_t pixels;
+    double length, degrees;
+};
+PixelLine pixelLineNear(const Picture& picture, int32_t cx, int32_t cy, int32_t radius, bool (*colour)(ColorRef)) {
+    std::vector<std::array<double, 2>> points;
+    for (int32_t y = cy - radius; y <= cy + radius; ++y)
+        for (int32_t x = cx - radius; x <= cx + radius; ++x)
+            if (colour(picture.at(x, y))) points.push_back({(double)(x - cx), (double)(cy - y)});
+    PixelLine found{(int32_t)points.size(), 0.0, 0.0};
+    if (points.size() < 2) return found;
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    for (auto& p : points) mx += p[0] / points.size(), my += p[1] / points.size();
+    for (auto& p : points) sxx += (p[0] - mx) * (p[0] - mx), syy += (p[1] - my) * (p[1] - my), sxy += (p[0] - mx) * (p[1] - my);
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    double lo = 1e9, hi = -1e9;
+    for (auto& p : points) {
+        const double along = p[0] * std::cos(angle) + p[1] * std::sin(angle);
+        lo = std::min(lo, along), hi = std::max(hi, along);
+    }
+    found.length = hi - lo + 1;
+    found.degrees = angle * 180 / M_PI;
+    if (found.degrees < 0) found.degrees += 180;
+    return found;
+}
+bool isPenBlue(ColorRef c) {
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return b > 150 && r < 100 && g < 100;
+}
+
+// The vector view's dialog: the items it lists, the one chosen, blue line arrows on the
+// wireframe.
+std::vector<std::string> vectorItemsListed;
+void answerVectorDialog(WindowRef dialog, uint16_t number, const char* item) {
+    if (number != vectorDisplayDialog) {
+        answerOptionsDialog(dialog, number);
+        return;
+    }
+    WindowRef combo = getDialogItem(dialog, 4);
+    char text[128];
+    vectorItemsListed.clear();
+    for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+        getControlString(combo, i, text, sizeof text);
+        vectorItemsListed.push_back(text);
+        if (std::string(text) == item) {
+            setControlSelection(combo, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+        }
+    }
+    for (int16_t radio : {5, 10, 27}) clickDialogButton(getDialogItem(dialog, radio));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Postpro > Vector... after the extraction's stand-in: the imported principal axis of the
+// quad is drawn at its centroid along -30 degrees as the view projects it, 40 pixels long
+// (the largest value of the view), whatever the directory slot of its block.
+TEST_F(SiblingSolveWindow, TheVectorViewDrawsTheImportedPrincipalAxisAlongItsAngle) {
+    setSiblingResultImporter(nullptr);
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    answerOptions = [](WindowRef dialog) {
+        for (int16_t box : {42, 43})
+            if (!isCheckBoxChecked(dialog, box)) pressDialogItem(dialog, box);
+        pressDialogItem(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) { answerVectorDialog(dialog, number, "Principal 1"); });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayVectors; }, 5000));
+    pumpFor(60);
+    EXPECT_EQ(vectorItemsListed, std::vector<std::string>{"Principal 1"});
+    const std::string shot = saveScreenshot(mainFrameWindow, "sibling-vector-principal-axis");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    // The hand projection: the centroid and a point along the axis (cos -30, sin -30).
+    const double centre[3] = {0.5, 0.5, 0}, c = std::sqrt(3.0) / 2,
+                 along[3] = {0.5 + 0.25 * c, 0.5 - 0.25 * 0.5, 0};
+    int32_t p[2], q[2];
+    projectPointToWindow(centre, p);
+    projectPointToWindow(along, q);
+    double expected = std::atan2(-(double)(q[1] - p[1]), (double)(q[0] - p[0])) * 180 / M_PI;
+    if (expected < 0) expected += 180;
+    EXPECT_NEAR(expected, 150.0, 1.0) << "the plane view shows x right and y up";
+    const PixelLine line = pixelLineNear(picture, p[0], p[1], 30, isPenBlue);
+    SCOPED_TRACE(shot);
+    ASSERT_GT(line.pixels, 20);
+    EXPECT_NEAR(line.degrees, expected, 1.5);
+    EXPECT_NEAR(line.length, 40.0, 1.5);
+}
+
 // A brick solved in three dimensions: the extraction leaves three principal components
 // whose directions at every point are the x and y axes turned by -30 degrees about z,
 // and z; the import keeps each axis's sign at every node and each pass's value.
@@ -471,6 +581,16 @@ TEST_F(SiblingSolveSolid, APrincipalAxisTurnedAboutZKeepsItsSignAtEveryNode) {
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(GeotechnicalOutputItems.count, 4);
     saveScreenshot(mainFrameWindow, "sibling-principal-3d");
+    // The vector view offers each pass and the three together, all read from that block.
+    buildVectorItemCatalogue(1);
+    ASSERT_EQ(resultItemCatalogue.resultItemCount, 4);
+    const char* names[] = {"Principal 1", "Principal 2", "Principal 3", "Principal Directions"};
+    for (int16_t i = 1; i <= 4; ++i) {
+        const ResultItem& item = resultItemCatalogue.items[i];
+        EXPECT_STREQ(item.name, names[i - 1]);
+        EXPECT_EQ(item.dataGroup, 4 + 1);
+        EXPECT_EQ(item.component, i == 4 ? -1 : i - 1);
+    }
     // The group's block stands behind the four components' slots, at 4 + 1.
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
@@ -478,6 +598,166 @@ TEST_F(SiblingSolveSolid, APrincipalAxisTurnedAboutZKeepsItsSignAtEveryNode) {
         ASSERT_EQ(pass.size(), 32u);
         for (int n = 0; n < 8; ++n)
             for (int j = 0; j < 4; ++j) EXPECT_NEAR(pass[(size_t)(4 * n + j)], axes[p][j], 1e-12) << n << "," << j;
+    }
+}
+
+// A quad with a beam along its base, solved in the plane: the extraction leaves the
+// beam's axial force and bending moment at its five Gauss points, which the member
+// diagrams read where they read a solved frame's forces.
+class SiblingSolveMember : public SiblingSolveWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        useKind(elementPlaneStrain);
+        PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
+        nodes = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        surfaceOf({element({nodes[0], nodes[1], nodes[2], nodes[3]}, soil)});
+        PropertySet* beam = material(elementFrame3d, 2e5, 0.3);
+        for (int k = 0; k < 2; ++k) beam->parameters.sectionArea[k] = 0.01, beam->parameters.inertiaZ[k] = 1e-4;
+        Curve* base = edge({nodes[0], nodes[1]});
+        for (int16_t k = 0; k < base->lineElementCount; ++k) base->lineElements[k]->propertySet = beam;
+        nodes[0]->boundarySet = nodes[1]->boundarySet = support(3);
+        programs = fs::path(testSettingsFolder()) / "sibling programs members";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        setOutsideSolverFolder(programs.string());
+        std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 6 Axial Force\n3 6 Bending Moment\n2\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n2 3\n";
+        openSavedModelInView();
+        productVariant = variantGeotechnical;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        WorkFlowOption = siblingAnalysisAndExtraction;
+        siblingRunOptions() = SiblingRunOptions{};
+        siblingRunOptions().outputItemsOn = true;
+        optionsOpenings = 0;
+        answerOptions = [](WindowRef dialog) { pressDialogItem(dialog, itemOk); };
+        setModalDialogObserver(answerOptionsDialog);
+        fs::path folder = programs;
+        setSiblingInputFileWriter([folder](SiblingRun&) {
+            for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) std::ofstream(folder / name) << name;
+            return true;
+        });
+        setSiblingResultImporter(nullptr);
+        solverPreferences.progressMessages = 1;
+    }
+};
+
+// The moments 10 to 50 at the five points give the ends 7.44853 and 52.55147 (the
+// extrapolation from the outer two points); the diagram stands at each section's moment
+// times the automatic scale, 15 % of the members' box over the largest, as the view
+// projects it, and labels both ends.
+TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
+    const double moments[5] = {10, 20, 30, 40, 50};
+    std::string displacements, axial, moment;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    putRecord(axial, words({2}));
+    putRecord(moment, words({2}));
+    for (int e = 1; e <= 2; ++e) {
+        putRecord(axial, words({e, 5}, {3.0, 3.0, 3.0, 3.0, 3.0}));
+        putRecord(moment, words({e, 5}, {moments[0], moments[1], moments[2], moments[3], moments[4]}));
+    }
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    std::ofstream(programs / "ready102.prn", std::ios::binary) << axial;
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << moment;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    constexpr int16_t momentKind = 2;
+    ASSERT_TRUE(chooseMenuEntry(diagram, momentKind));
+    pumpFor(200);
+    const std::string shot = saveScreenshot(mainFrameWindow, "sibling-member-moment-diagram");
+    SCOPED_TRACE(shot);
+    ASSERT_EQ(lineElementCount, 1);
+    const double g1 = 0.538469310105683, g2 = 0.906179845938664;
+    const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
+    const double values[7] = {7.44853, 10, 20, 30, 40, 50, 52.55147};
+    // The diagram's values: the moment turned to the diagrams' sense, as a plane frame's.
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentKind, shares[k]), -values[k], 1e-5) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
+    const double scale = DisplayScaleFactors.automaticMomentScale;
+    EXPECT_NEAR(std::fabs(scale), 0.15 * 1.0 / 52.55147, 1e-6);
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const double side = diagramSideSign.moment * (numberedLineElements[0]->diagramReversed ? -1.0 : 1.0);
+    int32_t inked = 0;
+    for (int k = 0; k < 7; ++k) {
+        const double tip[3] = {shares[k], -values[k] * scale * side, 0.0};
+        int32_t p[2];
+        projectPointToWindow(tip, p);
+        if (k == 0 || k == 6) {
+            EXPECT_NEAR(lastDiagramEndPixel(0, momentKind, k == 6, 0), p[0], 1) << k;
+            EXPECT_NEAR(lastDiagramEndPixel(0, momentKind, k == 6, 1), p[1], 1) << k;
+        }
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const ColorRef c = picture.at(p[0] + dx, p[1] + dy);
+                near = near || (c != invalidColor && c != rgbColor(255, 255, 255));
+            }
+        inked += near;
+        EXPECT_TRUE(near) << "section " << k << " at " << p[0] << ", " << p[1];
+    }
+    EXPECT_EQ(inked, 7);
+    int32_t axisPixel[2], farPixel[2];
+    const double origin[3] = {1, 0, 0}, far[3] = {1, -52.55147 * scale * side, 0};
+    projectPointToWindow(origin, axisPixel);
+    projectPointToWindow(far, farPixel);
+    EXPECT_NEAR(std::hypot(farPixel[0] - axisPixel[0], farPixel[1] - axisPixel[1]),
+                0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
+}
+
+// The extraction's stand-in in three dimensions, on the real input files: the brick's
+// displacements are (1e-3 + 2e-3 x, -1e-3 y, 0) at its nodes (1e-12); its point field
+// f = 5 + 2x - 3y + 4z at the 2 x 2 x 2 Gauss points lands on the nodes (1e-6: the
+// program's rule keeps 1/sqrt 3 to seven digits) and its principal axis, the x axis
+// turned -30 degrees about z, keeps its sign with the value f.
+TEST_F(SiblingSolveSolid, TheStandInsPointFieldsOfABrickAreImportedAtItsNodes) {
+    std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 2 Stress XX\n3 4 Principal 1\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Stresses\n2\n2 3\n";
+    setSiblingInputFileWriter(nullptr);
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    saveScreenshot(mainFrameWindow, "sibling-stand-in-brick");
+    const Element* brick = modelTables.volumeMeshTable[0]->elements[0];
+    const std::vector<double> field = component(1, 0), axis = component(3 + 2, 0);
+    ASSERT_EQ(field.size(), 8u);
+    ASSERT_EQ(axis.size(), 32u);
+    for (int k = 0; k < 8; ++k) {
+        const double* x = brick->nodes[k]->coordinates;
+        SCOPED_TRACE(testing::Message() << "(" << x[0] << ", " << x[1] << ", " << x[2] << ")");
+        const std::vector<double> u = nodeValues(0, brick->nodes[k], 3);
+        ASSERT_EQ(u.size(), 3u);
+        EXPECT_NEAR(u[0], 1e-3 + 2e-3 * x[0], 1e-12);
+        EXPECT_NEAR(u[1], -1e-3 * x[1], 1e-12);
+        EXPECT_NEAR(u[2], 0.0, 1e-12);
+        const double f = 5.0 + 2.0 * x[0] - 3.0 * x[1] + 4.0 * x[2];
+        EXPECT_NEAR(field[(size_t)k], f, 1e-6);
+        EXPECT_NEAR(axis[(size_t)(4 * k)], std::sqrt(3.0) / 2, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 1)], -0.5, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 2)], 0.0, 1e-12);
+        EXPECT_NEAR(axis[(size_t)(4 * k + 3)], f, 1e-6);
     }
 }
 
