@@ -206,9 +206,9 @@ void beginDepthPass() {
     glPolygonOffset(1.0f, 1.0f);
 }
 
-void beginBandPass() {
+void beginBandPass(bool keepAlpha = false) {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, keepAlpha ? GL_FALSE : GL_TRUE);
     glDepthMask(GL_FALSE);
 }
 
@@ -217,12 +217,12 @@ void endBandPasses() {
     glDepthFunc(GL_LESS);
 }
 
-void drawKeptFaces(const KeptBandedFaces& kept) {
+void drawKeptFaces(const KeptBandedFaces& kept, bool keepAlpha) {
     beginDepthPass();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
-    beginBandPass();
+    beginBandPass(keepAlpha);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.bands.data());
     glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
@@ -316,14 +316,15 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t band
     }
     keep->key = key;
     keep->held = true;
-    drawKeptBandedFaces(*keep, clearFirst);
+    drawKeptBandedFaces(*keep, clearFirst, false);
 }
 
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst) {
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst, bool keepAlpha) {
+    if (keepAlpha) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     if (clearFirst) clearFrameForFaces();
-    drawKeptFaces(kept);
+    drawKeptFaces(kept, keepAlpha);
     glFlush();
 }
 
@@ -362,7 +363,7 @@ public:
             kept_->runs.push_back({kind, (int32_t)(kept_->vertices.size() / 3), 0});
         for (const double* v : {a, b, c}) {
             for (int m = 0; m < 3; ++m) kept_->vertices.push_back((float)v[m]);
-            for (int m = 0; m < 3; ++m) kept_->colours.push_back(tone);
+            for (int m = 0; m < 4; ++m) kept_->colours.push_back(tone);
         }
         kept_->runs.back().count += 3;
     }
@@ -474,20 +475,21 @@ void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFace
 
 bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept) {
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept, bool alphaOnly) {
+    if (alphaOnly) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     beginSplitFaces();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.vertices.data());
-    glColorPointer(3, GL_FLOAT, 0, kept.colours.data());
+    glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
     for (const KeptSplitFaces::Run& run : kept.runs) {
         const GLboolean colour = run.kind != splitDepthOnly;
-        glColorMask(colour, colour, colour, colour);
+        glColorMask(alphaOnly ? GL_FALSE : colour, alphaOnly ? GL_FALSE : colour, alphaOnly ? GL_FALSE : colour, colour);
         glDepthMask(run.kind != splitColourOnly);
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (kept.colours.size() >= 3) glColor3fv(kept.colours.data() + kept.colours.size() - 3);
+    if (kept.colours.size() >= 4) glColor3fv(kept.colours.data() + kept.colours.size() - 4);
     endSplitFaces();
 }

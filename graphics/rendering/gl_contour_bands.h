@@ -40,8 +40,10 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int1
                        int16_t edgeLineStyle = 0, bool clearFirst = false, KeptBandedFaces* keep = nullptr,
                        uint64_t key = 0);
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key);
-// Inside an open frame, cleared first as drawRenderFacesGl clears it.
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false);
+// Inside an open frame, cleared first as drawRenderFacesGl clears it. With `keepAlpha` the
+// frame's alpha is left as it was (a zone mask drawn into it) and the colour writes leave
+// it alone until the frame's caller puts them back.
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false, bool keepAlpha = false);
 // The display list of the banded faces a section plane's contour draws around its cut.
 constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
@@ -65,4 +67,5 @@ struct KeptSplitFaces {
 };
 void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFaces& kept, uint64_t key);
 bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key);
-void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept);
+// With `alphaOnly` only the frame's alpha takes the two tones (and the clear's white).
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept, bool alphaOnly = false);
