@@ -851,7 +851,7 @@ ZoneMaskFaces zoneMaskFaces[2];
 
 // A zone mask's faces split at zero into the open frame. The same faces about the same
 // centre draw the same split: the arrays of the last one.
-void drawZoneMaskSplit(ZoneMaskFaces& kept, bool alphaOnly = false) {
+const KeptSplitFaces& zoneMaskSplitInView(ZoneMaskFaces& kept) {
     FrameKey key;
     key.mix(kept.generation);
     mixViewCentre(key);
@@ -860,8 +860,9 @@ void drawZoneMaskSplit(ZoneMaskFaces& kept, bool alphaOnly = false) {
         CentredKeptNodes centred(kept.nodes);
         keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
     }
-    drawKeptFacesSplitAtZero(split, alphaOnly);
+    return split;
 }
+void drawZoneMaskSplit(ZoneMaskFaces& kept) { drawKeptFacesSplitAtZero(zoneMaskSplitInView(kept)); }
 
 // A zone mask's faces split at zero in a frame of their own, read back into the view image.
 void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
@@ -1573,8 +1574,9 @@ void rerenderResultViewWithOpenGl() {
         key.mix((uint64_t)(uint16_t)bandLineStyle() << 16 | (uint16_t)edgeLineStyle());
     }
     const bool held = list && keptBandedFacesHold(*list, key.digest);
-    // One mask under kept bands goes into the frame's alpha, which the bands then leave
-    // alone: the one read-back at the end gives the picture and the mask together.
+    // One mask under kept bands is drawn by their own depth pass into the frame's alpha,
+    // which the bands then leave alone: one pass over the faces, and the one read-back at
+    // the end gives the picture and the mask together.
     int16_t alphaZone = -1;
     if (masksInFrame && (masks[0] || masks[1])) {
         beginGlFrame(1, 0);
@@ -1583,8 +1585,6 @@ void rerenderResultViewWithOpenGl() {
             if (held && masks[0] != masks[1]) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
             if (alphaBits >= 8) {
                 alphaZone = masks[0] ? 0 : 1;
-                drawZoneMaskSplit(zoneMaskFaces[alphaZone], true);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
             } else {
                 // Each picture starts from the cleared buffers, as a frame of its own does.
                 bool cleared = true;
@@ -1595,14 +1595,16 @@ void rerenderResultViewWithOpenGl() {
                     cleared = false;
                 }
             }
-            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (!overlayPassActive) drawViewBackgroundQuad();
+            if (alphaZone < 0) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (!overlayPassActive) drawViewBackgroundQuad();
+            }
         }
     } else {
         beginGlFrame(1, !overlayPassActive);
     }
     if (held) {
-        drawKeptBandedFaces(*list, true, alphaZone >= 0);
+        drawKeptBandedFaces(*list, true, alphaZone >= 0 ? &zoneMaskSplitInView(zoneMaskFaces[alphaZone]) : nullptr);
         drawCrossPlaneFramesGl();
     } else {
         CentredKeptNodes centred(saved.nodes);

@@ -217,12 +217,22 @@ void endBandPasses() {
     glDepthFunc(GL_LESS);
 }
 
-void drawKeptFaces(const KeptBandedFaces& kept, bool keepAlpha) {
+void drawSplitRuns(const KeptSplitFaces& kept, bool alphaOnly);
+
+void drawKeptFaces(const KeptBandedFaces& kept, const KeptSplitFaces* maskInAlpha) {
     beginDepthPass();
+    if (maskInAlpha) {
+        // The depth pass draws the mask's split faces, their tones into the alpha alone:
+        // the same depths, and the mask without a pass of its own.
+        drawSplitRuns(*maskInAlpha, true);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
+        glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
-    beginBandPass(keepAlpha);
+    beginBandPass(maskInAlpha != nullptr);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.bands.data());
     glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
@@ -316,15 +326,23 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t band
     }
     keep->key = key;
     keep->held = true;
-    drawKeptBandedFaces(*keep, clearFirst, false);
+    drawKeptBandedFaces(*keep, clearFirst, nullptr);
 }
 
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst, bool keepAlpha) {
-    if (keepAlpha) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst, const KeptSplitFaces* maskInAlpha) {
     if (clearFirst) clearFrameForFaces();
-    drawKeptFaces(kept, keepAlpha);
+    if (maskInAlpha) {
+        // The mask's clear: white, in the zone.
+        float clearColour[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    }
+    drawKeptFaces(kept, maskInAlpha);
     glFlush();
 }
 
@@ -475,9 +493,9 @@ void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFace
 
 bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept, bool alphaOnly) {
-    if (alphaOnly) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    beginSplitFaces();
+namespace {
+
+void drawSplitRuns(const KeptSplitFaces& kept, bool alphaOnly) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.vertices.data());
@@ -491,5 +509,12 @@ void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept, bool alphaOnly) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     if (kept.colours.size() >= 4) glColor3fv(kept.colours.data() + kept.colours.size() - 4);
+}
+
+}  // namespace
+
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept) {
+    beginSplitFaces();
+    drawSplitRuns(kept, false);
     endSplitFaces();
 }

@@ -40,10 +40,13 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int1
                        int16_t edgeLineStyle = 0, bool clearFirst = false, KeptBandedFaces* keep = nullptr,
                        uint64_t key = 0);
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key);
-// Inside an open frame, cleared first as drawRenderFacesGl clears it. With `keepAlpha` the
-// frame's alpha is left as it was (a zone mask drawn into it) and the colour writes leave
-// it alone until the frame's caller puts them back.
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false, bool keepAlpha = false);
+struct KeptSplitFaces;
+// Inside an open frame, cleared first as drawRenderFacesGl clears it. With `maskInAlpha`
+// the depth pass draws those split faces (of the same faces) with their tones into the
+// frame's alpha, white where nothing is drawn; the colour writes then leave the alpha
+// alone until the frame's caller puts them back.
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false,
+                         const KeptSplitFaces* maskInAlpha = nullptr);
 // The display list of the banded faces a section plane's contour draws around its cut.
 constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
@@ -67,5 +70,4 @@ struct KeptSplitFaces {
 };
 void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFaces& kept, uint64_t key);
 bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key);
-// With `alphaOnly` only the frame's alpha takes the two tones (and the clear's white).
-void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept, bool alphaOnly = false);
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept);
