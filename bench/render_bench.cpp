@@ -162,15 +162,29 @@ double processSeconds() {
 // which a loaded machine changes far less than the wall seconds.
 double lastProcessorSeconds = 0.0;
 
+// Seconds spent inside a timed run that are not the frame's own (the bench's clears).
+double untimedWall = 0.0, untimedProcessor = 0.0;
+
+// The view image cleared as a view window's drawing would clear it: a GL frame writes only
+// the pixels still in the background, so without this its picture keeps the last one's.
+// Left out of the frame's time.
+void clearCanvasUntimed() {
+    double start = benchSeconds(), processorStart = processSeconds();
+    clearCanvas();
+    untimedWall += benchSeconds() - start;
+    untimedProcessor += processSeconds() - processorStart;
+}
+
 template <class F>
 double timedWithProcessor(F run) {
     double best = 1e30;
     lastProcessorSeconds = 1e30;
     for (int i = 0; i < 3; ++i) {
+        untimedWall = untimedProcessor = 0.0;
         double start = benchSeconds(), processorStart = processSeconds();
         run();
-        best = std::min(best, benchSeconds() - start);
-        lastProcessorSeconds = std::min(lastProcessorSeconds, processSeconds() - processorStart);
+        best = std::min(best, benchSeconds() - start - untimedWall);
+        lastProcessorSeconds = std::min(lastProcessorSeconds, processSeconds() - processorStart - untimedProcessor);
     }
     return best;
 }
@@ -178,6 +192,7 @@ double timedWithProcessor(F run) {
 // The bare exterior triangles, flat and unlit, read back as the frames are: the anchor.
 double bareTrianglesFrame(RenderFace** all, int32_t count) {
     return timedWithProcessor([&] {
+        clearCanvasUntimed();
         beginGlFrame(1, 1);
         glBegin(GL_TRIANGLES);
         for (int32_t f = 0; f < count; ++f)
@@ -192,6 +207,10 @@ int fastFrames, maskPaints;
 // The OpenGL result frames of the contoured block: the full frame, the fast frame a view
 // change takes (the view turned a little before each), and both with the water level at
 // x = nx / 2 dimmed, the fast frame drawing its mask again from the kept faces.
+// A fifth argument to "result": that many more masked view changes after the timed ones,
+// for a profiler to look at.
+int extraMaskedViewChanges = 0;
+
 void timeOpenGlResultFrames() {
     std::vector<double> nodal;
     setUpContourView(nodal);
@@ -215,8 +234,10 @@ void timeOpenGlResultFrames() {
     for (int masked = 0; masked < 2; ++masked) {
         auto fullFrame = [&] {
             if (masked) {
+                clearCanvasUntimed();
                 paintAndCaptureZoneMask(key.data(), (int32_t)key.size(), false, 0, &waterLevelMask);
             }
+            clearCanvasUntimed();
             renderContourView(true);
         };
         double full = timedWithProcessor(fullFrame);
@@ -226,6 +247,7 @@ void timeOpenGlResultFrames() {
         fastFrames = maskPaints = 0;
         double fast = timedWithProcessor([&] {
             turned();
+            clearCanvasUntimed();
             renderContourView(false);
         });
         std::printf("OpenGL result frames%s in processor seconds: full %.4f s, fast %.4f s\n",
@@ -234,6 +256,11 @@ void timeOpenGlResultFrames() {
                     "%d and %d pixels, digests %016llx and %016llx\n",
                     masked ? " with the water-level mask" : "", full, fast, fastFrames, maskPaints, fullPixels,
                     paintedPixels(), fullDigest, (unsigned long long)pictureDigest());
+    }
+    for (int i = 0; i < extraMaskedViewChanges; ++i) {
+        turned();
+        clearCanvas();
+        renderContourView(false);
     }
     releaseZoneMask(&waterLevelMask);
     redrawRouteObserver = nullptr;
@@ -251,6 +278,7 @@ void timeOpenGlContourView(int repeats) {
     setUpContourView(nodal);
     DisplayMode = displayContours;
     for (int r = 0; r < repeats; ++r) {
+        clearCanvas();
         double start = benchSeconds();
         renderContourView(true);
         const double seconds = benchSeconds() - start;
@@ -340,6 +368,7 @@ int main(int argc, char** argv) {
     bool overlayOnly = argc > 1 && std::string(argv[1]) == "overlay";
     bool glContourOnly = argc > 1 && std::string(argv[1]) == "glcontour";
     if (resultOnly && argc > 4) nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);
+    if (resultOnly && argc > 5) extraMaskedViewChanges = std::max(0, std::atoi(argv[5]));
     if (nx < 1 || ny < 1 || nz < 1) {
         std::printf("result nx ny nz: each at least 1\n");
         return 1;

@@ -851,7 +851,7 @@ ZoneMaskFaces zoneMaskFaces[2];
 
 // A zone mask's faces split at zero into the open frame. The same faces about the same
 // centre draw the same split: the arrays of the last one.
-void drawZoneMaskSplit(ZoneMaskFaces& kept) {
+const KeptSplitFaces& zoneMaskSplitInView(ZoneMaskFaces& kept) {
     FrameKey key;
     key.mix(kept.generation);
     mixViewCentre(key);
@@ -860,8 +860,9 @@ void drawZoneMaskSplit(ZoneMaskFaces& kept) {
         CentredKeptNodes centred(kept.nodes);
         keepFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size(), split, key.digest);
     }
-    drawKeptFacesSplitAtZero(split);
+    return split;
 }
+void drawZoneMaskSplit(ZoneMaskFaces& kept) { drawKeptFacesSplitAtZero(zoneMaskSplitInView(kept)); }
 
 // A zone mask's faces split at zero in a frame of their own, read back into the view image.
 void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
@@ -907,12 +908,43 @@ void drawZoneMaskFacesInFrame(ZoneMaskFaces& kept, uint8_t** slot) {
     maskPixelLayout.byteCount = rowBytes * height;
 }
 
-// The frame's picture read back and tinted where the zone masks hold, water level first:
-// each tinted pixel is worked as tintImageAgainstReference works it on the floats read
-// back, so that the picture is the same without a float image or reference images.
+// The frame's picture read back and tinted where the zone masks hold: each tinted pixel
+// is worked as tintImageAgainstReference works it on the floats read back, so that the
+// picture is the same without a float image or reference images.
+uint8_t* tintResultPixels(uint8_t* pixels);
 uint8_t* readBackTintedResultPixels() {
     glFinish();
-    uint8_t* pixels = readBackColourBytes();
+    return tintResultPixels(readBackColourBytes());
+}
+
+// The mask's slot made from the frame's alpha, which drawKeptFacesSplitAtZero drew it in
+// (its tone in every byte of the picture it draws in colour): the picture the mask's own
+// read-back leaves there.
+void captureZoneMaskFromAlpha(const uint8_t* pixels, uint8_t** slot) {
+    releaseZoneMask(slot);
+    const int32_t width = glView.viewportWidth, height = glView.viewportHeight;
+    if (!pixels || width <= 0 || height <= 0) return;
+    const int32_t rowBytes = width * 4;
+    *slot = allocateArray<uint8_t>((size_t)rowBytes * height);
+    for (int32_t l = 0; l < height; ++l) {
+        const uint8_t* from = pixels + (size_t)rowBytes * l;
+        uint8_t* row = *slot + (size_t)(height - l - 1) * rowBytes;
+        for (int32_t j = 0; j < rowBytes; j += 4) {
+            const uint8_t tone = from[j + 3];
+            row[j] = row[j + 1] = row[j + 2] = tone;
+            row[j + 3] = 0xff;
+        }
+    }
+    capturedRowBytes = rowBytes;
+    capturedBytesPerPixel = 4;
+    maskPixelLayout.zoneWhite = true;
+    maskPixelLayout.bytesPerPixel = 4;
+    maskPixelLayout.bytesPerRow = rowBytes;
+    maskPixelLayout.byteCount = rowBytes * height;
+}
+
+// The frame's picture tinted where the zone masks hold, water level first.
+uint8_t* tintResultPixels(uint8_t* pixels) {
     if (!pixels || (!waterLevelMask && !plasticZoneMask) || maskPixelLayout.bytesPerRow <= 0) return pixels;
     if (OutputTarget == outputToPrinter) return pixels;
     const int32_t viewHeight = maskPixelLayout.byteCount / maskPixelLayout.bytesPerRow;
@@ -1531,23 +1563,6 @@ void rerenderResultViewWithOpenGl() {
     for (Node& n : saved.nodes) projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     if (saved.lit) shadeContourFaces(saved.faces);
     resultBandCount = saved.bandCount;
-    if (masksInFrame && (masks[0] || masks[1])) {
-        beginGlFrame(1, 0);
-        if (isGlFrameOpen()) {
-            // Each picture starts from the cleared buffers, as a frame of its own does.
-            bool cleared = true;
-            for (int16_t zone = 0; zone < 2; ++zone) {
-                if (!masks[zone]) continue;
-                if (!cleared) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                drawZoneMaskFacesInFrame(zoneMaskFaces[zone], zone == 0 ? &waterLevelMask : &plasticZoneMask);
-                cleared = false;
-            }
-            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (!overlayPassActive) drawViewBackgroundQuad();
-        }
-    } else {
-        beginGlFrame(1, !overlayPassActive);
-    }
     // Unlit, the kept faces band the same about the same centre: the arrays of the last frame.
     KeptBandedFaces* list = nullptr;
     FrameKey key;
@@ -1558,8 +1573,38 @@ void rerenderResultViewWithOpenGl() {
         mixBandColours(key, saved.bandCount);
         key.mix((uint64_t)(uint16_t)bandLineStyle() << 16 | (uint16_t)edgeLineStyle());
     }
-    if (list && keptBandedFacesHold(*list, key.digest)) {
-        drawKeptBandedFaces(*list, true);
+    const bool held = list && keptBandedFacesHold(*list, key.digest);
+    // One mask under kept bands is drawn by their own depth pass into the frame's alpha,
+    // which the bands then leave alone: one pass over the faces, and the one read-back at
+    // the end gives the picture and the mask together.
+    int16_t alphaZone = -1;
+    if (masksInFrame && (masks[0] || masks[1])) {
+        beginGlFrame(1, 0);
+        if (isGlFrameOpen()) {
+            GLint alphaBits = 0;
+            if (held && masks[0] != masks[1]) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+            if (alphaBits >= 8) {
+                alphaZone = masks[0] ? 0 : 1;
+            } else {
+                // Each picture starts from the cleared buffers, as a frame of its own does.
+                bool cleared = true;
+                for (int16_t zone = 0; zone < 2; ++zone) {
+                    if (!masks[zone]) continue;
+                    if (!cleared) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                    drawZoneMaskFacesInFrame(zoneMaskFaces[zone], zone == 0 ? &waterLevelMask : &plasticZoneMask);
+                    cleared = false;
+                }
+            }
+            if (alphaZone < 0) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (!overlayPassActive) drawViewBackgroundQuad();
+            }
+        }
+    } else {
+        beginGlFrame(1, !overlayPassActive);
+    }
+    if (held) {
+        drawKeptBandedFaces(*list, true, alphaZone >= 0 ? &zoneMaskSplitInView(zoneMaskFaces[alphaZone]) : nullptr);
         drawCrossPlaneFramesGl();
     } else {
         CentredKeptNodes centred(saved.nodes);
@@ -1567,7 +1612,15 @@ void rerenderResultViewWithOpenGl() {
                           true, list, key.digest);
         drawCrossPlaneFramesGl();
     }
-    endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
+    if (alphaZone >= 0) {
+        glFinish();
+        uint8_t* pixels = readBackColourBytes();
+        captureZoneMaskFromAlpha(pixels, alphaZone == 0 ? &waterLevelMask : &plasticZoneMask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        endGlFrameWithBytes(tintResultPixels(pixels), glFrameCopyAndPresent);
+    } else {
+        endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
+    }
     endViewDrawingKeepBuffer();
 }
 

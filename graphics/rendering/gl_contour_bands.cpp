@@ -206,9 +206,9 @@ void beginDepthPass() {
     glPolygonOffset(1.0f, 1.0f);
 }
 
-void beginBandPass() {
+void beginBandPass(bool keepAlpha = false) {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, keepAlpha ? GL_FALSE : GL_TRUE);
     glDepthMask(GL_FALSE);
 }
 
@@ -217,12 +217,22 @@ void endBandPasses() {
     glDepthFunc(GL_LESS);
 }
 
-void drawKeptFaces(const KeptBandedFaces& kept) {
+void drawSplitRuns(const KeptSplitFaces& kept, bool alphaOnly);
+
+void drawKeptFaces(const KeptBandedFaces& kept, const KeptSplitFaces* maskInAlpha) {
     beginDepthPass();
+    if (maskInAlpha) {
+        // The depth pass draws the mask's split faces, their tones into the alpha alone:
+        // the same depths, and the mask without a pass of its own.
+        drawSplitRuns(*maskInAlpha, true);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
+        glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, kept.depth.data());
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(kept.depth.size() / 3));
-    beginBandPass();
+    beginBandPass(maskInAlpha != nullptr);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.bands.data());
     glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
@@ -316,14 +326,23 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t band
     }
     keep->key = key;
     keep->held = true;
-    drawKeptBandedFaces(*keep, clearFirst);
+    drawKeptBandedFaces(*keep, clearFirst, nullptr);
 }
 
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst) {
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst, const KeptSplitFaces* maskInAlpha) {
     if (clearFirst) clearFrameForFaces();
-    drawKeptFaces(kept);
+    if (maskInAlpha) {
+        // The mask's clear: white, in the zone.
+        float clearColour[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    }
+    drawKeptFaces(kept, maskInAlpha);
     glFlush();
 }
 
@@ -362,7 +381,7 @@ public:
             kept_->runs.push_back({kind, (int32_t)(kept_->vertices.size() / 3), 0});
         for (const double* v : {a, b, c}) {
             for (int m = 0; m < 3; ++m) kept_->vertices.push_back((float)v[m]);
-            for (int m = 0; m < 3; ++m) kept_->colours.push_back(tone);
+            for (int m = 0; m < 4; ++m) kept_->colours.push_back(tone);
         }
         kept_->runs.back().count += 3;
     }
@@ -474,20 +493,28 @@ void keepFacesSplitAtZero(RenderFace* const* faces, int32_t count, KeptSplitFace
 
 bool keptSplitFacesHold(const KeptSplitFaces& kept, uint64_t key) { return kept.held && kept.key == key; }
 
-void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept) {
-    beginSplitFaces();
+namespace {
+
+void drawSplitRuns(const KeptSplitFaces& kept, bool alphaOnly) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.vertices.data());
-    glColorPointer(3, GL_FLOAT, 0, kept.colours.data());
+    glColorPointer(4, GL_FLOAT, 0, kept.colours.data());
     for (const KeptSplitFaces::Run& run : kept.runs) {
         const GLboolean colour = run.kind != splitDepthOnly;
-        glColorMask(colour, colour, colour, colour);
+        glColorMask(alphaOnly ? GL_FALSE : colour, alphaOnly ? GL_FALSE : colour, alphaOnly ? GL_FALSE : colour, colour);
         glDepthMask(run.kind != splitColourOnly);
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (kept.colours.size() >= 3) glColor3fv(kept.colours.data() + kept.colours.size() - 3);
+    if (kept.colours.size() >= 4) glColor3fv(kept.colours.data() + kept.colours.size() - 4);
+}
+
+}  // namespace
+
+void drawKeptFacesSplitAtZero(const KeptSplitFaces& kept) {
+    beginSplitFaces();
+    drawSplitRuns(kept, false);
     endSplitFaces();
 }

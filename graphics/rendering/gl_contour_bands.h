@@ -40,8 +40,13 @@ void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int1
                        int16_t edgeLineStyle = 0, bool clearFirst = false, KeptBandedFaces* keep = nullptr,
                        uint64_t key = 0);
 bool keptBandedFacesHold(const KeptBandedFaces& kept, uint64_t key);
-// Inside an open frame, cleared first as drawRenderFacesGl clears it.
-void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false);
+struct KeptSplitFaces;
+// Inside an open frame, cleared first as drawRenderFacesGl clears it. With `maskInAlpha`
+// the depth pass draws those split faces (of the same faces) with their tones into the
+// frame's alpha, white where nothing is drawn; the colour writes then leave the alpha
+// alone until the frame's caller puts them back.
+void drawKeptBandedFaces(const KeptBandedFaces& kept, bool clearFirst = false,
+                         const KeptSplitFaces* maskInAlpha = nullptr);
 // The display list of the banded faces a section plane's contour draws around its cut.
 constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
