@@ -60,6 +60,7 @@
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
+#include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -127,7 +128,7 @@ void clearNodeMotions() {
 // Adds factor x the node DOF values of the loaded displacement block into the table.
 bool addStoredDisplacements(double factor) {
     int32_t count = 0;
-    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return false;
+    if (!loadResultComponent(nodalDisplacementGroup(), 0, 1, evaluateStoredComponent, &count)) return false;
     int t = translationCount();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];

@@ -30,6 +30,7 @@
 #include "results/multi_step_graph.h"
 #include "results/nodal_reaction_computation.h"
 #include "results/multi_step_view.h"
+#include "results/result_items.h"
 #include "results/result_windows.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -161,8 +162,9 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         }
         LoadedItemKept kept;
         int32_t count = 0;
-        if (!loadCurrentResultStep() || resultArea.resultDirectory[resultNodalValues] == 0 ||
-            !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
+        const int16_t group = nodalDisplacementGroup();
+        if (!loadCurrentResultStep() || resultArea.resultDirectory[group] == 0 ||
+            !loadResultComponent(group, 0, 1, evaluateStoredComponent, &count))
             return false;
         double u[16];
         int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;

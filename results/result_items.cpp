@@ -513,6 +513,15 @@ int16_t findImportedMemberRecordGroup() {
     return -1;
 }
 
+int16_t nodalDisplacementGroup() {
+    if (productVariant != variantGeotechnical || coupledFieldSelected) return resultNodalValues;
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    int16_t found = -1;
+    for (int16_t i = 0; i < list.count && i < selectedComponentRoom; ++i)
+        if (getGeotechnicalItemKind(list.codes[i]) == siblingDisplacements) found = i;
+    return found >= 0 ? found : resultNodalValues;
+}
+
 const ResultItem* resultItemAt(int16_t number) {
     if (number < 1 || number > resultItemCatalogue.resultItemCount) return nullptr;
     return &resultItemCatalogue.items[number];

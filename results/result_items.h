@@ -52,6 +52,10 @@ void buildGeotechnicalVectorItemCatalogue();
 // The directory group of the geotechnical edition's imported member records (the first
 // member component's slot), -1 when the run selected none or the edition is another.
 int16_t findImportedMemberRecordGroup();
+// The directory group the node displacements are stored in: the geotechnical edition's
+// import keeps them at their component's slot (the last such component wins), every
+// other run in the nodal group.
+int16_t nodalDisplacementGroup();
 // The item numbered from 1; null outside 1..resultItemCount.
 // The lists of the pre- and post-processor variant and of the variant for an outside
 // solver, for the analysis kind (a solid set up as a shell takes the shell list).

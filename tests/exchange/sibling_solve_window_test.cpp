@@ -34,6 +34,7 @@
 #include "graphics/views/view_projection.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/vector_display.h"
+#include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
 #include "shell/menu_states.h"
 #include "results/result_items.h"
@@ -371,6 +372,22 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         // The extraction's files go after the import, as the options ask.
         EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
         saveScreenshot(mainFrameWindow, "sibling-imported");
+        // The deformed shape takes the displacements from their own component's slot, not
+        // from the block behind it (the point field).
+        setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                              menuHandleById(menuDeformedShape), "Display"));
+        setModalDialogObserver(answerOptionsDialog);
+        ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+        for (int n = 0; n < 4; ++n) {
+            int32_t index = 0;
+            while (index < modelTables.nodeCount && modelTables.nodeTable[index] != mesh()[(size_t)n]) ++index;
+            ASSERT_LT(index, modelTables.nodeCount);
+            double moved[3];
+            getNodeDisplacement(index, moved);
+            for (int d = 0; d < 2; ++d) EXPECT_NEAR(moved[d], u(xy[n], d), 1e-12) << n << "," << d;
+        }
+        saveScreenshot(mainFrameWindow, "sibling-imported-deformed");
     }
 }
 
