@@ -1690,8 +1690,8 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
                             ToModel toModel, Take take) {
     std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        std::copy(node->screenCoordinates, node->screenCoordinates + 3, screens[(size_t)i].data());
+        const Node* node = modelTables.nodeTable[i];
+        for (int m = 0; m < 3; ++m) screens[(size_t)i][(size_t)m] = node->screenCoordinates[m];
     }
     beginSectionMesh();
     SectionValueSource source{&nodeSlot, atNodes, {}};
@@ -1708,13 +1708,13 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
     cutVolumeElementsByClipPlane(nullptr, takeContouredElement, &source);
     toModel();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        std::copy(screens[(size_t)i].begin(), screens[(size_t)i].end(), modelTables.nodeTable[i]->screenCoordinates);
+        for (int m = 0; m < 3; ++m) modelTables.nodeTable[i]->screenCoordinates[m] = screens[(size_t)i][(size_t)m];
     const SectionMeshTables& t = sectionMeshTables;
     for (int32_t f = 0; f < t.faceCount; ++f) {
         const RenderFace* face = static_cast<const RenderFace*>(t.faces[f]);
         SectionPoint polygon[sectionPolygonRoom];
         for (int j = 0; j < 3; ++j) {
-            std::copy(face->vertices[j]->coordinates, face->vertices[j]->coordinates + 3, polygon[j].coordinates);
+            for (int m = 0; m < 3; ++m) polygon[j].coordinates[m] = face->vertices[j]->coordinates[m];
             polygon[j].value = sectionNodeData(face->vertices[j]).resultValue;
             polygon[j].distance = 0;
         }
