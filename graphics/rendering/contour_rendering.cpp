@@ -1689,18 +1689,16 @@ template <typename Height, typename ToModel, typename Take>
 void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, Height height,
                             ToModel toModel, Take take) {
     std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const Node* node = modelTables.nodeTable[i];
-        for (int m = 0; m < 3; ++m) screens[(size_t)i][(size_t)m] = node->screenCoordinates[m];
-    }
     beginSectionMesh();
     SectionValueSource source{&nodeSlot, atNodes, {}};
     // Values per element corner are found by each element's first corner in the table.
     if (!atNodes)
         for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
             source.firsts[modelTables.elementTable[i]] = running;
+    // One pass over the node records keeps their screen positions and sets their heights.
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
+        for (int m = 0; m < 3; ++m) screens[(size_t)i][(size_t)m] = node->screenCoordinates[m];
         auto slot = nodeSlot.find(node);
         double value = atNodes && slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0;
         setSectionNodeValues(node, height(node), value);
