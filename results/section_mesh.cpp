@@ -276,8 +276,11 @@ void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
         grid = std::move(fresh);
     }
     grid.size = size;
-    for (int32_t i = grid.count; i < count; ++i)
+    for (int32_t i = grid.count; i < count; ++i) {
+        // The records lie apart: their reads are started ahead.
+        if (i + 8 < count && table[i + 8]) __builtin_prefetch(table[i + 8]->screenCoordinates);
         if (table[i] && take(table[i])) grid.cells.add(cellOf(table[i]->screenCoordinates, size), i);
+    }
     grid.count = count;
     grid.last = count > 0 ? table[count - 1] : nullptr;
 }
