@@ -353,7 +353,8 @@ void timeClippedContourStyles() {
         clearCanvas();
         renderContourView(true);
     });
-    std::printf("cut moved before each frame, boundary contour: %.3f s, %.2f x the anchor\n", moved, moved / uncut);
+    std::printf("cut moved before each frame, boundary contour: %.3f s, %.2f x the anchor, %d pixels, digest %016llx\n",
+                moved, moved / uncut, paintedPixels(), (unsigned long long)pictureDigest());
     ContourSettings.contourObject = 0;
     clipBoundaryKind = clipBoundaryContour;
     contourValues = nullptr;

@@ -51,7 +51,7 @@ struct Node {
     double fieldWeightSum;              // sum of the factors, then a copy of the mean
     void* insituLink;
     int32_t index;                      // position in the node table
-    int32_t spareWord;
+    int32_t sectionDataHint;            // the section mesh's pointer to its data for the node, checked before use
     int32_t firstDof;                   // number of the node's first degree of freedom
     int32_t spareWord2;
     int32_t insituFlag;

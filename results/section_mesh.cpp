@@ -19,8 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 TetraWorkListTable TetraWorkList = {};
@@ -51,53 +50,43 @@ const int8_t quadraticHexahedronCentres[7][2] = {{3, 7}, {8, 9}, {9, 10}, {10, 1
 namespace {
 
 // The data of the model nodes sit in a slot by table position, read a million times a
-// cut; any other node (split and cut points, a node away from its table place) is looked
-// up by address in an open-addressed block, its data kept where a reference to it stays
-// valid while more are added.
+// cut; any other node (split and cut points, a node away from its table place) finds its
+// data by the word it carries, checked against the data's owner (a word left from an
+// earlier cut, or copied with the record, points at data owned by another). The data are
+// kept where a reference to them stays valid while more are added.
 struct OtherNodeData {
-    struct Entry {
-        const Node* node = nullptr;
-        int32_t data = -1;  // -1: erased
+    struct Held {
+        const Node* owner = nullptr;  // null once erased
+        SectionNodeData data{};
     };
-    std::vector<Entry> entries;
-    std::deque<SectionNodeData> data;
-    size_t used = 0;
+    static constexpr size_t blockBits = 12, blockSize = (size_t)1 << blockBits;
+    std::vector<std::unique_ptr<Held[]>> blocks;
+    size_t heldCount = 0;
 
-    size_t placeOf(const Node* node) const {
-        const size_t mask = entries.size() - 1;
-        size_t at = (size_t)(((uint64_t)(uintptr_t)node >> 3) * 0x9E3779B97F4A7C15ull >> 17) & mask;
-        while (entries[at].node && entries[at].node != node) at = (at + 1) & mask;
-        return at;
-    }
+    Held& held(size_t i) { return blocks[i >> blockBits][i & (blockSize - 1)]; }
+    // A node's live data is always the one its word points at: only operator[] sets the word.
     SectionNodeData* find(const Node* node) {
-        if (entries.empty()) return nullptr;
-        const Entry& e = entries[placeOf(node)];
-        return e.node && e.data >= 0 ? &data[(size_t)e.data] : nullptr;
+        const size_t word = (size_t)(uint32_t)node->sectionDataHint;
+        if (word == 0 || word > heldCount) return nullptr;
+        Held& h = held(word - 1);
+        return h.owner == node ? &h.data : nullptr;
     }
     SectionNodeData& operator[](const Node* node) {
-        if ((used + 1) * 2 > entries.size()) {
-            std::vector<Entry> old;
-            old.swap(entries);
-            entries.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
-            for (const Entry& e : old)
-                if (e.node) entries[placeOf(e.node)] = e;
-        }
-        Entry& e = entries[placeOf(node)];
-        if (!e.node) e.node = node, ++used;
-        if (e.data < 0) e.data = (int32_t)data.size(), data.emplace_back();
-        return data[(size_t)e.data];
+        if (SectionNodeData* found = find(node)) return *found;
+        if ((heldCount >> blockBits) >= blocks.size()) blocks.emplace_back(new Held[blockSize]);
+        Held& h = held(heldCount++);
+        h = Held{node, SectionNodeData{}};
+        const_cast<Node*>(node)->sectionDataHint = (int32_t)heldCount;
+        return h.data;
     }
     void erase(const Node* node) {
-        if (entries.empty()) return;
-        Entry& e = entries[placeOf(node)];
-        if (e.node) e.data = -1;
+        if (find(node)) held((size_t)node->sectionDataHint - 1).owner = nullptr;
     }
-    bool empty() const { return data.empty(); }
-    // The block keeps its size: the next cut of the same view fills as many.
+    bool empty() const { return heldCount == 0; }
+    // The blocks stay: the next cut of the same view fills as many.
     void clear() {
-        std::fill(entries.begin(), entries.end(), Entry{});
-        data.clear();
-        used = 0;
+        for (size_t i = 0; i < heldCount; ++i) held(i).owner = nullptr;
+        heldCount = 0;
     }
 };
 
@@ -115,6 +104,9 @@ struct SectionDataStore {
         return i >= 0 && (size_t)i < slots.size() && i < modelTables.nodeCount && modelTables.nodeTable[i] == node;
     }
     SectionNodeData& at(const Node* node) {
+        // A slot is owned only by the node set in it at its table place.
+        const int32_t i = node->index;
+        if (i >= 0 && (size_t)i < slots.size() && slots[(size_t)i].owner == node) return slots[(size_t)i].data;
         if (atTablePlace(node)) {
             Slot& slot = slots[(size_t)node->index];
             if (slot.owner == node) return slot.data;
@@ -212,16 +204,70 @@ struct PointGrid {
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 PointGrid modelNodeGrid, newNodeGrid, vertexGrid;
-std::unordered_map<const Node*, std::unordered_map<const Node*, int32_t>> vertexByParents;
+// Points by their two parents (the lower address first), in one open-addressed block
+// kept from cut to cut.
+template <typename Value>
+struct ParentPairTable {
+    struct Entry {
+        const Node* low = nullptr;
+        const Node* high = nullptr;
+        Value value{};
+    };
+    std::vector<Entry> entries;
+    size_t used = 0;
+
+    size_t placeOf(const Node* low, const Node* high) const {
+        const size_t mask = entries.size() - 1;
+        uint64_t h = (uint64_t)(uintptr_t)low * 0x9E3779B97F4A7C15ull;
+        h ^= ((uint64_t)(uintptr_t)high + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ull;
+        size_t at = (size_t)(h ^ (h >> 29)) & mask;
+        while (entries[at].low && !(entries[at].low == low && entries[at].high == high)) at = (at + 1) & mask;
+        return at;
+    }
+    // Null when the pair is not held.
+    const Value* find(const Node* low, const Node* high) const {
+        if (entries.empty()) return nullptr;
+        const Entry& e = entries[placeOf(low, high)];
+        return e.low ? &e.value : nullptr;
+    }
+    void set(const Node* low, const Node* high, Value value) {
+        if ((used + 1) * 2 > entries.size()) {
+            std::vector<Entry> old;
+            old.swap(entries);
+            entries.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
+            for (const Entry& e : old)
+                if (e.low) entries[placeOf(e.low, e.high)] = e;
+        }
+        Entry& e = entries[placeOf(low, high)];
+        if (!e.low) ++used;
+        e = Entry{low, high, value};
+    }
+    void clear() {
+        if (used) std::fill(entries.begin(), entries.end(), Entry{});
+        used = 0;
+    }
+};
+ParentPairTable<int32_t> vertexByParents;
+// The midpoint found or made for two nodes: the grids hold the same points until they are
+// reset, so a second search for the pair finds the same one.
+ParentPairTable<Node*> midpointByParents;
 
 CellKey cellOf(const double* p, double size) {
     return {(int64_t)std::floor(p[0] / size), (int64_t)std::floor(p[1] / size), (int64_t)std::floor(p[2] / size)};
 }
 
+double gridCellSize() { return 16.0 * std::max(CoincidenceTolerance, 1e-9); }
+
+// False when the grid no longer follows the table and will be made afresh.
+bool gridFollows(const PointGrid& grid, Node* const* table, int32_t count) {
+    if (grid.count == 0) return true;
+    return grid.size == gridCellSize() && count >= grid.count && table[grid.count - 1] == grid.last;
+}
+
 // Brings the grid up to the table's first `count` entries; `take` says which are searched.
 template <typename Take>
 void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
-    double size = 16.0 * std::max(CoincidenceTolerance, 1e-9);
+    double size = gridCellSize();
     if (grid.size != size || count < grid.count || (grid.count > 0 && table[grid.count - 1] != grid.last)) {
         PointGrid fresh;
         fresh.boxed = grid.boxed;
@@ -230,8 +276,11 @@ void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
         grid = std::move(fresh);
     }
     grid.size = size;
-    for (int32_t i = grid.count; i < count; ++i)
+    for (int32_t i = grid.count; i < count; ++i) {
+        // The records lie apart: their reads are started ahead.
+        if (i + 8 < count && table[i + 8]) __builtin_prefetch(table[i + 8]->screenCoordinates);
         if (table[i] && take(table[i])) grid.cells.add(cellOf(table[i]->screenCoordinates, size), i);
+    }
     grid.count = count;
     grid.last = count > 0 ? table[count - 1] : nullptr;
 }
@@ -258,6 +307,7 @@ void forgetSearches() {
     newNodeGrid = PointGrid{};
     vertexGrid = PointGrid{};
     vertexByParents.clear();
+    midpointByParents.clear();
 }
 
 // Lattice points of the linear wedge and hexahedron: the corners' lattice places, the edge
@@ -388,7 +438,9 @@ void interpolateSplitVertex(Node* node) {
     d.isoValue = (1 - d.t) * a.isoValue + d.t * b.isoValue;
 }
 
-Node* findOrCreateMidpointNode(Node* a, Node* b) {
+namespace {
+
+Node* findOrCreateMidpointNodeBySearch(Node* a, Node* b) {
     double q[3];
     for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
     updateGrid(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount, [](const Node* n) {
@@ -412,6 +464,21 @@ Node* findOrCreateMidpointNode(Node* a, Node* b) {
     d = SectionNodeData{{a, b}, 0.5, 0.0, 0.0, sideOfHeight(q[2])};
     interpolateSplitVertex(n);
     return n;
+}
+
+}  // namespace
+
+Node* findOrCreateMidpointNode(Node* a, Node* b) {
+    const Node* low = std::min<const Node*>(a, b);
+    const Node* high = std::max<const Node*>(a, b);
+    // A grid made afresh may hold other points: what was found before no longer holds.
+    if (!gridFollows(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount) ||
+        !gridFollows(newNodeGrid, sectionMeshTables.newNodes, sectionMeshTables.newNodeCount))
+        midpointByParents.clear();
+    if (Node* const* found = midpointByParents.find(low, high)) return *found;
+    Node* made = findOrCreateMidpointNodeBySearch(a, b);
+    midpointByParents.set(low, high, made);
+    return made;
 }
 
 Node* findOrCreateFaceCentreNode(Node* a, Node* c, Node* b, Node* d) {
@@ -612,11 +679,9 @@ int16_t tetrahedronCutEdges(const double values[4], double level, int8_t edges[2
 
 Node* findSectionVertexByParents(const Node* a, const Node* b) {
     const SectionMeshTables& t = sectionMeshTables;
-    auto row = vertexByParents.find(std::min(a, b));
-    if (row == vertexByParents.end()) return nullptr;
-    auto found = row->second.find(std::max(a, b));
-    if (found == row->second.end()) return nullptr;
-    int32_t i = found->second;
+    const int32_t* held = vertexByParents.find(std::min(a, b), std::max(a, b));
+    if (!held || *held < 0) return nullptr;
+    const int32_t i = *held;
     if (i < std::max(0, t.firstVertexMark) || i >= t.nodeCount) return nullptr;
     Node* v = t.nodes[i];
     const SectionNodeData& d = sectionNodeData(v);
@@ -659,7 +724,7 @@ Node* findOrCreateLevelVertex(Node* a, Node* b, double level) {
     if (v != a && v != b) {
         SectionNodeData& d = sectionNodeData(v);
         d.parents[0] = a, d.parents[1] = b;
-        vertexByParents[std::min<const Node*>(a, b)][std::max<const Node*>(a, b)] = v->index;
+        vertexByParents.set(std::min<const Node*>(a, b), std::max<const Node*>(a, b), v->index);
         d.t = t;
         d.isoValue = level;
         interpolateSplitVertex(v);
@@ -724,6 +789,13 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
         if (stage && !stageHoldsVolumeMesh(stage, volume)) continue;
         for (int32_t e = 0; e < volume->elementCount; ++e) {
             const Element* element = volume->elements[e];
+            // The node records lie far apart: the reads of the elements ahead are started
+            // early so that they are not waited for one after another.
+            if (e + 8 < volume->elementCount && volume->elements[e + 8])
+                __builtin_prefetch(volume->elements[e + 8]->nodes);
+            if (e + 4 < volume->elementCount && volume->elements[e + 4])
+                for (int32_t k = 0; k < volume->elements[e + 4]->nodeCount; ++k)
+                    __builtin_prefetch(&volume->elements[e + 4]->nodes[k]->index);
             if (!element) continue;
             int32_t above = 0;
             for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > 0.0;
@@ -739,6 +811,7 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
     // A model node the cut meets lies within the tolerance of that box.
     const double margin = 2.0 * std::max(CoincidenceTolerance, 1e-9);
     modelNodeGrid = PointGrid{};
+    midpointByParents.clear();
     modelNodeGrid.boxed = true;
     for (int j = 0; j < 3; ++j) modelNodeGrid.low[j] = low[j] - margin, modelNodeGrid.high[j] = high[j] + margin;
     int32_t added = 0;
@@ -748,6 +821,7 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
         for (int16_t t = 0; t < count; ++t) added += cutTetrahedronAtLevel(surface, TetraWorkList.tetrahedra[t], 0.0);
     }
     modelNodeGrid = PointGrid{};
+    midpointByParents.clear();
     return added;
 }
 

@@ -1742,18 +1742,16 @@ template <typename Height, typename ToModel, typename Take>
 void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, Height height,
                             ToModel toModel, Take take) {
     std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        std::copy(node->screenCoordinates, node->screenCoordinates + 3, screens[(size_t)i].data());
-    }
     beginSectionMesh();
     SectionValueSource source{&nodeSlot, atNodes, {}};
     // Values per element corner are found by each element's first corner in the table.
     if (!atNodes)
         for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
             source.firsts[modelTables.elementTable[i]] = running;
+    // One pass over the node records keeps their screen positions and sets their heights.
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
+        for (int m = 0; m < 3; ++m) screens[(size_t)i][(size_t)m] = node->screenCoordinates[m];
         auto slot = nodeSlot.find(node);
         double value = atNodes && slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0;
         setSectionNodeValues(node, height(node), value);
@@ -1761,13 +1759,13 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
     cutVolumeElementsByClipPlane(nullptr, takeContouredElement, &source);
     toModel();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        std::copy(screens[(size_t)i].begin(), screens[(size_t)i].end(), modelTables.nodeTable[i]->screenCoordinates);
+        for (int m = 0; m < 3; ++m) modelTables.nodeTable[i]->screenCoordinates[m] = screens[(size_t)i][(size_t)m];
     const SectionMeshTables& t = sectionMeshTables;
     for (int32_t f = 0; f < t.faceCount; ++f) {
         const RenderFace* face = static_cast<const RenderFace*>(t.faces[f]);
         SectionPoint polygon[sectionPolygonRoom];
         for (int j = 0; j < 3; ++j) {
-            std::copy(face->vertices[j]->coordinates, face->vertices[j]->coordinates + 3, polygon[j].coordinates);
+            for (int m = 0; m < 3; ++m) polygon[j].coordinates[m] = face->vertices[j]->coordinates[m];
             polygon[j].value = sectionNodeData(face->vertices[j]).resultValue;
             polygon[j].distance = 0;
         }
