@@ -10,6 +10,7 @@
 
 struct Element;
 struct Curve;
+struct MemberLoadPiece;
 
 extern int16_t frameWorkMode;      // work mode of the frame: 1 modelling, 3 member diagrams shown, 10 greenhouse
 extern uint8_t memberProbeShownA;       // values of the member-diagram probe are on the screen
@@ -116,6 +117,11 @@ int ordinateAxisOf(int16_t menu, int16_t component);
 // (sagging positive); space frames 0 N, 1 Vy, 2 Vz, 3 torsion, 4 My, 5 Mz (moments as
 // the vectors on the face towards the second node); trusses 0. Loads at x count from its right side when right is set.
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right = true);
+// The factor a member-load piece is drawn with: 1 outside multi-case builds, its case's
+// view factor in them.
+double memberLoadPieceWeight(const MemberLoadPiece& piece);
+// The numbered line element is a space frame member.
+bool isSpaceFrameLineElement(int32_t e);
 // Brings the shown step's member results into the arrays: in load-combination runs the
 // cases marked shown, each times its view factor (the current combination alone when
 // none is marked), and their member loads with the same factors.
