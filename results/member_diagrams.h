@@ -32,6 +32,13 @@ struct DiagramDragState {
     double savedOffsets[diagramKindCount][3];
     int16_t savedMode;
 };
+// A value label pulled with Alt and the left button.
+struct LabelDragState {
+    uint8_t dragging;
+    int32_t label;               // the label being dragged
+    int32_t press[2];            // where the drag began, window pixels
+    int16_t savedOffset[2];      // the label's offset when it began
+};
 // Shown kinds: order >= 0, a larger order switched on later; -1 hidden.
 struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
@@ -46,6 +53,7 @@ struct DiagramDisplayOrder {
     int16_t placedKinds[2];
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
     DiagramDragState drag;
+    LabelDragState labelDrag;
     double drawnBox[2][3];   // model box of every diagram point the last pass drew; empty: [0] > [1]
 };
 extern DiagramDisplayOrder diagramDisplayOrder;

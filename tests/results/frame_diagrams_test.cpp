@@ -98,6 +98,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "analysis/drivers/dynamic_settings.h"
 #include "analysis/drivers/dynamic_loads.h"
+#include "results/value_label_tools.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
 #include "model/work_lists.h"
@@ -5093,6 +5094,53 @@ protected:
 // "Diagram Info" at mid-span; by ratio 0.25 it reads 3wL^2/32; by length L is taken (the
 // support's zero moment), L + 0.001 shows the out-of-range mark and changes nothing; the
 // close box ends the window and its command.
+// The mid-span label wL^2/8 = 18 of the moment diagram: a Ctrl click on it hides it
+// and it stays hidden through redraws, a second one shows it again; an Alt drag of
+// (15, -8) moves it by that much, and the offset stays through redraws.
+TEST_F(SimpleBeamView, ControlClickHidesALabelAndAnAltDragMovesIt) {
+    chooseDiagram(2, false);
+    static int32_t label;
+    label = -1;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (std::fabs(diagramValueLabels[i].value - w * L * L / 8) < 1e-6) label = i;
+    ASSERT_GE(label, 0) << "a label of wL^2/8";
+    int16_t side = 0;
+    int32_t at[2];
+    computeDiagramLabelAnchor(label, &side, at);
+    WindowRef view = currentViewWindow;
+    ASSERT_TRUE(simulateClick(view, at[0], at[1], simulatedLeft, simulatedControl));
+    ASSERT_TRUE(pumpUntil([] { return label < diagramValueLabelCount && !diagramValueLabels[label].shown; }, 3000));
+    redrawGraphicView(-1, false, false);
+    redrawGraphicView(-1, false, false);
+    ASSERT_LT(label, diagramValueLabelCount);
+    EXPECT_EQ(diagramValueLabels[label].shown, 0) << "hidden through redraws";
+    EXPECT_EQ(diagramValueLabels[label].shownLastTime, 0) << "not drawn";
+    capture("label-hidden-by-control-click.png");
+    ASSERT_TRUE(simulateClick(view, at[0], at[1], simulatedLeft, simulatedControl));
+    ASSERT_TRUE(pumpUntil([] { return label < diagramValueLabelCount && diagramValueLabels[label].shown; }, 3000));
+
+    ASSERT_TRUE(simulateMousePress(view, at[0], at[1], simulatedLeft, simulatedAlt));
+    for (int32_t step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(simulateMouseMove(view, at[0] + 5 * step, at[1] - (8 * step) / 3, simulatedLeft, simulatedAlt));
+        pumpFor(20);
+    }
+    ASSERT_TRUE(simulateMouseRelease(view, at[0] + 15, at[1] - 8, simulatedLeft, simulatedAlt));
+    ASSERT_TRUE(pumpUntil([] { return !isDiagramLabelDragActive(); }, 3000));
+    redrawGraphicView(-1, false, false);
+    redrawGraphicView(-1, false, false);
+    ASSERT_LT(label, diagramValueLabelCount);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[0], 15);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[1], -8);
+    int32_t moved[2];
+    int16_t movedSide = 0;
+    computeDiagramLabelAnchor(label, &movedSide, moved);
+    EXPECT_EQ(moved[0], at[0] + 15);
+    EXPECT_EQ(moved[1], at[1] - 8);
+    EXPECT_EQ(movedSide, side) << "the side kept";
+    EXPECT_EQ(diagramValueLabels[label].shown, 1);
+    capture("label-moved-by-alt-drag.png");
+}
+
 TEST_F(SimpleBeamView, DiagramInfoReadsTheMomentByRatioAndByLength) {
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     chooseDiagram(2, false);   // "Bending Moment Diagram"
