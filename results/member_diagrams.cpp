@@ -1181,6 +1181,12 @@ double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool ri
     }
 }
 
+double memberLoadPieceWeight(const MemberLoadPiece& piece) { return pieceWeight(piece); }
+
+bool isSpaceFrameLineElement(int32_t e) {
+    return numberedLineElements && e >= 0 && e < lineElementCount && memberTypeOf(numberedLineElements[e]) == elementFrame3d;
+}
+
 double computeDiagramSampleStep() { return ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0; }
 
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity) {

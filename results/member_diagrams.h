@@ -11,6 +11,7 @@
 
 struct Element;
 struct Curve;
+struct MemberLoadPiece;
 
 extern int16_t frameWorkMode;      // work mode of the frame: 1 modelling, 3 member diagrams shown, 10 greenhouse
 extern uint8_t memberProbeShownA;       // values of the member-diagram probe are on the screen
@@ -32,6 +33,13 @@ struct DiagramDragState {
     double savedOffsets[diagramKindCount][3];
     int16_t savedMode;
 };
+// A value label pulled with Alt and the left button.
+struct LabelDragState {
+    uint8_t dragging;
+    int32_t label;               // the label being dragged
+    int32_t press[2];            // where the drag began, window pixels
+    int16_t savedOffset[2];      // the label's offset when it began
+};
 // Shown kinds: order >= 0, a larger order switched on later; -1 hidden.
 struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
@@ -46,6 +54,7 @@ struct DiagramDisplayOrder {
     int16_t placedKinds[2];
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
     DiagramDragState drag;
+    LabelDragState labelDrag;
     double drawnBox[2][3];   // model box of every diagram point the last pass drew; empty: [0] > [1]
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
@@ -135,6 +144,11 @@ bool loadImportedMemberSections();
 // share t of member e: straight between the sections, signed as the diagrams draw it;
 // false when e has no imported sections.
 bool importedMemberSectionValue(int32_t e, int16_t component, double t, double* value);
+// The factor a member-load piece is drawn with: 1 outside multi-case builds, its case's
+// view factor in them.
+double memberLoadPieceWeight(const MemberLoadPiece& piece);
+// The numbered line element is a space frame member.
+bool isSpaceFrameLineElement(int32_t e);
 // Brings the shown step's member results into the arrays: in load-combination runs the
 // cases marked shown, each times its view factor (the current combination alone when
 // none is marked), and their member loads with the same factors.

@@ -6,6 +6,7 @@
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
+#include "results/member_diagram_spans.h"
 #include "results/member_diagrams.h"
 
 #include <algorithm>
@@ -206,8 +207,9 @@ bool buildMemberEnvelopes(int16_t component) {
     t.positionCurves.clear();
     std::vector<MemberEnvelopeBuild> builds;
     std::vector<double> lengths;
-    // Per member at the current position: 1 loaded, 2 with a distributed load on it.
-    std::vector<uint8_t> loading;
+    // The current position's pieces by member: those of member m are
+    // pieceOrder[firstPiece[m] .. firstPiece[m + 1]).
+    std::vector<int32_t> firstPiece, filled, pieceOrder;
     bool solved = solveTravelingLoadCases([&](int32_t c) {
         const int32_t members = lineMemberCount();
         if (!started) {
@@ -219,11 +221,18 @@ bool buildMemberEnvelopes(int16_t component) {
                 if (computeLineElementGeometry(numberedLineElements[e], axes, &L)) lengths[(size_t)e] = L;
             }
         }
-        loading.assign((size_t)members, 0);
+        // Each member's pieces of this position, gathered in one pass over the list.
+        firstPiece.assign((size_t)members + 1, 0);
         for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
-            const MemberLoadPiece& p = memberLoadPieces[k];
-            if (p.member < 0 || p.member >= members) continue;
-            loading[(size_t)p.member] |= p.shape == memberLoadDistributed ? 3 : 1;
+            const int32_t m = memberLoadPieces[k].member;
+            if (m >= 0 && m < members) ++firstPiece[(size_t)m + 1];
+        }
+        for (int32_t m = 0; m < members; ++m) firstPiece[(size_t)m + 1] += firstPiece[(size_t)m];
+        pieceOrder.resize((size_t)firstPiece[(size_t)members]);
+        filled.assign(firstPiece.begin(), firstPiece.end() - 1);
+        for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
+            const int32_t m = memberLoadPieces[k].member;
+            if (m >= 0 && m < members) pieceOrder[(size_t)filled[(size_t)m]++] = k;
         }
         const bool keep = kept < travelingPositionPointBudget && c >= 0;
         if (keep && (size_t)c >= t.positionCurves.size()) t.positionCurves.resize((size_t)c + 1);
@@ -232,17 +241,19 @@ bool buildMemberEnvelopes(int16_t component) {
             if (L <= 0.0) continue;
             MemberValueCurve curve;
             MemberEnvelopeBuild& build = builds[(size_t)e];
-            if (!loading[(size_t)e]) {
+            const int32_t pieceCount = firstPiece[(size_t)e + 1] - firstPiece[(size_t)e];
+            if (pieceCount == 0) {
                 // Straight: the two end values say it all.
                 const double first = computeMemberDiagramValue(e, component, 0.0, true);
                 const double last = computeMemberDiagramValue(e, component, L, true);
                 build.lines.push_back({first, last, c});
                 if (keep) curve = {{0.0, first, c}, {1.0, last, c}};
             } else {
-                // Point loads alone leave the diagram straight between them: the ends and
-                // the loads' two sides are its exact points.
-                const double step = loading[(size_t)e] & 2 ? L / segments : 0.0;
-                curve = sampleMemberComponentCurve(e, component, step, c);
+                // Exact between its breaks: straight under point loads alone, a polynomial
+                // under a distributed piece, known at its turning points and step points.
+                const std::vector<MemberDiagramSpan> spans =
+                    computeMemberDiagramSpans(e, component, L, pieceOrder.data() + firstPiece[(size_t)e], pieceCount);
+                curve = sampleMemberDiagramSpans(spans, L, segments, c);
                 if (curve.empty()) continue;
                 build.upper.add(curve, true);
                 build.lower.add(curve, false);
@@ -251,6 +262,7 @@ bool buildMemberEnvelopes(int16_t component) {
                 std::vector<MemberValueCurve>& row = t.positionCurves[(size_t)c];
                 if (row.size() < (size_t)members) row.resize((size_t)members);
                 kept += curve.size();
+                curve.shrink_to_fit();
                 row[(size_t)e] = std::move(curve);
             }
         }

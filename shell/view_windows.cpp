@@ -39,6 +39,7 @@
 #include "results/clip_section_diagram.h"
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
+#include "results/value_label_tools.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
@@ -424,6 +425,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
+        if (isDiagramLabelDragActive()) {
+            moveDiagramLabelDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         if (systemEquationsView && window == currentViewWindow) trackModelHover(lowWordSigned(lng), highWordSigned(lng));
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
@@ -446,6 +451,13 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (message == msgRightButtonDown && window == currentViewWindow && viewReadyForPresses &&
             beginDiagramDrag(lowWordSigned(lng), highWordSigned(lng)))
             return 0;
+        // Over a member diagram, Ctrl hides or shows a value label, Alt drags one.
+        if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses) {
+            const int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
+            const bool control = (word & mouseKeyControl) != 0, shift = (word & mouseKeyShift) != 0;
+            if (control && !shift && toggleHiddenLabel(x, y)) return 0;
+            if (!control && isKeyDown(keyAlt) && beginDiagramLabelDrag(x, y)) return 0;
+        }
         // In manual assembly an element or a load is picked up and carried to the equations.
         if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses) {
             recordPointer(lng);
@@ -465,6 +477,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         recordPointer(lng);
         if (message == msgLeftButtonUp && isEquationDragActive()) {
             endEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (message == msgLeftButtonUp && isDiagramLabelDragActive()) {
+            endDiagramLabelDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
         if (message == msgLeftButtonUp && isShapeNodeDragActive()) {

@@ -138,12 +138,9 @@ void applyLoadSetsOfStepTime(double t, std::vector<double>* saved) {
     saved->assign((size_t)n * 4, 0.0);
     for (int16_t s = 0; s < n; ++s)
         for (int k = 0; k < 4; ++k) (*saved)[(size_t)s * 4 + k] = attributeSetTables.loadSetTable[s]->values[k];
+    // The static sets keep their values: a run that sets them aside while it steps adds
+    // their preload, displacements and fixed-end forces, to every stored step.
     applyLoadTimeFunctions(t);
-    if (!areStaticLoadsAsideDuringSteps()) return;
-    for (int16_t s = 0; s < n; ++s) {
-        LoadSet* set = attributeSetTables.loadSetTable[s];
-        if (set->dynamicState == loadStatic) std::fill(set->values, set->values + 4, 0.0);
-    }
 }
 
 void restoreLoadSetValues(const std::vector<double>& saved) {

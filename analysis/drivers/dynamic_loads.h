@@ -19,12 +19,12 @@ void setStaticLoadsAside();
 void restoreStaticLoads();
 bool hasStaticLoadSets();
 // The linear runs of the model's settings zero the static sets while their steps run
-// (Newmark or Wilson integration, mode superposition): a stored step's member forces
-// hold none of them.
+// (Newmark or Wilson integration, mode superposition), solved alone as a preload that
+// every stored step then holds.
 bool areStaticLoadsAsideDuringSteps();
-// Each load set's magnitudes as the run had them at time t of its steps: every
-// harmonic and transient set at t, the static ones zeroed where the run set them
-// aside. The sets' own values are kept in saved (4 per set) for restoreLoadSetValues.
+// Each load set's magnitudes as a stored step at time t holds them: every harmonic and
+// transient set at t, the static ones as they are. The sets' own values are kept in
+// saved (4 per set) for restoreLoadSetValues.
 void applyLoadSetsOfStepTime(double t, std::vector<double>* saved);
 void restoreLoadSetValues(const std::vector<double>& saved);
 bool hasDynamicLoadsOrMotions();

@@ -97,6 +97,8 @@
 #include "shell/view_menu.h"
 #include "attributes/windows/assignment_panels.h"
 #include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/dynamic_loads.h"
+#include "results/value_label_tools.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
 #include "model/work_lists.h"
@@ -4943,6 +4945,73 @@ TEST_F(HarmonicBeamView, AShownStepsMomentBendsUnderTheLoadOfItsOwnTime) {
     EXPECT_EQ(shown, 2);
 }
 
+// The same beam under a static uniform load too, ws = 3 downward: Newmark steps hold it
+// as a preload in their end forces, and the diagram between the ends carries it as well,
+// M(0) - 2 M(L/2) + M(L) = -(ws + w sin(0.5 t)) (L/2)^2. Solved again with the static
+// load at 0, the mid-span moment of each step is ws L^2/8 less (the harmonic part is the
+// same), the pinned ends' moments the same.
+class HarmonicOnStaticBeamView : public HarmonicBeamView {
+protected:
+    static constexpr double ws = 3.0;
+    LoadSet* preload = nullptr;
+    void addLoads() override {
+        ASSERT_GT(modelTables.curveCount, 0);
+        preload = appendLoadSet();
+        preload->loadKind = loadUniform;
+        preload->direction = loadDirectionY;
+        for (double& v : preload->values) v = 0.0;
+        preload->values[0] = -ws;
+        preload->objectKind = loadObjectCurves;
+        preload->dynamicState = loadStatic;
+        appendLoadSetObject(preload, modelTables.curveTable[0]);
+    }
+    // The moments at 0, L/2 and L of the steps at t = 2 and 8, each shown in the
+    // Multi-step View after a solve from the menu.
+    std::vector<std::array<double, 3>> solveAndReadSteps() {
+        std::vector<std::array<double, 3>> out;
+        EXPECT_EQ(solveFromMenuStoringResults(), statusSolved);
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        chooseDiagram(2, false);   // "Bending Moment Diagram"
+        EXPECT_NE(multiStepViewWindowB, nullptr);
+        for (double t : {2.0, 8.0}) {
+            int32_t k = -1;
+            for (int32_t i = 0; i < steps.count; ++i)
+                if (std::fabs(steps.stepValues[i] - t) < 1e-9) k = i;
+            EXPECT_GE(k, 0) << "a step at t = " << t;
+            if (k < 0) return out;
+            typeDynamicStep(std::to_string(shownStepNumber(browseDynamicSteps, k)));
+            EXPECT_EQ(CurrentResultStep.dynamicStep, k);
+            out.push_back({computeMemberDiagramValue(0, 2, 0.0), computeMemberDiagramValue(0, 2, 0.5 * L),
+                           computeMemberDiagramValue(0, 2, L)});
+        }
+        return out;
+    }
+};
+
+TEST_F(HarmonicOnStaticBeamView, AStepsDiagramHoldsTheStaticLoadItsEndForcesHold) {
+    dynamicSettings.integrationMethod = integrateNewmark;
+    storeDynamicSettingsInModel();
+    ASSERT_TRUE(areStaticLoadsAsideDuringSteps()) << "the run sets the static load aside";
+    const std::vector<std::array<double, 3>> both = solveAndReadSteps();
+    ASSERT_EQ(both.size(), 2u);
+    const double h = 0.5 * L, times[2] = {2.0, 8.0};
+    for (size_t i = 0; i < 2; ++i) {
+        const double load = ws + w * std::sin(omega * times[i]);
+        EXPECT_NEAR(both[i][0] - 2 * both[i][1] + both[i][2], -load * h * h, 1e-9 * w * h * h) << times[i];
+    }
+    capture("harmonic-on-static-beam-moment-t8.png");
+    preload->values[0] = 0.0;
+    analysisSetup.solutionState = 1;   // unsolved again, as after an edit
+    const std::vector<std::array<double, 3>> harmonic = solveAndReadSteps();
+    ASSERT_EQ(harmonic.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(times[i]);
+        EXPECT_NEAR(both[i][1] - harmonic[i][1], ws * L * L / 8, 1e-6 * ws * L * L);
+        EXPECT_NEAR(both[i][0] - harmonic[i][0], 0.0, 1e-6 * ws * L * L);
+        EXPECT_NEAR(both[i][2] - harmonic[i][2], 0.0, 1e-6 * ws * L * L);
+    }
+}
+
 // A simply supported beam of one member, span 6, under a uniform w = 4 downward: the
 // bending moment w x (L - x) / 2, wL^2/8 at mid-span and 3wL^2/32 at a quarter.
 class SimpleBeamView : public FrameDiagramView {
@@ -5025,6 +5094,53 @@ protected:
 // "Diagram Info" at mid-span; by ratio 0.25 it reads 3wL^2/32; by length L is taken (the
 // support's zero moment), L + 0.001 shows the out-of-range mark and changes nothing; the
 // close box ends the window and its command.
+// The mid-span label wL^2/8 = 18 of the moment diagram: a Ctrl click on it hides it
+// and it stays hidden through redraws, a second one shows it again; an Alt drag of
+// (15, -8) moves it by that much, and the offset stays through redraws.
+TEST_F(SimpleBeamView, ControlClickHidesALabelAndAnAltDragMovesIt) {
+    chooseDiagram(2, false);
+    static int32_t label;
+    label = -1;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (std::fabs(diagramValueLabels[i].value - w * L * L / 8) < 1e-6) label = i;
+    ASSERT_GE(label, 0) << "a label of wL^2/8";
+    int16_t side = 0;
+    int32_t at[2];
+    computeDiagramLabelAnchor(label, &side, at);
+    WindowRef view = currentViewWindow;
+    ASSERT_TRUE(simulateClick(view, at[0], at[1], simulatedLeft, simulatedControl));
+    ASSERT_TRUE(pumpUntil([] { return label < diagramValueLabelCount && !diagramValueLabels[label].shown; }, 3000));
+    redrawGraphicView(-1, false, false);
+    redrawGraphicView(-1, false, false);
+    ASSERT_LT(label, diagramValueLabelCount);
+    EXPECT_EQ(diagramValueLabels[label].shown, 0) << "hidden through redraws";
+    EXPECT_EQ(diagramValueLabels[label].shownLastTime, 0) << "not drawn";
+    capture("label-hidden-by-control-click.png");
+    ASSERT_TRUE(simulateClick(view, at[0], at[1], simulatedLeft, simulatedControl));
+    ASSERT_TRUE(pumpUntil([] { return label < diagramValueLabelCount && diagramValueLabels[label].shown; }, 3000));
+
+    ASSERT_TRUE(simulateMousePress(view, at[0], at[1], simulatedLeft, simulatedAlt));
+    for (int32_t step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(simulateMouseMove(view, at[0] + 5 * step, at[1] - (8 * step) / 3, simulatedLeft, simulatedAlt));
+        pumpFor(20);
+    }
+    ASSERT_TRUE(simulateMouseRelease(view, at[0] + 15, at[1] - 8, simulatedLeft, simulatedAlt));
+    ASSERT_TRUE(pumpUntil([] { return !isDiagramLabelDragActive(); }, 3000));
+    redrawGraphicView(-1, false, false);
+    redrawGraphicView(-1, false, false);
+    ASSERT_LT(label, diagramValueLabelCount);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[0], 15);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[1], -8);
+    int32_t moved[2];
+    int16_t movedSide = 0;
+    computeDiagramLabelAnchor(label, &movedSide, moved);
+    EXPECT_EQ(moved[0], at[0] + 15);
+    EXPECT_EQ(moved[1], at[1] - 8);
+    EXPECT_EQ(movedSide, side) << "the side kept";
+    EXPECT_EQ(diagramValueLabels[label].shown, 1);
+    capture("label-moved-by-alt-drag.png");
+}
+
 TEST_F(SimpleBeamView, DiagramInfoReadsTheMomentByRatioAndByLength) {
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     chooseDiagram(2, false);   // "Bending Moment Diagram"

@@ -374,6 +374,84 @@ TEST_F(TravelingLoad, EnvelopesOfManyMembersEqualTheBruteForceAtEveryStepPoint) 
     }
 }
 
+// A beam of four members under a trapezoidal load of its own, crossed by an axle and a
+// uniform load: the members under the distributed loads are curved between the step
+// points. Both envelopes of the moment and the shear, at every step point (the shear a
+// quarter step after, the axle standing on step points), equal the largest and the
+// smallest value of any position there; the peak of the largest moment stands where
+// that position's shear is zero.
+TEST_F(TravelingLoad, EnvelopesUnderUniformAndTrapezoidalLoadsEqualTheBruteForceAtEveryStepPoint) {
+    const double span = 8.0;
+    const int n = 4, segments = 10;
+    Curve* beam = simpleBeam(span, n);
+    LoadSet* trapezoid = load(loadLinearPart, loadDirectionY, -1.0, loadObjectCurves, {beam});
+    trapezoid->values[1] = -3.0, trapezoid->values[2] = 1.0, trapezoid->values[3] = 1.5, trapezoid->locationMode = 0;
+    axles({0.0}, {-4.0});
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    p.uniformLoadOn = 1, p.uniformIntensity = -2.0, p.uniformStart = 0.7, p.uniformLength = 2.5;
+    travelingLoadRun.positions.segmentsPerElement = segments;
+    const double L = span / n;
+    // The envelope at a step point: the extreme of its points there (both sides of a
+    // jump), read off the line between its neighbours when it has none.
+    auto extremeAt = [](const MemberValueCurve& curve, double r, bool upper) {
+        double best = upper ? -1e300 : 1e300;
+        bool found = false;
+        for (const MemberValuePoint& q : curve)
+            if (std::fabs(q.ratio - r) < 1e-12) best = upper ? std::max(best, q.value) : std::min(best, q.value), found = true;
+        return found ? best : interpolateValueCurve(curve, r);
+    };
+    for (int16_t component : {int16_t(2), int16_t(1)}) {
+        SCOPED_TRACE(component);
+        ASSERT_TRUE(buildMemberEnvelopes(component));
+        ASSERT_EQ(lineElementResults.elementCount, n);
+        const size_t row = segments + 1;
+        std::vector<double> largest(n * row, -1e300), smallest(n * row, 1e300);
+        bool varying = false;
+        ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) {
+            for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
+                const MemberLoadPiece& q = memberLoadPieces[k];
+                varying = varying || (q.shape == memberLoadDistributed && std::fabs(q.q[1][0] - q.q[1][2]) > 0.1);
+            }
+            for (int32_t e = 0; e < n; ++e)
+                for (int k = 0; k <= segments; ++k)
+                    for (bool right : {false, true}) {
+                        // An axle stands on the step point to a rounding error: just either side.
+                        const double x = std::clamp(L * k / segments + (right ? 1e-13 : -1e-13), 0.0, L);
+                        const double v = computeMemberDiagramValue(e, component, x, right);
+                        largest[e * row + k] = std::max(largest[e * row + k], v);
+                        smallest[e * row + k] = std::min(smallest[e * row + k], v);
+                    }
+        }));
+        EXPECT_TRUE(varying) << "the trapezoid is on the members at every position";
+        for (int32_t e = 0; e < n; ++e)
+            for (int k = 0; k <= segments; ++k) {
+                const double r = (double)k / segments;
+                EXPECT_NEAR(extremeAt(travelingEnvelopes.maxEnvelope[(size_t)e], r, true), largest[e * row + k], 1e-9)
+                    << e << " " << k;
+                EXPECT_NEAR(extremeAt(travelingEnvelopes.minEnvelope[(size_t)e], r, false), smallest[e * row + k], 1e-9)
+                    << e << " " << k;
+            }
+    }
+    // The largest moment of all: at its position, the shear changes sign there.
+    ASSERT_TRUE(buildMemberEnvelopes(2));
+    double extreme = 0.0;
+    const int32_t at = findExtremePosition(true, &extreme);
+    ASSERT_GE(at, 0);
+    int32_t member = -1;
+    double ratio = 0.0;
+    for (int32_t e = 0; e < n; ++e)
+        for (const MemberValuePoint& q : travelingEnvelopes.maxEnvelope[(size_t)e])
+            if (q.tag == at && q.value == extreme) member = e, ratio = q.ratio;
+    ASSERT_GE(member, 0);
+    ASSERT_TRUE(solveTravelingLoadCases([&](int32_t c) {
+        if (c != at) return;
+        const double x = ratio * L, h = 1e-6;
+        EXPECT_NEAR(computeMemberDiagramValue(member, 2, x, true), extreme, 1e-9);
+        EXPECT_LE(computeMemberDiagramValue(member, 1, x - h, false) * computeMemberDiagramValue(member, 1, x + h, true), 0.0)
+            << "the peak where the shear is zero, at " << x;
+    }));
+}
+
 // A uniform train load longer than the span: the moment envelope at mid-span reaches
 // wL^2/8, the span fully covered.
 TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {
