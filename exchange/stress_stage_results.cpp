@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -78,6 +79,11 @@ struct StageStore {
     std::vector<int32_t> stageNodeCounts;
     std::vector<int16_t> nodeDofs;               // per node, its degree-of-freedom count in the blocks
     int32_t threads = 1;                         // the element work's threads, taken once for the model
+    // The room of stage files read and of stages given up, taken again by the files read
+    // after them: fresh room costs a fault and a clearing per page, every stage.
+    std::mutex spareGuard;
+    std::vector<StageFile3dValues> spareValues;
+    std::vector<std::string> spareBytes;
     // The 3-D solvers' stage files, read and parsed ahead of the stage being stored on
     // threads of their own; last, so that they are waited for before the rest goes.
     std::vector<std::future<ReadStage>> readAhead;
@@ -118,11 +124,13 @@ void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& group
     runTasksOnWorkers(runs, threads, spreadRun);
 }
 
-ReadStage readStageFile(const std::string& folder, bool consolidation, const StageFile3dLayout& layout,
-                        int32_t stage) {
+// Spare room kept for the stage files still to be read: a few of each.
+constexpr size_t spareRoomKept = 3;
+
+ReadStage readStageFile(StageStore& store, int32_t stage) {
     ReadStage read;
-    const std::string name = stageResultFileName3d(consolidation, stage);
-    std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+    const std::string name = stageResultFileName3d(store.consolidation, stage);
+    std::ifstream in(std::filesystem::path(store.folder) / name, std::ios::binary);
     if (!in) {
         read.refusal = name + " cannot be found.";
         return read;
@@ -130,9 +138,23 @@ ReadStage readStageFile(const std::string& folder, bool consolidation, const Sta
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    std::string bytes(size > 0 ? (size_t)size : 0, '\0');
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> lock(store.spareGuard);
+        if (!store.spareValues.empty()) {
+            read.values = std::move(store.spareValues.back());
+            store.spareValues.pop_back();
+        }
+        if (!store.spareBytes.empty()) {
+            bytes = std::move(store.spareBytes.back());
+            store.spareBytes.pop_back();
+        }
+    }
+    bytes.resize(size > 0 ? (size_t)size : 0);
     if (size > 0 && !in.read(bytes.data(), size)) bytes.clear();
-    read.sound = parseStageResultFile3d(bytes, layout, name, read.values, read.refusal);
+    read.sound = parseStageResultFile3d(bytes, store.layout, name, read.values, read.refusal);
+    std::lock_guard<std::mutex> lock(store.spareGuard);
+    if (store.spareBytes.size() < spareRoomKept) store.spareBytes.push_back(std::move(bytes));
     return read;
 }
 
@@ -152,16 +174,19 @@ constexpr int32_t stagesReadAhead = 1;
 
 void startReadingStage(StageStore& store, int32_t stage) {
     if (stage < 0 || stage >= (int32_t)store.readAhead.size() || store.readAhead[(size_t)stage].valid()) return;
-    const StageStore& from = store;
-    store.readAhead[(size_t)stage] =
-        startAside([&from, stage] { return readStageFile(from.folder, from.consolidation, from.layout, stage); });
+    store.readAhead[(size_t)stage] = startAside([&store, stage] { return readStageFile(store, stage); });
 }
 
 bool takeStageFile(StageStore& store, int32_t stage, MadeStage& made) {
     startReadingStage(store, stage);
     for (int32_t k = 1; k <= stagesReadAhead; ++k) startReadingStage(store, stage + k);
     ReadStage read = store.readAhead[(size_t)stage].get();
-    made.values = std::move(read.values);
+    // The room of the stage that was made here before goes to the files still to be read.
+    std::swap(made.values, read.values);
+    {
+        std::lock_guard<std::mutex> lock(store.spareGuard);
+        if (store.spareValues.size() < spareRoomKept) store.spareValues.push_back(std::move(read.values));
+    }
     made.refusal = std::move(read.refusal);
     return read.sound;
 }

@@ -7,13 +7,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 struct OpenFileRecord {
     int descriptor;
@@ -204,25 +210,100 @@ constexpr int64_t directRunBytes = 1 << 20;
 // They go through an aligned copy of this many bytes at a time.
 constexpr int64_t directPieceBytes = 4 << 20;
 
-// The direct descriptor and aligned piece of one call's runs, opened with its first run
-// and kept for the rest.
+// The direct descriptor, aligned pieces and writer of one call's runs, made with its
+// first run and kept for the rest. The writer thread puts one piece on the disk while
+// the caller looks for holes and fills the other piece.
 struct DirectPages {
+    struct Piece {
+        const uint8_t* bytes;   // the caller's, alive until the call returns
+        off_t at;
+        int64_t length;
+        int slot;
+    };
     int descriptor = -1;
-    void* piece = nullptr;
+    void* pieces[2] = {};
+    int nextSlot = 0;
     bool refused = false;   // the file takes no direct writes: the stream writes every run
+    std::mutex guard;
+    std::condition_variable changed;
+    std::deque<Piece> queued;
+    bool busy[2] = {};
+    bool failed = false;          // a direct write failed: the pieces after it are not tried
+    std::vector<Piece> unwritten; // what the stream must write again
+    bool closing = false;
+    bool ownWriter = false;       // no thread to be had: the caller writes each piece itself
+    std::thread writer;
     DirectPages() = default;
     DirectPages(const DirectPages&) = delete;
     DirectPages& operator=(const DirectPages&) = delete;
     ~DirectPages() {
-        free(piece);
+        finish();
+        free(pieces[0]);
+        free(pieces[1]);
         if (descriptor >= 0) close(descriptor);
+    }
+    bool write(const Piece& piece) const {
+        return pwrite(descriptor, pieces[piece.slot], (size_t)piece.length, piece.at) == (ssize_t)piece.length;
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(guard);
+        for (;;) {
+            changed.wait(lock, [this] { return closing || !queued.empty(); });
+            if (queued.empty()) return;
+            const Piece piece = queued.front();
+            queued.pop_front();
+            const bool skip = failed;
+            lock.unlock();
+            const bool written = !skip && write(piece);
+            lock.lock();
+            if (!written) failed = true, unwritten.push_back(piece);
+            busy[piece.slot] = false;
+            changed.notify_all();
+        }
+    }
+    // Waits for every piece handed over; the writer ends.
+    void finish() {
+        if (!writer.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            closing = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
+    // The piece at slot, filled, goes to the disk; false once a direct write has failed.
+    bool hand(const Piece& piece) {
+        if (ownWriter) {
+            if (write(piece)) return true;
+            failed = true;
+            unwritten.push_back(piece);
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            if (failed) return false;
+            busy[piece.slot] = true;
+            queued.push_back(piece);
+        }
+        changed.notify_all();
+        return true;
+    }
+    // A slot whose last piece is written, to fill next; -1 once a direct write has failed.
+    int freeSlot() {
+        const int slot = nextSlot;
+        nextSlot = 1 - nextSlot;
+        if (ownWriter) return failed ? -1 : slot;
+        std::unique_lock<std::mutex> lock(guard);
+        changed.wait(lock, [this, slot] { return failed || !busy[slot]; });
+        return failed ? -1 : slot;
     }
 };
 
 // Whole pages past the file's end written straight to the disk, from at on: the cache
 // would hold them dirty, and on a machine whose cache is full of others' writes the
 // writer is made to wait for those. False when the file takes no direct writes or a
-// write fails: the stream then writes the run again, and meets a failure itself.
+// write has failed: the stream then writes the run again (and what failed before it, at
+// the call's end), and meets a failure itself.
 bool putPagesDirect(FILE* file, const uint8_t* bytes, int64_t n, off_t at, DirectPages& direct) {
 #if defined(__linux__) && defined(O_DIRECT)
     if (direct.descriptor < 0) {
@@ -231,20 +312,42 @@ bool putPagesDirect(FILE* file, const uint8_t* bytes, int64_t n, off_t at, Direc
         direct.descriptor = open(path, O_WRONLY | O_DIRECT | O_CLOEXEC);
         if (direct.descriptor < 0) return false;
     }
-    if (!direct.piece && posix_memalign(&direct.piece, (size_t)holePageBytes, (size_t)directPieceBytes) != 0) {
-        direct.piece = nullptr;
-        return false;
+    for (void*& piece : direct.pieces)
+        if (!piece && posix_memalign(&piece, (size_t)holePageBytes, (size_t)directPieceBytes) != 0) {
+            piece = nullptr;
+            return false;
+        }
+    if (!direct.writer.joinable() && !direct.ownWriter) {
+        try {
+            direct.writer = std::thread([&direct] { direct.run(); });
+        } catch (const std::system_error&) {
+            direct.ownWriter = true;
+        }
     }
     for (int64_t done = 0; done < n; done += directPieceBytes) {
         const int64_t length = std::min(n - done, directPieceBytes);
-        std::memcpy(direct.piece, bytes + done, (size_t)length);
-        if (pwrite(direct.descriptor, direct.piece, (size_t)length, at + (off_t)done) != (ssize_t)length) return false;
+        const int slot = direct.freeSlot();
+        if (slot < 0) return false;
+        std::memcpy(direct.pieces[slot], bytes + done, (size_t)length);
+        if (!direct.hand({bytes + done, at + (off_t)done, length, slot})) return false;
     }
     return true;
 #else
     (void)file, (void)bytes, (void)n, (void)at, (void)direct;
     return false;
 #endif
+}
+
+// Every direct piece on the disk, or written again through the stream where one failed;
+// the stream is left at position. False when the stream fails too.
+bool settleDirectPages(FILE* file, DirectPages& direct, off_t position) {
+    direct.finish();
+    if (direct.unwritten.empty()) return true;
+    direct.refused = true;
+    for (const DirectPages::Piece& piece : direct.unwritten)
+        if (fseeko(file, piece.at, SEEK_SET) != 0 || !putBytes(file, piece.bytes, piece.length)) return false;
+    direct.unwritten.clear();
+    return fseeko(file, position, SEEK_SET) == 0;
 }
 
 // A run of data bytes at the file's position start + done: its whole pages past the end
@@ -306,6 +409,7 @@ bool writeFileDataLeavingHoles(FILE* file, const void* buffer, int64_t n) {
         }
         done = stop;
     }
+    if (!settleDirectPages(file, direct, start + (off_t)n)) return true;
     // A file that ends in a hole still reaches the end of the bytes.
     if (leftHoles) {
         const off_t last = start + (off_t)n;
