@@ -471,8 +471,8 @@ TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAHeldBlockSolvedFromTheMenuCarr
 }
 
 // Two load combinations, the bar heated in the first and not in the second, in the held
-// block solved from the Solve menu: the first case's bar carries -E b A b alpha dT, the
-// second's nothing, and the block does not move in either.
+// block opened in the view and solved from the Solve menu: the first case's bar carries
+// -E b A b alpha dT, the second's nothing, and the block does not move in either.
 TEST_F(HeldMemberStrainMenu, TwoLoadCasesSolvedFromTheMenuHoldTheHeatedBarInTheFirstOnly) {
     const double alpha = 1e-5, rise = 50.0, held = -memberModulus * memberArea * alpha * rise;
     Curve* member;
@@ -485,7 +485,14 @@ TEST_F(HeldMemberStrainMenu, TwoLoadCasesSolvedFromTheMenuHoldTheHeatedBarInTheF
         attributeSetTables.loadCombinations[k]->loadSetUsed[0] = k == 0,
         attributeSetTables.loadCombinations[k]->loadSetFactors[0] = k == 0 ? 1.0 : 0.0;
     attributeSetTables.loadCombinationsOn = 1;
-    saveModel();
+    // Opened again in the view as a user finds it, the combinations with it.
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    end = nullptr;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (modelTables.nodeTable[k]->coordinates[0] == 4.0 && modelTables.nodeTable[k]->coordinates[1] == 0.0)
+            end = modelTables.nodeTable[k];
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(attributeSetTables.loadCombinationCount, 2);
     ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 2);
