@@ -307,6 +307,8 @@ void runLinearLoadCombinationAnalysis() {
         if (status == statusSolved && solveState.loadCaseVectors && solveState.loadCaseVectors[c])
             std::copy(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + solveState.systemVectorLength, solveState.loadVector);
         if (status == statusSolved) computeReactionsOfSolution();
+        // The embedded members and anchors store the force this case holds them in.
+        useCasePrescribedAxialForces((int16_t)c);
         finishSolutionStep(status);
         if (c < catalogue->count) {
             catalogue->offsets[c] = resultWritePosition;

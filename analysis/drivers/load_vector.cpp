@@ -156,6 +156,7 @@ void buildLoadVector(int16_t mode, double time) {
         // Member loads of every case stay, each tagged with its case, for the diagrams.
         prepareLineElementResults();
         clearMemberLoadPieces();
+        clearCasePrescribedAxialForces();
         for (int32_t c = 0; c < solveState.multiLoadCaseCount && c < attributeSetTables.loadCombinationCount; ++c) {
             convertLoadCombinationCase((int16_t)c);
             assembleNodalLoadVector();

@@ -6,7 +6,6 @@
 #include "analysis/elements/element_matrices.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
-#include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -58,21 +57,21 @@ const PropertySet* memberLoadOwner(const LoadSet* set, const void* object) {
 }
 
 // Trusses and frames take member loads as fixed-end forces, and anchors a prescribed strain
-// in static runs of one load case but the elasto-plastic stages (which carry their
-// anchors' forces from stage to stage without the loads that held them); other line
-// elements have no such routine yet.
+// in static runs but the elasto-plastic stages (which carry their anchors' forces from
+// stage to stage without the loads that held them); other line elements have no such
+// routine yet.
 bool isServedMemberLoad(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner) return false;
     if (isTrussOrFrameType(owner->elementType)) return true;
     return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural() &&
-           !isMultiLoadMode() && !(analysisSettings.staged && analysisSettings.materialNonlinear);
+           !(analysisSettings.staged && analysisSettings.materialNonlinear);
 }
 
 // An embedded member holds its prescribed strain or its temperature's expansion in
-// linear static runs of one load case; the iterations of the others do not carry it in
-// the member's pieces yet, and the held force is kept for one case only. A temperature
-// gradient would bend an embedded frame, which nothing holds yet.
+// linear static runs, each load case its own; the iterations of the others do not carry
+// it in the member's pieces yet. A temperature gradient would bend an embedded frame,
+// which nothing holds yet.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     bool thermal = set->loadKind == loadThermal;
     if ((set->loadKind != loadSelfStraining && !thermal) ||
@@ -81,7 +80,7 @@ bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner || !isEmbeddedType(owner->elementType)) return false;
     if (thermal && (set->values[1] != 0.0 || set->values[2] != 0.0)) return true;
-    return isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural() || isMultiLoadMode();
+    return isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural();
 }
 
 bool refuseMemberLoads() {

@@ -264,6 +264,11 @@ void freeLineElementResultArrays() {
     r.prescribedAxialMembers = static_cast<const Element**>(releaseBlock(r.prescribedAxialMembers));
     r.prescribedAxialForces = static_cast<double*>(releaseBlock(r.prescribedAxialForces));
     r.prescribedAxialForceCount = r.prescribedAxialForceRoom = 0;
+    clearCasePrescribedAxialForces();
+    r.caseHeldMembers = static_cast<const Element**>(releaseBlock(r.caseHeldMembers));
+    r.caseHeldForces = static_cast<double*>(releaseBlock(r.caseHeldForces));
+    r.caseHeldCases = static_cast<int16_t*>(releaseBlock(r.caseHeldCases));
+    r.caseHeldRoom = 0;
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
@@ -390,6 +395,7 @@ void keepChordEndForces(const Element* member, const double local[12], const dou
 }
 
 void keepCaseFixedEndForces(int16_t c) {
+    keepCasePrescribedAxialForces(c);
     LineElementResults& r = lineElementResults;
     if (!r.allocated || c < 0 || c >= r.caseCount || !r.fixedEndForces || !r.caseFixedEndForces[c]) return;
     std::memcpy(r.caseFixedEndForces[c], r.fixedEndForces, sizeof(double) * 12 * r.elementCount);
@@ -433,6 +439,30 @@ void addPrescribedAxialForce(const Element* member, double force) {
 double prescribedAxialForceOf(const Element* member) {
     int32_t k = heldForceEntry(member);
     return k >= 0 ? lineElementResults.prescribedAxialForces[k] : 0.0;
+}
+
+void clearCasePrescribedAxialForces() { lineElementResults.caseHeldCount = 0; }
+
+void keepCasePrescribedAxialForces(int16_t c) {
+    LineElementResults& r = lineElementResults;
+    for (int32_t k = 0; k < r.prescribedAxialForceCount; ++k) {
+        if (r.caseHeldCount == r.caseHeldRoom) {
+            r.caseHeldRoom += 64;
+            r.caseHeldMembers = reallocateArray<const Element*>(r.caseHeldMembers, r.caseHeldRoom);
+            r.caseHeldForces = reallocateArray<double>(r.caseHeldForces, r.caseHeldRoom);
+            r.caseHeldCases = reallocateArray<int16_t>(r.caseHeldCases, r.caseHeldRoom);
+        }
+        r.caseHeldMembers[r.caseHeldCount] = r.prescribedAxialMembers[k];
+        r.caseHeldForces[r.caseHeldCount] = r.prescribedAxialForces[k];
+        r.caseHeldCases[r.caseHeldCount++] = c;
+    }
+}
+
+void useCasePrescribedAxialForces(int16_t c) {
+    LineElementResults& r = lineElementResults;
+    r.prescribedAxialForceCount = 0;
+    for (int32_t k = 0; k < r.caseHeldCount; ++k)
+        if (r.caseHeldCases[k] == c) addPrescribedAxialForce(r.caseHeldMembers[k], r.caseHeldForces[k]);
 }
 
 void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double L, uint8_t releaseStart,

@@ -63,6 +63,12 @@ struct LineElementResults {
     const Element** prescribedAxialMembers;
     double* prescribedAxialForces;
     int32_t prescribedAxialForceCount, prescribedAxialForceRoom;
+    // Runs of several load cases: every case's held forces, each entry tagged with its
+    // case, kept as the cases are built and made the current ones as each is stored.
+    const Element** caseHeldMembers;
+    double* caseHeldForces;
+    int16_t* caseHeldCases;
+    int32_t caseHeldCount, caseHeldRoom;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -142,6 +148,11 @@ void clearFixedEndForces();
 // (clearFixedEndForces zeroes it), 0 for a member without one.
 void addPrescribedAxialForce(const Element* member, double force);
 double prescribedAxialForceOf(const Element* member);
+// The held forces of the cases of a run of several: none kept, the current ones kept
+// as case c's, and case c's made the current ones.
+void clearCasePrescribedAxialForces();
+void keepCasePrescribedAxialForces(int16_t c);
+void useCasePrescribedAxialForces(int16_t c);
 
 // Section values of a prismatic member.
 struct MemberSection {

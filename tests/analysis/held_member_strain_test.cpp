@@ -29,6 +29,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "results/result_windows.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
@@ -310,31 +311,88 @@ TEST_F(HeldMemberStrain, AHeatedBlockAndItsMemberExpandAsTwoSpringsInParallel) {
     }
 }
 
-// Runs of several load cases would keep one case's held force for all: the strain on an
-// anchor or an embedded member is refused there, with the notice, and nothing is solved.
-TEST_F(HeldMemberStrain, ARunOfSeveralLoadCasesRefusesTheStrain) {
-    for (bool anchor : {true, false}) {
-        SCOPED_TRACE(anchor ? "anchor" : "embedded bar");
+// Runs of several load cases hold each case's strain or temperature on its own: two
+// combinations of the member's load (set 1) and a heat on the block (set 2), each
+// case checked against the closed form of the one case alone. Held ends: N = E A e0 and
+// N = -E b A b alpha dT in the case that loads them, nothing in the one that does not; a
+// free anchor shortens e0 L; a block and its bar heated alike lengthen alpha dT L free of
+// force, the block heated alone strains as two springs in parallel.
+TEST_F(HeldMemberStrain, EachLoadCaseOfARunOfSeveralHoldsItsOwnStrainOrTemperature) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, alpha = 1e-5, rise = 50.0;
+    const double hostSide = Eh * (1.0 - Ab), eHost = hostSide * alpha * rise / (hostSide + Eb * Ab);
+    const double heldBar = Eb * Ab * strain, eStrain = -heldBar / (Eh + (Eb - Eh) * Ab);
+    enum Build { anchorHeld, anchorFree, barHeld, barFree, frameFree };
+    struct Case {
+        const char* name;
+        Build build;
+        bool heat, blockHeat;
+        double factors[2][2];                 // per combination: set 1, set 2 (0: not used)
+        double force[2], move[2];             // the member's force, the checked node's move along x
+    } cases[] = {
+        {"anchor, both ends held, strain by 1 and 2", anchorHeld, false, false, {{1, 0}, {2, 0}}, {P, 2 * P}, {0, 0}},
+        {"anchor, outer end free, strain in case 2 only", anchorFree, false, false, {{0, 0}, {1, 0}}, {0, 0},
+         {0, strain * 2.0}},
+        {"bar, held block, heated in case 1 only", barHeld, true, false, {{1, 0}, {0, 0}},
+         {-Eb * Ab * alpha * rise, 0}, {0, 0}},
+        {"bar, free block, strain by 1 and 2", barFree, false, false, {{1, 0}, {2, 0}},
+         {Eb * Ab * eStrain + heldBar, 2 * (Eb * Ab * eStrain + heldBar)},
+         {eStrain * L, 2 * eStrain * L}},
+        {"bar and block heated alike, then the block alone", barFree, true, true, {{1, 1}, {0, 1}},
+         {0, Eb * Ab * eHost}, {alpha * rise * L, eHost * L}},
+        {"frame and block heated alike, then nothing", frameFree, true, true, {{1, 1}, {0, 0}}, {0, 0},
+         {alpha * rise * L, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         clearModelTables();
         Curve* member;
-        if (anchor) buildHostedAnchor(linearAnchor, 1e6, true, &member);
-        else buildReinforcedBlock(elementEmbeddedBar, false, &member);
-        strainOn(member);
+        bool anchor = c.build == anchorHeld || c.build == anchorFree;
+        Node* end = anchor ? buildHostedAnchor(linearAnchor, 1e6, c.build == anchorHeld, &member)
+                           : buildReinforcedBlock(c.build == frameFree ? elementEmbeddedFrame : elementEmbeddedBar,
+                                                  c.build == barHeld, &member);
+        if (c.heat) {
+            member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+            load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+        } else {
+            strainOn(member);
+        }
+        if (c.blockHeat) {
+            SurfaceMesh* block = modelTables.surfaceMeshTable[0];
+            PropertyParameters& host = block->elements[0]->propertySet->parameters;
+            host.thermalExpansion[0] = host.thermalExpansion[1] = alpha;
+            load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {block});
+        }
         clearLoadCombinations();
-        for (double f : {1.0, 2.0}) {
-            LoadCombination* c = addLoadCombination();
-            c->loadSetUsed[0] = 1, c->loadSetFactors[0] = f;
+        for (int k = 0; k < 2; ++k) ASSERT_NE(addLoadCombination(), nullptr);
+        for (int k = 0; k < 2; ++k) {
+            LoadCombination* lc = attributeSetTables.loadCombinations[k];
+            for (int16_t s = 0; s < attributeSetTables.loadSetCount && s < 2; ++s)
+                lc->loadSetUsed[s] = c.factors[k][s] != 0.0, lc->loadSetFactors[s] = c.factors[k][s];
         }
         attributeSetTables.loadCombinationsOn = 1;
         for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 0);
-        ASSERT_EQ(reports.notices().size(), 1u);
-        EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
-                  std::string::npos);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 2);
+        const double scale = anchor ? P : Eb * Ab * alpha * rise, reach = anchor ? strain * 2.0 : alpha * rise * L;
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(loadResultStep(combinationStepList, k));
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], c.move[k], 1e-9 * reach);
+            if (anchor) {
+                ASSERT_TRUE(readAnchorForces());
+                ASSERT_EQ(anchorForceCount, 1);
+                EXPECT_NEAR(anchorForces[0], c.force[k], 1e-9 * scale);
+                continue;
+            }
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            ASSERT_EQ(record->pieceCount, 4);
+            for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force[k], 1e-9 * scale) << j;
+        }
     }
 }
 
@@ -410,6 +468,45 @@ TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAHeldBlockSolvedFromTheMenuCarr
     const EmbeddedBarRecord* record = embeddedBars[0];
     for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], held, 1e-9 * std::fabs(held)) << j;
     saveScreenshot(mainFrameWindow, "embedded-bar-heated-solved-from-menu");
+}
+
+// Two load combinations, the bar heated in the first and not in the second, in the held
+// block opened in the view and solved from the Solve menu: the first case's bar carries
+// -E b A b alpha dT, the second's nothing, and the block does not move in either.
+TEST_F(HeldMemberStrainMenu, TwoLoadCasesSolvedFromTheMenuHoldTheHeatedBarInTheFirstOnly) {
+    const double alpha = 1e-5, rise = 50.0, held = -memberModulus * memberArea * alpha * rise;
+    Curve* member;
+    Node* end = buildReinforcedBlock(elementEmbeddedBar, true, &member);
+    member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+    clearLoadCombinations();
+    for (int k = 0; k < 2; ++k) ASSERT_NE(addLoadCombination(), nullptr);
+    for (int k = 0; k < 2; ++k)
+        attributeSetTables.loadCombinations[k]->loadSetUsed[0] = k == 0,
+        attributeSetTables.loadCombinations[k]->loadSetFactors[0] = k == 0 ? 1.0 : 0.0;
+    attributeSetTables.loadCombinationsOn = 1;
+    // Opened again in the view as a user finds it, the combinations with it.
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    end = nullptr;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (modelTables.nodeTable[k]->coordinates[0] == 4.0 && modelTables.nodeTable[k]->coordinates[1] == 0.0)
+            end = modelTables.nodeTable[k];
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(attributeSetTables.loadCombinationCount, 2);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(loadResultStep(combinationStepList, k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.0, 1e-12);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        for (int j = 0; j <= record->pieceCount; ++j)
+            EXPECT_NEAR(record->resultArrays[0][j], k == 0 ? held : 0.0, 1e-9 * std::fabs(held)) << j;
+    }
+    saveScreenshot(mainFrameWindow, "embedded-bar-heated-in-one-of-two-cases-solved-from-menu");
 }
 
 // The block and its bar heated alike, solved from the Solve menu: the block expands
