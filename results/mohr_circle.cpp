@@ -1080,10 +1080,9 @@ void handleMohrCommand(int16_t item, int16_t notification) {
 }
 
 bool pickMohrPoint(int32_t x, int32_t y) {
-    // Solids are picked on their faces, which this window does not find yet.
-    if (!mohrCircleWindow || isThreeDimensional()) return false;
+    if (!mohrCircleWindow) return false;
     bool changedSign = false;
-    if (!pickPlaneStressPoint(x, y, &changedSign)) return false;
+    if (!pickStressPointAtPixel(x, y, mohrState.componentCount, &changedSign)) return false;
     // A point of the other sign turns the diagram round: its scale is laid out again.
     if (changedSign) mohrState.layoutValid = 0;
     messageSuppressionFlag = 1;

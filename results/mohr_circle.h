@@ -3,7 +3,7 @@
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
 // LEAST: the caption and formula images are drawn as text; the drags in the window
-// and the picks on solids' faces, clipping planes and sections are not built.
+// and the picks on clipping planes and sections are not built.
 #pragma once
 
 #include <cstdint>

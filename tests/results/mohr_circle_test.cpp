@@ -1370,6 +1370,99 @@ TEST_F(MohrSolidInFrame, ThePickedPointShowsItsPrincipalStressCube) {
     ASSERT_NO_FATAL_FAILURE(checkArrows(directions, "mohr-solid-stress-cube"));
 }
 
+// A click on the turned bar's face picks the brick under the pointer by the face nearest
+// the viewer (the ray also crosses the far side) and, of its 2 x 2 x 2 Gauss points at
+// ±1/√3, the one nearest the point clicked: worked out by hand for two clicks; the window
+// shows the bar's σx = P/A = 12 with nothing else. A click off the model keeps the point.
+TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(40);
+    // The side faces y = 0, y = 1, z = 0, z = 1: the one turned most toward the viewer.
+    const double normals[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    int side = 0;
+    double best = -2;
+    for (int f = 0; f < 4; ++f) {
+        double v[3];
+        rotateToView(normals[f], v, 3);
+        if (v[2] > best) best = v[2], side = f;
+    }
+    ASSERT_GT(best, 0.3);
+    const int axis = side < 2 ? 1 : 2, other = 3 - axis;
+    const double level = side % 2 ? 1.0 : 0.0;
+    const double g = 0.5 / std::sqrt(3.0);
+    struct Click {
+        double x, across;   // along the bar, and across the face
+        int brick;          // 0 to 5 along x
+        double gauss[3];    // the Gauss point nearest, by hand
+    } const clicks[] = {
+        {2.3, 0.8, 2, {2.5 - g, 0, 0}},
+        {1.38, 0.35, 1, {1.5 - g, 0, 0}},   // left of the window, which lies over the view's right
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.x);
+        double p[3] = {c.x, 0, 0};
+        p[axis] = level, p[other] = c.across;
+        double hand[3] = {c.gauss[0], 0, 0};
+        hand[axis] = 0.5 + (level > 0.5 ? g : -g);
+        hand[other] = 0.5 + (c.across > 0.5 ? g : -g);
+        double screen[3];
+        projectPointToScreen(p, screen, 3);
+        const int32_t px = (int32_t)std::lround(screen[0]), py = (int32_t)std::lround(screen[1]);
+        forgetPickedStressPoint();
+        clickInView(px, py);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+        pumpFor(40);
+        const PickedStressPoint& picked = pickedStressPoint();
+        // The brick: its eight nodes from x = brick to brick + 1.
+        ASSERT_EQ(picked.element->nodeCount, 8);
+        for (int n = 0; n < 8; ++n) {
+            EXPECT_GE(picked.element->nodes[n]->coordinates[0], c.brick - 1e-12);
+            EXPECT_LE(picked.element->nodes[n]->coordinates[0], c.brick + 1 + 1e-12);
+        }
+        // The near face, not the far one under the same pixel.
+        ASSERT_NE(picked.face, nullptr);
+        for (int n = 0; n < picked.face->nodeCount; ++n)
+            EXPECT_EQ(picked.face->nodes[n]->coordinates[axis], level);
+        EXPECT_NEAR(picked.modelPoint[axis], level, 1e-9);
+        EXPECT_NEAR(picked.modelPoint[0], c.x, 0.05);
+        EXPECT_NEAR(picked.modelPoint[other], c.across, 0.05);
+        double weightSum = 0;
+        for (int n = 0; n < 8; ++n) weightSum += picked.nodeWeights[n];
+        EXPECT_NEAR(weightSum, 1, 1e-12);
+        ASSERT_GE(picked.integrationPoint, 0);
+        double at[3];
+        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, picked.modelPoint, at),
+                  picked.integrationPoint);
+        // The rule's abscissa 0.5773503 is stored to seven figures.
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], hand[k], 1e-7) << k;
+        // The window's stress: σx = 12 alone, σ1 12 and σ2 = σ3 = 0.
+        const double bar[6] = {12, 0, 0, 0, 0, 0};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
+        double principal[3];
+        computeSolidPrincipalStresses(mohrCircleState().pointStress, principal);
+        EXPECT_NEAR(principal[0], 12, 1e-6);
+        EXPECT_NEAR(principal[2], 0, 1e-6);
+    }
+    saveScreenshot(mohrCircleWindow, "mohr-solid-picked-window");
+    saveScreenshot(currentViewWindow, "mohr-solid-picked-view");
+    // Off the model: the brick of the last click stays.
+    const Element* kept = pickedStressPoint().element;
+    clickInView(3, 3);
+    pumpFor(60);
+    EXPECT_EQ(pickedStressPoint().element, kept);
+}
+
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
 // The principal planes' buttons draw the pole construction: from the minor principal point
