@@ -484,6 +484,86 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
+// Drags in the diagram by mouse. The 30° plane's point (0.359, 45.98) dragged to the top of
+// the circle turns the plane to the maximum shear plane θ1 + 45 = 18.43°, to a whole degree
+// 18, and on to the circle's left end to the minor principal plane 63.43°, 63; the 30°
+// plane's complementary point dragged to the top gives 18.43 − 90, so −71. A press off the points
+// pans: the origin follows the pointer, and the circle's σ1 end with it.
+TEST_F(MohrPatchInFrame, DraggingAPlanesPointTurnsThePlaneAndElsewhereThePressPans) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    pumpFor(40);
+    WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    ASSERT_NE(canvas, nullptr);
+    const MohrCircleState& m = mohrCircleState();
+    const double s = m.diagramScale * m.imageScale;
+    auto pixel = [&](double sigma, double tau) {
+        return PixelPoint{(int32_t)(m.originX + sigma * s - 1), (int32_t)(m.originY - tau * s)};
+    };
+    const double c30 = std::cos(30 * M_PI / 180), s30 = std::sin(30 * M_PI / 180);
+    const double sn = 50 * c30 * c30 - 10 * s30 * s30 - 2 * 40 * s30 * c30;
+    const double tn = 60 * s30 * c30 + (c30 * c30 - s30 * s30) * 40;
+    ASSERT_NEAR(sn, 0.359, 5e-4);
+    ASSERT_NEAR(tn, 45.98, 5e-3);
+    const PixelPoint plane = pixel(sn, tn), top = pixel(20, 50), left = pixel(-30, 0);
+    ASSERT_TRUE(simulateMousePress(canvas, plane.x, plane.y));
+    pumpFor(20);
+    EXPECT_EQ(m.windowDrag, mohrWindowDragPlane);
+    ASSERT_TRUE(simulateMouseMove(canvas, top.x, top.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 18; }, 3000));
+    saveScreenshot(mohrCircleWindow, "mohr-drag-plane-to-max-shear");
+    ASSERT_TRUE(simulateMouseMove(canvas, left.x, left.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 63; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, left.x, left.y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+    EXPECT_EQ(m.planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_EQ(shown, 63);
+    saveScreenshot(mohrCircleWindow, "mohr-drag-plane-to-minor-principal");
+
+    // The complementary point of the 30° plane typed again, 90° on: (2C − σn, −τn) =
+    // (39.64, −45.98), shown from the start (the 63° plane's lies within 3 pixels of σ1's
+    // point, which wins).
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 30; }, 3000));
+    ASSERT_EQ(m.showComplementary, 1);
+    pumpFor(40);
+    const PixelPoint complementary = pixel(40 - sn, -tn), top2 = pixel(20, 50);
+    ASSERT_TRUE(simulateMousePress(canvas, complementary.x, complementary.y));
+    pumpFor(20);
+    ASSERT_TRUE(simulateMouseMove(canvas, top2.x, top2.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == -71; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, top2.x, top2.y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+
+    // A pan from a corner of the canvas, by (40, 25).
+    static int32_t ox, oy;
+    ox = m.originX, oy = m.originY;
+    ASSERT_TRUE(simulateMousePress(canvas, 12, 12));
+    pumpFor(20);
+    EXPECT_EQ(m.windowDrag, mohrWindowDragPan);
+    ASSERT_TRUE(simulateMouseMove(canvas, 32, 20, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(canvas, 52, 37, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().originX == ox + 40 && mohrCircleState().originY == oy + 25; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, 52, 37));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+    EXPECT_EQ(m.planeAngle, -71);
+    pumpFor(40);
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = canvasPixels("mohr-drag-panned", &width);
+    ASSERT_GT(width, 0);
+    auto darkNear = [&](double px, double py) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isDark(pixels[(size_t)((int32_t)std::lround(py) + dy) * width + (int32_t)std::lround(px) + dx])) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkNear(m.originX + 70 * s, m.originY - 6)) << "σ1 end";
+    EXPECT_FALSE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end before the pan";
+}
+
 // The angle trackbar thrown to its ends turns the plane to ±90° (the plane normal to Y:
 // σn = σy, τ = −τxy); the zoom trackbar at its ends scales the circle by 8 and 1/8.
 TEST_F(MohrPatchInFrame, TheAngleAndZoomTrackbarsTurnThePlaneAndScaleTheCircle) {
