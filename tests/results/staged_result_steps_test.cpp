@@ -49,6 +49,7 @@
 #include "shell/menu_ids.h"
 #include "tests/support/view_input.h"
 #include "shell/menu_table.h"
+#include "shell/slip_circle_window.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -1170,6 +1171,34 @@ TEST_F(StagedResultSteps, TheMohrCircleWindowClosesTheStageWindow) {
     EXPECT_GT(whole.width() * whole.height() - whole.countOf(white), 5000) << "the model drawn";
     EXPECT_EQ(mohrCircleState().stepCount, 2);
     closeMohrCircleWindow(0);
+}
+
+// The step browser and the Safety Factor window are never open together: over the solved
+// column, Postpro > "Slope Stability" > "By Limit Equilibrium" with the browser open closes
+// the browser, and Postpro > "Multi-step View" with the window open closes the window.
+TEST_F(StagedResultSteps, TheStepBrowserAndTheSafetyFactorWindowShutEachOther) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    setModalDialogObserver(answerDialogs);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindow != nullptr; }, 5000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Slope Stability",
+                                              menuHandleById(menuSlopeStability), "By Limit Equilibrium"));
+        ASSERT_TRUE(pumpProgramUntil([] { return safetyFactorWindow != nullptr; }, 5000));
+    }
+    pumpFor(60);
+    saveScreenshot(safetyFactorWindow, "safety-factor-closed-the-step-browser");
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandSafetyFactorMode);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindow != nullptr; }, 5000));
+    pumpFor(60);
+    saveScreenshot(multiStepViewWindow, "step-browser-closed-the-safety-factor-window");
+    EXPECT_EQ(safetyFactorWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], multiStepViewCommand);
+    setModalDialogObserver(nullptr);
 }
 
 }  // namespace
