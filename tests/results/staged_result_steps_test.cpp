@@ -29,6 +29,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "results/contour_option_file.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -60,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -104,6 +106,9 @@ class StagedResultSteps : public InRunningFrame<SolvedModel> {
 protected:
     void SetUp() override {
         openGlOn = 0;
+        // A tick of "Range Scale Based On Visible Parts" an earlier test left in the settings
+        // folder would be taken up here (see TearDown).
+        std::remove(contourOptionFilePath().c_str());
         InRunningFrame<SolvedModel>::SetUp();
     }
     std::vector<Node*> grid;
@@ -200,6 +205,9 @@ protected:
         setModalDialogObserver(nullptr);
         MultiStepOptions.consistentScale = 0;
         ContourSettings.rangeOnVisibleParts = 0;
+        // The Contour Display dialog keeps its settings in the settings folder for the next
+        // run: a tick of "Range Scale Based On Visible Parts" would come back in the next test.
+        std::remove(contourOptionFilePath().c_str());
         flipVisibleParts = false;
         InRunningFrame<SolvedModel>::TearDown();
         openGlOn = 1;
