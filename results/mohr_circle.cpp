@@ -1080,10 +1080,9 @@ void handleMohrCommand(int16_t item, int16_t notification) {
 }
 
 bool pickMohrPoint(int32_t x, int32_t y) {
-    // Solids are picked on their faces, which this window does not find yet.
-    if (!mohrCircleWindow || isThreeDimensional()) return false;
+    if (!mohrCircleWindow) return false;
     bool changedSign = false;
-    if (!pickPlaneStressPoint(x, y, &changedSign)) return false;
+    if (!pickStressPointAtPixel(x, y, mohrState.componentCount, &changedSign)) return false;
     // A point of the other sign turns the diagram round: its scale is laid out again.
     if (changedSign) mohrState.layoutValid = 0;
     messageSuppressionFlag = 1;
@@ -1171,6 +1170,94 @@ void releaseMohrInView() {
     if (!mohrState.elementDragging) return;
     mohrState.elementDragging = 0;
     mohrState.dragJustEnded = 1;
+}
+
+bool isPlaneAngleAxial() {
+    const double a = std::fabs(mohrState.planeAngle);
+    return a < 0.0001 || std::fabs(a - 90.0) < 0.0001;
+}
+
+int16_t getMohrDragHandle() {
+    const int16_t choice = mohrState.planeChoice;
+    const bool axial = isPlaneAngleAxial();
+    switch (mohrState.hoverItem) {
+    case 1: return choice == 1 ? 1 : choice == 2 ? 2 : choice == 0 && axial ? 1 : 0;
+    case 2: return choice == 1 ? 2 : choice == 2 ? 1 : choice == 0 && axial ? 2 : 0;
+    case 3: return choice == 3 ? 1 : choice == 4 ? 2 : 0;
+    case 4: return choice == 3 ? 2 : choice == 4 ? 1 : 0;
+    case 5: return choice == 5 ? 1 : 0;
+    case 6: return choice == 5 ? 2 : 0;
+    case 7: return choice == 0 ? 1 : axial && choice == 1 ? 1 : axial && choice == 2 ? 2 : 0;
+    case 8: return choice == 0 ? 2 : axial && choice == 1 ? 1 : axial && choice == 2 ? 2 : 0;
+    default: return 0;
+    }
+}
+
+bool setPlaneAngleFromPointer(int32_t x, int32_t y, int16_t handle) {
+    const double s = scaleOfDiagram();
+    const double* st = mohrState.pointStress;
+    const double centre = (st[0] + st[1]) * 0.5;
+    const double dx = x - mohrState.originX - centre * s, dy = mohrState.originY - y;
+    const double r = std::hypot(dx, dy);
+    if (r < 1.0) return false;
+    double d = std::acos(std::clamp(dx / r, -1.0, 1.0));
+    if (dy < 0) d = -d;
+    d += 2.0 * mohrState.principalAngle * toRadians;
+    if (handle == 2) d += pi;
+    if (d > pi) d -= 2.0 * pi;
+    if (d < -pi) d += 2.0 * pi;
+    // Half the angle on the circle, to a whole degree.
+    mohrState.planeAngle = std::trunc(d * 0.5 * toDegrees);
+    return true;
+}
+
+int16_t pressMohrWindow(int32_t x, int32_t y) {
+    MohrCircleState& s = mohrState;
+    PixelRect area;
+    s.windowDrag = mohrWindowDragNone;
+    if (!mohrCircleWindow || !canvasArea(&area) || x < 0 || y < 0 || x >= area.right || y >= area.bottom)
+        return s.windowDrag;
+    // The point under the press, whether or not its tip is shown.
+    int32_t anchor[2];
+    if (!findMohrHoverItem(x, y, anchor)) s.hoverItem = -1;
+    s.dragHandle = getMohrDragHandle();
+    hideMohrHoverTip();
+    s.dragAngleChanged = 0;
+    if (s.dragHandle != 0) {
+        s.windowDrag = mohrWindowDragPlane;
+        return s.windowDrag;
+    }
+    s.windowDrag = mohrWindowDragPan;
+    s.panStart[0] = x, s.panStart[1] = y;
+    s.panStartOffset[0] = s.diagramOffset[0], s.panStartOffset[1] = s.diagramOffset[1];
+    return s.windowDrag;
+}
+
+void dragMohrWindow(int32_t x, int32_t y) {
+    MohrCircleState& s = mohrState;
+    if (s.windowDrag == mohrWindowDragPlane) {
+        const double before = s.planeAngle;
+        if (setPlaneAngleFromPointer(x, y, s.dragHandle) && s.planeAngle != before) s.dragAngleChanged = 1;
+        s.layoutValid = 0;
+        computeMohrDiagramLayout();
+        contourPlaneStress(1);
+        drawMohrDiagram(false);
+        showPlaneAngle();
+    } else if (s.windowDrag == mohrWindowDragPan) {
+        s.diagramOffset[0] = s.panStartOffset[0] + (x - s.panStart[0]);
+        s.diagramOffset[1] = s.panStartOffset[1] + (y - s.panStart[1]);
+        s.layoutValid = 0;
+        computeMohrDiagramLayout();
+        drawMohrDiagram(false);
+    }
+}
+
+void releaseMohrWindow() {
+    MohrCircleState& s = mohrState;
+    // A plane moved by its point is a plane of its own angle now.
+    if (s.windowDrag == mohrWindowDragPlane && s.dragAngleChanged) setPlaneChoice(0);
+    s.windowDrag = mohrWindowDragNone;
+    s.dragHandle = 0;
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the drags in the window
-// and the picks on solids' faces, clipping planes and sections are not built.
+// LEAST: the caption and formula images are drawn as text; the picks on clipping
+// planes and sections are not built.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,12 @@ struct MohrCircleState {
     double dragStartAngle;
     int16_t dragArrow;                   // 1 to 8: the arrow a drag holds; 0 a corner
     uint8_t updateContourByRotation;     // "Update contour by rotation"
+    // A drag in the diagram: none, a plane point along the circle (dragHandle 1 the chosen
+    // plane's side, 2 the complementary one) or a pan; the pan's start pointer and offset,
+    // and whether the plane's angle moved since the press.
+    int16_t windowDrag, dragHandle;
+    int32_t panStart[2], panStartOffset[2];
+    uint8_t dragAngleChanged;
     // The caption switches of the "Captions" group.
     uint8_t showComponentCaptions, showPrincipalCaptions, showAngleCaptions, showPointCoordinates, showAxisDirections;
     // The boxes of the diagram's numbers that name their formula, in canvas pixels, made anew
@@ -167,6 +173,20 @@ constexpr int16_t mohrDragNone = 0, mohrDragElement = 1, mohrDragPoint = 2;
 int16_t pressMohrInView(int32_t x, int32_t y);
 void dragMohrInView(int32_t x, int32_t y);
 void releaseMohrInView();
+// A press, its moves with the button held and its release in the diagram (canvas pixels):
+// on a marked point that stands for the chosen plane (getMohrDragHandle) the point runs
+// along the circle and the plane with it; elsewhere the diagram pans.
+constexpr int16_t mohrWindowDragNone = 0, mohrWindowDragPlane = 1, mohrWindowDragPan = 2;
+int16_t pressMohrWindow(int32_t x, int32_t y);
+void dragMohrWindow(int32_t x, int32_t y);
+void releaseMohrWindow();
+// The side of the chosen plane the hovered marked point stands for: 1 the plane, 2 its
+// complementary plane, 0 none (the point does not move the plane).
+int16_t getMohrDragHandle();
+bool isPlaneAngleAxial();
+// The plane whose point (handle 1) or complementary point (2) lies on the circle in the
+// pointer's direction from the centre, to a whole degree; false at the centre.
+bool setPlaneAngleFromPointer(int32_t x, int32_t y, int16_t handle);
 // The contour of a plane model by each element's nodal stress: kind 1 σx, 2 σy, 3 σ1, 4 σ2,
 // 5 the maximum shear; and, while "Update contour by rotation" is on, by the stress the
 // element's arrow shows on the chosen plane (1, 3 normal, 2, 4 complementary normal, 5, 7

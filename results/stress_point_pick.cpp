@@ -4,7 +4,9 @@
 #include "analysis/elements/shape_functions.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/integration_scheme.h"
 #include "geometry/point_location.h"
+#include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -34,6 +36,8 @@ void forgetPickedStressPoint() {
     picked.element = nullptr;
     picked.propertySet = nullptr;
     picked.integrationPoint = -1;
+    picked.face = nullptr;
+    picked.nodeWeightsSet = 0;
 }
 
 int materialFamilyOf(int16_t code) {
@@ -97,6 +101,8 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
         }
         picked.element = element;
         picked.propertySet = set;
+        picked.face = nullptr;
+        picked.nodeWeightsSet = 0;
         picked.screenPoint[0] = x, picked.screenPoint[1] = y;
         picked.integrationPoint = -1;
         const double pixelPoint[2] = {(double)x, (double)y};
@@ -117,6 +123,103 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The first analysis element, in table order, whose nodes hold every node of the face.
+Element* findElementHoldingFace(const Element* face) {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element == face || element->nodeCount < face->nodeCount) continue;
+        int16_t held = 0;
+        for (int16_t k = 0; k < face->nodeCount; ++k)
+            held += std::find(element->nodes, element->nodes + element->nodeCount, face->nodes[k]) !=
+                    element->nodes + element->nodeCount;
+        if (held == face->nodeCount) return element;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
+    projectAllNodesToScreen();
+    double hit[3] = {0, 0, 0};
+    int32_t s = -1, e = -1;
+    if (!findAnySurfaceElementAtPoint(PixelPoint{x, y}, hit, &s, &e) || s < 0 || e < 0) return false;
+    Element* face = modelTables.surfaceMeshTable[s]->elements[e];
+    if (!face || face->nodeCount > 8) return false;
+    Element* element = findElementHoldingFace(face);
+    if (!element || element->nodeCount > 27) return false;
+    PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set || set->elementType != elementSolid) return false;
+    double corners[8][3], natural[2] = {0, 0}, shape[8] = {};
+    for (int16_t k = 0; k < face->nodeCount; ++k)
+        for (int m = 0; m < 3; ++m) corners[k][m] = face->nodes[k]->coordinates[m];
+    if (!findPlaneNaturalCoordinates(face->nodeCount, corners, hit, natural) ||
+        !planeShapeValues(face->nodeCount, natural[0], natural[1], shape))
+        return false;
+    picked.element = element;
+    picked.propertySet = set;
+    picked.face = face;
+    for (double& w : picked.nodeWeights) w = 0.0;
+    for (int16_t k = 0; k < face->nodeCount; ++k) {
+        const int16_t j = (int16_t)(std::find(element->nodes, element->nodes + element->nodeCount, face->nodes[k]) -
+                                    element->nodes);
+        picked.nodeWeights[j] += shape[k];
+    }
+    picked.nodeWeightsSet = 1;
+    picked.naturalPoint[0] = natural[0], picked.naturalPoint[1] = natural[1], picked.naturalPoint[2] = 0.0;
+    for (int m = 0; m < 3; ++m) picked.modelPoint[m] = hit[m];
+    picked.screenPoint[0] = x, picked.screenPoint[1] = y;
+    // Chosen for the element found, by the distance in the model: on screen the points
+    // behind the face fall on the ones in front of it.
+    double at[3];
+    picked.integrationPoint = findNearestSolidIntegrationPoint(element, set, hit, at);
+    if (picked.integrationPointResults && picked.integrationPoint >= 0) {
+        double screen[3];
+        projectPointToScreen(at, screen, 3);
+        picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
+        for (int m = 0; m < 3; ++m) picked.modelPoint[m] = at[m];
+    }
+    const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+    if (changedSign) *changedSign = sign != picked.compressionPositive;
+    picked.compressionPositive = sign;
+    return true;
+}
+
+bool pickStressPointAtPixel(int32_t x, int32_t y, int32_t componentCount, bool* changedSign) {
+    return componentCount == 6 ? pickSolidStressPoint(x, y, changedSign) : pickPlaneStressPoint(x, y, changedSign);
+}
+
+int16_t findNearestSolidIntegrationPoint(const Element* element, const PropertySet* set, const double point[3],
+                                         double modelPoint[3]) {
+    if (!element || !set) return -1;
+    const int16_t count = element->integrationPointCount > 0 ? element->integrationPointCount
+                                                            : getElementIntegrationScheme(element, element->nodeCount);
+    if (count <= 0) return -1;
+    const IntegrationPointTable kept = integrationPointTable;
+    integrationPointTable.rulePointCount = count;
+    fillIntegrationRule(element->nodeCount, elementSolid, fillRulePoints);
+    const IntegrationPointTable rule = integrationPointTable;
+    integrationPointTable = kept;
+    int16_t best = -1;
+    double nearest = 0;
+    for (int16_t p = 0; p < std::min(rule.entryCount, count); ++p) {
+        ShapeFunctionRecord record;
+        if (!evaluateShapeFunctionsByType(elementSolid, element->nodeCount, rule.naturalCoordinates[p], 1, &record))
+            return -1;
+        double at[3] = {0, 0, 0};
+        for (int m = 0; m < 3; ++m)
+            for (int16_t k = 0; k < element->nodeCount; ++k) at[m] += record.entries[k][0] * element->nodes[k]->coordinates[m];
+        const double d = (at[0] - point[0]) * (at[0] - point[0]) + (at[1] - point[1]) * (at[1] - point[1]) +
+                         (at[2] - point[2]) * (at[2] - point[2]);
+        if (best >= 0 && !(d < nearest)) continue;
+        best = p, nearest = d;
+        for (int m = 0; m < 3; ++m) modelPoint[m] = at[m];
+    }
+    return best;
 }
 
 int16_t findNearestIntegrationPoint(const Element* element, const PropertySet* set, const double pixel[2],
@@ -203,6 +306,11 @@ void interpolatePickedPointStress(const std::vector<std::vector<std::array<doubl
     const Element* element = picked.element;
     if (!element || element->index < 0 || (size_t)element->index >= stepNodes.size()) return;
     const auto& nodes = stepNodes[(size_t)element->index];
+    if (componentCount == 6 && picked.nodeWeightsSet) {
+        for (size_t k = 0; k < nodes.size() && k < 27; ++k)
+            for (int c = 0; c < componentCount; ++c) out[c] += picked.nodeWeights[k] * nodes[k][(size_t)c];
+        return;
+    }
     double shape[27] = {};
     const bool interpolated = componentCount != 6 &&
                               planeShapeValues(element->nodeCount, picked.naturalPoint[0], picked.naturalPoint[1], shape);

@@ -20,6 +20,11 @@ struct PickedStressPoint {
     // pick takes the element's integration point nearest the pointer: its number, else -1.
     uint8_t integrationPointResults;
     int16_t integrationPoint;
+    // Solids: the surface element clicked on, and the weights of the picked element's nodes
+    // at the point (the face's shape functions at it); nodeWeightsSet says they hold.
+    Element* face;
+    uint8_t nodeWeightsSet;
+    double nodeWeights[27];
     // Von Mises, Tresca, Mohr-Coulomb, Drucker-Prager, Cam-clay, Hoek-Brown, Duncan-Chang,
     // hyperelastic.
     uint8_t materialCompressionPositive[8];
@@ -45,6 +50,17 @@ bool isPlaneOrSolidStressElement(const PropertySet* set);
 // taken up); false, the old point kept, off the model or on an element without plane or
 // solid stress. changedSign tells whether the sign in force changed with it.
 bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
+// The solid element under the model-view pixel: the displayed surface element nearest the
+// viewer along the view ray, the first analysis element holding all its nodes, the point
+// under the pixel on that face and the element's integration point nearest it in the
+// model. False, the old point kept, off the model or on an element without solid stress.
+bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign);
+// The pick of either kind by the model's dimension (solid stresses, componentCount 6).
+bool pickStressPointAtPixel(int32_t x, int32_t y, int32_t componentCount, bool* changedSign);
+// The integration point of a solid element nearest a model point (its rule by the element's
+// point count, else the set's scheme), with its model coordinates; -1 for none.
+int16_t findNearestSolidIntegrationPoint(const Element* element, const PropertySet* set, const double point[3],
+                                         double modelPoint[3]);
 
 // The integration point of the element (rule of its set's type and the element's point
 // count) whose projected position lies nearest the window pixel, the first of equal
@@ -59,7 +75,8 @@ bool loadPickStepStresses(int32_t componentCount);
 const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses();
 void clearPickStepStresses();
 // The loaded step's stress at the picked point, tension positive: plane elements weigh
-// their nodes by the shape functions at the point, solids take the mean of their nodes.
+// their nodes by the shape functions at the point, solids by the weights of the pick (the
+// mean of their nodes without them).
 void computePickedPointStress(double out[6]);
 // The same from the element-node stresses of any step (laid out as pickStepNodeStresses).
 void interpolatePickedPointStress(const std::vector<std::vector<std::array<double, 6>>>& stepNodes,

@@ -47,6 +47,16 @@ namespace {
 TrackbarRoute panelTrackbarRoutes[] = {
     {&cameraViewWindow, {onCameraPanTrackbar, onCameraZoomTrackbar, onCameraTiltTrackbar}, false}};
 SpinRoute panelSpinRoutes[] = {{&constructPlaneSpin, onConstructPlaneSpin}};
+
+// A mouse message's point in the Mohr window, in its diagram canvas's pixels.
+PixelPoint mohrCanvasPoint(WindowRef window, intptr_t lng) {
+    PixelRect dialog, canvas;
+    getClientRectOnScreen(window, &dialog);
+    WindowRef item = getDialogItem(window, mohrDiagramCanvas);
+    if (!item) return PixelPoint{-1, -1};
+    getClientRectOnScreen(item, &canvas);
+    return PixelPoint{dialog.left + lowWordSigned(lng) - canvas.left, dialog.top + highWordSigned(lng) - canvas.top};
+}
 }  // namespace
 TrackbarRoute* trackbarRoutes = panelTrackbarRoutes;
 int32_t trackbarRouteCount = (int32_t)(sizeof panelTrackbarRoutes / sizeof panelTrackbarRoutes[0]);
@@ -143,6 +153,10 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgLeftButtonUp:
+        if (window && window == mohrCircleWindow && mohrCircleState().windowDrag != mohrWindowDragNone) {
+            releaseMohrWindow();
+            return 1;
+        }
         if (!window || window != sectionDiagramWindow) return 0;
         handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         return 1;
@@ -151,6 +165,11 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         return 1;
     case msgMouseMove: {
+        if (window && window == mohrCircleWindow && mohrCircleState().windowDrag != mohrWindowDragNone) {
+            const PixelPoint p = mohrCanvasPoint(window, lng);
+            dragMohrWindow(p.x, p.y);
+            return 1;
+        }
         if (window && window == sectionDiagramWindow)
             handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         if (window == frameSectionPanel) {
@@ -169,6 +188,10 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         if (window && window == curvePlotState().window && message == msgLeftButtonDown)
             pressCurvePlotWindow(lowWordSigned(lng), highWordSigned(lng));
+        if (window && window == mohrCircleWindow && message == msgLeftButtonDown) {
+            const PixelPoint p = mohrCanvasPoint(window, lng);
+            pressMohrWindow(p.x, p.y);
+        }
         dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),
                                message == msgRightButtonDown);
         closePassingNotice();

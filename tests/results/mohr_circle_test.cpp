@@ -484,6 +484,86 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
+// Drags in the diagram by mouse. The 30° plane's point (0.359, 45.98) dragged to the top of
+// the circle turns the plane to the maximum shear plane θ1 + 45 = 18.43°, to a whole degree
+// 18, and on to the circle's left end to the minor principal plane 63.43°, 63; the 30°
+// plane's complementary point dragged to the top gives 18.43 − 90, so −71. A press off the points
+// pans: the origin follows the pointer, and the circle's σ1 end with it.
+TEST_F(MohrPatchInFrame, DraggingAPlanesPointTurnsThePlaneAndElsewhereThePressPans) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    pumpFor(40);
+    WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    ASSERT_NE(canvas, nullptr);
+    const MohrCircleState& m = mohrCircleState();
+    const double s = m.diagramScale * m.imageScale;
+    auto pixel = [&](double sigma, double tau) {
+        return PixelPoint{(int32_t)(m.originX + sigma * s - 1), (int32_t)(m.originY - tau * s)};
+    };
+    const double c30 = std::cos(30 * M_PI / 180), s30 = std::sin(30 * M_PI / 180);
+    const double sn = 50 * c30 * c30 - 10 * s30 * s30 - 2 * 40 * s30 * c30;
+    const double tn = 60 * s30 * c30 + (c30 * c30 - s30 * s30) * 40;
+    ASSERT_NEAR(sn, 0.359, 5e-4);
+    ASSERT_NEAR(tn, 45.98, 5e-3);
+    const PixelPoint plane = pixel(sn, tn), top = pixel(20, 50), left = pixel(-30, 0);
+    ASSERT_TRUE(simulateMousePress(canvas, plane.x, plane.y));
+    pumpFor(20);
+    EXPECT_EQ(m.windowDrag, mohrWindowDragPlane);
+    ASSERT_TRUE(simulateMouseMove(canvas, top.x, top.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 18; }, 3000));
+    saveScreenshot(mohrCircleWindow, "mohr-drag-plane-to-max-shear");
+    ASSERT_TRUE(simulateMouseMove(canvas, left.x, left.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 63; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, left.x, left.y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+    EXPECT_EQ(m.planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_EQ(shown, 63);
+    saveScreenshot(mohrCircleWindow, "mohr-drag-plane-to-minor-principal");
+
+    // The complementary point of the 30° plane typed again, 90° on: (2C − σn, −τn) =
+    // (39.64, −45.98), shown from the start (the 63° plane's lies within 3 pixels of σ1's
+    // point, which wins).
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 30; }, 3000));
+    ASSERT_EQ(m.showComplementary, 1);
+    pumpFor(40);
+    const PixelPoint complementary = pixel(40 - sn, -tn), top2 = pixel(20, 50);
+    ASSERT_TRUE(simulateMousePress(canvas, complementary.x, complementary.y));
+    pumpFor(20);
+    ASSERT_TRUE(simulateMouseMove(canvas, top2.x, top2.y, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == -71; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, top2.x, top2.y));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+
+    // A pan from a corner of the canvas, by (40, 25).
+    static int32_t ox, oy;
+    ox = m.originX, oy = m.originY;
+    ASSERT_TRUE(simulateMousePress(canvas, 12, 12));
+    pumpFor(20);
+    EXPECT_EQ(m.windowDrag, mohrWindowDragPan);
+    ASSERT_TRUE(simulateMouseMove(canvas, 32, 20, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(canvas, 52, 37, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().originX == ox + 40 && mohrCircleState().originY == oy + 25; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, 52, 37));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+    EXPECT_EQ(m.planeAngle, -71);
+    pumpFor(40);
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = canvasPixels("mohr-drag-panned", &width);
+    ASSERT_GT(width, 0);
+    auto darkNear = [&](double px, double py) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isDark(pixels[(size_t)((int32_t)std::lround(py) + dy) * width + (int32_t)std::lround(px) + dx])) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkNear(m.originX + 70 * s, m.originY - 6)) << "σ1 end";
+    EXPECT_FALSE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end before the pan";
+}
+
 // The angle trackbar thrown to its ends turns the plane to ±90° (the plane normal to Y:
 // σn = σy, τ = −τxy); the zoom trackbar at its ends scales the circle by 8 and 1/8.
 TEST_F(MohrPatchInFrame, TheAngleAndZoomTrackbarsTurnThePlaneAndScaleTheCircle) {
@@ -1368,6 +1448,99 @@ TEST_F(MohrSolidInFrame, ThePickedPointShowsItsPrincipalStressCube) {
     const double r = 1 / std::sqrt(2.0);
     const double directions[3][3] = {{0, r, r}, {0, r, -r}, {1, 0, 0}};
     ASSERT_NO_FATAL_FAILURE(checkArrows(directions, "mohr-solid-stress-cube"));
+}
+
+// A click on the turned bar's face picks the brick under the pointer by the face nearest
+// the viewer (the ray also crosses the far side) and, of its 2 x 2 x 2 Gauss points at
+// ±1/√3, the one nearest the point clicked: worked out by hand for two clicks; the window
+// shows the bar's σx = P/A = 12 with nothing else. A click off the model keeps the point.
+TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(40);
+    // The side faces y = 0, y = 1, z = 0, z = 1: the one turned most toward the viewer.
+    const double normals[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    int side = 0;
+    double best = -2;
+    for (int f = 0; f < 4; ++f) {
+        double v[3];
+        rotateToView(normals[f], v, 3);
+        if (v[2] > best) best = v[2], side = f;
+    }
+    ASSERT_GT(best, 0.3);
+    const int axis = side < 2 ? 1 : 2, other = 3 - axis;
+    const double level = side % 2 ? 1.0 : 0.0;
+    const double g = 0.5 / std::sqrt(3.0);
+    struct Click {
+        double x, across;   // along the bar, and across the face
+        int brick;          // 0 to 5 along x
+        double gauss[3];    // the Gauss point nearest, by hand
+    } const clicks[] = {
+        {2.3, 0.8, 2, {2.5 - g, 0, 0}},
+        {1.38, 0.35, 1, {1.5 - g, 0, 0}},   // left of the window, which lies over the view's right
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.x);
+        double p[3] = {c.x, 0, 0};
+        p[axis] = level, p[other] = c.across;
+        double hand[3] = {c.gauss[0], 0, 0};
+        hand[axis] = 0.5 + (level > 0.5 ? g : -g);
+        hand[other] = 0.5 + (c.across > 0.5 ? g : -g);
+        double screen[3];
+        projectPointToScreen(p, screen, 3);
+        const int32_t px = (int32_t)std::lround(screen[0]), py = (int32_t)std::lround(screen[1]);
+        forgetPickedStressPoint();
+        clickInView(px, py);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+        pumpFor(40);
+        const PickedStressPoint& picked = pickedStressPoint();
+        // The brick: its eight nodes from x = brick to brick + 1.
+        ASSERT_EQ(picked.element->nodeCount, 8);
+        for (int n = 0; n < 8; ++n) {
+            EXPECT_GE(picked.element->nodes[n]->coordinates[0], c.brick - 1e-12);
+            EXPECT_LE(picked.element->nodes[n]->coordinates[0], c.brick + 1 + 1e-12);
+        }
+        // The near face, not the far one under the same pixel.
+        ASSERT_NE(picked.face, nullptr);
+        for (int n = 0; n < picked.face->nodeCount; ++n)
+            EXPECT_EQ(picked.face->nodes[n]->coordinates[axis], level);
+        EXPECT_NEAR(picked.modelPoint[axis], level, 1e-9);
+        EXPECT_NEAR(picked.modelPoint[0], c.x, 0.05);
+        EXPECT_NEAR(picked.modelPoint[other], c.across, 0.05);
+        double weightSum = 0;
+        for (int n = 0; n < 8; ++n) weightSum += picked.nodeWeights[n];
+        EXPECT_NEAR(weightSum, 1, 1e-12);
+        ASSERT_GE(picked.integrationPoint, 0);
+        double at[3];
+        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, picked.modelPoint, at),
+                  picked.integrationPoint);
+        // The rule's abscissa 0.5773503 is stored to seven figures.
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], hand[k], 1e-7) << k;
+        // The window's stress: σx = 12 alone, σ1 12 and σ2 = σ3 = 0.
+        const double bar[6] = {12, 0, 0, 0, 0, 0};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
+        double principal[3];
+        computeSolidPrincipalStresses(mohrCircleState().pointStress, principal);
+        EXPECT_NEAR(principal[0], 12, 1e-6);
+        EXPECT_NEAR(principal[2], 0, 1e-6);
+    }
+    saveScreenshot(mohrCircleWindow, "mohr-solid-picked-window");
+    saveScreenshot(currentViewWindow, "mohr-solid-picked-view");
+    // Off the model: the brick of the last click stays.
+    const Element* kept = pickedStressPoint().element;
+    clickInView(3, 3);
+    pumpFor(60);
+    EXPECT_EQ(pickedStressPoint().element, kept);
 }
 
 // Opening a model while the window shows a point of the old one: the window goes with the

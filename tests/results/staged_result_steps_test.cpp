@@ -29,6 +29,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "results/contour_option_file.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -49,6 +50,7 @@
 #include "shell/menu_ids.h"
 #include "tests/support/view_input.h"
 #include "shell/menu_table.h"
+#include "shell/slip_circle_window.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -59,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -103,6 +106,9 @@ class StagedResultSteps : public InRunningFrame<SolvedModel> {
 protected:
     void SetUp() override {
         openGlOn = 0;
+        // A tick of "Range Scale Based On Visible Parts" an earlier test left in the settings
+        // folder would be taken up here (see TearDown).
+        std::remove(contourOptionFilePath().c_str());
         InRunningFrame<SolvedModel>::SetUp();
     }
     std::vector<Node*> grid;
@@ -199,6 +205,9 @@ protected:
         setModalDialogObserver(nullptr);
         MultiStepOptions.consistentScale = 0;
         ContourSettings.rangeOnVisibleParts = 0;
+        // The Contour Display dialog keeps its settings in the settings folder for the next
+        // run: a tick of "Range Scale Based On Visible Parts" would come back in the next test.
+        std::remove(contourOptionFilePath().c_str());
         flipVisibleParts = false;
         InRunningFrame<SolvedModel>::TearDown();
         openGlOn = 1;
@@ -1170,6 +1179,34 @@ TEST_F(StagedResultSteps, TheMohrCircleWindowClosesTheStageWindow) {
     EXPECT_GT(whole.width() * whole.height() - whole.countOf(white), 5000) << "the model drawn";
     EXPECT_EQ(mohrCircleState().stepCount, 2);
     closeMohrCircleWindow(0);
+}
+
+// The step browser and the Safety Factor window are never open together: over the solved
+// column, Postpro > "Slope Stability" > "By Limit Equilibrium" with the browser open closes
+// the browser, and Postpro > "Multi-step View" with the window open closes the window.
+TEST_F(StagedResultSteps, TheStepBrowserAndTheSafetyFactorWindowShutEachOther) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    setModalDialogObserver(answerDialogs);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindow != nullptr; }, 5000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Slope Stability",
+                                              menuHandleById(menuSlopeStability), "By Limit Equilibrium"));
+        ASSERT_TRUE(pumpProgramUntil([] { return safetyFactorWindow != nullptr; }, 5000));
+    }
+    pumpFor(60);
+    saveScreenshot(safetyFactorWindow, "safety-factor-closed-the-step-browser");
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandSafetyFactorMode);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindow != nullptr; }, 5000));
+    pumpFor(60);
+    saveScreenshot(multiStepViewWindow, "step-browser-closed-the-safety-factor-window");
+    EXPECT_EQ(safetyFactorWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], multiStepViewCommand);
+    setModalDialogObserver(nullptr);
 }
 
 }  // namespace
