@@ -130,6 +130,45 @@ TEST_F(DepthBufferCells, AThirdFacetAtAPixelIsNotStored) {
     EXPECT_DOUBLE_EQ(cell(4, 4).depth[slot], 2.0);
 }
 
+TEST(DepthBufferRows, TallFacetsKeepTheFirstTwoInOrderOnEveryRow) {
+    // Three stacked right triangles over rows 0..90 of a 40 x 100 buffer, back (depth 1),
+    // middle (2), front (3), and a small one (depth 9) only below row 70: every covered
+    // pixel, whatever row, holds the middle facet, the first two found; the small facet
+    // comes after the first two only where they do not reach.
+    DepthBuffer buffer;
+    manageDepthBuffer(buffer, 1, 40, 100, depthSlotCount);
+    std::vector<SurfaceVertex> v;
+    std::vector<SurfaceFacet> facets;
+    for (int k = 0; k < 3; ++k) {
+        const double d = 1.0 + k;
+        v.push_back({0, 0, d, 0}), v.push_back({36, 0, d, 0}), v.push_back({0, 90, d, 0});
+        facets.push_back(triangle(3 * k, 0.1 * (k + 1), 0));
+    }
+    v.push_back({30, 72, 9, 0}), v.push_back({38, 72, 9, 0}), v.push_back({30, 80, 9, 0});
+    facets.push_back(triangle(9, 0.9, 0));
+    rasteriseSurfaceFacets(buffer, facets, v, surfaceCriticalState, true, false);
+    const int16_t slot = facets[0].side == 1 ? 3 : 4;
+    ASSERT_EQ(facets[3].side, facets[0].side);
+    for (int32_t y : {0, 5, 15, 16, 17, 31, 32, 47, 63, 64, 80, 88}) {
+        // The long side runs from (36, 0) to (0, 90): x = 36 (1 - y / 90).
+        const int32_t last = (int32_t)std::floor(36.0 * (1.0 - y / 90.0) - 1e-9);
+        for (int32_t x = 0; x <= last; ++x) {
+            const DepthCell cell = depthCellAt(buffer, x, y);
+            ASSERT_TRUE(cell.occupancy[slot]) << x << ", " << y;
+            EXPECT_DOUBLE_EQ(cell.depth[slot], 2.0) << x << ", " << y;
+        }
+        EXPECT_FALSE(depthCellAt(buffer, last + 2, y).occupancy[slot]) << y;
+    }
+    // (34, 74) lies past the stacked facets' long side: the small facet alone.
+    EXPECT_DOUBLE_EQ(depthCellAt(buffer, 34, 74).depth[slot], 9.0);
+    EXPECT_FALSE(depthCellAt(buffer, 34, 70).occupancy[slot]);
+    // What was written, for the clear and the composition: both facets' boxes.
+    EXPECT_EQ(buffer.written[0], 0);
+    EXPECT_EQ(buffer.written[1], 0);
+    EXPECT_EQ(buffer.written[2], 39);
+    EXPECT_EQ(buffer.written[3], 91);
+}
+
 TEST_F(DepthBufferCells, BallsAreClippedAndLinesWinJustBehind) {
     // A ball of radius 4 about (1, 1) at depth 10: cut by the buffer's corner.
     const double centre[3] = {1, 1, 10};
