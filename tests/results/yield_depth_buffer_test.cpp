@@ -7,6 +7,9 @@
 #include "results/yield_depth_buffer.h"
 
 #include "graphics/rendering/render_switches.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <array>
@@ -380,6 +383,40 @@ TEST(DepthBufferComposition, OnlyTheNearestShowsUnlessSurfacesAreTransparent) {
     ASSERT_TRUE(composeDepthCell(phi, 6, false, rgb));
     EXPECT_DOUBLE_EQ(rgb[0], 127);
     transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+}
+
+TEST(DepthBufferComposition, EachPixelOfTheBufferIsComposedFromItsOwnEntries) {
+    REQUIRE_WINDOW_SYSTEM();
+    // Four pixels of a row with a transparent front and back face of the failure surface,
+    // the same shades throughout; the facings differ from pixel 1 on, and pixel 3 repeats
+    // pixel 2. Each drawn pixel is the colour its own cell composes to.
+    DepthBuffer buffer;
+    manageDepthBuffer(buffer, 1, 4, 1, depthSlotCount);
+    const double seconds[4][2] = {{0.05, 0.9}, {0.95, 0.1}, {0.5, 0.5}, {0.5, 0.5}};
+    for (size_t x = 0; x < 4; ++x) {
+        buffer.held[x] = (1u << 1) | (1u << 2);
+        buffer.slots[1][x] = DepthSample{5.0, 0.6, seconds[x][0]};
+        buffer.slots[2][x] = DepthSample{2.0, 0.6, seconds[x][1]};
+    }
+    buffer.written[0] = 0, buffer.written[1] = 0, buffer.written[2] = 3, buffer.written[3] = 0;
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 3, 0));
+    const PixelRect area = {0, 0, 4, 1};
+    beginOffscreenDrawing(&image, nullptr, &area, true);
+    composeDepthBuffer(buffer, 3, true);
+    const int16_t keptRange[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
+    std::vector<ColorRef> expected;
+    for (int32_t x = 0; x < 4; ++x) {
+        double rgb[3];
+        ASSERT_TRUE(composeDepthCell(depthCellAt(buffer, x, 0), 3, true, rgb));
+        expected.push_back(rgbColor((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]));
+        EXPECT_EQ(getPixelColor(image.dc, x, 0), expected.back()) << x;
+    }
+    transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+    EXPECT_NE(expected[0], expected[1]) << "the facings make the two pixels differ";
+    EXPECT_EQ(expected[2], expected[3]);
+    deleteOffscreenImage(&image);
 }
 
 TEST(DepthBufferClipping, ATriangleIsCutWhereItCrossesThePlane) {
