@@ -30,12 +30,11 @@ size_t touchPixel(DepthBuffer& buffer, int32_t x, int32_t y) {
 // Slot 0's entry at pixel i: a line or glyph pixel (ball step 0) or a ball's.
 void storeSlotZero(DepthBuffer& buffer, size_t i, double depth, double shade, double second, bool ball, uint8_t step,
                    bool current) {
-    DepthSlotPlanes& p = buffer.slots[0];
     uint8_t& held = buffer.held[i];
     held = (uint8_t)(held | 1u);
     if (ball) held = (uint8_t)(current ? held | depthCurrentBallBit : held & ~depthCurrentBallBit);
     buffer.ballStep[i] = step;
-    p.depth[i] = depth, p.shade[i] = shade, p.second[i] = second;
+    buffer.slots[0][i] = DepthSample{depth, shade, second};
 }
 
 bool insideBuffer(const DepthBuffer& buffer, int32_t x, int32_t y) {
@@ -65,9 +64,8 @@ DepthCell depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y) {
     for (int32_t k = 0; k < depthSlotCount; ++k) {
         if (!(held & (1u << k))) continue;
         cell.occupancy[k] = 1;
-        cell.depth[k] = buffer.slots[k].depth[i];
-        cell.shade[k] = buffer.slots[k].shade[i];
-        cell.second[k] = buffer.slots[k].second[i];
+        const DepthSample& e = buffer.slots[k][i];
+        cell.depth[k] = e.depth, cell.shade[k] = e.shade, cell.second[k] = e.second;
     }
     if (held & 1u) cell.occupancy[6] = (held & depthCurrentBallBit) ? 1 : 0, cell.occupancy[7] = buffer.ballStep[i];
     return cell;
@@ -83,7 +81,7 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
     width = std::max(width, 0), height = std::max(height, 0);
     if (mode == 0 || width != buffer.width || height != buffer.height) {
         const size_t n = (size_t)width * (size_t)height;
-        for (DepthSlotPlanes& p : buffer.slots) p.depth.assign(n, 0.0), p.shade.assign(n, 0.0), p.second.assign(n, 0.0);
+        for (std::vector<DepthSample>& slot : buffer.slots) slot.assign(n, DepthSample{0.0, 0.0, 0.0});
         buffer.held.assign(n, 0);
         buffer.ballStep.assign(n, 0);
         buffer.width = width, buffer.height = height;
@@ -102,34 +100,53 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
 
 namespace {
 
-// The facet's pixel i from its area coordinates l there, into the facet's slot.
-inline bool storeFacetPixelAt(DepthBuffer& buffer, size_t i, int16_t slot, const SurfaceFacet& facet,
-                       const SurfaceVertex* const v[3], const double l[3], bool clipping) {
-    if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
-    const double depth = l[0] * v[0]->depth + l[1] * v[1]->depth + l[2] * v[2]->depth;
-    DepthSlotPlanes& p = buffer.slots[slot];
-    uint8_t& held = buffer.held[i];
-    const uint8_t bit = (uint8_t)(1u << slot);
-    if ((held & bit) && depth <= p.depth[i]) return false;
-    double shade = 0, second = 0, weight = 0;
+// A facet's values at its three vertices, held apart from the buffer: the byte stores of a
+// pixel pass would otherwise have them read again at every pixel.
+struct FacetTerms {
+    double fourth[3], depth[3], a[3], b[3];
+    bool allLit;    // every vertex takes part in the blend (the sums then need no test a term)
+};
+
+FacetTerms termsOfFacet(const SurfaceFacet& facet, const SurfaceVertex* const v[3]) {
+    FacetTerms t{};
     for (int k = 0; k < 3; ++k)
-        if (facet.a[k] >= 0) shade += l[k] * facet.a[k], second += l[k] * facet.b[k], weight += l[k];
+        t.fourth[k] = v[k]->fourth, t.depth[k] = v[k]->depth, t.a[k] = facet.a[k], t.b[k] = facet.b[k];
+    t.allLit = facet.a[0] >= 0 && facet.a[1] >= 0 && facet.a[2] >= 0;
+    return t;
+}
+
+// The facet's pixel i from its area coordinates l there, into the slot's samples.
+inline bool storeFacetPixelAt(DepthSample* samples, uint8_t* heldBytes, size_t i, uint8_t bit, const FacetTerms& t,
+                              const double l[3], bool clipping) {
+    if (clipping && l[0] * t.fourth[0] + l[1] * t.fourth[1] + l[2] * t.fourth[2] > 0.0) return false;
+    const double depth = l[0] * t.depth[0] + l[1] * t.depth[1] + l[2] * t.depth[2];
+    DepthSample& e = samples[i];
+    uint8_t& held = heldBytes[i];
+    if ((held & bit) && depth <= e.depth) return false;
+    double shade = 0, second = 0, weight = 0;
+    if (t.allLit) {
+        shade = ((0.0 + l[0] * t.a[0]) + l[1] * t.a[1]) + l[2] * t.a[2];
+        second = ((0.0 + l[0] * t.b[0]) + l[1] * t.b[1]) + l[2] * t.b[2];
+        weight = ((0.0 + l[0]) + l[1]) + l[2];
+    } else {
+        for (int k = 0; k < 3; ++k)
+            if (t.a[k] >= 0) shade += l[k] * t.a[k], second += l[k] * t.b[k], weight += l[k];
+    }
     if (weight < 0.9999999 && weight > 1e-12) shade /= weight, second /= weight;
     held = (uint8_t)(held | bit);
-    p.shade[i] = shade;
-    p.depth[i] = depth;
-    p.second[i] = second;
+    e = DepthSample{depth, shade, second};
     return true;
 }
 
 // The columns of a row where a facet's area coordinate a + b x is not below the edge
 // tolerance, widened by a column each way (the pixels are still tested one by one); scale
 // bounds the terms a was summed from, and a slope too small beside it narrows nothing.
-inline void narrowSpan(double a, double b, double scale, double& low, double& high) {
+// inverse is 1 / b, solved once a facet: the widening covers its rounding.
+inline void narrowSpan(double a, double b, double inverse, double scale, double& low, double& high) {
     const double edge = -1e-6;
     if (std::fabs(b) <= 1e-9 * (scale + 1.0)) return;
-    if (b > 0) low = std::max(low, (edge - a) / b - 1.0);
-    else high = std::min(high, (edge - a) / b + 1.0);
+    if (b > 0) low = std::max(low, (edge - a) * inverse - 1.0);
+    else high = std::min(high, (edge - a) * inverse + 1.0);
 }
 
 }  // namespace
@@ -144,7 +161,9 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
     double l[3];
     if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return false;
     if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
-    return storeFacetPixelAt(buffer, touchPixel(buffer, x, y), slotOfFacet(facet, kind), facet, v, l, clipping);
+    const int16_t slot = slotOfFacet(facet, kind);
+    return storeFacetPixelAt(buffer.slots[slot].data(), buffer.held.data(), touchPixel(buffer, x, y), (uint8_t)(1u << slot),
+                             termsOfFacet(facet, v), l, clipping);
 }
 
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
@@ -175,55 +194,94 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
     box[2] = std::min(box[2], buffer.width - 1), box[3] = std::min(box[3], buffer.height - 1);
     if (box[0] > box[2] || box[1] > box[3]) return;
     // Facet by facet over its own box; a pixel's count of covering facets keeps the first
-    // two found and drops the rest.
+    // two found and drops the rest. The box is walked in bands of rows, every facet in
+    // order within a band: a pixel still meets its facets in their order, and a band's rows
+    // of the buffer stay in the cache while its facets are drawn.
     const int32_t boxWidth = box[2] - box[0] + 1;
     std::vector<uint8_t>& covering = buffer.covering;
     covering.assign((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
     const SurfaceVertex* v = vertices.data();
-    for (const SurfaceFacet& f : facets) {
+    // Area coordinates as affine functions of the pixel's offset from vertex 0.
+    struct FacetSetup {
+        double e1, f1, e2, f2;
+        int32_t x0, x1, y0, y1;
+        bool stored;
+    };
+    std::vector<FacetSetup> setups;
+    std::vector<int32_t> drawn;
+    setups.reserve(facets.size()), drawn.reserve(facets.size());
+    for (size_t n = 0; n < facets.size(); ++n) {
+        const SurfaceFacet& f = facets[n];
         const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
-        // Area coordinates as affine functions of the pixel's offset from vertex 0.
         const double det = (t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) - (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y);
-        if (std::fabs(det) < 1e-12) continue;    // seen edge-on
-        const double e1 = (t[2]->y - t[0]->y) / det, f1 = -(t[2]->x - t[0]->x) / det;
-        const double e2 = -(t[1]->y - t[0]->y) / det, f2 = (t[1]->x - t[0]->x) / det;
-        const int32_t x0 = std::max<int32_t>(f.xMin, box[0]), x1 = std::min<int32_t>(f.xMax, box[2]);
-        const int32_t y0 = std::max<int32_t>(f.yMin, box[1]), y1 = std::min<int32_t>(f.yMax, box[3]);
-        const int16_t slot = slotOfFacet(f, kind);
-        bool stored = false;
-        for (int32_t y = y0; y <= y1; ++y) {
-            const double dy = y - t[0]->y;
-            // Each coordinate is a + b x along the row.
-            const double a1 = f1 * dy - e1 * t[0]->x, a2 = f2 * dy - e2 * t[0]->x;
-            const double s1 = std::fabs(f1 * dy) + std::fabs(e1 * t[0]->x), s2 = std::fabs(f2 * dy) + std::fabs(e2 * t[0]->x);
-            double low = x0, high = x1;
-            narrowSpan(a1, e1, s1, low, high);
-            narrowSpan(a2, e2, s2, low, high);
-            narrowSpan(1.0 - a1 - a2, -e1 - e2, 1.0 + s1 + s2, low, high);
-            if (!(low <= high)) {
-                if (low == low && high == high) continue;    // not a NaN: the row misses the facet
-                low = x0, high = x1;
-            }
-            const int32_t xFrom = (int32_t)std::max<double>(x0, std::floor(low)), xTo = (int32_t)std::min<double>(x1, std::ceil(high));
-            uint8_t* counts = &covering[(size_t)(y - box[1]) * (size_t)boxWidth];
-            const size_t row = (size_t)y * (size_t)buffer.width;
-            for (int32_t x = xFrom; x <= xTo; ++x) {
-                const double dx = x - t[0]->x;
-                double l[3];
-                l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
-                if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
-                uint8_t& count = counts[x - box[0]];
-                if (count >= 2) continue;
-                ++count;
-                stored = storeFacetPixelAt(buffer, row + (size_t)x, slot, f, t, l, clipping) || stored;
-            }
+        FacetSetup u{};
+        if (std::fabs(det) < 1e-12) {    // seen edge-on
+            setups.push_back(u);
+            continue;
         }
-        // The pixels written, for the clearing and the composition.
-        if (stored) {
-            int32_t* w = buffer.written;
-            if (w[0] > w[2]) w[0] = x0, w[1] = y0, w[2] = x1, w[3] = y1;
-            else w[0] = std::min(w[0], x0), w[1] = std::min(w[1], y0), w[2] = std::max(w[2], x1), w[3] = std::max(w[3], y1);
+        u.e1 = (t[2]->y - t[0]->y) / det, u.f1 = -(t[2]->x - t[0]->x) / det;
+        u.e2 = -(t[1]->y - t[0]->y) / det, u.f2 = (t[1]->x - t[0]->x) / det;
+        u.x0 = std::max<int32_t>(f.xMin, box[0]), u.x1 = std::min<int32_t>(f.xMax, box[2]);
+        u.y0 = std::max<int32_t>(f.yMin, box[1]), u.y1 = std::min<int32_t>(f.yMax, box[3]);
+        setups.push_back(u);
+        if (u.x0 <= u.x1 && u.y0 <= u.y1) drawn.push_back((int32_t)n);
+    }
+    constexpr int32_t bandRows = 16;
+    for (int32_t bandTop = box[1]; bandTop <= box[3]; bandTop += bandRows) {
+        const int32_t bandBottom = std::min(bandTop + bandRows - 1, box[3]);
+        for (const int32_t n : drawn) {
+            FacetSetup& u = setups[(size_t)n];
+            if (u.y1 < bandTop || u.y0 > bandBottom) continue;
+            const SurfaceFacet& f = facets[(size_t)n];
+            const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
+            const double e1 = u.e1, f1 = u.f1, e2 = u.e2, f2 = u.f2;
+            const int32_t x0 = u.x0, x1 = u.x1;
+            const double vx = t[0]->x, vy = t[0]->y;
+            const double inverse1 = 1.0 / e1, inverse2 = 1.0 / e2, inverse0 = 1.0 / (-e1 - e2);
+            const int16_t slot = slotOfFacet(f, kind);
+            const FacetTerms terms = termsOfFacet(f, t);
+            DepthSample* samples = buffer.slots[slot].data();
+            uint8_t* heldBytes = buffer.held.data();
+            const uint8_t bit = (uint8_t)(1u << slot);
+            const size_t width = (size_t)buffer.width;
+            bool stored = false;
+            for (int32_t y = std::max(u.y0, bandTop); y <= std::min(u.y1, bandBottom); ++y) {
+                const double dy = y - vy;
+                // Each coordinate is a + b x along the row.
+                const double a1 = f1 * dy - e1 * vx, a2 = f2 * dy - e2 * vx;
+                const double s1 = std::fabs(f1 * dy) + std::fabs(e1 * vx), s2 = std::fabs(f2 * dy) + std::fabs(e2 * vx);
+                double low = x0, high = x1;
+                narrowSpan(a1, e1, inverse1, s1, low, high);
+                narrowSpan(a2, e2, inverse2, s2, low, high);
+                narrowSpan(1.0 - a1 - a2, -e1 - e2, inverse0, 1.0 + s1 + s2, low, high);
+                if (!(low <= high)) {
+                    if (low == low && high == high) continue;    // not a NaN: the row misses the facet
+                    low = x0, high = x1;
+                }
+                const int32_t xFrom = (int32_t)std::max<double>(x0, std::floor(low)), xTo = (int32_t)std::min<double>(x1, std::ceil(high));
+                uint8_t* counts = &covering[(size_t)(y - box[1]) * (size_t)boxWidth];
+                const size_t row = (size_t)y * width;
+                for (int32_t x = xFrom; x <= xTo; ++x) {
+                    const double dx = x - vx;
+                    double l[3];
+                    l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
+                    if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
+                    uint8_t& count = counts[x - box[0]];
+                    if (count >= 2) continue;
+                    ++count;
+                    stored = storeFacetPixelAt(samples, heldBytes, row + (size_t)x, bit, terms, l, clipping) || stored;
+                }
+            }
+            u.stored = u.stored || stored;
         }
+    }
+    // The pixels written, for the clearing and the composition.
+    int32_t* w = buffer.written;
+    for (const int32_t n : drawn) {
+        const FacetSetup& u = setups[(size_t)n];
+        if (!u.stored) continue;
+        if (w[0] > w[2]) w[0] = u.x0, w[1] = u.y0, w[2] = u.x1, w[3] = u.y1;
+        else w[0] = std::min(w[0], u.x0), w[1] = std::min(w[1], u.y0), w[2] = std::max(w[2], u.x1), w[3] = std::max(w[3], u.y1);
     }
 }
 
@@ -240,7 +298,7 @@ void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], 
             const double under = r * r - d * d, h = under > 1e-99 ? std::sqrt(under) : 0.0;
             const double depth = centre[2] + h;
             const size_t i = touchPixel(buffer, x, y);
-            if ((buffer.held[i] & 1u) && depth <= buffer.slots[0].depth[i]) continue;
+            if ((buffer.held[i] & 1u) && depth <= buffer.slots[0][i].depth) continue;
             const double length = std::max(r, 1e-12);
             const double normal[3] = {dx / length, dy / length, h / length};
             storeSlotZero(buffer, i, depth, sphereShade(normal, maximum), h, true, stepCode, isCurrent);
@@ -263,7 +321,7 @@ void walkSegment(DepthBuffer& buffer, const double from[3], const double to[3], 
         const int32_t y = (int32_t)std::floor(from[1] + (to[1] - from[1]) * t + 0.5);
         if (!insideBuffer(buffer, x, y)) continue;
         const size_t i = touchPixel(buffer, x, y);
-        if ((buffer.held[i] & 1u) && depth < buffer.slots[0].depth[i] - 0.1) continue;
+        if ((buffer.held[i] & 1u) && depth < buffer.slots[0][i].depth - 0.1) continue;
         storeSlotZero(buffer, i, depth, shadeOf(depth), -1.0, false, 0, false);
     }
 }
@@ -323,10 +381,11 @@ inline EntryColour entryColour(int16_t kind, double shade) {
         return clampedColour(127 * f, 255 * f, 255 * f);
     }
     case entryFailureTransparent: case entryCriticalTransparent: case entryPhiTransparent: {
+        // f stays within (0, 1): no channel needs its clamp.
+        static constexpr double tint[3][3] = {{255, 255, 255}, {255, 255, 127}, {223, 255, 223}};
         const double f = std::clamp(shade, 0.01, 0.99);
-        if (kind == entryFailureTransparent) return clampedColour(255 * f, 255 * f, 255 * f);
-        if (kind == entryCriticalTransparent) return clampedColour(255 * f, 255 * f, 127 * f);
-        return clampedColour(223 * f, 255 * f, 223 * f);
+        const double* c = tint[kind - entryFailureTransparent];
+        return {c[0] * f, c[1] * f, c[2] * f};
     }
     default: return {255, 255, 255};
     }
@@ -344,22 +403,37 @@ namespace {
 // The composition's powers by their argument's bits: a redraw meets the same facings and
 // transmissions at many pixels, and each is solved once.
 struct PowerMemo {
-    static constexpr size_t size = 4096;
     struct Slot {
         uint64_t key;
         double value;
         bool held;
     };
-    std::vector<Slot> facing, transmission;
-    PowerMemo() : facing(size, Slot{0, 0, false}), transmission(size, Slot{0, 0, false}) {}
-    template <typename Solve>
-    static double recall(std::vector<Slot>& table, double x, Solve solve) {
-        uint64_t key;
-        std::memcpy(&key, &x, sizeof key);
-        Slot& slot = table[(size_t)((key * 0x9E3779B97F4A7C15ull) >> 52)];
-        if (!slot.held || slot.key != key) slot = Slot{key, solve(x), true};
-        return slot.value;
-    }
+    // One power's table; neighbouring pixels of a facet mostly ask for the value just
+    // asked for, which is kept beside it.
+    struct Table {
+        static constexpr size_t size = 4096;
+        std::vector<Slot> slots = std::vector<Slot>(size, Slot{0, 0, false});
+        Slot last{0, 0, false};
+        template <typename Solve>
+        double recall(double x, Solve solve) {
+            uint64_t key;
+            std::memcpy(&key, &x, sizeof key);
+            if (last.held && last.key == key) return last.value;
+            Slot& slot = slots[(size_t)((key * 0x9E3779B97F4A7C15ull) >> 52)];
+            if (!slot.held || slot.key != key) slot = Slot{key, solve(x), true};
+            last = slot;
+            return slot.value;
+        }
+    };
+    Table facing, transmission;
+    // The entries of the pixel composed last, nearest first, and its colour: neighbouring
+    // pixels of the same facets often hold the very same values.
+    struct Composed {
+        int32_t used = 0;
+        int16_t kind[depthSlotCount] = {};
+        double shade[depthSlotCount] = {}, second[depthSlotCount] = {};
+        double rgb[3] = {};
+    } last;
 };
 
 struct DepthEntry {
@@ -380,8 +454,8 @@ inline void composeEntries(const DepthEntry* held, int32_t count, bool transpare
     // Nearest first, by selection over their places; lines and balls end what shows through.
     int8_t order[depthSlotCount];
     for (int32_t i = 0; i < count; ++i) order[i] = (int8_t)i;
-    int32_t used = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t used = count == 1 ? 1 : 0;
+    for (int32_t i = 0; i < count && count > 1; ++i) {
         int32_t best = i;
         for (int32_t j = i + 1; j < count; ++j)
             if (held[order[j]].depth > held[order[best]].depth) best = j;
@@ -394,22 +468,43 @@ inline void composeEntries(const DepthEntry* held, int32_t count, bool transpare
         rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
         return;
     }
+    // The same entries in the same order give the same colour.
+    if (memo) {
+        PowerMemo::Composed& last = memo->last;
+        bool same = last.used == used;
+        for (int32_t i = 0; same && i < used; ++i) {
+            const DepthEntry& entry = held[order[i]];
+            same = entry.kind == last.kind[i] && std::memcmp(&entry.shade, &last.shade[i], sizeof(double)) == 0 &&
+                   std::memcmp(&entry.second, &last.second[i], sizeof(double)) == 0;
+        }
+        if (same) {
+            rgb[0] = last.rgb[0], rgb[1] = last.rgb[1], rgb[2] = last.rgb[2];
+            return;
+        }
+    }
     auto facing = [](double s) { return transparencyFromFacing(s); };
     auto transmission = [](double t) { return std::pow(t, 1.3); };
-    // The channels as separate sums keep them in registers.
-    double T = 1, W = 0, sumR = 0, sumG = 0, sumB = 0;
+    // The powers first, then the sums without a call between them, which keeps the sums
+    // in registers.
+    EntryColour colours[depthSlotCount];
+    double weights[depthSlotCount];
+    double T = 1;
     for (int32_t i = 0; i < used; ++i) {
         const DepthEntry& entry = held[order[i]];
-        const EntryColour colour = entryColour(entry.kind, entry.shade);
+        colours[i] = entryColour(entry.kind, entry.shade);
         const double s = entry.second;
         const double tau = entry.kind <= entryOtherBall ? 0.0
-                           : memo                         ? PowerMemo::recall(memo->facing, s, facing)
+                           : memo                         ? memo->facing.recall(s, facing)
                                                           : facing(s);
-        const double carried = T == 1.0 ? 1.0 : memo ? PowerMemo::recall(memo->transmission, T, transmission) : transmission(T);
-        const double weight = (1 - tau) * carried;
-        sumR += weight * colour.r, sumG += weight * colour.g, sumB += weight * colour.b;
-        W += weight;
+        const double carried = T == 1.0 ? 1.0 : memo ? memo->transmission.recall(T, transmission) : transmission(T);
+        weights[i] = (1 - tau) * carried;
         T *= tau;
+    }
+    double W = 0, sumR = 0, sumG = 0, sumB = 0;
+    for (int32_t i = 0; i < used; ++i) {
+        const double weight = weights[i];
+        sumR += weight * colours[i].r, sumG += weight * colours[i].g, sumB += weight * colours[i].b;
+        W += weight;
     }
     W += T;
     if (W > 1e-6) {
@@ -420,6 +515,15 @@ inline void composeEntries(const DepthEntry* held, int32_t count, bool transpare
     rgb[0] = std::clamp(sumR + 255 * T, 0.0, 255.0);
     rgb[1] = std::clamp(sumG + 255 * T, 0.0, 255.0);
     rgb[2] = std::clamp(sumB + 255 * T, 0.0, 255.0);
+    if (memo) {
+        PowerMemo::Composed& last = memo->last;
+        last.used = used;
+        for (int32_t i = 0; i < used; ++i) {
+            const DepthEntry& entry = held[order[i]];
+            last.kind[i] = entry.kind, last.shade[i] = entry.shade, last.second[i] = entry.second;
+        }
+        last.rgb[0] = rgb[0], last.rgb[1] = rgb[1], last.rgb[2] = rgb[2];
+    }
 }
 
 }  // namespace
@@ -458,11 +562,12 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
             if (!drawHere) continue;
             DepthEntry entries[depthSlotCount];
             int32_t count = 0;
-            for (int32_t k = 0; k < layers; ++k) {
-                if (!(held & (1u << k))) continue;
-                const DepthSlotPlanes& p = buffer.slots[k];
-                entries[count++] = DepthEntry{p.depth[i], p.shade[i], p.second[i],
-                                              entryKindOfSlot(k, p.shade[i], (held & depthCurrentBallBit) != 0, transparent)};
+            // The held slots in order, by their bits.
+            for (uint32_t bits = held & layerBits; bits; bits &= bits - 1) {
+                const int32_t k = __builtin_ctz(bits);
+                const DepthSample& e = buffer.slots[k][i];
+                entries[count++] = DepthEntry{e.depth, e.shade, e.second,
+                                              entryKindOfSlot(k, e.shade, (held & depthCurrentBallBit) != 0, transparent)};
             }
             double rgb[3];
             composeEntries(entries, count, transparent, rgb, &memo);
@@ -568,7 +673,7 @@ void drawAxisGlyphIntoDepthBuffer(DepthBuffer& buffer, AxisGlyphTest test, int32
             const int32_t x = left + column, y = top + row;
             if (!test(glyph, row, column) || !insideBuffer(buffer, x, y)) continue;
             const size_t i = touchPixel(buffer, x, y);
-            if ((buffer.held[i] & 1u) && buffer.slots[0].depth[i] >= depth) continue;
+            if ((buffer.held[i] & 1u) && buffer.slots[0][i].depth >= depth) continue;
             storeSlotZero(buffer, i, depth, shadeCode, -1.0, false, 0, false);
         }
 }

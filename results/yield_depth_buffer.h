@@ -18,14 +18,15 @@ struct DepthCell {
     double depth[depthSlotCount];
     double second[depthSlotCount];
 };
-// A slot's values, row after row (pixel y * width + x): a facet pass touches only its own
-// slot's planes, and the composition walks them along the image's scanlines.
-struct DepthSlotPlanes {
-    std::vector<double> depth, shade, second;
+// A slot's entry at a pixel. Each slot holds its entries row after row (pixel y * width + x),
+// the three values of a pixel side by side: a facet pass touches only its own slot, one
+// place a pixel, and the composition walks the slots along the image's scanlines.
+struct DepthSample {
+    double depth, shade, second;
 };
 struct DepthBuffer {
     int32_t width = 0, height = 0;
-    DepthSlotPlanes slots[depthSlotCount];
+    std::vector<DepthSample> slots[depthSlotCount];
     // Per pixel: bit k (k < 6) when slot k holds this picture's entry, bit 6 when slot 0 holds
     // the current step's ball. A clear resets these bytes alone.
     std::vector<uint8_t> held;

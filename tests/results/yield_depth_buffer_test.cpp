@@ -7,6 +7,9 @@
 #include "results/yield_depth_buffer.h"
 
 #include "graphics/rendering/render_switches.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <array>
@@ -128,6 +131,45 @@ TEST_F(DepthBufferCells, AThirdFacetAtAPixelIsNotStored) {
     const int16_t slot = facets[0].side == 1 ? 3 : 4;
     ASSERT_TRUE(cell(4, 4).occupancy[slot]);
     EXPECT_DOUBLE_EQ(cell(4, 4).depth[slot], 2.0);
+}
+
+TEST(DepthBufferRows, TallFacetsKeepTheFirstTwoInOrderOnEveryRow) {
+    // Three stacked right triangles over rows 0..90 of a 40 x 100 buffer, back (depth 1),
+    // middle (2), front (3), and a small one (depth 9) only below row 70: every covered
+    // pixel, whatever row, holds the middle facet, the first two found; the small facet
+    // comes after the first two only where they do not reach.
+    DepthBuffer buffer;
+    manageDepthBuffer(buffer, 1, 40, 100, depthSlotCount);
+    std::vector<SurfaceVertex> v;
+    std::vector<SurfaceFacet> facets;
+    for (int k = 0; k < 3; ++k) {
+        const double d = 1.0 + k;
+        v.push_back({0, 0, d, 0}), v.push_back({36, 0, d, 0}), v.push_back({0, 90, d, 0});
+        facets.push_back(triangle(3 * k, 0.1 * (k + 1), 0));
+    }
+    v.push_back({30, 72, 9, 0}), v.push_back({38, 72, 9, 0}), v.push_back({30, 80, 9, 0});
+    facets.push_back(triangle(9, 0.9, 0));
+    rasteriseSurfaceFacets(buffer, facets, v, surfaceCriticalState, true, false);
+    const int16_t slot = facets[0].side == 1 ? 3 : 4;
+    ASSERT_EQ(facets[3].side, facets[0].side);
+    for (int32_t y : {0, 5, 15, 16, 17, 31, 32, 47, 63, 64, 80, 88}) {
+        // The long side runs from (36, 0) to (0, 90): x = 36 (1 - y / 90).
+        const int32_t last = (int32_t)std::floor(36.0 * (1.0 - y / 90.0) - 1e-9);
+        for (int32_t x = 0; x <= last; ++x) {
+            const DepthCell cell = depthCellAt(buffer, x, y);
+            ASSERT_TRUE(cell.occupancy[slot]) << x << ", " << y;
+            EXPECT_DOUBLE_EQ(cell.depth[slot], 2.0) << x << ", " << y;
+        }
+        EXPECT_FALSE(depthCellAt(buffer, last + 2, y).occupancy[slot]) << y;
+    }
+    // (34, 74) lies past the stacked facets' long side: the small facet alone.
+    EXPECT_DOUBLE_EQ(depthCellAt(buffer, 34, 74).depth[slot], 9.0);
+    EXPECT_FALSE(depthCellAt(buffer, 34, 70).occupancy[slot]);
+    // What was written, for the clear and the composition: both facets' boxes.
+    EXPECT_EQ(buffer.written[0], 0);
+    EXPECT_EQ(buffer.written[1], 0);
+    EXPECT_EQ(buffer.written[2], 39);
+    EXPECT_EQ(buffer.written[3], 91);
 }
 
 TEST_F(DepthBufferCells, BallsAreClippedAndLinesWinJustBehind) {
@@ -341,6 +383,40 @@ TEST(DepthBufferComposition, OnlyTheNearestShowsUnlessSurfacesAreTransparent) {
     ASSERT_TRUE(composeDepthCell(phi, 6, false, rgb));
     EXPECT_DOUBLE_EQ(rgb[0], 127);
     transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+}
+
+TEST(DepthBufferComposition, EachPixelOfTheBufferIsComposedFromItsOwnEntries) {
+    REQUIRE_WINDOW_SYSTEM();
+    // Four pixels of a row with a transparent front and back face of the failure surface,
+    // the same shades throughout; the facings differ from pixel 1 on, and pixel 3 repeats
+    // pixel 2. Each drawn pixel is the colour its own cell composes to.
+    DepthBuffer buffer;
+    manageDepthBuffer(buffer, 1, 4, 1, depthSlotCount);
+    const double seconds[4][2] = {{0.05, 0.9}, {0.95, 0.1}, {0.5, 0.5}, {0.5, 0.5}};
+    for (size_t x = 0; x < 4; ++x) {
+        buffer.held[x] = (1u << 1) | (1u << 2);
+        buffer.slots[1][x] = DepthSample{5.0, 0.6, seconds[x][0]};
+        buffer.slots[2][x] = DepthSample{2.0, 0.6, seconds[x][1]};
+    }
+    buffer.written[0] = 0, buffer.written[1] = 0, buffer.written[2] = 3, buffer.written[3] = 0;
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 3, 0));
+    const PixelRect area = {0, 0, 4, 1};
+    beginOffscreenDrawing(&image, nullptr, &area, true);
+    composeDepthBuffer(buffer, 3, true);
+    const int16_t keptRange[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
+    std::vector<ColorRef> expected;
+    for (int32_t x = 0; x < 4; ++x) {
+        double rgb[3];
+        ASSERT_TRUE(composeDepthCell(depthCellAt(buffer, x, 0), 3, true, rgb));
+        expected.push_back(rgbColor((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]));
+        EXPECT_EQ(getPixelColor(image.dc, x, 0), expected.back()) << x;
+    }
+    transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+    EXPECT_NE(expected[0], expected[1]) << "the facings make the two pixels differ";
+    EXPECT_EQ(expected[2], expected[3]);
+    deleteOffscreenImage(&image);
 }
 
 TEST(DepthBufferClipping, ATriangleIsCutWhereItCrossesThePlane) {
