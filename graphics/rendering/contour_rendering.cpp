@@ -876,6 +876,16 @@ void drawZoneMaskFacesGl(ZoneMaskFaces& kept) {
     OutputTarget = keptTarget;
 }
 
+// A mask slot of four bytes a pixel, rows top down, as the view image leaves it.
+void noteFourByteMaskLayout(int32_t rowBytes, int32_t height) {
+    capturedRowBytes = rowBytes;
+    capturedBytesPerPixel = 4;
+    maskPixelLayout.zoneWhite = true;
+    maskPixelLayout.bytesPerPixel = 4;
+    maskPixelLayout.bytesPerRow = rowBytes;
+    maskPixelLayout.byteCount = rowBytes * height;
+}
+
 // The kept split faces drawn in the open frame and read straight into `slot`, laid out as
 // the view image the mask's own frame would leave: rows top down, B, G, R and an opaque
 // fourth byte. The frame's buffers are left as the split drew them.
@@ -900,12 +910,7 @@ void drawZoneMaskFacesInFrame(ZoneMaskFaces& kept, uint8_t** slot) {
         }
     }
     freeBlock(pixels);
-    capturedRowBytes = rowBytes;
-    capturedBytesPerPixel = 4;
-    maskPixelLayout.zoneWhite = true;
-    maskPixelLayout.bytesPerPixel = 4;
-    maskPixelLayout.bytesPerRow = rowBytes;
-    maskPixelLayout.byteCount = rowBytes * height;
+    noteFourByteMaskLayout(rowBytes, height);
 }
 
 // The frame's picture read back and tinted where the zone masks hold: each tinted pixel
@@ -935,12 +940,7 @@ void captureZoneMaskFromAlpha(const uint8_t* pixels, uint8_t** slot) {
             row[j + 3] = 0xff;
         }
     }
-    capturedRowBytes = rowBytes;
-    capturedBytesPerPixel = 4;
-    maskPixelLayout.zoneWhite = true;
-    maskPixelLayout.bytesPerPixel = 4;
-    maskPixelLayout.bytesPerRow = rowBytes;
-    maskPixelLayout.byteCount = rowBytes * height;
+    noteFourByteMaskLayout(rowBytes, height);
 }
 
 // The frame's picture tinted where the zone masks hold, water level first.
