@@ -594,9 +594,9 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
 }
 
 bool pickYieldSurfacePoint(int32_t x, int32_t y) {
-    if (!yieldSurfaceWindow || view.componentCount == 6) return false;
+    if (!yieldSurfaceWindow) return false;
     const PropertySet* before = pickedStressPoint().propertySet;
-    if (!pickPlaneStressPoint(x, y, nullptr)) return false;
+    if (!pickStressPointAtPixel(x, y, view.componentCount, nullptr)) return false;
     // Another material's surface is fitted afresh.
     if (pickedStressPoint().propertySet != before) view.fitValid = 0;
     setCheck(yieldCompressionCheck, pickedStressPoint().compressionPositive != 0);

@@ -1543,6 +1543,59 @@ TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoin
     EXPECT_EQ(pickedStressPoint().element, kept);
 }
 
+// The yield-surface window takes its point on a solid as the Mohr window does: a click on
+// the bar's nearest face picks the brick under it, and the window shows the uniaxial
+// σx = 12 as p = 4 and q = 12.
+TEST_F(MohrSolidInFrame, TheYieldSurfaceWindowPicksTheBrickUnderAClickOnItsFace) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    PropertySet* set = modelTables.elementTable[0]->propertySet;
+    analysisSettings.materialNonlinear = 1;
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 100;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(40);
+    const double normals[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    int side = 0;
+    double best = -2;
+    for (int f = 0; f < 4; ++f) {
+        double v[3];
+        rotateToView(normals[f], v, 3);
+        if (v[2] > best) best = v[2], side = f;
+    }
+    const int axis = side < 2 ? 1 : 2, other = 3 - axis;
+    double p[3] = {1.38, 0, 0};
+    p[axis] = side % 2 ? 1.0 : 0.0, p[other] = 0.35;
+    double screen[3];
+    projectPointToScreen(p, screen, 3);
+    forgetPickedStressPoint();
+    clickInView((int32_t)std::lround(screen[0]), (int32_t)std::lround(screen[1]));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(60);
+    const Element* picked = pickedStressPoint().element;
+    ASSERT_EQ(picked->nodeCount, 8);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(picked->nodes[n]->coordinates[0], 1 - 1e-12);
+        EXPECT_LE(picked->nodes[n]->coordinates[0], 2 + 1e-12);
+    }
+    const YieldSurfaceView& v = yieldSurfaceView();
+    EXPECT_NEAR(v.pointStress[0], 12, 1e-6);
+    EXPECT_NEAR(v.pointMean, 4, 1e-6);
+    EXPECT_NEAR(v.pointDeviator, 12, 1e-6);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-solid-picked");
+    closeYieldSurfaceWindow(0);
+    analysisSettings.materialNonlinear = 0;
+}
+
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
 // The principal planes' buttons draw the pole construction: from the minor principal point
