@@ -204,6 +204,7 @@ struct PointGrid {
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 PointGrid modelNodeGrid, newNodeGrid, vertexGrid;
+namespace {
 // Points by their two parents (the lower address first), in one open-addressed block
 // kept from cut to cut.
 template <typename Value>
@@ -247,10 +248,14 @@ struct ParentPairTable {
         used = 0;
     }
 };
-ParentPairTable<int32_t> vertexByParents;
-// The midpoint found or made for two nodes: the grids hold the same points until they are
-// reset, so a second search for the pair finds the same one.
-ParentPairTable<Node*> midpointByParents;
+// The cut's points by their parents, kept from cut to cut.
+struct CutPointLookup {
+    ParentPairTable<int32_t> vertexByParents;
+    // The midpoint found or made for two nodes: the grids hold the same points until they
+    // are reset, so a second search for the pair finds the same one.
+    ParentPairTable<Node*> midpointByParents;
+} cutPoints;
+}  // namespace
 
 CellKey cellOf(const double* p, double size) {
     return {(int64_t)std::floor(p[0] / size), (int64_t)std::floor(p[1] / size), (int64_t)std::floor(p[2] / size)};
@@ -306,8 +311,8 @@ void forgetSearches() {
     modelNodeGrid = PointGrid{};
     newNodeGrid = PointGrid{};
     vertexGrid = PointGrid{};
-    vertexByParents.clear();
-    midpointByParents.clear();
+    cutPoints.vertexByParents.clear();
+    cutPoints.midpointByParents.clear();
 }
 
 // Lattice points of the linear wedge and hexahedron: the corners' lattice places, the edge
@@ -474,10 +479,10 @@ Node* findOrCreateMidpointNode(Node* a, Node* b) {
     // A grid made afresh may hold other points: what was found before no longer holds.
     if (!gridFollows(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount) ||
         !gridFollows(newNodeGrid, sectionMeshTables.newNodes, sectionMeshTables.newNodeCount))
-        midpointByParents.clear();
-    if (Node* const* found = midpointByParents.find(low, high)) return *found;
+        cutPoints.midpointByParents.clear();
+    if (Node* const* found = cutPoints.midpointByParents.find(low, high)) return *found;
     Node* made = findOrCreateMidpointNodeBySearch(a, b);
-    midpointByParents.set(low, high, made);
+    cutPoints.midpointByParents.set(low, high, made);
     return made;
 }
 
@@ -679,7 +684,7 @@ int16_t tetrahedronCutEdges(const double values[4], double level, int8_t edges[2
 
 Node* findSectionVertexByParents(const Node* a, const Node* b) {
     const SectionMeshTables& t = sectionMeshTables;
-    const int32_t* held = vertexByParents.find(std::min(a, b), std::max(a, b));
+    const int32_t* held = cutPoints.vertexByParents.find(std::min(a, b), std::max(a, b));
     if (!held || *held < 0) return nullptr;
     const int32_t i = *held;
     if (i < std::max(0, t.firstVertexMark) || i >= t.nodeCount) return nullptr;
@@ -724,7 +729,7 @@ Node* findOrCreateLevelVertex(Node* a, Node* b, double level) {
     if (v != a && v != b) {
         SectionNodeData& d = sectionNodeData(v);
         d.parents[0] = a, d.parents[1] = b;
-        vertexByParents.set(std::min<const Node*>(a, b), std::max<const Node*>(a, b), v->index);
+        cutPoints.vertexByParents.set(std::min<const Node*>(a, b), std::max<const Node*>(a, b), v->index);
         d.t = t;
         d.isoValue = level;
         interpolateSplitVertex(v);
@@ -811,7 +816,7 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
     // A model node the cut meets lies within the tolerance of that box.
     const double margin = 2.0 * std::max(CoincidenceTolerance, 1e-9);
     modelNodeGrid = PointGrid{};
-    midpointByParents.clear();
+    cutPoints.midpointByParents.clear();
     modelNodeGrid.boxed = true;
     for (int j = 0; j < 3; ++j) modelNodeGrid.low[j] = low[j] - margin, modelNodeGrid.high[j] = high[j] + margin;
     int32_t added = 0;
@@ -821,7 +826,7 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
         for (int16_t t = 0; t < count; ++t) added += cutTetrahedronAtLevel(surface, TetraWorkList.tetrahedra[t], 0.0);
     }
     modelNodeGrid = PointGrid{};
-    midpointByParents.clear();
+    cutPoints.midpointByParents.clear();
     return added;
 }
 
