@@ -2533,17 +2533,15 @@ void clearMemberMarks(uint8_t Element::*mark) {
 
 }  // namespace
 
-uint8_t noMemberSelected = 0;
-
-bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0 && !noMemberSelected; }
+bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0 && !diagramDisplayOrder.noMemberSelected; }
 
 void updateNoMemberSelectedFlag() {
-    noMemberSelected = 0;
+    diagramDisplayOrder.noMemberSelected = 0;
     if (!isGreenhouseVariant()) return;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
             if (s->selected) return;
-    noMemberSelected = 1;
+    diagramDisplayOrder.noMemberSelected = 1;
 }
 
 void toggleElementDirectionMarks() { toggleMemberMarks(&Element::diagramReversed); }

@@ -56,6 +56,8 @@ struct DiagramDisplayOrder {
     DiagramDragState drag;
     LabelDragState labelDrag;
     double drawnBox[2][3];   // model box of every diagram point the last pass drew; empty: [0] > [1]
+    // Greenhouse edition, as of the last update: no curve selected, so every member shows.
+    uint8_t noMemberSelected;
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
 // Every diagram lies on its members again.
@@ -244,7 +246,6 @@ void applyForceSquareSize(int16_t size);
 // "Show the diagrams on the selected members only" is on, and in the greenhouse edition a
 // curve is selected: there no selection shows every member's diagram.
 bool isSelectedMembersOnlyActive();
-extern uint8_t noMemberSelected;
 // Set by the curve selection and the OpenGL drawing: in the greenhouse edition, no curve selected.
 void updateNoMemberSelectedFlag();
 // The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.

@@ -834,7 +834,7 @@ namespace {
 // load window, whose sets lie along straight runs; an empty selection grows nothing.
 void selectContinuingCurves() {
     updateNoMemberSelectedFlag();
-    if (isGreenhouseVariant() && noMemberSelected) return;
+    if (isGreenhouseVariant() && diagramDisplayOrder.noMemberSelected) return;
     extendCurveSelectionToContinuations(isGreenhouseVariant() && !loadConditionPanel, true);
 }
 

@@ -1702,7 +1702,7 @@ TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembers
     ASSERT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
     struct Restore {
         ProductVariant variant = productVariant;
-        ~Restore() { productVariant = variant, noMemberSelected = 0; }
+        ~Restore() { productVariant = variant, diagramDisplayOrder.noMemberSelected = 0; }
     } restore;
     struct Step {
         const char* name;
@@ -1717,7 +1717,7 @@ TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembers
         productVariant = step.variant;
         clickInView(step.click.x, step.click.y);
         chooseDiagram(redrawItem, false);
-        EXPECT_EQ(noMemberSelected, step.columns && step.beam ? 1 : 0);
+        EXPECT_EQ(diagramDisplayOrder.noMemberSelected, step.columns && step.beam ? 1 : 0);
         EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1) != -1, step.columns);
         EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1) != -1, step.columns);
         EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1) != -1, step.beam);
