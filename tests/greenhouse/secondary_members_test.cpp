@@ -7,6 +7,7 @@
 
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_members.h"
+#include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_quantities.h"
 #include "greenhouse/secondary_members.h"
 #include "attributes/records/property_set_records.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,6 +133,37 @@ TEST_F(SecondaryMembersOfTheDefaultHouse, AFrontEntranceStandsInTheLastFrameJoin
     // Classes merge lengths within half a per cent: the billed length is within that.
     EXPECT_NEAR(billed, horizontal + vertical, 0.005 * (horizontal + vertical));
     EXPECT_GT(billed, 0.0);
+}
+
+// Saved and read again, the house made from what was read has its entrance and columns
+// back, each member in the set of its kind.
+TEST_F(SecondaryMembersOfTheDefaultHouse, AHouseWithItsAddedMembersOpensWithThemInTheirSets) {
+    d.entranceKind = 1, d.entranceWidth[0] = 2.0, d.entranceHeight[0] = 1.2;
+    d.additionalColumnCount = 1, d.additionalColumnInterval = 2;
+    regenerateGreenhouseModel(4);
+    const int32_t curves = modelTables.curveCount;
+    const std::string path = testing::TempDir() + "added-members.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    simpleArchHouse = 1;
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFrames.secondary.endWallSlots[0].empty());
+    // The house read is made again from its definition, as the opening does.
+    ASSERT_TRUE(readGreenhouseModelFile(path.c_str()));
+    std::remove(path.c_str());
+    regenerateGreenhouseModel(4);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    const SecondaryMembers& m = greenhouseFrames.secondary;
+    ASSERT_EQ(m.endWallSlots[0].size(), 10u);
+    ASSERT_EQ(m.additionalColumns.size(), 5u);
+    for (const Curve* c : m.endWallSlots[0]) {
+        const PropertySet* set = c->lineElements[0]->propertySet;
+        const int16_t kind = greenhouseMemberType(c);
+        EXPECT_EQ(set, memberKindSets[kind == memberEntranceTie     ? portalHorizontalSetEntry
+                                      : kind == memberEntranceRiser ? portalVerticalSetEntry
+                                                                    : portalPostSetEntry]);
+    }
+    for (const Curve* c : m.additionalColumns) EXPECT_EQ(c->lineElements[0]->propertySet, memberKindSets[columnSetEntry]);
 }
 
 // An entrance 0.5 above the eave reaches the arches with its wall ties and gets the two
