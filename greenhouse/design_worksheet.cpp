@@ -1,8 +1,8 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// LEAST: pictures are numbered, not drawn; "Print" is not built (the region text reads in
-// Korean in both text modes).
+// LEAST: pictures are numbered, not drawn (the region text reads in Korean in both text
+// modes). "Print" prints the worksheet as it stands, one page.
 #include "greenhouse/design_worksheet.h"
 
 #include "greenhouse/greenhouse_definition.h"
@@ -12,6 +12,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
+#include "platform/printing.h"
 #include "session/running_command.h"
 
 #include <cmath>
@@ -460,6 +461,18 @@ void initDesignWorksheet(WindowRef dialog) {
     updateWorksheetEstimates(dialog);
 }
 
+namespace {
+
+// The worksheet as it stands, its estimates and pictures, printed as one page.
+void printWorksheet(WindowRef dialog) {
+    BitmapRef image = copyWindowImage(dialog);
+    if (!image) return;
+    printBitmapPage(dialog, image);
+    deleteGdiObject(image);
+}
+
+}  // namespace
+
 int16_t handleDesignWorksheetCommand(WindowRef dialog, int16_t control, int16_t notification) {
     DesignWorksheet& s = designWorksheet;
     const bool edited = notification == (int16_t)notifyEditChange;
@@ -527,7 +540,7 @@ int16_t handleDesignWorksheetCommand(WindowRef dialog, int16_t control, int16_t 
         if (!edited || !readReal(dialog, control, control == wsPipeUnitCost ? &s.pipeUnitCost : &s.vinylUnitCost))
             return 0;
         break;
-    case wsPrint: reportCommandNotAvailable("Printing the worksheet"); return 0;
+    case wsPrint: printWorksheet(dialog); return 0;
     case wsSetRegion: runRegionChoice(dialog); break;
     default: return 0;
     }

@@ -1226,6 +1226,52 @@ void meshWallButtresses(MergedNodeGrid& grid) {
 
 }  // namespace
 
+Curve* createMemberLine(const double a[3], const double b[3], int16_t kind, int16_t index) {
+    PointGrid points;
+    return memberLine(points, a, b, kind, index);
+}
+
+void meshMembersAtTheirEnds(const std::vector<Curve*>& members) {
+    MergedNodeGrid grid;
+    for (Curve* c : members) meshMemberAtPoints(c, {startOf(c), endOf(c)}, grid);
+}
+
+void replaceMemberNode(Curve* member, int16_t nodeIndex, Node* node) {
+    if (!member || nodeIndex < 0 || nodeIndex >= member->nodeCount || !node) return;
+    std::vector<Node*> nodes(member->nodes, member->nodes + member->nodeCount);
+    if (nodes[(size_t)nodeIndex] == node) return;
+    nodes[(size_t)nodeIndex] = node;
+    meshMemberCurve(member, nodes);
+}
+
+void joinMemberToCurve(Curve* target, Curve* member, int16_t nodeIndex, int16_t axis) {
+    if (!target || !member || nodeIndex < 0 || nodeIndex >= member->nodeCount || target->nodeCount < 2) return;
+    Node* joint = member->nodes[nodeIndex];
+    std::vector<Node*> nodes(target->nodes, target->nodes + target->nodeCount);
+    for (Node* n : nodes) {
+        if (n == joint) return;
+        // A node of the target's kept out of merging stands there: the member takes it.
+        if (isSamePoint(n->coordinates, joint->coordinates, CoincidenceTolerance)) {
+            replaceMemberNode(member, nodeIndex, n);
+            return;
+        }
+    }
+    const double v = joint->coordinates[axis];
+    for (size_t k = 0; k + 1 < nodes.size(); ++k) {
+        const double a = nodes[k]->coordinates[axis], b = nodes[k + 1]->coordinates[axis];
+        if ((a - v) * (b - v) < 0) {
+            nodes.insert(nodes.begin() + (std::ptrdiff_t)k + 1, joint);
+            meshMemberCurve(target, nodes);
+            return;
+        }
+    }
+}
+
+void insertMemberMiddleNodes(Curve* curve, int16_t count) {
+    MergedNodeGrid grid;
+    insertMiddleNodes(curve, count, grid);
+}
+
 void generateGreenhouseMembers() {
     GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
@@ -1302,6 +1348,22 @@ void assignPurlinPropertySets() {
 
 void assignSecondaryMemberSections() {
     GreenhouseDefinition& d = greenhouseDefinition;
+    const SecondaryMembers& m = greenhouseFrames.secondary;
+    auto give = [](Curve* c, int16_t entry) {
+        if (PropertySet* set = memberKindSets[entry]) giveCurveSet(c, set);
+    };
+    for (const std::vector<Curve*>& slot : m.endWallSlots)
+        for (Curve* c : slot) {
+            const int16_t kind = greenhouseMemberType(c);
+            give(c, kind == memberEntranceTie     ? portalHorizontalSetEntry
+                    : kind == memberEntranceRiser ? portalVerticalSetEntry
+                                                  : portalPostSetEntry);
+        }
+    for (Curve* c : m.bracers) give(c, braceSetEntry);
+    for (Curve* c : m.additionalColumns) give(c, columnSetEntry);
+    if (isUndergroundRafterExtended())
+        for (Curve* c : m.additionalUndergroundColumns) give(c, columnSetEntry);
+    for (Curve* c : m.frontBackColumns) give(c, frontBackColumnSetEntry);
     const struct {
         int16_t entry, record;
     } kinds[] = {{portalHorizontalSetEntry, entranceHorizontalSectionRecord},
@@ -1315,6 +1377,7 @@ void assignSecondaryMemberSections() {
         SectionSpec section;
         scaleSectionSpec(d.memberSections[entranceHorizontalSectionRecord], section, 1.5);
         setPropertySetSection(post, section);
+        if (PropertySet* column = memberKindSets[frontBackColumnSetEntry]) setPropertySetSection(column, section);
     }
 }
 
@@ -1470,8 +1533,10 @@ void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
     const KeptHouseSets kept = keepHouseSets();
     buildGreenhouseFrameGeometry();
+    buildSecondaryMemberGeometry();
     showWindShieldWidths();
     generateGreenhouseMembers();
+    generateSecondaryMembers();
     generateSolidGroundModel();
     // The sets of the house (read with it or made before) stay; a table that lost them
     // gets the defaults, and the sets and values it had when it was emptied.

@@ -9,6 +9,7 @@
 #include "attributes/records/property_set_records.h"
 
 struct Curve;
+struct Node;
 
 // Member kinds of the frame builder (stored per curve through greenhouse_members). The
 // walls of a house that is not single-span are arcs of the left roof kind.
@@ -23,7 +24,12 @@ enum : int16_t {
     // The columns, trusses and buttresses of a framed house.
     memberColumn = 25, memberUndergroundColumn = 26, memberColumnUndergroundPurlin = 27, memberUpperChord = 28,
     memberLowerChord = 29, memberTrussWeb = 30, memberCrossBar = 31, memberTrussVertical = 32, memberButtress = 33,
-    memberTrussPurlin = 34
+    memberTrussPurlin = 34,
+    // The members the definition adds: front and back columns of a framed house, the ties,
+    // risers and frame (lintel and posts) of an entrance, bracers and their ties, and the
+    // additional columns inside a simple arch house.
+    memberFrontBackColumn = 35, memberEntranceTie = 36, memberEntranceRiser = 37, memberEntranceFrame = 38,
+    memberBracer = 39, memberAdditionalColumn = 40
 };
 bool isFrameMemberKind(int16_t kind);
 
@@ -59,9 +65,20 @@ struct FramedHouseMembers {
 // columns, side bracers and their ties, additional columns inside the house) and their
 // summed lengths by section: entrance lintels, entrance posts, bracers, columns above ground.
 enum : int16_t { secondaryLintelLength = 0, secondaryPostLength = 1, secondaryBracerLength = 2, secondaryColumnLength = 3 };
+// Places of an entrance's members in its slot's list; the eave ties only where the entrance
+// reaches above the eave.
+enum EntranceMemberPlace : int16_t {
+    entranceLintel = 0, entranceLeftPost, entranceRightPost, entranceMiddleRiser, entranceLeftRiser, entranceRightRiser,
+    entranceLeftWallTie, entranceRightWallTie, entranceLeftLowerTie, entranceRightLowerTie, entranceLeftEaveTie,
+    entranceRightEaveTie, entranceMemberCapacity
+};
 struct SecondaryMembers {
+    // Two slots an end wall per span (front wall first); a slot without entrance is empty.
     std::vector<std::vector<Curve*>> endWallSlots;
-    std::vector<Curve*> bracers, additionalColumns, additionalUndergroundColumns;
+    std::vector<Curve*> frontBackColumns, bracers, additionalColumns, additionalUndergroundColumns;
+    // The frames that carry bracers and columns, and the ties a span after its bracers.
+    std::vector<int16_t> bracerFrames, additionalColumnFrames;
+    int16_t bracerTieCount;
     double lengths[4];
 };
 
@@ -128,7 +145,7 @@ int16_t roofMiddleNodeCount();
 constexpr int16_t memberKindSetCount = 27;
 enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25,
               portalHorizontalSetEntry = 4, portalVerticalSetEntry = 5, braceSetEntry = 6, columnSetEntry = 7,
-              portalPostSetEntry = 8,
+              portalPostSetEntry = 8, frontBackColumnSetEntry = 19,
               firstClampSetEntry = 20 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
@@ -182,10 +199,27 @@ void buildMultiSpanFrameAdditions();
 // The x of a frame curve's point at height h above its start.
 double arcXAtHeight(const Curve* curve, double h);
 void generateGreenhouseMembers();
+// The entrance frames with the front and back columns, the bracers and the additional
+// columns of the definition as straight member curves, and their summed lengths.
+void buildSecondaryMemberGeometry();
+// Those members meshed, one line element each, and their ends joined into the members they
+// rest on.
+void generateSecondaryMembers();
+// The member primitives the added members are built from: a straight member between two
+// places (its points shared with any there); members meshed with their two ends as nodes,
+// shared by place; a member's node put into a target member between the two target nodes
+// it lies between along the axis (0 x, 1 y), or left where the target already has it; and
+// a member's node given another.
+Curve* createMemberLine(const double a[3], const double b[3], int16_t kind, int16_t index);
+void meshMembersAtTheirEnds(const std::vector<Curve*>& members);
+void joinMemberToCurve(Curve* target, Curve* member, int16_t nodeIndex, int16_t axis);
+void replaceMemberNode(Curve* member, int16_t nodeIndex, Node* node);
+void insertMemberMiddleNodes(Curve* curve, int16_t count);
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
-// The sections of the entrance lintel, vertical and post, bracer and column sets from the
-// definition's records (the post half again the lintel).
+// The entrance, bracer and column members get their sets (ties "PortalH", risers "PortalV",
+// lintel and posts "PortalPost"), and those sets their sections from the definition's
+// records (the post half again the lintel, as are the front and back columns).
 void assignSecondaryMemberSections();
 // The definition's rafter and purlin sections into their member-kind sets, the members kept.
 void copyDefinitionSectionsToMemberKindSets();

@@ -123,6 +123,21 @@ void applyGreenhouseSupports() {
                                                                                      : hingedBoundaryEntry];
     supportFirstNodes(leftWallList, set);
     supportFirstNodes(f.rightWallList, set);
+    // The added members standing on the ground: additional columns, the entrance posts
+    // (every end wall's, not only the first two slots', or a framed house's gate would stand
+    // loose), and the front and back columns.
+    const SecondaryMembers& added = f.secondary;
+    auto supportBase = [&](const Curve* c) {
+        if (c->nodeCount > 0) c->nodes[0]->boundarySet = set;
+    };
+    for (const Curve* c : added.additionalColumns) supportBase(c);
+    for (const std::vector<Curve*>& slot : added.endWallSlots)
+        for (const Curve* c : slot)
+            if (c->nodeCount > 0 && c->nodes[0]->coordinates[1] < 1e-5) supportBase(c);
+    for (const Curve* c : added.frontBackColumns) supportBase(c);
+    if (groundSupportKind == groundHinged && isUndergroundRafterExtended())
+        for (const Curve* c : added.additionalUndergroundColumns)
+            if (c->nodeCount > 0) c->nodes[c->nodeCount - 1]->boundarySet = set;
     if (groundSupportKind == groundHinged && isUndergroundRafterExtended()) {
         const bool purlins = greenhouseDefinition.undergroundPurlinOn != 0;
         supportUndergroundPart(f.leftUndergroundList, set, purlins);

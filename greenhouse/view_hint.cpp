@@ -6,6 +6,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/product_variants.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-// No bracer member is made yet, so bracers switched on are never shown.
-int32_t bracerTotal() { return 0; }
+int32_t bracerTotal() { return (int32_t)greenhouseFrames.secondary.bracers.size(); }
 
 // The hint's picture, 60 x 60 from its top left corner: a mouse, its wheel and the
 // arrow of the drag.

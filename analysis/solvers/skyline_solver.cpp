@@ -319,6 +319,9 @@ static void scatterSkylineRow(int32_t a, const int32_t* equations, const int32_t
 }
 
 int16_t assembleSkylineStiffness(uint8_t withPrescribed) {
+    // A matrix assembled here is a new one: every element's part is formed, and a factor a
+    // quick run kept no longer stands for the matrix.
+    solveState.reuseDecomposedMatrix = 0;
     std::fill(solveState.matrixEntries, solveState.matrixEntries + solveState.matrixEntryCount, 0.0);
     int16_t status = assembleElementStiffnesses(withPrescribed, scatterSkylineRow);
     if (status != statusSolved || equationModel.analysisFamily != analysisStructural) return status;

@@ -11,6 +11,8 @@
 
 
 #include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/solvers/skyline_solver.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/property_values.h"
 #include "model/element_type_codes.h"
@@ -286,6 +288,28 @@ TEST_F(FrameSolve, AReusedFactorisationGivesIdenticalEndForces) {
     solveState.silentSolveFlag = silent;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int k = 0; k < 24; ++k) EXPECT_EQ(memberEndForcesOf(0)[k], first[k]) << k;
+}
+
+// The quick run leaves its factor kept; a matrix assembled afresh after it (the sweep's row
+// system, a modal run) still holds every element's part, as one assembled with no factor
+// kept does, and the kept factor no longer stands for it.
+TEST_F(FrameSolve, AMatrixAssembledAfterAQuickRunHoldsEveryElement) {
+    Node *a, *c;
+    pitchedFrame(a, c);
+    solveLineElementModel();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(solveState.reuseDecomposedMatrix, 1);
+    ASSERT_TRUE(beginRepeatedLinearSolves());
+    ASSERT_EQ(assembleSkylineStiffness(1), statusSolved);
+    EXPECT_EQ(solveState.reuseDecomposedMatrix, 0);
+    const std::vector<double> afterQuickRun(solveState.matrixEntries, solveState.matrixEntries + solveState.matrixEntryCount);
+    ASSERT_EQ(assembleSkylineStiffness(1), statusSolved);
+    const std::vector<double> fresh(solveState.matrixEntries, solveState.matrixEntries + solveState.matrixEntryCount);
+    endRepeatedLinearSolves();
+    ASSERT_FALSE(fresh.empty());
+    // Each free translation has the axial and bending stiffness of its members: no zero.
+    EXPECT_GT(*std::max_element(fresh.begin(), fresh.end()), 0.0);
+    EXPECT_EQ(afterQuickRun, fresh);
 }
 
 // A clamped-clamped member: its support reactions are the fixed-end forces of the load.

@@ -18,6 +18,7 @@
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
+#include "tests/support/print_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -407,6 +409,42 @@ TEST(DesignWorksheet, ItsPipesAreInMillimetresAndTheHouseTakesThemInItsSectionUn
     };
     showNewProjectDialog();
     EXPECT_EQ(worksheets, 2);
+}
+
+// "Print" puts the worksheet as it stands on one page (a PDF file here, with no printer):
+// the worksheet's dark pixels, its texts and frames, are on the page where the 4 % corner
+// and the printer's scale put them; the worksheet stays open and Cancel ends it.
+TEST(DesignWorksheet, PrintPutsTheWorksheetAsItStandsOnOnePage) {
+    REQUIRE_WINDOW_SYSTEM();
+    GreenhouseLaunch launch;
+    static int worksheets;
+    static std::vector<std::string> misses;
+    static bool stillOpen;
+    worksheets = 0, misses.clear(), stillOpen = false;
+    answerNewProject = [](WindowRef d) {
+        if (worksheets == 0) {
+            ASSERT_TRUE(pressDialogItem(d, 31));
+            pumpFor(200);
+        }
+        if (isWindowVisible(d)) sendMessage(d, msgClose, 0, 0);
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        pumpFor(100);
+        const std::string pdf = testArtifactPath("greenhouse-design-worksheet-print.pdf");
+        misses = printedWindowMisses(d, pdf, [&] { return printToPdfByClick(pdf, d, wsPrint); });
+        stillOpen = isWindowVisible(d);
+        ASSERT_TRUE(pressDialogItem(d, itemCancel));
+    };
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    EXPECT_EQ(worksheets, 1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(misses.empty()) << misses.size() << " missed, first " << (misses.empty() ? "" : misses[0]);
 }
 
 // In the English text mode the worksheet keeps the English area fields, yet with no region

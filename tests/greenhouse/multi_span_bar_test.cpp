@@ -1496,6 +1496,56 @@ TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPu
     AdditionPagesAnswer::steps = nullptr;
 }
 
+// A front entrance chosen on its page and O.K.: the house is remade with the entrance in
+// the middle span of the front wall (ten members under the last truss's lower chord, its
+// risers ending on the chord at 2.55) and the front and back columns kept at the third
+// points of every other end truss (two spans in front, three behind), each one line element
+// on the ground's supports.
+TEST_F(MultiSpanBar, AnEntranceChosenOnItsPageStandsInTheFrontWallOfTheMiddleSpan) {
+    regenerateGreenhouseModel(0);
+    houseSetup.lengthUnit = 0;
+    def().entranceKind = 0, def().retainGateColumns = 1;
+    AdditionPagesAnswer::button = itemOk;
+    AdditionPagesAnswer::steps = [](WindowRef sheet) {
+        WindowRef entrance = choosePropertySheetPage(sheet, 4);
+        ASSERT_TRUE(entrance);
+        pumpFor(50);
+        pressDialogItem(entrance, entranceKindFirstItem + 1);
+        typeIntoDialogItem(entrance, entranceFrontWidthItem, "2");
+        typeIntoDialogItem(entrance, entranceFrontHeightItem, "1.5");
+        saveScreenshot(sheet, "greenhouse-entrance-page-front-only");
+    };
+    AdditionPagesAnswer::run();
+    AdditionPagesAnswer::steps = nullptr;
+    ASSERT_EQ(def().entranceKind, 1);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const SecondaryMembers& m = f.secondary;
+    ASSERT_EQ(m.endWallSlots.size(), 6u);
+    for (size_t slot = 0; slot < 6; ++slot) EXPECT_EQ(m.endWallSlots[slot].size(), slot == 1 ? 10u : 0u) << slot;
+    const std::vector<Curve*>& gate = m.endWallSlots[1];
+    const Curve* chord = f.framed.lowerChords[1].back();
+    const double chordY = chord->endPoints[0]->coordinates[1], z = chord->endPoints[0]->coordinates[2];
+    EXPECT_NEAR(chordY, 2.55, 1e-9);
+    const double centre = (chord->endPoints[0]->coordinates[0] + chord->endPoints[1]->coordinates[0]) / 2;
+    for (int16_t k : {entranceMiddleRiser, entranceLeftRiser, entranceRightRiser}) {
+        const Curve* riser = gate[(size_t)k];
+        EXPECT_NEAR(riser->endPoints[1]->coordinates[1], chordY, 1e-9);
+        EXPECT_TRUE(std::find(chord->nodes, chord->nodes + chord->nodeCount, riser->nodes[1]) !=
+                    chord->nodes + chord->nodeCount);
+    }
+    EXPECT_NEAR(gate[entranceLintel]->endPoints[0]->coordinates[0], centre - 1.0, 1e-9);
+    EXPECT_NEAR(gate[entranceLintel]->endPoints[0]->coordinates[2], z, 1e-9);
+    EXPECT_EQ(m.frontBackColumns.size(), 10u);
+    for (const Curve* c : m.frontBackColumns) {
+        EXPECT_EQ(c->lineElementCount, 1);
+        EXPECT_NE(c->nodes[0]->boundarySet, nullptr);
+        EXPECT_NEAR(c->endPoints[1]->coordinates[1], chordY, 1e-9);
+    }
+    for (const Curve* c : gate) EXPECT_NE(c->lineElements[0]->propertySet, nullptr);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "greenhouse-framed-house-front-entrance");
+}
+
 // The ground page's soil values and its two calculators as a user reaches them: the soil
 // dialog opens on the class nearest to the values and writes the chosen class into the
 // page; the pull-out dialog works the resistance out as its inputs are typed.

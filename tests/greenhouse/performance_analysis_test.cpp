@@ -172,6 +172,31 @@ TEST_F(PerformanceSweep, TwiceTheSnowHalvesEveryAllowableStressIndex) {
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 1e-9 * once[j][k]) << j << k;
 }
 
+// Entrances at both ends, three columns every second frame and bracers: every point of the
+// sweep solves, each rafter count with its own added members, and the columns under the
+// roof carry part of the snow, so every index is above the bare house's.
+TEST_F(PerformanceSweep, AHouseWithItsAddedMembersSolvesAtEveryPointAndCarriesMore) {
+    ASSERT_TRUE(runPerformanceSweeps());
+    const auto bare = performanceCurveTable().methodValues[allowableStressMethod];
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.entranceKind = 2;
+    for (int e = 0; e < 2; ++e) d.entranceWidth[e] = 2.0, d.entranceHeight[e] = 1.2;
+    d.additionalColumnCount = 3, d.additionalColumnInterval = 2, d.additionalColumnL1 = 1.0;
+    d.sideBracerOn = 1, d.bracerInterval = 1, d.bracerCrossBar = 1, d.bracerLength = 0.6, d.bracerMedianHeight = 0.5;
+    regenerateGreenhouseModel(4);
+    ASSERT_EQ(greenhouseFrames.secondary.additionalColumns.size(), 15u);
+    ASSERT_TRUE(runPerformanceSweeps());
+    const auto added = performanceCurveTable().methodValues[allowableStressMethod];
+    ASSERT_EQ(added.size(), bare.size());
+    for (size_t j = 0; j < added.size(); ++j)
+        for (size_t k = 0; k < added[j].size(); ++k) {
+            EXPECT_TRUE(std::isfinite(added[j][k])) << j << k;
+            EXPECT_GT(added[j][k], bare[j][k]) << j << k;
+        }
+    EXPECT_EQ(greenhouseFrames.secondary.additionalColumns.size(), 15u) << "the house's own members again";
+    d.entranceKind = 0, d.additionalColumnCount = 0, d.sideBracerOn = 0;
+}
+
 // The limit state sweep stores each point's collapse factor. It is no less than the
 // factor of first yield of the elastic solution, 295/215 times the allowable stress
 // index (the lower bound theorem: the elastic forces at that factor are nowhere past

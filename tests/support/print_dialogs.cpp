@@ -76,6 +76,21 @@ bool printToPdfFromMenu(const std::string& pdf, const char* menuTitle, const cha
 
 std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf, const char* menuTitle,
                                              const char* itemText) {
+    return printedWindowMisses(window, pdf, [&] { return printToPdfFromMenu(pdf, menuTitle, itemText); });
+}
+
+bool printToPdfByClick(const std::string& pdf, WindowRef dialog, int16_t item) {
+    std::filesystem::remove(pdf);
+    FileDialogTyping typing(pdf);
+    if (!clickDialogItem(dialog, item)) return false;
+    static std::string wanted;
+    wanted = pdf;
+    return pumpProgramUntil([] { return lastPrintedPdfPath() == wanted && std::filesystem::exists(wanted); }, 10000) &&
+           typing.typed();
+}
+
+std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf,
+                                             const std::function<bool()>& print) {
     BitmapRef shown = window ? copyWindowImage(window) : nullptr;
     if (!shown) return {"the window gave no image"};
     const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
@@ -89,7 +104,7 @@ std::vector<std::string> printedWindowMisses(WindowRef window, const std::string
     freeBitmapBits(bits);
     deleteGdiObject(shown);
     if (places.size() < 5) return {"the window shows nothing dark"};
-    if (!printToPdfFromMenu(pdf, menuTitle, itemText)) return {"no page was written to " + pdf};
+    if (!print()) return {"no page was written to " + pdf};
     PrintedPage page = rasterisePdfPage(pdf, 150);
     if (page.width <= 0) return {"the page could not be read"};
     const double scale = printerPageScale(page.width, page.height, w, h);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,9 @@ bool printToPdfFromMenu(const std::string& pdf, const char* menuTitle = "File", 
 // page could not be checked. Empty when the page shows what the window shows.
 std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf, const char* menuTitle = "File",
                                              const char* itemText = "Print");
+// The same with the page printed by `print` (true when it was written to `pdf`).
+std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf,
+                                             const std::function<bool()>& print);
+// A click on the dialog's print button with the PDF file typed into the save dialog; true
+// when the page was written there.
+bool printToPdfByClick(const std::string& pdf, WindowRef dialog, int16_t item);
