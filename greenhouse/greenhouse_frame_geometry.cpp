@@ -1482,6 +1482,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignRafterPropertySets();
     assignPurlinPropertySets();
     assignMultiSpanTrussPropertySets();
+    assignSolidGroundPropertySet();
     assignSecondaryMemberSections();
     generateMemberClamps();
     applyGreenhouseSupports();
