@@ -717,7 +717,7 @@ TEST_F(GreenhouseGround, OnlyTheFloorFacesTakeTheFloorShadingCodeAndTheFloorNode
 // between the feet (128 h = 6.4 is the first above 6); along, 5 + 10 x 9 (row 6, 24 h = 1.2
 // above 1) + 5; down, the rafters' 8 intervals over the upper half and 3 below. So
 // 25 x 101 x 12 nodes, 24 x 100 x 11 hexahedra, 8 x 12 x 1 m3, 9 cells of 6 faces of which
-// 12 are shared, and 30 faces outside.
+// 12 are shared, and 30 faces outside, all but the 9 on top with rollers across them.
 TEST_F(GreenhouseGround, TheSolidGroundIsABoxOfHexahedraUnderTheFeetSharingTheirNodes) {
     struct Case {
         const char* name;
@@ -797,6 +797,30 @@ TEST_F(GreenhouseGround, TheSolidGroundIsABoxOfHexahedraUnderTheFeetSharingTheir
             EXPECT_EQ(members, 2 * (10 * 9 + 1));
         }
         EXPECT_EQ(missing, 0);
+
+        // Rollers on the outer faces but the ground's surface: of the 25 x 101 x 12 nodes all
+        // but the 23 x 99 x 10 inside and the 23 x 99 inside the top, the feet among those free.
+        const BoundarySet* const* sets = greenhouseSupportSets();
+        int32_t held = 0;
+        for (const Node* n : nodes) held += n->boundarySet != nullptr;
+        EXPECT_EQ(held, 25 * 101 * 12 - 23 * 99 * 10 - 23 * 99);
+        auto setAt = [&](double x, double y, double z) -> const BoundarySet* {
+            for (const Node* n : nodes)
+                if (std::fabs(n->coordinates[0] - x) + std::fabs(n->coordinates[1] - y) + std::fabs(n->coordinates[2] - z) < 1e-9)
+                    return n->boundarySet;
+            ADD_FAILURE() << "no node at " << x << ", " << y << ", " << z;
+            return nullptr;
+        };
+        EXPECT_EQ(setAt(-4, -1, -1), sets[restrainedXYZEntry]) << "a bottom corner";
+        EXPECT_EQ(setAt(4, -1, 5), sets[restrainedXYEntry]) << "side and bottom";
+        EXPECT_EQ(setAt(0, -1, 11), sets[restrainedYZEntry]) << "end and bottom";
+        EXPECT_EQ(setAt(-4, 0, 11), sets[restrainedXZEntry]) << "side and end, at the surface";
+        EXPECT_EQ(setAt(-4, 0, 5), sets[restrainedXEntry]) << "a side at the surface";
+        EXPECT_EQ(setAt(0, -1, 5), sets[restrainedYEntry]) << "the bottom";
+        EXPECT_EQ(setAt(0, 0, 11), sets[restrainedZEntry]) << "an end at the surface";
+        EXPECT_EQ(setAt(3, 0, 5), nullptr) << "a foot";
+        EXPECT_EQ(setAt(0, 0, 5), nullptr) << "the surface";
+        EXPECT_EQ(setAt(0, -0.5, 5), nullptr) << "inside";
     }
     groundSupportKind = groundFixed;
 }
