@@ -824,3 +824,36 @@ TEST_F(GreenhouseGround, TheSolidGroundIsABoxOfHexahedraUnderTheFeetSharingTheir
     }
     groundSupportKind = groundFixed;
 }
+
+// Framed houses of one and two spans: 5 and 6 cells across (the walls and each column
+// line between), 3 along, every hexahedron positive, the volume the outline's area times the
+// depth, 1 m beyond the feet of the outer walls.
+TEST_F(GreenhouseGround, AFramedHousesBoxHasACellColumnForEachColumnLine) {
+    for (const int16_t spans : {1, 2}) {
+        SCOPED_TRACE(spans);
+        startFreshModel();
+        simpleArchHouse = 0;
+        houseSetup.spanCount = spans;
+        groundSupportKind = groundSolidModel;
+        regenerateGreenhouseModel(4);
+        const SolidGroundBox& box = solidGroundBox();
+        ASSERT_EQ(box.volumeCount, 3 * (spans == 1 ? 5 : 6));
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const double* left = f.frameMembers[leftWallList][0]->endPoints[0]->coordinates;
+        const double* right = f.frameMembers[f.rightWallList][f.frameCount - 1]->endPoints[0]->coordinates;
+        const double want = (right[0] - left[0] + 2 * box.depth) * (right[2] - left[2] + 2 * box.depth) * box.depth;
+        double volume = 0;
+        int32_t negative = 0;
+        for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+            for (int32_t e = 0; e < cell->elementCount; ++e) {
+                volume += solid_measures::volumeOf(cell->elements[e]);
+                for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                    negative += solid_measures::jacobianAt(cell->elements[e], p) <= 0;
+            }
+        }
+        EXPECT_EQ(negative, 0);
+        EXPECT_NEAR(volume, want, 1e-9 * want);
+    }
+    groundSupportKind = groundFixed;
+}
