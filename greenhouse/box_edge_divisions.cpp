@@ -1,5 +1,7 @@
 #include "greenhouse/box_edge_divisions.h"
 
+#include "mesh/curve_division.h"
+
 #include <cstddef>
 
 
@@ -101,4 +103,18 @@ std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double le
         }
         default: return p;
     }
+}
+
+bool divideBoxEdgeCurve(Curve* edge, BoxEdgeDivision& division, int16_t count, int16_t kind) {
+    const std::vector<double> q = computeBoxEdgeDivisions(division, computeCurveChainLength(edge), count, kind);
+    if (!seedCurveChainAtPositions(edge, q.data(), (int32_t)q.size() - 1)) return false;
+    setCurveChainDivision(edge, 1.0, 1.0);
+    return true;
+}
+
+bool divideBoxEdgeMember(Curve* member, BoxEdgeDivision& division, int16_t count, int16_t kind) {
+    const std::vector<double> q = computeBoxEdgeDivisions(division, computeCurveChainLength(member), count, kind);
+    if (!divideCurveChainAtPositions(member, q.data(), (int32_t)q.size() - 1)) return false;
+    setCurveChainDivision(member, 1.0, 1.0);
+    return true;
 }

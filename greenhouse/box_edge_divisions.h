@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+struct Curve;
+
 enum BoxEdgeDivisionKind : int16_t {
     boxGradedInterval = 1, boxRefinedAtStart = 2, boxUnchanged = 3, boxRefinedAtEnd = 4, boxGroundDepth = 5
 };
@@ -24,3 +26,7 @@ struct BoxEdgeDivision {
 // intervals, rewritten by the kind (positions from the edge start, the last at the
 // length). The graded kind reads and sets the division's gradingRow.
 std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind);
+// The edge's seeds and nodes (no line elements) at those positions; false when refused.
+bool divideBoxEdgeCurve(Curve* edge, BoxEdgeDivision& division, int16_t count, int16_t kind);
+// The same with line elements: an underground purlin that must meet the box's nodes.
+bool divideBoxEdgeMember(Curve* member, BoxEdgeDivision& division, int16_t count, int16_t kind);

@@ -804,6 +804,8 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
         else greenhouseDefinition.groundModelDisplay = groundModelHidden;
         updateSolidGroundModelItem();
     }
+    // The solids' items follow the volumes of the remade house: the solid ground's box.
+    if (additions || support) enableGreenhouseSolidItems();
     if (loads || support || additions) {
         modelFileState.modelModifiedFlag = 1;
         resetSolutionState(1);

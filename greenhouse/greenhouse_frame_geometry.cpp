@@ -1547,6 +1547,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignRafterPropertySets();
     assignPurlinPropertySets();
     assignMultiSpanTrussPropertySets();
+    assignSolidGroundPropertySet();
     assignSecondaryMemberSections();
     generateMemberClamps();
     applyGreenhouseSupports();

@@ -2,6 +2,7 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/solid_ground_box.h"
 
 #include "attributes/records/boundary_sets.h"
 #include "model/analysis_kind.h"
@@ -118,6 +119,14 @@ void applyGreenhouseSupports() {
     if (!greenhouseBoundarySetsInTable()) appendGreenhouseBoundarySets();
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
+    if (groundSupportKind == groundSolidModel) {
+        // Rollers on the box's outer faces: its sides across x and z and its bottom; the
+        // ground's surface stays free.
+        for (const GroundBoxFace& face : solidGroundBoxFaces())
+            for (int32_t n = 0; face.axis >= 0 && n < face.surface->nodeCount; ++n)
+                addNodeRestraint(face.surface->nodes[n], face.axis);
+        return;
+    }
     if (groundSupportKind != groundFixed && groundSupportKind != groundHinged) return;
     BoundarySet* set = greenhouseGroundSupports.sets[groundSupportKind == groundFixed ? fixedBoundaryEntry
                                                                                      : hingedBoundaryEntry];

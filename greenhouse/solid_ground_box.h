@@ -12,10 +12,14 @@ extern const char* const solidGroundRefusedText[2];
 // Houses of up to two spans and five additional column lines take a box.
 constexpr int spanLimitOfSolidGround = 2, columnLineLimitOfSolidGround = 5;
 
-// True when the box model was built. Another ground leaves the model one of line elements;
-// a house the box cannot take gets the notice and nothing of the box.
-// LEAST: the box cells and the pedestal are not built yet; the house of the solid ground
-// stays one of line elements.
+// The notice of a cell whose edges the box mesher refuses.
+extern const char* const invalidBoxEdgesText;
+
+// True when the box model was built: hexahedra under the frames, cell by cell between the
+// feet and the box's outline, the underground purlins divided to meet its nodes; the model
+// is then a volume model. Another ground leaves the model as it is; a house the box cannot
+// take gets the notice and nothing of the box.
+// LEAST: the concrete pedestal is not built.
 bool generateSolidGroundModel();
 // A face of the box with the axis it is normal to (0 to 2; negative for a face that
 // carries no rollers).
@@ -23,5 +27,17 @@ struct GroundBoxFace {
     const SurfaceMesh* surface;
     int16_t axis;
 };
+// What the last build made: the depth (also the margin around the feet), the outline of
+// the top (x min z min, x max z min, x max z max, x min z max), the cells' volume meshes
+// (the last volumeCount of the table) and the outside faces.
+struct SolidGroundBox {
+    double depth;
+    double corners[4][3];
+    int32_t volumeCount;
+    std::vector<GroundBoxFace> faces;
+};
+const SolidGroundBox& solidGroundBox();
+// The box's solids and faces are of the soil: the ground's member-kind set.
+void assignSolidGroundPropertySet();
 // The faces of the box the last build made (none while the box is not built).
 std::vector<GroundBoxFace> solidGroundBoxFaces();

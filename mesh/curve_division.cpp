@@ -511,6 +511,14 @@ bool divideCurveChainAtPositions(Curve* chain, const double* positions, int32_t 
     return true;
 }
 
+bool seedCurveChainAtPositions(Curve* chain, const double* positions, int32_t n) {
+    if (n < 1 || !checkDivisionLimit(n)) return false;
+    clearCurveChainDivision(chain);
+    std::copy(positions, positions + n + 1, DivisionPositionTable);
+    createCurveSeedNodes(chain, n, positions[n]);
+    return true;
+}
+
 int32_t countCurveChainNodes(const Curve* chain) {
     std::vector<const Node*> seen;
     for (const Curve* s = chain; s; s = s->next)

@@ -37,6 +37,9 @@ void clearCurveChainDivision(Curve* chain);
 // The same at given positions: positions[0..n] arc lengths from 0 to the chain length;
 // what was assigned to the old division stays. False when n is refused.
 bool divideCurveChainAtPositions(Curve* chain, const double* positions, int32_t n);
+// Seeds and nodes at the positions without line elements: the edges a volume mesher
+// takes, which are no members.
+bool seedCurveChainAtPositions(Curve* chain, const double* positions, int32_t n);
 void createCurveLineElements(Curve* chain);
 void setCurveChainDivision(Curve* chain, double first, double second);
 // Distinct nodes of a chain.

@@ -1566,6 +1566,35 @@ bool generateBoxVolume() {
     return true;
 }
 
+bool meshBoxFromEdges(Curve* const edges[12], int16_t shape) {
+    SelectionState& picks = selectionState;
+    const std::vector<Curve*> kept(picks.pickedCurveList, picks.pickedCurveList + picks.pickedCurveCount);
+    const int32_t keptSaved = picks.pickedCurveSavedCount;
+    const int16_t keptShape = meshWorkLists.elementShapeCode;
+    ensurePickedCurveListCapacity(12);
+    for (int s = 0; s < 12; s++) picks.pickedCurveList[s] = edges[s];
+    picks.pickedCurveCount = picks.pickedCurveSavedCount = 12;
+    meshWorkLists.elementShapeCode = shape;
+    const int32_t surfaces = firstNewSurfaceIndex, volumes = firstNewVolumeIndex;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    firstNewVolumeIndex = modelTables.volumeMeshCount;
+    meshWorkLists.firstNewNodeIndex = modelTables.nodeCount;
+    const bool ok = boxEdgesFormRegion() && generateBoxVolume();
+    if (!ok) {
+        discardMeshWorkLists();
+        removeEmptySurfaceMeshes();
+        removeEmptyVolumeMeshes();
+    }
+    meshWorkLists.firstNewNodeIndex = 0;
+    firstNewSurfaceIndex = surfaces, firstNewVolumeIndex = volumes;
+    meshWorkLists.elementShapeCode = keptShape;
+    ensurePickedCurveListCapacity((int32_t)kept.size());
+    for (size_t i = 0; i < kept.size(); i++) picks.pickedCurveList[i] = kept[i];
+    picks.pickedCurveCount = (int16_t)kept.size();
+    picks.pickedCurveSavedCount = keptSaved;
+    return ok;
+}
+
 namespace {
 
 // A chain read from one end or the other, sampled at a fraction of its node run.

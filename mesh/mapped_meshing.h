@@ -48,6 +48,10 @@ bool generateTwoEdgeSurface();
 bool generateBoxVolume();
 bool generateTetraVolume();
 bool generatePrismEdgeVolume();
+// The box on twelve divided edges, as the Box panel's Generate makes it but without its
+// redraw, undo step or notice, and with the picks left as they were; false, nothing
+// added, when the edges form no box or their divisions do not fit.
+bool meshBoxFromEdges(Curve* const edges[12], int16_t shape);
 // True when the picked curves join into the edges of a box, tetrahedron or prism, each
 // corner to corner: the volume panels enable Generate then.
 bool boxEdgesFormRegion();

@@ -197,6 +197,13 @@ void deleteSurfaceMeshAt(int32_t index) {
     purgeUnusedPoints();
 }
 
+void dropSurfaceMeshAt(int32_t index) {
+    if (index < 0 || index >= modelTables.surfaceMeshCount) return;
+    SurfaceMesh* surface = surfaceSlot(index);
+    closeGap(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, index);
+    destroySurfaceMesh(surface);
+}
+
 void deleteVolumeMeshAt(int32_t index) {
     if (index < 0 || index >= modelTables.volumeMeshCount) return;
     VolumeMesh* volume = volumeSlot(index);

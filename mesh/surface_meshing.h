@@ -34,6 +34,8 @@ void destroyVolumeMesh(VolumeMesh* volume);
 // Destroy at once and close the gap; negative indices are ignored.
 void deleteSurfaceMeshAt(int32_t index);
 void deleteVolumeMeshAt(int32_t index);
+// Only the record: the curves, nodes and points it leaves unused stay.
+void dropSurfaceMeshAt(int32_t index);
 
 // Parking: the record moves just behind the live range, restorable by Undo.
 void parkSurfaceMeshAt(int32_t index);

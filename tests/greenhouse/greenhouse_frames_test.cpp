@@ -20,6 +20,9 @@
 #include "greenhouse/view_hint.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/solid_ground_box.h"
+#include "platform/property_sheets.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model_view.h"
@@ -5491,6 +5494,86 @@ TEST_F(GreenhouseProject, TheNorthArrowAndTheLogoLieOnTheGroundInFrontOfTheHouse
 // place: over a floor point beside them the background shows, the soil block's top is lit in
 // the ground model's colour (no red), the other block red. "Transparency for Soil Ground" leaves the soil out; "Show All" brings the
 // plane back.
+// Basic Setting's ground page answered "3D solid model", O.K.: the house stands on the box
+// of soil hexahedra 1 m deep and 1 m beyond the feet (6 m apart, frames 0 to 10 m). Seen
+// from above with the soil's solids shown, the box's top lies where the plane was beside the
+// floor and ends at its outline (the solids but the pedestal's shown: "3D Solid(Concrete
+// Pedestal)" hides only those); "Fixed" again takes it away.
+struct SolidGroundAnswer {
+    static inline int16_t radio = groundSolidItem;
+    static inline int opened = 0;
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) {
+            clickDialogButton(getDialogItem(sheet, itemCancel));
+            return;
+        }
+        ++opened;
+        activateWindowForInput(sheet);
+        pumpProgramFor(50);
+        WindowRef ground = getPropertySheetPage(sheet, 0);
+        EXPECT_NE(ground, nullptr);
+        if (ground) EXPECT_TRUE(pressDialogItem(ground, radio));
+        pumpProgramFor(50);
+        if (radio == groundSolidItem) saveScreenshot(sheet, "greenhouse-ground-page-3d-solid-model");
+        clickDialogItem(sheet, itemOk);
+    }
+};
+
+TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const int16_t keptSupport = groundSupportKind;
+    auto setGround = [](int16_t radio) {
+        SolidGroundAnswer::radio = radio, SolidGroundAnswer::opened = 0;
+        setModalDialogObserver(SolidGroundAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(SolidGroundAnswer::opened, 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(setGround(groundSolidItem));
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 9);
+    EXPECT_NEAR(box.corners[0][0], -4.0, 1e-9);
+    EXPECT_NEAR(box.corners[2][0], 4.0, 1e-9);
+    EXPECT_NEAR(box.corners[0][2], -1.0, 1e-9);
+    EXPECT_NEAR(box.corners[2][2], 11.0, 1e-9);
+
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                          text("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return isSolidDisplayOn(); }, 3000));
+    redrawGreenhouseSceneWithOpenGl();
+    saveViewImage("greenhouse-3d-solid-model-box.png");
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    // Beside the floor, inside the box: its top in the soil's colour, lit, without red.
+    for (const auto& p : {std::array<double, 2>{-3.5, 5}, {3.5, 5}, {0, -0.5}, {0, 10.5}}) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        const ColorRef soil = pixelAt(p[0], 0, p[1]);
+        EXPECT_NE(soil, background);
+        EXPECT_EQ(red(soil), 0) << std::hex << soil;
+        EXPECT_GT(green(soil) + blue(soil), 100) << std::hex << soil;
+    }
+    // Past the box's outline, nothing.
+    for (const auto& p : {std::array<double, 2>{-4.3, 5}, {4.3, 5}, {0, -1.3}, {0, 11.3}})
+        EXPECT_EQ(pixelAt(p[0], 0, p[1]), background) << p[0] << ", " << p[1];
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                          text("Show All", "모두 보이기").c_str()));
+    ASSERT_NO_FATAL_FAILURE(setGround(groundFixedItem));
+    EXPECT_EQ(groundSupportKind, groundFixed);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(greenhouseDefinition.groundBoxMargin, 0.0);
+    groundType = keptGround;
+    groundSupportKind = keptSupport;
+}
+
 TEST_F(GreenhouseProject, ASolidDisplayDrawsTheSolidGroundModelInsteadOfThePlane) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);

@@ -8,6 +8,7 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/box_edge_divisions.h"
+#include "mesh/curve_division.h"
 #include "greenhouse/clamp_symbols.h"
 #include "greenhouse/dxf_face_patches.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -28,6 +29,7 @@
 #include "platform/product_variants.h"
 #include "graphics/rendering/render_switches.h"
 #include "shell/fresh_model.h"
+#include "tests/mesh/solid_measures.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -708,3 +710,150 @@ TEST_F(GreenhouseGround, OnlyTheFloorFacesTakeTheFloorShadingCodeAndTheFloorNode
 }
 
 }  // namespace
+
+// The solid ground of the default house (6 m between the feet, 11 frames 1 m apart,
+// underground depth 0.5 m, model depth x2, pedestal 0.1 m, so h = 0.05 and the box 1 m deep
+// and 1 m beyond the feet): across, 5 fine intervals in each outer cell and row 11's 14
+// between the feet (128 h = 6.4 is the first above 6); along, 5 + 10 x 9 (row 6, 24 h = 1.2
+// above 1) + 5; down, the rafters' 8 intervals over the upper half and 3 below. So
+// 25 x 101 x 12 nodes, 24 x 100 x 11 hexahedra, 8 x 12 x 1 m3, 9 cells of 6 faces of which
+// 12 are shared, and 30 faces outside, all but the 9 on top with rollers across them.
+TEST_F(GreenhouseGround, TheSolidGroundIsABoxOfHexahedraUnderTheFeetSharingTheirNodes) {
+    struct Case {
+        const char* name;
+        uint8_t underground;
+    };
+    for (const Case c : {Case{"no underground part", 0}, Case{"underground rafters and purlins", 1}}) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        groundSupportKind = groundSolidModel;
+        greenhouseDefinition.undergroundRafterOn = c.underground;
+        greenhouseDefinition.undergroundPurlinOn = c.underground;
+        const int16_t order = ElementOrder;
+        regenerateGreenhouseModel(4);
+        EXPECT_EQ(ElementOrder, order);
+        const SolidGroundBox& box = solidGroundBox();
+        ASSERT_EQ(box.volumeCount, 9);
+        EXPECT_EQ(analysisSettings.modelClass, modelVolume);
+        EXPECT_NEAR(box.depth, 1.0, 1e-12);
+        EXPECT_NEAR(greenhouseDefinition.groundBoxMargin, 1.0, 1e-12);
+        std::unordered_set<const Node*> nodes;
+        std::unordered_set<const SurfaceMesh*> faces;
+        int32_t elements = 0;
+        double volume = 0, lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+        int32_t negative = 0;
+        for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+            for (int16_t k = 0; k < cell->surfaceCount; ++k) faces.insert(cell->surfaces[k]);
+            for (int32_t e = 0; e < cell->elementCount; ++e) {
+                const Element* hexa = cell->elements[e];
+                ASSERT_EQ(hexa->nodeCount, 8);
+                ASSERT_EQ(hexa->propertySet, memberKindSets[groundSetEntry]) << "the soil";
+                ++elements;
+                volume += solid_measures::volumeOf(hexa);
+                for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                    negative += solid_measures::jacobianAt(hexa, p) <= 0;
+                for (int q = 0; q < 8; ++q) {
+                    nodes.insert(hexa->nodes[q]);
+                    for (int k = 0; k < 3; ++k)
+                        lo[k] = std::fmin(lo[k], hexa->nodes[q]->coordinates[k]),
+                        hi[k] = std::fmax(hi[k], hexa->nodes[q]->coordinates[k]);
+                }
+            }
+        }
+        EXPECT_EQ(nodes.size(), 25u * 101u * 12u);
+        EXPECT_EQ(elements, 24 * 100 * 11);
+        EXPECT_EQ(negative, 0);
+        EXPECT_NEAR(volume, 8.0 * 12.0 * 1.0, 1e-9);
+        const double wantLo[3] = {-4, -1, -1}, wantHi[3] = {4, 0, 11};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lo[k], wantLo[k], 1e-9) << k;
+            EXPECT_NEAR(hi[k], wantHi[k], 1e-9) << k;
+        }
+        EXPECT_EQ(faces.size(), 9u * 6u - 12u);
+        EXPECT_EQ(box.faces.size(), 30u);
+        for (const Node* n : nodes) {
+            if (std::fabs(n->coordinates[1]) < 1e-9) EXPECT_EQ(n->layerNumber, 0);
+            if (std::fabs(n->coordinates[1] + 1) < 1e-9) EXPECT_EQ(n->layerNumber, 11);
+        }
+        // The frames stand on the box: their feet, and the underground parts inside it, are its nodes.
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        int32_t missing = 0, members = 0;
+        for (int16_t list : {leftWallList, f.rightWallList})
+            for (int16_t i = 0; i < f.frameCount; ++i) missing += !nodes.count(f.frameMembers[list][i]->nodes[0]);
+        if (c.underground) {
+            for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList}) {
+                ASSERT_GE(list, 0);
+                for (int16_t i = 0; i < f.frameCount; ++i) {
+                    const Curve* part = f.frameMembers[list][i];
+                    for (int16_t k = 0; k < part->nodeCount; ++k) missing += !nodes.count(part->nodes[k]);
+                }
+                ASSERT_GT(f.longitudinalMemberCounts[list], 0);
+                const Curve* purlin = f.longitudinalMembers[list][0];
+                EXPECT_GT(purlin->lineElementCount, 0);
+                for (int16_t k = 0; k < purlin->nodeCount; ++k) missing += !nodes.count(purlin->nodes[k]);
+                members += purlin->nodeCount;
+            }
+            EXPECT_EQ(members, 2 * (10 * 9 + 1));
+        }
+        EXPECT_EQ(missing, 0);
+
+        // Rollers on the outer faces but the ground's surface: of the 25 x 101 x 12 nodes all
+        // but the 23 x 99 x 10 inside and the 23 x 99 inside the top, the feet among those free.
+        const BoundarySet* const* sets = greenhouseSupportSets();
+        int32_t held = 0;
+        for (const Node* n : nodes) held += n->boundarySet != nullptr;
+        EXPECT_EQ(held, 25 * 101 * 12 - 23 * 99 * 10 - 23 * 99);
+        auto setAt = [&](double x, double y, double z) -> const BoundarySet* {
+            for (const Node* n : nodes)
+                if (std::fabs(n->coordinates[0] - x) + std::fabs(n->coordinates[1] - y) + std::fabs(n->coordinates[2] - z) < 1e-9)
+                    return n->boundarySet;
+            ADD_FAILURE() << "no node at " << x << ", " << y << ", " << z;
+            return nullptr;
+        };
+        EXPECT_EQ(setAt(-4, -1, -1), sets[restrainedXYZEntry]) << "a bottom corner";
+        EXPECT_EQ(setAt(4, -1, 5), sets[restrainedXYEntry]) << "side and bottom";
+        EXPECT_EQ(setAt(0, -1, 11), sets[restrainedYZEntry]) << "end and bottom";
+        EXPECT_EQ(setAt(-4, 0, 11), sets[restrainedXZEntry]) << "side and end, at the surface";
+        EXPECT_EQ(setAt(-4, 0, 5), sets[restrainedXEntry]) << "a side at the surface";
+        EXPECT_EQ(setAt(0, -1, 5), sets[restrainedYEntry]) << "the bottom";
+        EXPECT_EQ(setAt(0, 0, 11), sets[restrainedZEntry]) << "an end at the surface";
+        EXPECT_EQ(setAt(3, 0, 5), nullptr) << "a foot";
+        EXPECT_EQ(setAt(0, 0, 5), nullptr) << "the surface";
+        EXPECT_EQ(setAt(0, -0.5, 5), nullptr) << "inside";
+    }
+    groundSupportKind = groundFixed;
+}
+
+// Framed houses of one and two spans: 5 and 6 cells across (the walls and each column
+// line between), 3 along, every hexahedron positive, the volume the outline's area times the
+// depth, 1 m beyond the feet of the outer walls.
+TEST_F(GreenhouseGround, AFramedHousesBoxHasACellColumnForEachColumnLine) {
+    for (const int16_t spans : {1, 2}) {
+        SCOPED_TRACE(spans);
+        startFreshModel();
+        simpleArchHouse = 0;
+        houseSetup.spanCount = spans;
+        groundSupportKind = groundSolidModel;
+        regenerateGreenhouseModel(4);
+        const SolidGroundBox& box = solidGroundBox();
+        ASSERT_EQ(box.volumeCount, 3 * (spans == 1 ? 5 : 6));
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const double* left = f.frameMembers[leftWallList][0]->endPoints[0]->coordinates;
+        const double* right = f.frameMembers[f.rightWallList][f.frameCount - 1]->endPoints[0]->coordinates;
+        const double want = (right[0] - left[0] + 2 * box.depth) * (right[2] - left[2] + 2 * box.depth) * box.depth;
+        double volume = 0;
+        int32_t negative = 0;
+        for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+            for (int32_t e = 0; e < cell->elementCount; ++e) {
+                volume += solid_measures::volumeOf(cell->elements[e]);
+                for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                    negative += solid_measures::jacobianAt(cell->elements[e], p) <= 0;
+            }
+        }
+        EXPECT_EQ(negative, 0);
+        EXPECT_NEAR(volume, want, 1e-9 * want);
+    }
+    groundSupportKind = groundFixed;
+}
