@@ -15,6 +15,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
+#include "model/result_area_reader.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
@@ -331,8 +332,7 @@ bool writeImportedStep(int32_t step, void* context) {
     for (int16_t i = 0; sound && i < count; ++i) {
         const ImportedComponent& component = r.components[(size_t)i];
         const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
-        // The directory's last slot holds the step's end.
-        const bool room = i < resultDirectoryCapacity - 1;
+        const bool room = i < siblingTensorSlotGroup;
         if (component.kind == siblingNodalKind) {
             r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
             for (const SiblingResultRecord& record : records)
@@ -391,20 +391,40 @@ bool writeImportedStep(int32_t step, void* context) {
         if (sound && groupFirst >= 0 && (pass == r.dimension || !nextPrincipal)) {
             normalizePrincipalRows(r.dimension, principalRows);
             const int32_t slot = count + groupFirst;
-            if (slot < resultDirectoryCapacity - 1)
+            if (slot < siblingTensorSlotGroup)
                 sound = writeLaidOutResultBlock((int16_t)slot, r.dimension, elementNodeSlotCount, (int32_t)perSlot,
                                                 resultAtElementNodes, true, principalRows);
             groupFirst = -1;
         }
     }
-    if (sound && firstLineComponent >= 0 && firstLineComponent < resultDirectoryCapacity - 1 && lines > 0)
+    if (sound && firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0)
         sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
                                         lineRecords);
+    // Every step keeps the run's tensor slots: the file, not the program's list, tells an
+    // opened model's views where its stresses lie. Placed at no model object.
+    if (sound) {
+        const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, 3, 0, {(double)slots[0], (double)slots[1], (double)slots[2]});
+    }
     freeElementNodeSlots();
     return sound;
 }
 
 }  // namespace
+
+bool restoreTensorComponentSlots() {
+    int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+    slots[0] = slots[1] = slots[2] = -1;
+    int32_t count = 0;
+    if (resultArea.resultDirectory[siblingTensorSlotGroup] == 0 ||
+        !loadResultComponent(siblingTensorSlotGroup, 0, 1, evaluateStoredComponent, &count) || count != 3)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const double slot = getResultValue(k);
+        slots[k] = slot >= 0 && slot < siblingTensorSlotGroup ? (int32_t)slot : -1;
+    }
+    return slots[0] >= 0 && slots[1] >= 0 && slots[2] >= 0;
+}
 
 bool prepareSiblingSolverData(const std::string& folder, bool deleteResultFiles) {
     collectAnalysisElements();

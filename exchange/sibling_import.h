@@ -29,6 +29,15 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
 #include <string>
 #include <vector>
 
+#include "model/model_file_layout.h"
+
+// Directory slot of every imported step's tensor slots (three values, -1 for none); the
+// components' slots stay below it.
+constexpr int16_t siblingTensorSlotGroup = resultDirectoryCapacity - 2;
+// The selected list's tensor slots from the loaded step; -1 each, and false, when the step
+// keeps none.
+bool restoreTensorComponentSlots();
+
 // A member's imported record: rows the first end, the five points, the second end; ten
 // columns of its quantities.
 constexpr int32_t siblingLineRecordColumns = 10, siblingLineRecordSize = 7 * siblingLineRecordColumns;
