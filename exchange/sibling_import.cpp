@@ -15,7 +15,6 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
-#include "model/result_area_reader.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
@@ -411,20 +410,6 @@ bool writeImportedStep(int32_t step, void* context) {
 }
 
 }  // namespace
-
-bool restoreTensorComponentSlots() {
-    int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
-    slots[0] = slots[1] = slots[2] = -1;
-    int32_t count = 0;
-    if (resultArea.resultDirectory[siblingTensorSlotGroup] == 0 ||
-        !loadResultComponent(siblingTensorSlotGroup, 0, 1, evaluateStoredComponent, &count) || count != 3)
-        return false;
-    for (int k = 0; k < 3; ++k) {
-        const double slot = getResultValue(k);
-        slots[k] = slot >= 0 && slot < siblingTensorSlotGroup ? (int32_t)slot : -1;
-    }
-    return slots[0] >= 0 && slots[1] >= 0 && slots[2] >= 0;
-}
 
 bool prepareSiblingSolverData(const std::string& folder, bool deleteResultFiles) {
     collectAnalysisElements();

@@ -30,13 +30,11 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
 #include <vector>
 
 #include "model/model_file_layout.h"
+#include "model/result_groups.h"
 
-// Directory slot of every imported step's tensor slots (three values, -1 for none); the
-// components' slots stay below it.
-constexpr int16_t siblingTensorSlotGroup = resultDirectoryCapacity - 2;
-// The selected list's tensor slots from the loaded step; -1 each, and false, when the step
-// keeps none.
-bool restoreTensorComponentSlots();
+// Every imported step keeps the run's tensor slots there; the components' slots stay below.
+constexpr int16_t siblingTensorSlotGroup = resultTensorSlots;
+static_assert(siblingTensorSlotGroup == resultDirectoryCapacity - 2, "the slot before the step's end");
 
 // A member's imported record: rows the first end, the five points, the second end; ten
 // columns of its quantities.

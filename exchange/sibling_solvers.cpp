@@ -60,7 +60,7 @@ void locateTensorComponentSlots(const SiblingOutputTable& table, const std::vect
             item.components.size() < 3)
             continue;
         const int16_t first = item.components[0];
-        if (first >= 1 && (size_t)first <= table.components.size() && table.components[(size_t)first - 1].kind == 2)
+        if (first >= 1 && (size_t)first <= table.components.size() && table.components[(size_t)first - 1].kind == firstSiblingValueKind)
             tensor = &item;
     }
     if (!tensor) return;

@@ -5,8 +5,6 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/integration_scheme.h"
-#include "exchange/sibling_import.h"
-#include "exchange/sibling_solvers.h"
 #include "geometry/point_location.h"
 #include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
@@ -274,8 +272,8 @@ PickStepStresses stepStresses = {3, {}};
 // The sibling programs' stresses are components of their own, each at the list position
 // the step's tensor slots give; the out-of-plane one they do not give stays 0.
 bool loadImportedTensorStresses(int32_t n) {
-    if (!restoreTensorComponentSlots()) return false;
-    const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+    int32_t slots[3];
+    if (!loadStepTensorSlots(slots)) return false;
     for (int32_t c = 0; c < n && c < 3; ++c) {
         int32_t count = 0;
         if (!loadResultComponent(slots[c], 0, 1, evaluateStoredComponent, &count)) return false;

@@ -22,6 +22,7 @@
 #include "model/model_file_layout.h"
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
+#include "model/result_area_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -604,7 +605,9 @@ TEST_F(SiblingSolveWindow, TheMohrCircleReadsTheImportedStressesAtTheirSlotsAlso
     }
     GeotechnicalOutputItems = {};
     ASSERT_NO_FATAL_FAILURE(pickTheStress("sibling-mohr-reopened"));
-    EXPECT_EQ((std::vector<int32_t>{slots[0], slots[1], slots[2]}), (std::vector<int32_t>{2, 4, 3}));
+    int32_t kept[3];
+    ASSERT_TRUE(loadStepTensorSlots(kept));
+    EXPECT_EQ((std::vector<int32_t>{kept[0], kept[1], kept[2]}), (std::vector<int32_t>{2, 4, 3}));
 }
 
 // A brick solved in three dimensions: the extraction leaves three principal components
