@@ -331,8 +331,7 @@ bool writeImportedStep(int32_t step, void* context) {
     for (int16_t i = 0; sound && i < count; ++i) {
         const ImportedComponent& component = r.components[(size_t)i];
         const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
-        // The directory's last slot holds the step's end.
-        const bool room = i < resultDirectoryCapacity - 1;
+        const bool room = i < siblingTensorSlotGroup;
         if (component.kind == siblingNodalKind) {
             r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
             for (const SiblingResultRecord& record : records)
@@ -391,15 +390,21 @@ bool writeImportedStep(int32_t step, void* context) {
         if (sound && groupFirst >= 0 && (pass == r.dimension || !nextPrincipal)) {
             normalizePrincipalRows(r.dimension, principalRows);
             const int32_t slot = count + groupFirst;
-            if (slot < resultDirectoryCapacity - 1)
+            if (slot < siblingTensorSlotGroup)
                 sound = writeLaidOutResultBlock((int16_t)slot, r.dimension, elementNodeSlotCount, (int32_t)perSlot,
                                                 resultAtElementNodes, true, principalRows);
             groupFirst = -1;
         }
     }
-    if (sound && firstLineComponent >= 0 && firstLineComponent < resultDirectoryCapacity - 1 && lines > 0)
+    if (sound && firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0)
         sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
                                         lineRecords);
+    // Every step keeps the run's tensor slots: the file, not the program's list, tells an
+    // opened model's views where its stresses lie. Placed at no model object.
+    if (sound) {
+        const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, 3, 0, {(double)slots[0], (double)slots[1], (double)slots[2]});
+    }
     freeElementNodeSlots();
     return sound;
 }

@@ -29,6 +29,13 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
 #include <string>
 #include <vector>
 
+#include "model/model_file_layout.h"
+#include "model/result_groups.h"
+
+// Every imported step keeps the run's tensor slots there; the components' slots stay below.
+constexpr int16_t siblingTensorSlotGroup = resultTensorSlots;
+static_assert(siblingTensorSlotGroup == resultDirectoryCapacity - 2, "the slot before the step's end");
+
 // A member's imported record: rows the first end, the five points, the second end; ten
 // columns of its quantities.
 constexpr int32_t siblingLineRecordColumns = 10, siblingLineRecordSize = 7 * siblingLineRecordColumns;

@@ -459,7 +459,7 @@ SiblingRun& setUpProgramRun(ProgramSiblingRun& state) {
         return false;
     };
     run.readComponentSelection = [&state](SiblingRun& r) {
-        if (readSiblingComponentSelection(r.workingFolder, state.table)) return true;
+        if (readSiblingComponentSelection(r.workingFolder, state.table, r.dimension)) return true;
         reportNotice("The selection of BrenSelect.EXE in \"brenwic.ppi\" cannot be read.");
         return false;
     };

@@ -48,6 +48,31 @@ void listSelectedComponents(const SiblingOutputTable& table, const std::vector<i
     }
 }
 
+void locateTensorComponentSlots(const SiblingOutputTable& table, const std::vector<int32_t>& itemSelection,
+                                const std::vector<int32_t>& flags, int16_t dimension) {
+    int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+    slots[0] = slots[1] = slots[2] = -1;
+    if (dimension != 2) return;
+    const SiblingTableItem* tensor = nullptr;
+    for (size_t k = 0; k < table.items.size() && !tensor; ++k) {
+        const SiblingTableItem& item = table.items[k];
+        if (k >= itemSelection.size() || !itemSelection[k] || (item.dimension != 0 && item.dimension != dimension) ||
+            item.components.size() < 3)
+            continue;
+        const int16_t first = item.components[0];
+        if (first >= 1 && (size_t)first <= table.components.size() && table.components[(size_t)first - 1].kind == firstSiblingValueKind)
+            tensor = &item;
+    }
+    if (!tensor) return;
+    int32_t selected = 0;
+    for (size_t c = 0; c < table.components.size() && c < flags.size(); ++c) {
+        if (!flags[c]) continue;
+        for (int k = 0; k < 3; ++k)
+            if ((size_t)tensor->components[(size_t)k] == c + 1) slots[k] = selected;
+        ++selected;
+    }
+}
+
 bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table,
                                     const std::vector<int32_t>& itemSelection, int16_t dimension) {
     std::vector<int32_t> flags(table.components.size(), 0);
@@ -58,6 +83,7 @@ bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutp
         for (int16_t component : item.components) flags[(size_t)component - 1] = 1;
     }
     listSelectedComponents(table, flags);
+    locateTensorComponentSlots(table, itemSelection, flags, dimension);
     const std::string base = folder + "/";
     FILE* file = fopen((base + "brenwick.ppi").c_str(), "wb");
     if (!file) return false;
@@ -73,7 +99,7 @@ bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutp
     return fclose(file) == 0 && written;
 }
 
-bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table) {
+bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table, int16_t dimension) {
     FILE* file = fopen((folder + "/brenwic.ppi").c_str(), "rb");
     if (!file) return false;
     std::vector<int32_t> flags(table.components.size(), 0);
@@ -82,6 +108,17 @@ bool readSiblingComponentSelection(const std::string& folder, const SiblingOutpu
                 fread(flags.data(), 4, flags.size(), file) == flags.size() && fread(&trailing, 4, 1, file) == 1 &&
                 trailing == leading;
     fclose(file);
-    if (read) listSelectedComponents(table, flags);
-    return read;
+    if (!read) return false;
+    listSelectedComponents(table, flags);
+    // The selection program chose components, not items: an item counts as chosen when all
+    // its components are, so that the slots never name another run's positions.
+    std::vector<int32_t> chosen(table.items.size(), 0);
+    for (size_t k = 0; k < table.items.size(); ++k) {
+        bool all = !table.items[k].components.empty();
+        for (int16_t component : table.items[k].components)
+            all = all && component >= 1 && (size_t)component <= flags.size() && flags[(size_t)component - 1];
+        chosen[k] = all;
+    }
+    locateTensorComponentSlots(table, chosen, flags, dimension);
+    return true;
 }

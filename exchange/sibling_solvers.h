@@ -35,6 +35,9 @@ struct SelectedComponentList {
     int16_t count;
     int16_t codes[selectedComponentRoom];
     char names[selectedComponentRoom][61];
+    // The list positions of the plane stress tensor (xx, yy, xy) that the stress-state views
+    // read; -1 each when the run selected no such item or is three-dimensional.
+    int32_t tensorComponentSlots[3] = {-1, -1, -1};
 };
 extern SelectedComponentList GeotechnicalOutputItems;
 
@@ -49,7 +52,13 @@ struct SiblingOutputTable;
 bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table,
                                     const std::vector<int32_t>& itemSelection, int16_t dimension);
 // The selection the selection program left in "brenwic.ppi"; false for a missing file or
-// one whose record does not hold one flag per component.
-bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table);
-// Rebuilds the selected list from one flag per component of the table.
+// one whose record does not hold one flag per component. The tensor slots follow the
+// first tensor item whose components are all selected.
+bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table, int16_t dimension);
+// Rebuilds the selected list from one flag per component of the table; no tensor slots.
 void listSelectedComponents(const SiblingOutputTable& table, const std::vector<int32_t>& flags);
+// The tensor slots of the selected list: in two dimensions the first applicable selected
+// item of three or more components whose first is of kind 2 gives, for each of its first
+// three components, that component's position among the selected ones.
+void locateTensorComponentSlots(const SiblingOutputTable& table, const std::vector<int32_t>& itemSelection,
+                                const std::vector<int32_t>& flags, int16_t dimension);

@@ -1030,6 +1030,19 @@ bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, d
     return true;
 }
 
+bool loadStepTensorSlots(int32_t slots[3]) {
+    slots[0] = slots[1] = slots[2] = -1;
+    int32_t count = 0;
+    if (resultArea.resultDirectory[resultTensorSlots] == 0 ||
+        !loadResultComponent(resultTensorSlots, 0, 1, evaluateStoredComponent, &count) || count != 3)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const double slot = getResultValue(k);
+        slots[k] = slot >= 0 && slot < resultTensorSlots ? (int32_t)slot : -1;
+    }
+    return slots[0] >= 0 && slots[1] >= 0 && slots[2] >= 0;
+}
+
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
     if (!isResultItemStored(item)) return false;
     currentResultItem = item;

@@ -57,6 +57,9 @@ bool loadResultItem(int32_t item, int32_t count);
 void getStoredNodeValuesInGlobalAxes(const Node* node, int32_t start, int32_t loaded, int16_t count, double* out);
 bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t componentCount, int32_t selector,
                          int32_t* outCount);
+// The tensor slots the loaded step keeps (resultTensorSlots); -1 each, and false, when it
+// keeps none or not all three.
+bool loadStepTensorSlots(int32_t slots[3]);
 // The lowest and highest value of one component that the loaded step's block of the item
 // keeps in its header; false when it keeps none.
 bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, double* highest);

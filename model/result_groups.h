@@ -54,6 +54,9 @@ constexpr int16_t resultSeepagePorePressures = 77;
 constexpr int16_t resultMeshPorePressures = 79;          // element nodes of the surface or volume meshes
 constexpr int16_t resultElementGradients = 80;          // element-average gradients of field runs
 constexpr int16_t resultSettlement = 81;
+// Steps imported from the geotechnical sibling programs: the three component positions of
+// the plane stress tensor (xx, yy, xy; -1 for none). The directory's last but one slot.
+constexpr int16_t resultTensorSlots = 98;
 
 // Where a block's values lie (the fourth header word).
 constexpr int32_t resultAtNodes = 1, resultAtElements = 2, resultAtElementNodes = 3;

@@ -12,6 +12,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/product_variants.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -268,6 +269,27 @@ struct PickStepStresses {
 };
 PickStepStresses stepStresses = {3, {}};
 
+// The sibling programs' stresses are components of their own, each at the list position
+// the step's tensor slots give; the out-of-plane one they do not give stays 0.
+bool loadImportedTensorStresses(int32_t n) {
+    int32_t slots[3];
+    if (!loadStepTensorSlots(slots)) return false;
+    for (int32_t c = 0; c < n && c < 3; ++c) {
+        int32_t count = 0;
+        if (!loadResultComponent(slots[c], 0, 1, evaluateStoredComponent, &count)) return false;
+        int32_t at = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!element) continue;
+            auto& nodes = stepStresses.nodes[(size_t)e];
+            if (c == 0) nodes.assign((size_t)element->nodeCount, {0, 0, 0, 0, 0, 0});
+            for (int16_t k = 0; k < element->nodeCount; ++k, ++at)
+                if (at < count) nodes[(size_t)k][(size_t)c] = getResultValue(at);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool loadPickStepStresses(int32_t n) {
@@ -275,6 +297,7 @@ bool loadPickStepStresses(int32_t n) {
     stepStresses.nodes.assign((size_t)modelTables.elementCount, {});
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (Element* element = modelTables.elementTable[e]) element->index = e;
+    if (isGeotechnicalVariant()) return loadImportedTensorStresses(n);
     int32_t count = 0;
     if (!loadResultComponent(resultStresses, 0, n, evaluateStoredComponent, &count)) return false;
     const int32_t perComponent = count / n;

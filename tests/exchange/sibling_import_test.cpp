@@ -4,6 +4,8 @@
 // principal directions and the member ends.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "analysis/elements/integration_points.h"
 #include "exchange/sibling_files.h"
 #include "exchange/sibling_import.h"
@@ -84,13 +86,65 @@ TEST(SiblingOutputTable, TheSelectionFilesHoldEachSelectedComponentOnce) {
     // The selection program's file read back; one short of a flag per component is refused.
     int32_t chosen[6] = {16, 1, 0, 0, 1, 16};
     std::ofstream(folder / "brenwic.ppi", std::ios::binary).write(reinterpret_cast<const char*>(chosen), sizeof chosen);
-    ASSERT_TRUE(readSiblingComponentSelection(folder.string(), table));
+    ASSERT_TRUE(readSiblingComponentSelection(folder.string(), table, 2));
     EXPECT_EQ(GeotechnicalOutputItems.count, 2);
     EXPECT_EQ(GeotechnicalOutputItems.codes[1], 104);
     std::ofstream(folder / "brenwic.ppi", std::ios::binary).write(reinterpret_cast<const char*>(chosen), 20);
-    EXPECT_FALSE(readSiblingComponentSelection(folder.string(), table));
+    EXPECT_FALSE(readSiblingComponentSelection(folder.string(), table, 2));
     fs::remove(folder / "brenwic.ppi");
-    EXPECT_FALSE(readSiblingComponentSelection(folder.string(), table));
+    EXPECT_FALSE(readSiblingComponentSelection(folder.string(), table, 2));
+    GeotechnicalOutputItems = {};
+    siblingOutputComponentCount = 0;
+}
+
+// The tensor slots name the list positions of the first tensor item's first three
+// components: the item lists xx, yy, xy as table components 3, 5, 4.
+TEST(SiblingOutputTable, TheTensorSlotsAreThePositionsOfTheFirstTensorItemsComponents) {
+    SiblingOutputTable table;
+    std::string refusal;
+    ASSERT_TRUE(parseSiblingOutputTable("1 5\n1 1 U\n2 3 P\n3 2 SXX\n4 2 TXY\n5 2 SYY\n4\n"
+                                        "1 0 1 Displacements\n1 1\n2 0 0 Mixed\n3 2 3 4\n"
+                                        "3 0 0 Stresses\n3 3 5 4\n4 0 0 Pore\n1 2\n",
+                                        table, refusal))
+        << refusal;
+    fs::path folder = fs::path(testSettingsFolder()) / "sibling tensor slots";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> items;
+        int16_t dimension;
+        std::array<int32_t, 3> slots;
+    } cases[] = {
+        // U, P, SXX, TXY, SYY selected: the item whose first is of kind 3 is passed over.
+        {"all", {1, 1, 1, 1}, 2, {2, 4, 3}},
+        {"stresses alone", {0, 0, 1, 0}, 2, {0, 2, 1}},
+        {"no tensor item", {1, 1, 0, 1}, 2, {-1, -1, -1}},
+        {"three dimensions", {1, 1, 1, 1}, 3, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeSiblingComponentSelection(folder.string(), table, c.items, c.dimension));
+        const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+        EXPECT_EQ((std::array<int32_t, 3>{slots[0], slots[1], slots[2]}), c.slots);
+    }
+    // The selection program's flags: a tensor item counts when all its components are chosen.
+    struct Chosen {
+        const char* name;
+        std::array<int32_t, 7> record;
+        std::array<int32_t, 3> slots;
+    } chosen[] = {
+        {"the tensor", {20, 0, 0, 1, 1, 1, 20}, {0, 2, 1}},
+        {"without xy", {20, 1, 0, 1, 0, 1, 20}, {-1, -1, -1}},
+    };
+    for (const Chosen& c : chosen) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "brenwic.ppi", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.record.data()), sizeof c.record);
+        ASSERT_TRUE(readSiblingComponentSelection(folder.string(), table, 2));
+        const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+        EXPECT_EQ((std::array<int32_t, 3>{slots[0], slots[1], slots[2]}), c.slots);
+    }
     GeotechnicalOutputItems = {};
     siblingOutputComponentCount = 0;
 }

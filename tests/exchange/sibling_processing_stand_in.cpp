@@ -8,6 +8,9 @@
 // the values, "PP_103.prn" each point's principal axis and the value: in the plane its
 // angle, -30 degrees, in three dimensions the x axis turned -30 degrees about z. Bricks
 // are taken with their edges along the axes, their points placed in their bounding box.
+// Every two-node member line (a frame, code 12, or a truss, code 1) gets its records at
+// the five Gauss points along it, from its first node to its second: "PP_104.prn" the
+// axial force 3, "PP_105.prn" the moment 10 + 40 x at each point's x.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +67,8 @@ int main() {
     std::getline(geometry, line);  // the end of the last node line
     std::getline(geometry, line);  // 0
     const double g = 1.0 / std::sqrt(3.0), natural[4][2] = {{-g, -g}, {g, -g}, {g, g}, {-g, g}};
-    std::vector<std::string> values, principal;
+    std::vector<std::string> values, principal, axial, moment;
+    const double gauss[5] = {-0.906179845938664, -0.538469310105683, 0.0, 0.538469310105683, 0.906179845938664};
     while (std::getline(geometry, line)) {
         std::istringstream fields(line);
         long number = 0, kind = 0, set = 0, node = 0;
@@ -72,6 +76,19 @@ int main() {
         if (!(fields >> number >> kind >> set)) continue;
         while (fields >> node)
             if (node > 0) corners.push_back(node);
+        if (corners.size() == 2 && (kind == 12 || kind == 1)) {
+            std::string a, m;
+            put(a, (int32_t)number), put(a, (int32_t)5);
+            put(m, (int32_t)number), put(m, (int32_t)5);
+            const auto& first = at[corners[0]];
+            const auto& second = at[corners[1]];
+            for (double xi : gauss) {
+                const double x = first[0] + (1 + xi) / 2 * (second[0] - first[0]);
+                put(a, 3.0), put(m, 10.0 + 40.0 * x);
+            }
+            axial.push_back(a), moment.push_back(m);
+            continue;
+        }
         if (corners.size() != (solid ? 8u : 4u)) continue;
         std::string v, p;
         const int32_t points = solid ? 8 : 4;
@@ -112,7 +129,8 @@ int main() {
         }
         values.push_back(v), principal.push_back(p);
     }
-    for (const auto& [name, records] : {std::make_pair("PP_102.prn", values), std::make_pair("PP_103.prn", principal)}) {
+    for (const auto& [name, records] : {std::make_pair("PP_102.prn", values), std::make_pair("PP_103.prn", principal),
+                                        std::make_pair("PP_104.prn", axial), std::make_pair("PP_105.prn", moment)}) {
         std::string file, head;
         put(head, (int32_t)records.size());
         putRecord(file, head);

@@ -22,6 +22,7 @@
 #include "model/model_file_layout.h"
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
+#include "model/result_area_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -34,6 +35,10 @@
 #include "graphics/views/view_projection.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/vector_display.h"
+#include "results/mohr_circle.h"
+#include "results/stress_point_pick.h"
+#include "results/result_windows.h"
+#include "tests/support/view_input.h"
 #include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
 #include "shell/menu_states.h"
@@ -536,6 +541,75 @@ TEST_F(SiblingSolveWindow, TheVectorViewDrawsTheImportedPrincipalAxisAlongItsAng
     EXPECT_NEAR(line.length, 40.0, 1.5);
 }
 
+// The tensor item lists xx, yy and xy as table components 3, 5 and 4, behind the
+// displacements and a pore pressure: the run's list is U, P, XX, XY, YY, so the slots are
+// 2, 4 and 3. The extraction's uniform fields (xx -100, yy -40, xy 30, the pore pressure 7)
+// are the stress the Mohr window picks, from the solved model and from its file reopened
+// with the program's slots forgotten.
+TEST_F(SiblingSolveWindow, TheMohrCircleReadsTheImportedStressesAtTheirSlotsAlsoAfterReopening) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 3 Pore Pressure\n3 2 Stress XX\n"
+                                                  "4 2 Stress XY\n5 2 Stress YY\n3\n1 0 1 Displacements\n1\n1\n"
+                                                  "2 0 1 Pore\n1\n2\n3 0 1 Stresses\n3\n3 5 4\n";
+    std::string displacements;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    const struct {
+        int code;
+        double value;
+    } fields[] = {{102, 7.0}, {103, -100.0}, {104, 30.0}, {105, -40.0}};
+    for (const auto& field : fields) {
+        std::string file;
+        putRecord(file, words({1}));
+        putRecord(file, words({1, 4}, {field.value, field.value, field.value, field.value}));
+        std::ofstream(programs / ("ready" + std::to_string(field.code) + ".prn"), std::ios::binary) << file;
+    }
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103 104 105; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 5);
+    const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
+    EXPECT_EQ((std::vector<int32_t>{slots[0], slots[1], slots[2]}), (std::vector<int32_t>{2, 4, 3}));
+    auto pickTheStress = [&](const char* shot) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+        pumpFor(60);
+        const PixelPoint at = pixelOfModelPoint(0.4, 0.7);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+        saveScreenshot(mohrCircleWindow, shot);
+        // The window shows the stress as the sign convention of the soil asks.
+        const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+        EXPECT_NEAR(mohrCircleState().pointStress[0], sign * -100.0, 1e-9);
+        EXPECT_NEAR(mohrCircleState().pointStress[1], sign * -40.0, 1e-9);
+        EXPECT_NEAR(mohrCircleState().pointStress[2], sign * 30.0, 1e-9);
+        closeMohrCircleWindow(0);
+    };
+    ASSERT_NO_FATAL_FAILURE(pickTheStress("sibling-mohr-imported"));
+    // The file keeps the slots with the step: the copy opened knows them, the program does not.
+    const fs::path copy = fs::path(path()).parent_path() / "reopened.mtr";
+    fs::copy_file(path(), copy, fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(openModelFileFromMenu(copy.string(), "reopened.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    GeotechnicalOutputItems = {};
+    ASSERT_NO_FATAL_FAILURE(pickTheStress("sibling-mohr-reopened"));
+    int32_t kept[3];
+    ASSERT_TRUE(loadStepTensorSlots(kept));
+    EXPECT_EQ((std::vector<int32_t>{kept[0], kept[1], kept[2]}), (std::vector<int32_t>{2, 4, 3}));
+}
+
 // A brick solved in three dimensions: the extraction leaves three principal components
 // whose directions at every point are the x and y axes turned by -30 degrees about z,
 // and z; the import keeps each axis's sign at every node and each pass's value.
@@ -736,6 +810,45 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
     projectPointToWindow(far, farPixel);
     EXPECT_NEAR(std::hypot(farPixel[0] - axisPixel[0], farPixel[1] - axisPixel[1]),
                 0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
+}
+
+// The compiled extraction stand-in on the real input files: the member along the base,
+// from (0, 0) to (1, 0), gets the axial force 3 and the moment 10 + 40 x at its five Gauss
+// points; a linear moment's ends extrapolated from the outer two points are its own, 10
+// and 50, and every section stands at 10 + 40 t.
+TEST_F(SiblingSolveMember, TheStandInsMemberRecordsAreImportedAlongTheMember) {
+    setSiblingInputFileWriter(nullptr);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    constexpr int16_t momentKind = 2;
+    ASSERT_TRUE(chooseMenuEntry(diagram, momentKind));
+    pumpFor(200);
+    saveScreenshot(mainFrameWindow, "sibling-member-stand-in-moment");
+    ASSERT_EQ(lineElementCount, 1);
+    const double g1 = 0.538469310105683, g2 = 0.906179845938664;
+    const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentKind, shares[k]), -(10.0 + 40.0 * shares[k]), 1e-9) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
+    EXPECT_NEAR(std::fabs(DisplayScaleFactors.automaticMomentScale), 0.15 * 1.0 / 50.0, 1e-9);
 }
 
 // The extraction's stand-in in three dimensions, on the real input files: the brick's
