@@ -57,19 +57,17 @@ const PropertySet* memberLoadOwner(const LoadSet* set, const void* object) {
 }
 
 // Trusses and frames take member loads as fixed-end forces, and anchors a prescribed strain
-// in static runs but the elasto-plastic stages (which carry their anchors' forces from
-// stage to stage without the loads that held them); other line elements have no such
-// routine yet.
+// in static runs, staged ones too; other line elements have no such routine yet.
 bool isServedMemberLoad(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner) return false;
     if (isTrussOrFrameType(owner->elementType)) return true;
-    return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural() &&
-           !(analysisSettings.staged && analysisSettings.materialNonlinear);
+    return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural();
 }
 
 // An embedded member holds its prescribed strain or its temperature's expansion in
-// linear static runs, each load case its own; the iterations of the others do not carry
+// linear static runs, each load case its own, and in iterated ones of small
+// displacements; large displacements, dynamic runs and elasto-plastic stages do not carry
 // it in the member's pieces yet. A temperature gradient would bend an embedded frame,
 // which nothing holds yet.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
@@ -80,7 +78,7 @@ bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner || !isEmbeddedType(owner->elementType)) return false;
     if (thermal && (set->values[1] != 0.0 || set->values[2] != 0.0)) return true;
-    return isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural();
+    return isGeometricNonlinear() || isDynamicStructural() || (analysisSettings.staged && isMaterialNonlinearStatic());
 }
 
 bool refuseMemberLoads() {
