@@ -8,10 +8,12 @@
 // E b A b e + P; between held ends the bar carries P and nothing moves.
 #include <gtest/gtest.h>
 
+#include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/windows/assignment_panels.h"
@@ -36,6 +38,7 @@
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -496,6 +499,77 @@ TEST_F(HeldMemberStrain, AnIteratedRunHoldsTheMemberStrainOrTemperatureAtEveryIn
             ASSERT_EQ(record->pieceCount, 4);
             for (int j = 0; j <= record->pieceCount; ++j)
                 EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * scale) << j;
+        }
+    }
+}
+
+// An anchor's prestress in elasto-plastic stages: the hosted anchor held at its outer node,
+// its inner end inside the held element, carries P = E A e0 from the stage its strain comes
+// in, and keeps it while a push on the other element's free node makes that element yield
+// (von Mises, hardening); before its strain comes in it carries nothing.
+TEST_F(HeldMemberStrain, AnAnchorKeepsItsPrestressWhileTheBlockYieldsInAnElastoPlasticStage) {
+    struct Case {
+        const char* name;
+        int16_t strainStage, pushStage;
+        double force[2];
+    } cases[] = {
+        {"prestressed, then the block yields", 0, 1, {P, P}},
+        {"the block yields, then prestressed", 1, 0, {0.0, P}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        iterated(true);
+        analysisSettings.staged = 1;
+        Curve* anchor;
+        buildHostedAnchor(linearAnchor, 1e6, true, &anchor);
+        PropertySet* host = anchor->lineElements[0]->anchorAttachment->hosts[0]->propertySet;
+        host->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            host->parameters.yieldStress[v] = 1.0;
+            host->parameters.tensileStrength[v] = 1e20;
+            host->parameters.hardening[v] = 100.0;
+        }
+        Node* pushed = nullptr;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k]->coordinates[0] == 2.0 && modelTables.nodeTable[k]->coordinates[1] == 0.5)
+                pushed = modelTables.nodeTable[k];
+        ASSERT_NE(pushed, nullptr);
+        strainOn(anchor)->stageIndex = c.strainStage;
+        load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {pushed})->stageIndex = c.pushStage;
+        // Two stages, each holding the block and the anchor.
+        for (int16_t k = 0; k < 2; ++k) {
+            ASSERT_TRUE(createStage());
+            Stage* stage = stageTables.stageTable[k];
+            ensureStageCurveCapacity(stage, 1);
+            stage->curves[0] = anchor;
+            stage->curveCount = 1;
+            ensureStageSurfaceMeshCapacity(stage, 1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = 1;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = 1;
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 1);
+            EXPECT_NEAR(anchorForces[0], c.force[k], 1e-9 * P);
+            // The pushed element has yielded from the stage of the push on.
+            std::vector<double> plastic = component(resultEffectivePlasticStrain, 0);
+            double largest = plastic.empty() ? 0.0 : *std::max_element(plastic.begin(), plastic.end());
+            if (k >= c.pushStage) EXPECT_GT(largest, 0.0);
+            else EXPECT_EQ(largest, 0.0);
         }
     }
 }
