@@ -348,7 +348,9 @@ TEST_F(StagedMembers, ATiesPrestressIsKeptThroughElastoPlasticStages) {
         load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {T})->stageIndex = c.loadStage;
         makeStages({{post, tie}, {post, tie}});
         if (HasFatalFailure()) return;
-        solveFromTheMenu(&c == cases ? "staged-prestressed-tie-options" : nullptr);
+        // Opened in the view as a user finds it, then solved from the menu.
+        ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+        solveFromTheMenu(&c == cases ? "staged-prestressed-tie-options" : nullptr, false);
         if (HasFatalFailure()) return;
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         const Node* top = nullptr;
