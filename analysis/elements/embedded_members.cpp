@@ -618,12 +618,12 @@ constexpr double unchangedForce = 1e-15, settledClipping = 1e-5;
 
 double reducedStrength(double value) { return strengthReductionFactor > 0.0 ? value / strengthReductionFactor : value; }
 
+}  // namespace
+
 bool hasBondLaw(const PropertySet* member) {
     int16_t code = member->materialModel;
     return code == bondByStrength || code == bondByHostShear || code == bondByHostShearToo;
 }
-
-}  // namespace
 
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* r, int16_t c, double* forces) {
     int32_t n = r->pieceCount;

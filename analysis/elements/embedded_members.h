@@ -55,6 +55,8 @@ double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame
 // nodal rotations, half the curl of the displacement averaged over the elements around.
 // False (forces 0) for a component the member does not have.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
+// Whether the member's material limits it by bond and strength.
+bool hasBondLaw(const PropertySet* member);
 // Every member's forces from the current solution, limited by bond and strength
 // where its material has a bond law; pieces that reach a limit or whose hosts have
 // failed are switched off. The axial force starts from the prescribed force times the

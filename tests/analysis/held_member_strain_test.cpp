@@ -191,16 +191,19 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements and elasto-plastic stages do not carry the held force in the
-    // pieces: refused, not solved wrong.
-    for (bool staged : {false, true}) {
-        SCOPED_TRACE(staged ? "elasto-plastic stages" : "large displacements");
+    // Large displacements, elasto-plastic stages and the iterations of a member limited
+    // by bond do not carry the held force in the pieces: refused, not solved wrong.
+    enum Refused { largeDisplacements, elastoPlasticStages, bondLaw };
+    for (Refused run : {largeDisplacements, elastoPlasticStages, bondLaw}) {
+        bool staged = run == elastoPlasticStages;
+        SCOPED_TRACE(run == largeDisplacements ? "large displacements" : staged ? "elasto-plastic stages" : "bond law");
         clearModelTables();
         iterated(true);
-        analysisSettings.geometricNonlinear = staged ? 0 : 1;
+        analysisSettings.geometricNonlinear = run == largeDisplacements ? 1 : 0;
         analysisSettings.staged = staged ? 1 : 0;
         Curve* member;
         buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        if (run == bondLaw) member->lineElements[0]->propertySet->materialModel = 2;   // bond strength
         strainOn(member);
         if (staged) {
             // One stage holding the block and its member.
