@@ -549,7 +549,7 @@ bool recoverElementForces(bool firstIteration) {
         }
     }
     if (opened) closeElementMatrixFile();
-    recoverEmbeddedMemberForces();
+    recoverEmbeddedMemberForces(loadFactor);
     addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
     addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return ok;

@@ -4,6 +4,7 @@
 #include "analysis/drivers/run_readiness.h"
 
 #include "analysis/elements/element_matrices.h"
+#include "analysis/elements/embedded_members.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/loads.h"
@@ -57,21 +58,20 @@ const PropertySet* memberLoadOwner(const LoadSet* set, const void* object) {
 }
 
 // Trusses and frames take member loads as fixed-end forces, and anchors a prescribed strain
-// in static runs but the elasto-plastic stages (which carry their anchors' forces from
-// stage to stage without the loads that held them); other line elements have no such
-// routine yet.
+// in static runs, staged ones too; other line elements have no such routine yet.
 bool isServedMemberLoad(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner) return false;
     if (isTrussOrFrameType(owner->elementType)) return true;
-    return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural() &&
-           !(analysisSettings.staged && analysisSettings.materialNonlinear);
+    return set->loadKind == loadSelfStraining && owner->elementType == elementAnchor && !isDynamicStructural();
 }
 
 // An embedded member holds its prescribed strain or its temperature's expansion in
-// linear static runs, each load case its own; the iterations of the others do not carry
-// it in the member's pieces yet. A temperature gradient would bend an embedded frame,
-// which nothing holds yet.
+// linear static runs, each load case its own, and in iterated ones of small
+// displacements; large displacements, dynamic runs and elasto-plastic stages do not carry
+// it in the member's pieces yet, nor do the iterations of a member limited by bond and
+// strength, whose pieces would let go of it at their limit. A temperature gradient would
+// bend an embedded frame, which nothing holds yet.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     bool thermal = set->loadKind == loadThermal;
     if ((set->loadKind != loadSelfStraining && !thermal) ||
@@ -80,7 +80,8 @@ bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner || !isEmbeddedType(owner->elementType)) return false;
     if (thermal && (set->values[1] != 0.0 || set->values[2] != 0.0)) return true;
-    return isMaterialNonlinearStatic() || isGeometricNonlinear() || isDynamicStructural();
+    if (isMaterialNonlinearStatic() && (analysisSettings.staged || hasBondLaw(owner))) return true;
+    return isGeometricNonlinear() || isDynamicStructural();
 }
 
 bool refuseMemberLoads() {

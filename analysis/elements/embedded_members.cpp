@@ -281,7 +281,7 @@ void resetEmbeddedMemberStates() {
         for (int32_t j = 0; j <= r->pieceCount; ++j) {
             r->boundaryFlags[j] = 1;
             r->resultArrays[embeddedCurrentForce][j] = r->resultArrays[embeddedForceChange][j] =
-                r->resultArrays[embeddedCommittedForce][j] = 0.0;
+                r->resultArrays[embeddedCommittedForce][j] = r->resultArrays[embeddedHeldForce][j] = 0.0;
             r->resultArrays[embeddedTangentRatio][j] = 1.0;
         }
         for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
@@ -618,12 +618,12 @@ constexpr double unchangedForce = 1e-15, settledClipping = 1e-5;
 
 double reducedStrength(double value) { return strengthReductionFactor > 0.0 ? value / strengthReductionFactor : value; }
 
+}  // namespace
+
 bool hasBondLaw(const PropertySet* member) {
     int16_t code = member->materialModel;
     return code == bondByStrength || code == bondByHostShear || code == bondByHostShearToo;
 }
-
-}  // namespace
 
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* r, int16_t c, double* forces) {
     int32_t n = r->pieceCount;
@@ -794,13 +794,22 @@ void applyEmbeddedMemberLimits(EmbeddedBarRecord* r, int16_t c, double* trial) {
     }
 }
 
-void recoverEmbeddedMemberForces() {
+void recoverEmbeddedMemberForces(double heldFactor) {
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
         EmbeddedBarRecord* r = embeddedBars[k];
         int16_t m = memberComponents(r);
         if (m == 0) continue;
         int32_t n = r->pieceCount;
-        std::vector<double> capacity(n + 1), increment(n + 1), trial(n + 1);
+        std::vector<double> capacity(n + 1), increment(n + 1), trial(n + 1), heldChange(n + 1, 0.0);
+        // The prescribed force comes in with the load factor: what it gained since the
+        // last recovery, at the points that carry.
+        double* held = r->resultArrays[embeddedHeldForce];
+        double target = heldFactor * prescribedAxialForceOf(r->barElement);
+        for (int32_t j = 0; j <= n; ++j) {
+            bool carries = isEmbeddedSegmentActive(r, (int16_t)(j - 1)) || isEmbeddedSegmentActive(r, (int16_t)j);
+            heldChange[j] = (carries ? target : held[j]) - held[j];
+            held[j] += heldChange[j];
+        }
         bool bond = hasBondLaw(memberSet(r));
         bool bondCapacities = computeBondCapacities(r, capacity.data());
         for (int16_t c = 0; c < m; ++c) {
@@ -811,7 +820,7 @@ void recoverEmbeddedMemberForces() {
                 return m == 1 ? r->resultArrays[embeddedCurrentForce][j]
                               : r->componentForces[(size_t)j * embeddedFrameComponents + c];
             };
-            for (int32_t j = 0; j <= n; ++j) trial[j] = current(j) + increment[j];
+            for (int32_t j = 0; j <= n; ++j) trial[j] = current(j) + increment[j] + (c == 0 ? heldChange[j] : 0.0);
             if (bond) {
                 applyEmbeddedMemberLimits(r, c, trial.data());
                 double previous = 1e29;
@@ -834,7 +843,8 @@ void recoverEmbeddedMemberForces() {
                 double change = trial[j] - current(j);
                 current(j) = trial[j];
                 if (c != 0) continue;
-                double ratio = std::fabs(change) < unchangedForce ? 1.0 : change / increment[j];
+                double strained = change - heldChange[j];
+                double ratio = std::fabs(strained) < unchangedForce ? 1.0 : strained / increment[j];
                 r->resultArrays[embeddedTangentRatio][j] = ratio < 0.0 ? 0.0 : ratio;
                 r->resultArrays[embeddedForceChange][j] += change;
                 if (m > 1) r->resultArrays[embeddedCurrentForce][j] = trial[j];
@@ -867,7 +877,7 @@ void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
                 // The host's material already carries its own modulus over the bar's section.
                 double Em = member->parameters.modulusX[0], Eh = host->propertySet->parameters.modulusX[0];
                 double share = Em != 0.0 ? embeddedModulusRatio(Em, Eh, false) * Eh / Em : 0.0;
-                double force = r->resultArrays[embeddedForceChange][s] * share * L;
+                double force = (r->resultArrays[embeddedForceChange][s] - r->resultArrays[embeddedHeldForce][s]) * share * L;
                 for (int32_t i = 0; i < n; ++i)
                     if (int32_t at = position(i); at >= 0) internal[at] += g[i] * force;
                 continue;
@@ -889,7 +899,7 @@ void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
 namespace {
 
 constexpr EmbeddedResultArray keptArrays[] = {embeddedCurrentForce, embeddedForceChange, embeddedCommittedForce,
-                                              embeddedTangentRatio};
+                                              embeddedHeldForce, embeddedTangentRatio};
 
 template <typename Visit>
 void visitMemberStates(Visit visit) {

@@ -13,7 +13,8 @@ struct PropertySet;
 
 // Result arrays of a record, per point of the member.
 enum EmbeddedResultArray : int16_t {
-    embeddedCurrentForce = 0, embeddedForceChange = 1, embeddedCommittedForce = 2, embeddedTangentRatio = 6
+    embeddedCurrentForce = 0, embeddedForceChange = 1, embeddedCommittedForce = 2, embeddedHeldForce = 3,
+    embeddedTangentRatio = 6
 };
 
 // Pieces switched on, forces cleared, tangent ratios 1: the start of a run.
@@ -54,13 +55,16 @@ double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame
 // nodal rotations, half the curl of the displacement averaged over the elements around.
 // False (forces 0) for a component the member does not have.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
+// Whether the member's material limits it by bond and strength.
+bool hasBondLaw(const PropertySet* member);
 // Every member's forces from the current solution, limited by bond and strength
 // where its material has a bond law; pieces that reach a limit or whose hosts have
-// failed are switched off.
-void recoverEmbeddedMemberForces();
+// failed are switched off. The axial force starts from the prescribed force times the
+// load factor reached, which the hosts' nodal loads hold.
+void recoverEmbeddedMemberForces(double heldFactor);
 // Adds the members' forces to the internal forces of their hosts' nodes (indexed by
-// DOF position): a bar piece its accumulated force change, in the share of its modulus
-// that its stiffness adds to the host's; a frame piece its stiffness times the hosts'
+// DOF position): a bar piece its accumulated force change less the prescribed force it
+// holds, in the share of its modulus that its stiffness adds to the host's; a frame piece its stiffness times the hosts'
 // total displacements. Only pieces that carry load add.
 void addEmbeddedMemberNodalForces(const double* totalDisplacements, double* internalForces);
 // The members' states of a run (forces, force changes, tangent ratios, carrying pieces),

@@ -111,7 +111,7 @@ TEST_F(BentFrame, EveryComponentIsThatOfTheBeamAndKeepsItsOwnValueInARecovery) {
 
     // The axial force is not added into the shear and moment, nor they into it.
     resetEmbeddedMemberStates();
-    recoverEmbeddedMemberForces();
+    recoverEmbeddedMemberForces(0.0);
     for (int j = 0; j <= 4; ++j) {
         EXPECT_NEAR(record->resultArrays[embeddedCurrentForce][j], axial, 1e-6 * std::fabs(axial));
         EXPECT_NEAR(record->componentForces[j * embeddedFrameComponents + 1], 0.0, 1e-6 * moment);

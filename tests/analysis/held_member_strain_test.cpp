@@ -8,10 +8,12 @@
 // E b A b e + P; between held ends the bar carries P and nothing moves.
 #include <gtest/gtest.h>
 
+#include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/windows/assignment_panels.h"
@@ -23,6 +25,9 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -33,6 +38,7 @@
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,7 +52,8 @@ constexpr int16_t linearAnchor = 1, noTensionAnchor = 2, nonlinearAnchor = 4;
 class HeldMemberStrain : public SolvedModel {
 protected:
     void TearDown() override {
-        analysisSettings.materialNonlinear = 0;
+        analysisSettings.materialNonlinear = analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.geometricNonlinear = analysisSettings.staged = 0;
         attributeSetTables.loadCombinationsOn = 0;
         clearLoadCombinations();
         SolvedModel::TearDown();
@@ -184,19 +191,43 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // The iterations do not carry the held force in the pieces: refused, not solved wrong.
-    clearModelTables();
-    iterated(true);
-    Curve* member;
-    buildReinforcedBlock(elementEmbeddedBar, false, &member);
-    strainOn(member);
-    ReportRecorder reports;
-    analysisSetup.solutionState = 0;
-    solve();
-    EXPECT_NE(analysisSetup.solutionState, statusSolved);
-    ASSERT_EQ(reports.notices().size(), 1u);
-    EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
-              std::string::npos);
+    // Large displacements, elasto-plastic stages and the iterations of a member limited
+    // by bond do not carry the held force in the pieces: refused, not solved wrong.
+    enum Refused { largeDisplacements, elastoPlasticStages, bondLaw };
+    for (Refused run : {largeDisplacements, elastoPlasticStages, bondLaw}) {
+        bool staged = run == elastoPlasticStages;
+        SCOPED_TRACE(run == largeDisplacements ? "large displacements" : staged ? "elasto-plastic stages" : "bond law");
+        clearModelTables();
+        iterated(true);
+        analysisSettings.geometricNonlinear = run == largeDisplacements ? 1 : 0;
+        analysisSettings.staged = staged ? 1 : 0;
+        Curve* member;
+        buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        if (run == bondLaw) member->lineElements[0]->propertySet->materialModel = 2;   // bond strength
+        strainOn(member);
+        if (staged) {
+            // One stage holding the block and its member.
+            ASSERT_TRUE(createStage());
+            Stage* stage = stageTables.stageTable[0];
+            ensureStageCurveCapacity(stage, 1);
+            stage->curves[0] = member;
+            stage->curveCount = 1;
+            ensureStageSurfaceMeshCapacity(stage, 1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = 1;
+            stageTables.currentStageIndex = 0;
+            stageTables.currentStage = stage;
+            applyStageActivation(0);
+        }
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        analysisSettings.geometricNonlinear = analysisSettings.staged = 0;
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(reports.notices().size(), 1u);
+        EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
+                  std::string::npos) << reports.notices()[0];
+    }
 }
 
 // A temperature rise dT on the embedded member holds it as the strain -alpha dT would: in
@@ -396,6 +427,156 @@ TEST_F(HeldMemberStrain, EachLoadCaseOfARunOfSeveralHoldsItsOwnStrainOrTemperatu
     }
 }
 
+// Iterated runs of small displacements hold the member's strain or temperature with
+// the load factor: at every increment (two, lambda = 0.5 and 1) the member carries lambda
+// times the force of the linear closed form, and each increment moves the block by half
+// the closed form's move.
+// Held ends heated: N = -E b A b alpha dT, nothing moves; a bar and its block heated
+// alike lengthen alpha dT L with no force; a heated bar in a free block, or a heated
+// block around a cool bar, strain as two springs in parallel,
+// e = (E h (A t - A b) a h T h + E b A b a b T b) / (E h (A t - A b) + E b A b), the bar
+// carrying E b A b (e - a b T b); a strain e0 shortens the free block by
+// e = -P / (E h h t + (E b - E h) A b), the bar carrying E b A b e + P.
+TEST_F(HeldMemberStrain, AnIteratedRunHoldsTheMemberStrainOrTemperatureAtEveryIncrement) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, At = 1.0, L = 4.0, alpha = 1e-5, rise = 50.0;
+    const double hostSide = Eh * (At - Ab), heldBar = Eb * Ab * strain;
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool held;
+        double hostRise, memberRise, memberStrain;
+    } cases[] = {
+        {"bar, held block, heated", elementEmbeddedBar, true, 0.0, rise, 0.0},
+        {"frame, held block, heated", elementEmbeddedFrame, true, 0.0, rise, 0.0},
+        {"bar and block heated alike", elementEmbeddedBar, false, rise, rise, 0.0},
+        {"frame and block heated alike", elementEmbeddedFrame, false, rise, rise, 0.0},
+        {"bar heated in a free block", elementEmbeddedBar, false, 0.0, rise, 0.0},
+        {"block heated around a cool bar", elementEmbeddedBar, false, rise, 0.0, 0.0},
+        {"bar hotter than its block", elementEmbeddedBar, false, 0.4 * rise, rise, 0.0},
+        {"bar, free block, strain", elementEmbeddedBar, false, 0.0, 0.0, strain},
+        {"frame, free block, strain", elementEmbeddedFrame, false, 0.0, 0.0, strain},
+        {"bar, held block, strain", elementEmbeddedBar, true, 0.0, 0.0, strain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(c.type, c.held, &member);
+        SurfaceMesh* block = modelTables.surfaceMeshTable[0];
+        PropertyParameters& host = block->elements[0]->propertySet->parameters;
+        host.thermalExpansion[0] = host.thermalExpansion[1] = alpha;
+        member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+        if (c.hostRise != 0.0) load(loadThermal, loadNoDirection, c.hostRise, loadObjectSurfaces, {block});
+        if (c.memberRise != 0.0) load(loadThermal, loadNoDirection, c.memberRise, loadObjectCurves, {member});
+        if (c.memberStrain != 0.0) strainOn(member, c.memberStrain);
+        iterated(true);
+        analysisSettings.keepIntermediateResults = 1;
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        // The whole load's closed form.
+        double e, force;
+        if (c.memberStrain != 0.0) {
+            e = c.held ? 0.0 : -heldBar / (Eh * At + (Eb - Eh) * Ab);
+            force = Eb * Ab * e + heldBar;
+        } else {
+            const double memberFree = alpha * c.memberRise;
+            e = c.held ? 0.0 : (hostSide * alpha * c.hostRise + Eb * Ab * memberFree) / (hostSide + Eb * Ab);
+            force = Eb * Ab * (e - memberFree);
+        }
+        if (c.hostRise == c.memberRise && c.memberStrain == 0.0) EXPECT_NEAR(e, alpha * rise, 1e-15);
+        const double scale = Eb * Ab * alpha * rise, reach = alpha * rise * L;
+        const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+        ASSERT_EQ(steps.count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            const double lambda = 0.5 * (k + 1);
+            SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+            ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+            // Each increment stores its own move, half the whole.
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.5 * e * L, 1e-9 * reach);
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            ASSERT_EQ(record->pieceCount, 4);
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * scale) << j;
+        }
+    }
+}
+
+// An anchor's prestress in elasto-plastic stages: the hosted anchor held at its outer node,
+// its inner end inside the held element, carries P = E A e0 from the stage its strain comes
+// in, and keeps it while a push on the other element's free node makes that element yield
+// (von Mises, hardening); before its strain comes in it carries nothing.
+TEST_F(HeldMemberStrain, AnAnchorKeepsItsPrestressWhileTheBlockYieldsInAnElastoPlasticStage) {
+    struct Case {
+        const char* name;
+        int16_t strainStage, pushStage;
+        double force[2];
+    } cases[] = {
+        {"prestressed, then the block yields", 0, 1, {P, P}},
+        {"the block yields, then prestressed", 1, 0, {0.0, P}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        iterated(true);
+        analysisSettings.staged = 1;
+        Curve* anchor;
+        buildHostedAnchor(linearAnchor, 1e6, true, &anchor);
+        PropertySet* host = anchor->lineElements[0]->anchorAttachment->hosts[0]->propertySet;
+        host->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            host->parameters.yieldStress[v] = 1.0;
+            host->parameters.tensileStrength[v] = 1e20;
+            host->parameters.hardening[v] = 100.0;
+        }
+        Node* pushed = nullptr;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k]->coordinates[0] == 2.0 && modelTables.nodeTable[k]->coordinates[1] == 0.5)
+                pushed = modelTables.nodeTable[k];
+        ASSERT_NE(pushed, nullptr);
+        strainOn(anchor)->stageIndex = c.strainStage;
+        load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {pushed})->stageIndex = c.pushStage;
+        // Two stages, each holding the block and the anchor.
+        for (int16_t k = 0; k < 2; ++k) {
+            ASSERT_TRUE(createStage());
+            Stage* stage = stageTables.stageTable[k];
+            ensureStageCurveCapacity(stage, 1);
+            stage->curves[0] = anchor;
+            stage->curveCount = 1;
+            ensureStageSurfaceMeshCapacity(stage, 1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = 1;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = 1;
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 1);
+            EXPECT_NEAR(anchorForces[0], c.force[k], 1e-9 * P);
+            // The pushed element has yielded from the stage of the push on.
+            std::vector<double> plastic = component(resultEffectivePlasticStrain, 0);
+            double largest = plastic.empty() ? 0.0 : *std::max_element(plastic.begin(), plastic.end());
+            if (k >= c.pushStage) EXPECT_GT(largest, 0.0);
+            else EXPECT_EQ(largest, 0.0);
+        }
+    }
+}
+
 using HeldMemberStrainMenu = InRunningFrame<HeldMemberStrain>;
 
 // As a user: the hosted anchor's curve picked in the view, "Self-straining" chosen in the
@@ -507,6 +688,46 @@ TEST_F(HeldMemberStrainMenu, TwoLoadCasesSolvedFromTheMenuHoldTheHeatedBarInTheF
             EXPECT_NEAR(record->resultArrays[0][j], k == 0 ? held : 0.0, 1e-9 * std::fabs(held)) << j;
     }
     saveScreenshot(mainFrameWindow, "embedded-bar-heated-in-one-of-two-cases-solved-from-menu");
+}
+
+// The heated bar in the held block, in an iterated run of two increments opened in the
+// view and solved from the Solve menu (its options dialog accepted as it opens): at
+// each increment the bar carries lambda times -E b A b alpha dT and the block does not
+// move.
+TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAnIteratedRunSolvedFromTheMenuCarriesItsShareAtEachIncrement) {
+    const double alpha = 1e-5, rise = 50.0, held = -memberModulus * memberArea * alpha * rise;
+    Curve* member;
+    buildReinforcedBlock(elementEmbeddedBar, true, &member);
+    member->lineElements[0]->propertySet->parameters.thermalExpansion[0] = alpha;
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {member});
+    iterated(true);
+    analysisSettings.keepIntermediateResults = 1;
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    Node* end = nullptr;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (modelTables.nodeTable[k]->coordinates[0] == 4.0 && modelTables.nodeTable[k]->coordinates[1] == 0.0)
+            end = modelTables.nodeTable[k];
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(analysisSettings.materialNonlinear, 1);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000));
+    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        const double lambda = 0.5 * (k + 1);
+        SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+        ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.0, 1e-12);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        for (int j = 0; j <= record->pieceCount; ++j)
+            EXPECT_NEAR(record->resultArrays[0][j], lambda * held, 1e-9 * std::fabs(held)) << j;
+    }
+    saveScreenshot(mainFrameWindow, "embedded-bar-heated-in-an-iterated-run-solved-from-menu");
 }
 
 // The block and its bar heated alike, solved from the Solve menu: the block expands

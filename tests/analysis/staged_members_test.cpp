@@ -296,6 +296,82 @@ TEST_F(StagedMembers, AYieldedAnchorKeepsItsYieldForceIntoTheNextStageAndGivesIt
     }
 }
 
+// A post B-T (k_a = E A_a / 2) and a tie T-H (k_b = E A_b / 1) whose prescribed strain e0
+// would hold it in P0 = E A_b e0 between held ends, in two elasto-plastic stages solved from
+// the Solve menu. Springs in parallel at T: the prestressed tie lifts T by
+// P0 / (k_a + k_b) and keeps P0 k_a / (k_a + k_b); a load P down at T adds P k_b / (k_a + k_b)
+// to it. Prestressed in stage 1 and loaded in stage 2, the tie keeps its prestress through
+// the plastic stage; capped at F_y below what stage 2 asks, it holds F_y and the post the
+// rest, u = (F_y - P) / k_a; loaded in stage 1 and prestressed in stage 2, the same sum. With
+// T held too the tie carries P0 in both stages and a load at T goes to the support.
+TEST_F(StagedMembers, ATiesPrestressIsKeptThroughElastoPlasticStages) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, e0 = 2e-3, P = 1.5;
+    const double ka = E * Aa / 2.0, kb = E * Ab / 1.0, P0 = E * Ab * e0;
+    const double tieAfterPrestress = P0 * ka / (ka + kb), tieAfterBoth = tieAfterPrestress + P * kb / (ka + kb);
+    const double Fy = 0.5 * (tieAfterPrestress + tieAfterBoth);
+    struct Case {
+        const char* name;
+        int16_t strainStage, loadStage;
+        double yield;
+        bool topHeld;
+        double tie[2], move[2];
+    } cases[] = {
+        {"prestressed, then loaded", 0, 1, 1e6, false,
+         {tieAfterPrestress, tieAfterBoth}, {P0 / (ka + kb), (P0 - P) / (ka + kb)}},
+        {"prestressed, then loaded past its yield force", 0, 1, Fy / Ab, false,
+         {tieAfterPrestress, Fy}, {P0 / (ka + kb), (Fy - P) / ka}},
+        {"loaded, then prestressed", 1, 0, 1e6, false,
+         {P * kb / (ka + kb), tieAfterBoth}, {-P / (ka + kb), (P0 - P) / (ka + kb)}},
+        {"top held, prestressed, then loaded", 0, 1, 1e6, true, {P0, P0}, {0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        beElastoPlastic();
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        Node* H = node(0, 3);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        PropertySet* tieSet = section(E, Ab, 0.0, elementAnchor);
+        tieSet->materialModel = 4;    // "Nonlinear elastic": at most its yield force either way
+        tieSet->parameters.yieldStress[0] = c.yield;
+        Curve* tie = members({T, H}, tieSet);
+        B->boundarySet = support(3);
+        H->boundarySet = support(3);
+        T->boundarySet = support(c.topHeld ? 3 : 1);
+        LoadSet* strain = load(loadSelfStraining, loadNoDirection, e0, loadObjectCurves, {tie});
+        strain->locationMode = 2;   // a strain
+        strain->stageIndex = c.strainStage;
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {T})->stageIndex = c.loadStage;
+        makeStages({{post, tie}, {post, tie}});
+        if (HasFatalFailure()) return;
+        // Opened in the view as a user finds it, then solved from the menu.
+        ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+        solveFromTheMenu(&c == cases ? "staged-prestressed-tie-options" : nullptr, false);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        const Node* top = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == 0.0 && modelTables.nodeTable[i]->coordinates[1] == 2.0)
+                top = modelTables.nodeTable[i];
+        ASSERT_NE(top, nullptr);
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            EXPECT_NEAR(anchorForces[1], c.tie[k], 1e-9 * P0);
+            if (!c.topHeld) EXPECT_NEAR(anchorForces[0], ka * c.move[k], 1e-9 * P0);
+            EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[1], c.move[k], 1e-9 * P0 / ka);
+        }
+        if (&c == cases) saveScreenshot(mainFrameWindow, "staged-prestressed-tie-solved");
+    }
+}
+
 // The tie's run in two sessions, stages 1-2 then, the model opened again, stage 3: the
 // tie's force, kept with the end state of stage 2, is what stage 3 gives back, so the
 // end is the whole run's.
