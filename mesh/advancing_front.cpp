@@ -35,6 +35,7 @@ struct NodeScratch {
     uint32_t stamp;          // local and cls belong to the face step of this stamp
     int32_t startCycle;      // on the front when this cycle began
     uint8_t moved;
+    std::vector<int32_t> elementsAt;   // the run's tetrahedra on the node, by position in order made
 };
 
 // The snapshot's faces by the place of their boxes seen along each axis, for the rays
@@ -183,6 +184,7 @@ bool addTetrahedronElement(Node* const nodes[4], bool refuseFlat) {
     if (ratio >= 0) state().run.meshedVolume += volume;
     Element* e = createElementRecord(4, 3);
     for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[k];
+    for (int k = 0; k < 4; ++k) sc(nodes[k]).elementsAt.push_back((int32_t)state().run.elements.size());
     state().run.elements.push_back(e);
     noteVisualizationStart();
     return true;
@@ -496,8 +498,6 @@ bool refreshMovedFrontGeometry() {
 
 bool smoothNewFrontNodes(VolumeFrontFace* face) {
     MesherState& st = state();
-    // The culling of the step stands for the nodes where they were.
-    settleFrontFaceCulling();
     for (Node* n : st.smoothedNodes) sc(n).moved = 0;
     st.smoothedNodes.clear();
     // The face's nodes and the front round them, two rings of faces deep: spread over the
@@ -532,14 +532,17 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
         moving.push_back(n);
     }
     if (moving.empty()) return true;
+    // The culling of the step stands for the nodes where they were: worked out now for the
+    // edges and faces on the nodes that move, the others keep theirs.
+    settleFrontFaceCullingAt(moving);
     for (int i = 0; i < 3; ++i) st.smoothedBox[0][i] = 1e300, st.smoothedBox[1][i] = -1e300;
+    // The tetrahedra on the nodes that move, in the order made.
+    std::vector<int32_t> touchedAt;
+    for (Node* n : moving) touchedAt.insert(touchedAt.end(), sc(n).elementsAt.begin(), sc(n).elementsAt.end());
+    std::sort(touchedAt.begin(), touchedAt.end());
+    touchedAt.erase(std::unique(touchedAt.begin(), touchedAt.end()), touchedAt.end());
     std::vector<Element*> touched;
-    for (Element* e : st.run.elements)
-        for (int k = 0; k < 4; ++k)
-            if (scratchMoved(e->nodes[k])) {
-                touched.push_back(e);
-                break;
-            }
+    for (int32_t i : touchedAt) touched.push_back(st.run.elements[(size_t)i]);
     for (int sweep = 0; sweep < 2; ++sweep)
         for (Element* e : touched) {
             double mean[3] = {};
