@@ -389,9 +389,10 @@ TEST_F(AdvancingFront, AFlatPocketWhoseBestInnerPointIsNearlyASliverIsFilled) {
 // Two pockets the front of the cube of 31 squares a face left, six nodes and eight faces
 // each, that no division on their own corners fills (every diagonal leaves a tetrahedron
 // inside out). The first is seen whole from inner points giving at best a worst shape of
-// 0.0034, the second only from a sliver of room where the search from the centre of volume
-// stalls below 0; refused, the last resort grew them and a third beside them until the run
-// gave up. Filled, the tetrahedra are positive and fill them exactly.
+// about 0.0034, under the floor of the usual fill; the second only from a sliver of room,
+// where the search from the centre of volume stalls below 0. Both were refused to the end,
+// while the last resort's new points grew a third pocket beside them from 14 faces to 54
+// and the run gave up. Filled, the tetrahedra are positive and fill them exactly.
 TEST_F(AdvancingFront, PocketsSeenWholeOnlyFromASliverOfRoomAreFilled) {
     const Shape pockets[] = {{{{0.935484, 0.483871, 0},
                                {0.935484, 0.516129, 0},
