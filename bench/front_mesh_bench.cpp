@@ -69,15 +69,19 @@ int runMesher(int which) {
         return 0;
     }
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
-    // The shape ratio of the committed tetrahedra: the worst and the mean.
-    double worst = 1e300, sum = 0;
+    // The shape ratio of the committed tetrahedra, the worst and the mean, and their volumes'
+    // sum against the cube's 1.
+    double worst = 1e300, sum = 0, filled = 0;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
         double ratio = computeElementShapeRatio(volume->elements[e]);
         worst = std::min(worst, ratio), sum += ratio;
+        double v = 0;
+        computeShapeRatioOfNodes(volume->elements[e]->nodes, 4, &v);
+        filled += v;
     }
-    fprintf(figures, "  %s: %d tetrahedra, %d points, %.2f s, %.2f us per tetrahedron, peak %.0f MB, shape ratio worst %.6f mean %.6f\n",
+    fprintf(figures, "  %s: %d tetrahedra, %d points, %.2f s, %.2f us per tetrahedron, peak %.0f MB, shape ratio worst %.6f mean %.6f, volume - 1 = %.1e\n",
             name, volume->elementCount, volume->nodeCount, seconds, 1e6 * seconds / volume->elementCount, peakMegabytes(), worst,
-            sum / volume->elementCount);
+            sum / volume->elementCount, filled - 1);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "mesh/advancing_front.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -34,6 +35,7 @@ struct NodeScratch {
     uint32_t stamp;          // local and cls belong to the face step of this stamp
     int32_t startCycle;      // on the front when this cycle began
     uint8_t moved;
+    std::vector<int32_t> elementsAt;   // the run's tetrahedra on the node, by position in order made
 };
 
 // The snapshot's faces by the place of their boxes seen along each axis, for the rays
@@ -182,6 +184,7 @@ bool addTetrahedronElement(Node* const nodes[4], bool refuseFlat) {
     if (ratio >= 0) state().run.meshedVolume += volume;
     Element* e = createElementRecord(4, 3);
     for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[k];
+    for (int k = 0; k < 4; ++k) sc(nodes[k]).elementsAt.push_back((int32_t)state().run.elements.size());
     state().run.elements.push_back(e);
     noteVisualizationStart();
     return true;
@@ -495,8 +498,6 @@ bool refreshMovedFrontGeometry() {
 
 bool smoothNewFrontNodes(VolumeFrontFace* face) {
     MesherState& st = state();
-    // The culling of the step stands for the nodes where they were.
-    settleFrontFaceCulling();
     for (Node* n : st.smoothedNodes) sc(n).moved = 0;
     st.smoothedNodes.clear();
     // The face's nodes and the front round them, two rings of faces deep: spread over the
@@ -531,14 +532,17 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
         moving.push_back(n);
     }
     if (moving.empty()) return true;
+    // The culling of the step stands for the nodes where they were: worked out now for the
+    // edges and faces on the nodes that move, the others keep theirs.
+    settleFrontFaceCullingAt(moving);
     for (int i = 0; i < 3; ++i) st.smoothedBox[0][i] = 1e300, st.smoothedBox[1][i] = -1e300;
+    // The tetrahedra on the nodes that move, in the order made.
+    std::vector<int32_t> touchedAt;
+    for (Node* n : moving) touchedAt.insert(touchedAt.end(), sc(n).elementsAt.begin(), sc(n).elementsAt.end());
+    std::sort(touchedAt.begin(), touchedAt.end());
+    touchedAt.erase(std::unique(touchedAt.begin(), touchedAt.end()), touchedAt.end());
     std::vector<Element*> touched;
-    for (Element* e : st.run.elements)
-        for (int k = 0; k < 4; ++k)
-            if (scratchMoved(e->nodes[k])) {
-                touched.push_back(e);
-                break;
-            }
+    for (int32_t i : touchedAt) touched.push_back(st.run.elements[(size_t)i]);
     for (int sweep = 0; sweep < 2; ++sweep)
         for (Element* e : touched) {
             double mean[3] = {};
@@ -660,6 +664,9 @@ constexpr size_t pocketFaceLimit = 40;
 // The worst shape a pocket filled from one inner point may have. A flat pocket refused
 // here only grows under the last resort's new points.
 constexpr double pocketShapeFloor = 0.005;
+// The share of the lowest rating a pocket no other fill takes may still have: at the
+// run's usual lowest rating, any tetrahedron not flat.
+constexpr double lastPocketShareOfRating = 0.01;
 
 // The faces of the front in groups joined across their sides: the closed pockets the
 // unmeshed volume has split into.
@@ -697,30 +704,9 @@ double pocketStarShape(const std::vector<VolumeFrontFace*>& pocket, Node* point)
     return worst;
 }
 
-// A pocket that no single face can start on, such as a prism whose three quadrilateral
-// sides are split by diagonals turning one way round (no division into tetrahedra on its
-// own corners exists), filled by joining every face to one new inner point: the point
-// that sees every face best, found by a pattern search from the pocket's centre of volume.
-bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
-    if (pocket.size() < 4 || pocket.size() > pocketFaceLimit) return false;
-    double centre[3] = {}, volume = 0, edge = 0;
-    const double* o = pocket[0]->nodes[0]->coordinates;
-    for (const VolumeFrontFace* f : pocket) {
-        const double* a = f->nodes[0]->coordinates;
-        const double* b = f->nodes[1]->coordinates;
-        const double* c = f->nodes[2]->coordinates;
-        double u[3], v[3], w[3], x[3];
-        for (int i = 0; i < 3; ++i) u[i] = a[i] - o[i], v[i] = b[i] - o[i], w[i] = c[i] - o[i];
-        cross(v, w, x);
-        double six = dot(u, x);
-        volume += six;
-        for (int i = 0; i < 3; ++i) centre[i] += six * (o[i] + a[i] + b[i] + c[i]) / 4;
-        edge += f->longestEdge;
-    }
-    if (!(std::fabs(volume) > 0)) return false;
-    for (double& c : centre) c /= volume;
-    Node* p = &state().trialNode;
-    std::copy(centre, centre + 3, p->coordinates);
+// The pattern search for the point that sees every face best, from where the point stands
+// and within the box: the worst shape there.
+double searchPocketPoint(const std::vector<VolumeFrontFace*>& pocket, Node* p, const double lo[3], const double hi[3], double edge) {
     double shape = pocketStarShape(pocket, p);
     // Steps along the axes alone stall on the ridges where two faces are worst alike: the
     // diagonals of the cube of directions too.
@@ -734,16 +720,8 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
                 directions[count][0] = x / l, directions[count][1] = y / l, directions[count][2] = z / l;
                 ++count;
             }
-    // Within the pocket's box, and a bounded number of moves: with no point seeing every
-    // face the worst shape creeps up towards 0 as the point goes off.
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (const VolumeFrontFace* f : pocket)
-        for (const Node* n : f->nodes)
-            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
-    for (int i = 0; i < 3; ++i)
-        if (!(centre[i] >= lo[i] && centre[i] <= hi[i])) return false;
     int moves = 0;
-    for (double step = 0.25 * edge / (double)pocket.size(); step > 1e-3 * edge / (double)pocket.size() && moves < 200;) {
+    for (double step = 0.25 * edge / (double)pocket.size(); step > 1e-6 * edge / (double)pocket.size() && moves < 2000;) {
         bool better = false;
         for (const auto& d : directions) {
             double kept[3];
@@ -767,8 +745,124 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
         }
         if (!better) step /= 2;
     }
+    return shape;
+}
+
+// The point deepest inside the pocket by the planes of its faces (the least height above
+// them greatest), within the box: a pocket that some point sees whole but only from a sliver
+// of room, where the pattern search from the centre stalls on a ridge of two faces alike
+// worst. The vertices of that linear programme are met by four of its bounds at a time; a
+// pocket is small enough to visit them all. False when no point stands above every face.
+bool deepestPocketPoint(const std::vector<VolumeFrontFace*>& pocket, const double lo[3], const double hi[3], double out[3]) {
+    // Rows a . (x, y, z, t) >= b.
+    std::vector<std::array<double, 5>> rows;
+    for (const VolumeFrontFace* f : pocket) {
+        const double* a = f->nodes[0]->coordinates;
+        const double* b = f->nodes[1]->coordinates;
+        const double* c = f->nodes[2]->coordinates;
+        double u[3], v[3], n[3];
+        for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - b[i];
+        cross(u, v, n);
+        double l = std::sqrt(dot(n, n));
+        if (!(l > 0)) return false;
+        rows.push_back({n[0] / l, n[1] / l, n[2] / l, -1, dot(n, a) / l});
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::array<double, 5> low{}, high{};
+        low[(size_t)i] = 1, low[4] = lo[i];
+        high[(size_t)i] = -1, high[4] = -hi[i];
+        rows.push_back(low), rows.push_back(high);
+    }
+    const size_t m = rows.size();
+    double scale = 0;
+    for (int i = 0; i < 3; ++i) scale = std::max(scale, hi[i] - lo[i]);
+    double bestDepth = 0;
+    bool found = false;
+    for (size_t i0 = 0; i0 < m; ++i0)
+        for (size_t i1 = i0 + 1; i1 < m; ++i1)
+            for (size_t i2 = i1 + 1; i2 < m; ++i2)
+                for (size_t i3 = i2 + 1; i3 < m; ++i3) {
+                    double a[4][5];
+                    const size_t pick[4] = {i0, i1, i2, i3};
+                    for (int r = 0; r < 4; ++r)
+                        for (int k = 0; k < 5; ++k) a[r][k] = rows[pick[r]][(size_t)k];
+                    bool singular = false;
+                    for (int k = 0; k < 4 && !singular; ++k) {
+                        int pivot = k;
+                        for (int r = k + 1; r < 4; ++r)
+                            if (std::fabs(a[r][k]) > std::fabs(a[pivot][k])) pivot = r;
+                        if (std::fabs(a[pivot][k]) < 1e-12) singular = true;
+                        else {
+                            for (int c = 0; c < 5; ++c) std::swap(a[k][c], a[pivot][c]);
+                            for (int r = 0; r < 4; ++r) {
+                                if (r == k) continue;
+                                double f = a[r][k] / a[k][k];
+                                for (int c = k; c < 5; ++c) a[r][c] -= f * a[k][c];
+                            }
+                        }
+                    }
+                    if (singular) continue;
+                    double x[4];
+                    for (int k = 0; k < 4; ++k) x[k] = a[k][4] / a[k][k];
+                    if (!(x[3] > bestDepth)) continue;
+                    bool feasible = true;
+                    for (size_t r = 0; r < m && feasible; ++r) {
+                        const auto& row = rows[r];
+                        feasible = row[0] * x[0] + row[1] * x[1] + row[2] * x[2] + row[3] * x[3] >= row[4] - 1e-12 * scale;
+                    }
+                    if (!feasible) continue;
+                    bestDepth = x[3], found = true;
+                    std::copy(x, x + 3, out);
+                }
+    return found;
+}
+
+// A pocket that no single face can start on, such as a prism whose three quadrilateral
+// sides are split by diagonals turning one way round (no division into tetrahedra on its
+// own corners exists), filled by joining every face to one new inner point: the point
+// that sees every face best, found by a pattern search from the pocket's centre of volume
+// (and from its deepest point where that does not reach the floor), when no tetrahedron it
+// makes is worse than the floor.
+bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket, double floor) {
+    if (pocket.size() < 4 || pocket.size() > pocketFaceLimit) return false;
+    double centre[3] = {}, volume = 0, edge = 0;
+    const double* o = pocket[0]->nodes[0]->coordinates;
+    for (const VolumeFrontFace* f : pocket) {
+        const double* a = f->nodes[0]->coordinates;
+        const double* b = f->nodes[1]->coordinates;
+        const double* c = f->nodes[2]->coordinates;
+        double u[3], v[3], w[3], x[3];
+        for (int i = 0; i < 3; ++i) u[i] = a[i] - o[i], v[i] = b[i] - o[i], w[i] = c[i] - o[i];
+        cross(v, w, x);
+        double six = dot(u, x);
+        volume += six;
+        for (int i = 0; i < 3; ++i) centre[i] += six * (o[i] + a[i] + b[i] + c[i]) / 4;
+        edge += f->longestEdge;
+    }
+    if (!(std::fabs(volume) > 0)) return false;
+    for (double& c : centre) c /= volume;
+    Node* p = &state().trialNode;
+    std::copy(centre, centre + 3, p->coordinates);
+    // Within the pocket's box, and a bounded number of moves: with no point seeing every
+    // face the worst shape creeps up towards 0 as the point goes off.
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const VolumeFrontFace* f : pocket)
+        for (const Node* n : f->nodes)
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    for (int i = 0; i < 3; ++i)
+        if (!(centre[i] >= lo[i] && centre[i] <= hi[i])) return false;
+    double shape = searchPocketPoint(pocket, p, lo, hi, edge);
+    double deep[3];
+    if (shape < floor && deepestPocketPoint(pocket, lo, hi, deep)) {
+        double kept[3];
+        std::copy(p->coordinates, p->coordinates + 3, kept);
+        std::copy(deep, deep + 3, p->coordinates);
+        double again = searchPocketPoint(pocket, p, lo, hi, edge);
+        if (again > shape) shape = again;
+        else std::copy(kept, kept + 3, p->coordinates);
+    }
     // Like every other candidate, above the lowest rating the run accepts.
-    if (shape < std::max(pocketShapeFloor, state().run.minimumCandidateRating)) return false;
+    if (shape < floor) return false;
     for (const VolumeFrontFace* f : pocket) {
         Node* tet[4] = {f->nodes[0], f->nodes[1], f->nodes[2], p};
         if (!tetraClearsFront(tet)) return false;
@@ -786,14 +880,21 @@ bool fillPocketFromInnerPoint(const std::vector<VolumeFrontFace*>& pocket) {
 }  // namespace
 
 bool fillFrontPocket() {
-    for (const auto& pocket : frontPockets())
-        if (fillPocketFromInnerPoint(pocket)) {
-            volumeFront.currentFace = nullptr;
-            updateFrontProgress();
-            checkFrontConsistency(9);
-            redrawFront();
-            return true;
-        }
+    const auto pockets = frontPockets();
+    // Like every other candidate, above the lowest rating the run accepts; where no pocket
+    // allows that, a fill far below it: a pocket left over grows under the last resort's new
+    // points into gaps ever thinner until the run gives up.
+    const double lowest = state().run.minimumCandidateRating;
+    const double floors[2] = {std::max(pocketShapeFloor, lowest), std::max(flatTetraShape, lastPocketShareOfRating * lowest)};
+    for (double floor : floors)
+        for (const auto& pocket : pockets)
+            if (fillPocketFromInnerPoint(pocket, floor)) {
+                volumeFront.currentFace = nullptr;
+                updateFrontProgress();
+                checkFrontConsistency(9);
+                redrawFront();
+                return true;
+            }
     return false;
 }
 

@@ -283,10 +283,18 @@ bool frontFaceSkipped(VolumeFrontFace* face) {
     return face->skip != 0;
 }
 
-void settleFrontFaceCulling() {
+void settleFrontFaceCullingAt(const std::vector<Node*>& nodes) {
     if (volumeFront.closingCulling.pending || !volumeFront.faceCulling.pending) return;
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) frontEdgeSkipped(e);
-    for (VolumeFrontFace* g : volumeFront.frontFaces) frontFaceSkipped(g);
+    // Every face on a node has a side among the edges that end there.
+    std::vector<VolumeFrontEdge*> at;
+    for (const Node* n : nodes) {
+        collectFrontEdgesAt(n, at, true);
+        for (VolumeFrontEdge* e : at) {
+            frontEdgeSkipped(e);
+            for (VolumeFrontFace* g : e->faces)
+                if (g) frontFaceSkipped(g);
+        }
+    }
 }
 
 void invalidateFrontEdgeGrid() {

@@ -157,8 +157,9 @@ void invalidateFrontEdgeGrid();
 void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
 // A stamp no edge or face holds yet, for a new culling.
 uint32_t nextFrontCullStamp();
-// Works out the pending face culling for every edge and face now, before nodes move.
-void settleFrontFaceCulling();
+// Works out the pending face culling now for the edges and faces on the nodes, before they
+// move (the culling of the others does not change with them).
+void settleFrontFaceCullingAt(const std::vector<Node*>& nodes);
 // Every front edge whose box may meet the given box (all that do are among them), in
 // the order of the edge list when asked: where the first found decides.
 void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder);

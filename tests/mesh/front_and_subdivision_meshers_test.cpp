@@ -386,6 +386,40 @@ TEST_F(AdvancingFront, AFlatPocketWhoseBestInnerPointIsNearlyASliverIsFilled) {
     expectSoundMesh({surface}, volume, 1);
 }
 
+// Two pockets the front of the cube of 31 squares a face left, six nodes and eight faces
+// each, that no division on their own corners fills (every diagonal leaves a tetrahedron
+// inside out). The first is seen whole from inner points giving at best a worst shape of
+// about 0.0034, under the floor of the usual fill; the second only from a sliver of room,
+// where the search from the centre of volume stalls below 0. Both were refused to the end,
+// while the last resort's new points grew a third pocket beside them from 14 faces to 54
+// and the run gave up. Filled, the tetrahedra are positive and fill them exactly.
+TEST_F(AdvancingFront, PocketsSeenWholeOnlyFromASliverOfRoomAreFilled) {
+    const Shape pockets[] = {{{{0.935484, 0.483871, 0},
+                               {0.935484, 0.516129, 0},
+                               {0.924731, 0.462366, 0.054744},
+                               {0.918021, 0.533813, 0.093115},
+                               {0.926219, 0.511411, 0.04311},
+                               {0.928916, 0.516833, 0.04584}},
+                              {{0, 5, 3}, {4, 5, 1}, {2, 4, 1}, {3, 5, 4}, {0, 1, 5}, {2, 1, 0}, {0, 3, 2}, {3, 4, 2}}},
+                             {{{0, 0.967742, 0.129032},
+                               {0.032258, 1, 0.096774},
+                               {0.064516, 1, 0.096774},
+                               {0.043011, 0.978548, 0.11828},
+                               {0.032258, 0.989247, 0.107095},
+                               {0.034678, 0.979926, 0.117537}},
+                              {{2, 3, 0}, {4, 5, 1}, {3, 5, 0}, {4, 0, 5}, {2, 4, 1}, {0, 4, 2}, {1, 3, 2}, {1, 5, 3}}}};
+    for (const Shape& pocket : pockets) {
+        SCOPED_TRACE(&pocket == &pockets[0] ? "seen from a room of shape 0.0034" : "seen from a sliver of room");
+        SurfaceMesh* surface = surfaceOf(pocket, false);
+        const double volume = enclosedVolume({surface});
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({surface}, volume, 1);
+        surface->selected = 0;
+    }
+}
+
 // An inner node of the unit cube joined to its twelve triangles has the eight corners as
 // neighbours: smoothing takes it to the centre, and the corners stay.
 TEST_F(AdvancingFront, SmoothingTakesAnInnerNodeToTheMeanOfItsNeighbours) {
@@ -776,3 +810,4 @@ TEST_F(AdvancingFront, RecursiveSubdivisionRefusesQuadrilateralsAndOpenSurfaces)
 }
 
 }  // namespace
+
