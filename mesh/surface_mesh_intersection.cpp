@@ -1624,8 +1624,8 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
 
 // The nodes the cut made go onto the surfaces the meshes stand for where the model knows
 // them: those of a cut curve onto where its two meshes' surfaces meet (left on the facets
-// when either is not known), the others of each part onto its mesh's. Nodes the meshes
-// had stay, so that Undo finds them where they were.
+// when either is not known or both are planes), the others of each part onto its mesh's
+// primitive. Nodes the meshes had stay, so that Undo finds them where they were.
 void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     const std::set<const Node*> old(before.nodes.begin(), before.nodes.end());
     std::set<const Node*> placed;
@@ -1637,8 +1637,9 @@ void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
             if (!old.count(node) && placed.insert(node).second) placeWhereSurfacesMeet(node->coordinates, a, b, limit);
     }
     for (const auto& [part, parent] : work->partsMade) {
+        // A flat band is made in its plane already.
         const auto found = work->surfaceUnder.find(parent);
-        if (found == work->surfaceUnder.end() || !found->second.known()) continue;
+        if (found == work->surfaceUnder.end() || !found->second.primitive) continue;
         for (int32_t i = 0; i < part->nodeCount; ++i) {
             Node* node = part->nodes[i];
             if (old.count(node) || !placed.insert(node).second) continue;

@@ -72,18 +72,22 @@ void placeOnSurfaceUnderMesh(double* point, const SurfaceUnderMesh& surface) {
 }
 
 bool placeWhereSurfacesMeet(double* point, const SurfaceUnderMesh& a, const SurfaceUnderMesh& b, double limit) {
-    if (!a.known() || !b.known()) return false;
+    // Two planes: the cut's points lie on both already, as their facets are the planes.
+    if (!a.known() || !b.known() || (a.isPlane && b.isPlane)) return false;
+    // A plane is taken last, so that the point ends in it as its mesh's own nodes are.
+    const SurfaceUnderMesh& first = a.isPlane ? b : a;
+    const SurfaceUnderMesh& last = a.isPlane ? a : b;
     const double settled = 1e-13 * std::fmax(a.size, b.size);
     double x[3] = {point[0], point[1], point[2]};
     // Each round takes the point nearer both; surfaces that cross at an angle settle
     // within a few dozen rounds, nearly tangent ones may not.
     for (int round = 0; round < 2000; ++round) {
         double before[3] = {x[0], x[1], x[2]};
-        placeOnSurfaceUnderMesh(x, a);
-        placeOnSurfaceUnderMesh(x, b);
+        placeOnSurfaceUnderMesh(x, first);
+        placeOnSurfaceUnderMesh(x, last);
         if (distanceBetween(x, before) > settled) continue;
         double check[3] = {x[0], x[1], x[2]};
-        placeOnSurfaceUnderMesh(check, a);
+        placeOnSurfaceUnderMesh(check, first);
         if (distanceBetween(check, x) > settled || distanceBetween(x, point) > limit) return false;
         std::copy(x, x + 3, point);
         return true;

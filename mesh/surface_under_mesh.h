@@ -24,7 +24,7 @@ SurfaceUnderMesh findSurfaceUnderMesh(const SurfaceMesh* mesh);
 // The point onto the surface, in place; nothing when it is not known.
 void placeOnSurfaceUnderMesh(double* point, const SurfaceUnderMesh& surface);
 
-// The point onto the line where the two surfaces meet, by putting it onto each in turn;
-// false, the point as it was, when that does not settle to 1e-13 of the larger size or
-// would move it farther than limit.
+// The point onto the line where the two surfaces meet, by putting it onto each in turn,
+// a plane last; false, the point as it was, for two planes, or when that does not settle
+// to 1e-13 of the larger size or would move it farther than limit.
 bool placeWhereSurfacesMeet(double* point, const SurfaceUnderMesh& a, const SurfaceUnderMesh& b, double limit);

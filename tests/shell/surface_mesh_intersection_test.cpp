@@ -9,7 +9,9 @@
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
+#include "model/analysis_kind.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -1610,4 +1612,24 @@ TEST_F(SurfaceMeshIntersection, ABoundaryCurveBetweenTwoElementsOfTheMeshIsDropp
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_NEAR(outlines[0], 2 * (1.3 + 4), 1e-9);
     EXPECT_NEAR(outlines[1], 2 * (2.7 + 4), 1e-9);
+}
+
+// In a staged model of one stage the stage lists what the cut leaves: the three meshes
+// (A's two sides and B) and every curve, the new line among them, not the A that went.
+TEST_F(SurfaceMeshIntersection, ASingleStageListsThePartsAndTheNewLineAfterTheCut) {
+    CrossingPlanes planes;
+    ASSERT_NE(planes.a, nullptr);
+    ASSERT_NE(planes.b, nullptr);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageTables.stageCount, 1);
+    const int32_t curvesBefore = modelTables.curveCount;
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-in-a-single-stage"));
+    const Stage* stage = stageTables.stageTable[0];
+    EXPECT_EQ(std::vector<SurfaceMesh*>(stage->surfaceMeshes, stage->surfaceMeshes + stage->surfaceMeshCount),
+              std::vector<SurfaceMesh*>(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount));
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 1);
+    EXPECT_EQ(std::vector<Curve*>(stage->curves, stage->curves + stage->curveCount),
+              std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount));
+    analysisSettings.staged = 0;
 }
