@@ -1633,3 +1633,48 @@ TEST_F(SurfaceMeshIntersection, ASingleStageListsThePartsAndTheNewLineAfterTheCu
               std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount));
     analysisSettings.staged = 0;
 }
+
+// A flat plate at z = 0.7 through a half cylinder of radius 1 standing on z = 0, the
+// cylinder in the model as a primitive: the nodes of the cut line go onto where the two
+// meet, the circle x^2 + y^2 = 1 at z = 0.7 (the plane taken last, exactly); the
+// cylinder's parts keep every node on it to 1e-9, and the plate's parts, every node in
+// its plane, cover its 4 x 4 square: area 16 to 1e-12.
+TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLineOnTheCircle) {
+    SurfaceMesh* plate = gridMesh([](double u, double v) { return Point{u, v, 0.7}; }, -2, 2, 4, -2, 2, 4);
+    SurfaceMesh* tube = gridMesh([](double u, double v) { return Point{std::cos(u), std::sin(u), v}; }, 0, M_PI, 8, 0, 2, 4);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(tube, nullptr);
+    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+    cylinder->kind = primitiveCylinder;
+    cylinder->firstPoint = createModelPointRecord();
+    cylinder->axis[2] = 1;
+    cylinder->radius1 = cylinder->radius2 = 1;
+    cylinder->height = 2;
+    appendSurfacePrimitive(cylinder);
+    std::set<const Node*> had(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups({plate, tube}, {}, false);
+    ASSERT_EQ(cut.result, 1);
+    double plateArea = 0, worstOnTube = 0, worstOffPlate = 0;
+    std::set<const Node*> ofPlate, ofTube;
+    for (const auto& [part, from] : cut.parts) {
+        for (int32_t n = 0; n < part->nodeCount; ++n) {
+            const double* x = part->nodes[n]->coordinates;
+            (from == plate ? ofPlate : ofTube).insert(part->nodes[n]);
+            if (from == tube) worstOnTube = std::fmax(worstOnTube, std::fabs(std::hypot(x[0], x[1]) - 1));
+            else worstOffPlate = std::fmax(worstOffPlate, std::fabs(x[2] - 0.7));
+        }
+        if (from == plate) plateArea += areaOf(part);
+    }
+    int onLine = 0;
+    for (const Node* n : ofPlate) {
+        if (had.count(n) || !ofTube.count(n)) continue;
+        ++onLine;
+        EXPECT_LE(std::fabs(std::hypot(n->coordinates[0], n->coordinates[1]) - 1), 1e-9);
+        EXPECT_EQ(n->coordinates[2], 0.7);
+    }
+    EXPECT_GT(onLine, 0);
+    EXPECT_LE(worstOnTube, 1e-9);
+    EXPECT_LE(worstOffPlate, 1e-12);
+    EXPECT_NEAR(plateArea, 16, 1e-12);
+    forgetMeshSteps();
+}
