@@ -271,9 +271,12 @@ bool smoothMeshesBoundedByCurves(Curve* const* curves, int32_t count) {
 // ---- Reshaping onto a primitive -----------------------------------------------------------
 
 void projectNodeOntoPrimitive(Node* node, const SurfacePrimitive* primitive) {
-    if (!node || !primitive || !primitive->firstPoint) return;
+    if (node) projectPointOntoPrimitive(node->coordinates, primitive);
+}
+
+void projectPointOntoPrimitive(double* x, const SurfacePrimitive* primitive) {
+    if (!primitive || !primitive->firstPoint) return;
     const double* origin = primitive->firstPoint->coordinates;
-    double* x = node->coordinates;
     if (primitive->kind == primitiveSphere) {
         const double d = computeDistance(origin, x);
         // A node at the centre has no direction to move along.

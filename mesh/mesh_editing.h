@@ -47,6 +47,8 @@ bool smoothMeshesBoundedByCurves(Curve* const* curves, int32_t count);
 
 // Reshaping onto a primitive.
 void projectNodeOntoPrimitive(Node* node, const SurfacePrimitive* primitive);
+// The same for a point, in place.
+void projectPointOntoPrimitive(double* point, const SurfacePrimitive* primitive);
 void stickSurfaceMeshToPrimitive(SurfaceMesh* surface, const SurfacePrimitive* primitive);
 void smoothVolumeInteriorAlongEdges(VolumeMesh* volume);
 void openMeshReshapingWindow();

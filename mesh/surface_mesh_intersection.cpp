@@ -13,6 +13,7 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_layer_table.h"
 #include "geometry/curve_intersection.h"
+#include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
@@ -23,6 +24,8 @@
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/surface_under_mesh.h"
+#include "mesh/volume_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_file_layout.h"
@@ -137,6 +140,8 @@ struct CutWork {
     std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
+    std::map<const SurfaceMesh*, SurfaceUnderMesh> surfaceUnder;   // of each mesh cut, as it was
+    std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
     // cells around a place only; a point moved is listed again where it went.
@@ -1617,6 +1622,34 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
     return done;
 }
 
+// The nodes the cut made go onto the surfaces the meshes stand for where the model knows
+// them: those of a cut curve onto where its two meshes' surfaces meet (left on the facets
+// when either is not known or both are planes), the others of each part onto its mesh's
+// primitive. Nodes the meshes had stay, so that Undo finds them where they were.
+void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
+    const std::set<const Node*> old(before.nodes.begin(), before.nodes.end());
+    std::set<const Node*> placed;
+    for (const auto& [curve, meshes] : work->cutBetween) {
+        const SurfaceUnderMesh& a = work->surfaceUnder[meshes.first];
+        const SurfaceUnderMesh& b = work->surfaceUnder[meshes.second];
+        const double limit = 0.01 * std::fmin(a.size, b.size);
+        for (Node* node : nodesAlongChain(curve))
+            if (!old.count(node) && placed.insert(node).second) placeWhereSurfacesMeet(node->coordinates, a, b, limit);
+    }
+    for (const auto& [part, parent] : work->partsMade) {
+        // A flat band is made in its plane already.
+        const auto found = work->surfaceUnder.find(parent);
+        if (found == work->surfaceUnder.end() || !found->second.primitive) continue;
+        for (int32_t i = 0; i < part->nodeCount; ++i) {
+            Node* node = part->nodes[i];
+            if (old.count(node) || !placed.insert(node).second) continue;
+            double on[3] = {node->coordinates[0], node->coordinates[1], node->coordinates[2]};
+            placeOnSurfaceUnderMesh(on, found->second);
+            if (computeDistance(on, node->coordinates) <= 0.01 * found->second.size) std::copy(on, on + 3, node->coordinates);
+        }
+    }
+}
+
 // An element that a segment runs through or that has a cut point on one of its edges.
 bool isCrossedElement(MeshCut& cut, const Element* element) {
     for (size_t i : cut.facetsOfElement[element]) {
@@ -2016,6 +2049,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     work = &state;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
+    for (const SurfaceMesh* mesh : meshes) state.surfaceUnder[mesh] = findSurfaceUnderMesh(mesh);
     for (size_t j = 0; j < meshes.size(); ++j)
         for (size_t k = j + 1; k < meshes.size(); ++k) {
             if (!groups.empty() && groups[j] != 0 && groups[j] == groups[k]) continue;
@@ -2074,6 +2108,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
             sizes.push_back({made[c], nodes, sizesAlongChain(pair, pair.segments, chains[c])});
         }
         for (SurfaceMesh* mesh : pair.mesh) curvesOf[mesh].insert(curvesOf[mesh].end(), made.begin(), made.end());
+        for (Curve* curve : made) state.cutBetween[curve] = {pair.mesh[0], pair.mesh[1]};
     }
     for (const MeshPair& pair : state.pairs)
         for (const CrossingSegment& segment : pair.segments)
@@ -2095,6 +2130,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         outcome.result = -1;
         return outcome;
     }
+    placeNewNodesOnSurfacesUnder(before);
     // The replaced meshes leave the model; kept whole, they come back with Undo.
     const int64_t references = meshReferenceCount();
     for (SurfaceMesh* old : state.replaced) {
@@ -2155,6 +2191,10 @@ bool intersectSelectedSurfaceMeshes() {
             reportCommandNotAvailable("Intersection of quadratic surface meshes");
             return false;
         }
+    // A boundary curve that runs between two elements of its mesh would part nothing: the
+    // mesh drops it, and it leaves the model when nothing else uses it.
+    for (SurfaceMesh* mesh : meshes) dropInteriorBoundaryCurves(mesh);
+    parkUnusedCurves();
     const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, {});
     if (cut.result <= 0) return false;
     if (cut.stepHeld) recordMeshUndoStep(MeshUndoStep::surfaceIntersection);

@@ -8,6 +8,7 @@
 #include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
+#include "geometry/geometry_kinds.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
@@ -45,6 +46,50 @@ protected:
         selectionState.pickedSurfaceCount = 0;
         meshOperationState() = {nullptr, nullptr, operationAOrB, splittingNone, nullptr, meshOperationState().toolBeforePanel};
         EmptyModel::TearDown();
+    }
+    SurfaceMesh* sphereSurface(const std::array<double, 3>& centre, int level) {
+        const SphereFacets unit = unitIcosphere(level);
+        std::vector<Node*> nodes;
+        for (const auto& x : unit.points) nodes.push_back(point(x[0] + centre[0], x[1] + centre[1], x[2] + centre[2]));
+        std::vector<Element*> triangles;
+        for (const auto& tri : unit.triangles) triangles.push_back(triangle(nodes[(size_t)tri[0]], nodes[(size_t)tri[1]], nodes[(size_t)tri[2]]));
+        return triangulatedSurface(triangles);
+    }
+    static void addSpherePrimitive(const std::array<double, 3>& centre, double radius) {
+        SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+        sphere->kind = primitiveSphere;
+        sphere->firstPoint = createModelPointRecord();
+        std::copy(centre.begin(), centre.end(), sphere->firstPoint->coordinates);
+        sphere->axis[2] = 1;
+        sphere->radius1 = radius;
+        appendSurfacePrimitive(sphere);
+    }
+    // Signed volume of the triangles seen from the centre.
+    static double enclosedVolume(const std::vector<const SurfaceMesh*>& meshes, const std::array<double, 3>& centre) {
+        double v = 0;
+        for (const SurfaceMesh* m : meshes)
+            for (int32_t e = 0; e < m->elementCount; ++e) {
+                const Element* t = m->elements[e];
+                double p[3][3];
+                for (int i = 0; i < 3; ++i)
+                    for (int k = 0; k < 3; ++k) p[i][k] = t->nodes[i]->coordinates[k] - centre[(size_t)k];
+                v += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+                      p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6;
+            }
+        return v;
+    }
+    // Sides not used once each way by the triangles of the meshes.
+    static int unpairedSides(const std::vector<const SurfaceMesh*>& meshes) {
+        std::map<std::pair<const Node*, const Node*>, int> sides;
+        for (const SurfaceMesh* m : meshes)
+            for (int32_t e = 0; e < m->elementCount; ++e)
+                for (int i = 0; i < 3; ++i) ++sides[{m->elements[e]->nodes[i], m->elements[e]->nodes[(i + 1) % 3]}];
+        int unpaired = 0;
+        for (const auto& [side, uses] : sides) {
+            const auto back = sides.find({side.second, side.first});
+            unpaired += uses != 1 || back == sides.end() || back->second != 1;
+        }
+        return unpaired;
     }
     std::vector<double> resultVolumes() {
         std::vector<double> v;
@@ -511,6 +556,58 @@ TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndClo
     }
 }
 
+// The spheres in the model as primitives: the nodes the cut makes go onto them, those of
+// the cut line onto both (the circle where they meet), the others of each band onto its
+// own sphere, to 1e-9, where they had stayed on the old facets. The parts close up again,
+// every side once each way; each sphere's parts now bound a polyhedron inscribed in the
+// ball, so they enclose at most 4 pi / 3, and at least the faceted ball less 0.2 % of it
+// (the band's triangles along the line are a little longer than the old ones: 0.12 % at
+// 320 triangles; with the nodes on the facets the parts had enclosed 0.66 % less).
+TEST_F(MeshOperation, CrossingSphereSurfacesOnSpherePrimitivesHaveTheirNewNodesOnTheSpheres) {
+    const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
+    auto offSphere = [&](const double* x, int s) {
+        return std::fabs(std::hypot(x[0] - centres[s][0], x[1] - centres[s][1], x[2] - centres[s][2]) - 1);
+    };
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        SetUp();
+        SurfaceMesh* spheres[2];
+        double faceted[2];
+        for (int s = 0; s < 2; ++s) {
+            spheres[s] = sphereSurface(centres[s], level);
+            faceted[s] = enclosedVolume({spheres[s]}, centres[s]);
+            addSpherePrimitive(centres[s], 1);
+        }
+        std::set<const Node*> had;
+        for (SurfaceMesh* m : spheres) had.insert(m->nodes, m->nodes + m->nodeCount);
+        ReportRecorder recorder;
+        const SurfaceMeshCut cut = cutSurfaceMeshGroups({spheres[0], spheres[1]}, {}, false, false);
+        ASSERT_EQ(cut.result, 1) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+        std::vector<const SurfaceMesh*> parts[2];
+        for (const auto& [part, from] : cut.parts) parts[from == spheres[0] ? 0 : 1].push_back(part);
+        int onBoth = 0;
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_EQ(parts[s].size(), 2u);
+            EXPECT_EQ(unpairedSides(parts[s]), 0);
+            double worst = 0;
+            for (const SurfaceMesh* m : parts[s])
+                for (int32_t i = 0; i < m->nodeCount; ++i) {
+                    worst = std::fmax(worst, offSphere(m->nodes[i]->coordinates, s));
+                    if (had.count(m->nodes[i])) continue;
+                    onBoth += offSphere(m->nodes[i]->coordinates, 1 - s) < 1e-9;
+                }
+            EXPECT_LE(worst, 1e-9);
+            const double enclosed = std::fabs(enclosedVolume(parts[s], centres[s]));
+            EXPECT_LE(enclosed, 4 * M_PI / 3 + 1e-12);
+            EXPECT_GE(enclosed, 0.998 * std::fabs(faceted[s]));
+            std::printf("level %d sphere %d: faceted %.6f, parts %.6f\n", level, s, std::fabs(faceted[s]), enclosed);
+        }
+        // The cut line's nodes are new, on both spheres.
+        EXPECT_GT(onBoth, 0);
+    }
+}
+
 // The spheres made quadratic, their boundary mid-side nodes put on the unit spheres: the
 // operation works on the corners, so the results count as sets by their corners as the
 // linear spheres do, and lie within the lens and the union of the balls by what the
@@ -518,6 +615,44 @@ TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndClo
 // mid-side nodes that the operands had stay on the spheres, and those made anew lie on
 // the operand's curved triangle over the edge's middle (the quadratic map there), off the
 // straight middle, but for edges along the cut line, which both surfaces hold.
+// The operands' spheres in the model as primitives: "A or B" of two 320-triangle balls
+// keeps every boundary node on one of the spheres to 1e-9 (the cut line's on both), so
+// its boundary is inscribed in the union of the balls: closed, every side once each way,
+// and at most 2 (4 pi / 3) - lens, lens = pi (4 + d) (2 - d)^2 / 12; at least that less
+// what the facets miss of the balls.
+class CrossingSpheresOnPrimitives : public CrossingSpheres {};
+
+TEST_F(CrossingSpheresOnPrimitives, AOrBKeepsEveryBoundaryNodeOnASphere) {
+    const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
+    const double d = std::sqrt(0.5 * 0.5 + 0.4 * 0.4 + 0.3 * 0.3);
+    const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
+    VolumeMesh* operands[2] = {sphere(centres[0], 2), sphere(centres[1], 2)};
+    ASSERT_TRUE(operands[0] && operands[1]);
+    const double missed = 2 * ball - tetrahedraVolume(operands[0]) - tetrahedraVolume(operands[1]);
+    for (const auto& c : centres) addSpherePrimitive(c, 1);
+    meshOperationState().operandA = operands[0], meshOperationState().operandB = operands[1];
+    meshOperationState().booleanOperation = operationAOrB;
+    ReportRecorder recorder;
+    ASSERT_TRUE(runMeshOperation()) << (recorder.notices().empty() ? std::string() : recorder.notices().front());
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* result = modelTables.volumeMeshTable[0];
+    const double volume = tetrahedraVolume(result);
+    expectClosedVolume(result, volume, 1e-10);
+    EXPECT_EQ(boundaryEulerCharacteristic(result), 2);
+    double worst = 0;
+    for (int16_t s = 0; s < result->surfaceCount; ++s)
+        for (int32_t i = 0; i < result->surfaces[s]->nodeCount; ++i) {
+            const double* x = result->surfaces[s]->nodes[i]->coordinates;
+            double off = 1e300;
+            for (const auto& c : centres) off = std::fmin(off, std::fabs(std::hypot(x[0] - c[0], x[1] - c[1], x[2] - c[2]) - 1));
+            worst = std::fmax(worst, off);
+        }
+    EXPECT_LE(worst, 1e-9);
+    EXPECT_LE(volume, 2 * ball - lens + 1e-12);
+    EXPECT_GE(volume, 2 * ball - lens - missed);
+    std::printf("A or B %.6f in [%.6f, %.6f]\n", volume, 2 * ball - lens - missed, 2 * ball - lens);
+}
+
 class QuadraticCrossingSpheres : public CrossingSpheres {};
 
 TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) {

@@ -9,7 +9,9 @@
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
+#include "model/analysis_kind.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -1501,4 +1503,178 @@ TEST_F(SurfaceMeshIntersection, CrossingSpheresAreCutAndTheirCurvedBandsMeshedAn
         }
         EXPECT_EQ(unpaired, 0);
     }
+}
+
+// The same two spheres with their spheres in the model as primitives: the cut from the
+// panel puts the nodes it makes onto them (those of the cut line onto both), so every node
+// of each part lies on its sphere to 1e-9; each sphere's parts close up, every side once
+// each way, and bound a polyhedron inscribed in the ball: at most 4 pi / 3, and at least
+// the faceted ball less 0.2 %.
+TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNodesOnTheSpheres) {
+    const std::array<Point, 2> centres = {Point{0, 0, 0}, Point{0.5, 0.4, 0.3}};
+    std::array<std::set<const Node*>, 2> own;
+    std::array<double, 2> faceted = {0, 0};
+    auto volumeSeenFrom = [](const Element* t, const Point& c) {
+        double p[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) p[i][k] = t->nodes[i]->coordinates[k] - c[(size_t)k];
+        return (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+                p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6;
+    };
+    for (size_t s = 0; s < 2; ++s) {
+        const Point& c = centres[s];
+        const SphereFacets unit = unitIcosphere(2);
+        std::vector<Node*> points, nodes;
+        for (const auto& x : unit.points) {
+            const Point at{x[0] + c[0], x[1] + c[1], x[2] + c[2]};
+            points.push_back(addNodeAt(at.data()));
+            own[s].insert(points.back());
+        }
+        std::vector<int8_t> sizes;
+        for (const auto& t : unit.triangles) {
+            for (int k : t) nodes.push_back(points[(size_t)k]);
+            sizes.push_back(3);
+        }
+        SurfaceMesh* mesh = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+        ASSERT_NE(mesh, nullptr);
+        for (int32_t e = 0; e < mesh->elementCount; ++e) faceted[s] += volumeSeenFrom(mesh->elements[e], c);
+        SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+        sphere->kind = primitiveSphere;
+        sphere->firstPoint = createModelPointRecord();
+        std::copy(c.begin(), c.end(), sphere->firstPoint->coordinates);
+        sphere->axis[2] = 1;
+        sphere->radius1 = 1;
+        appendSurfacePrimitive(sphere);
+    }
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-crossing-spheres-on-primitives"));
+    for (size_t s = 0; s < 2; ++s) {
+        const Point& c = centres[s];
+        std::map<std::pair<const Node*, const Node*>, int> sides;
+        int parts = 0;
+        double worst = 0, enclosed = 0;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+            // A part is of the sphere whose nodes it kept.
+            bool ofThis = false;
+            for (int32_t k = 0; k < part->nodeCount && !ofThis; ++k) ofThis = own[s].count(part->nodes[k]) != 0;
+            if (!ofThis) continue;
+            ++parts;
+            for (int32_t k = 0; k < part->nodeCount; ++k) {
+                const double* x = part->nodes[k]->coordinates;
+                worst = std::fmax(worst, std::fabs(std::hypot(x[0] - c[0], x[1] - c[1], x[2] - c[2]) - 1));
+            }
+            for (int32_t e = 0; e < part->elementCount; ++e) {
+                enclosed += volumeSeenFrom(part->elements[e], c);
+                for (int k = 0; k < 3; ++k) ++sides[{part->elements[e]->nodes[k], part->elements[e]->nodes[(k + 1) % 3]}];
+            }
+        }
+        EXPECT_EQ(parts, 2);
+        EXPECT_LE(worst, 1e-9);
+        int unpaired = 0;
+        for (const auto& [side, uses] : sides) {
+            const auto back = sides.find({side.second, side.first});
+            unpaired += uses != 1 || back == sides.end() || back->second != 1;
+        }
+        EXPECT_EQ(unpaired, 0);
+        EXPECT_LE(std::fabs(enclosed), 4 * M_PI / 3 + 1e-12);
+        EXPECT_GE(std::fabs(enclosed), 0.998 * std::fabs(faceted[s]));
+    }
+}
+
+// A boundary curve of A that runs between its elements, along y = 2, parts nothing: the
+// command drops it before the cut, so neither A's parts nor the curve table hold a curve
+// along it, and A is cut into its two sides, outlines 2 (1.3 + 4) and 2 (2.7 + 4).
+TEST_F(SurfaceMeshIntersection, ABoundaryCurveBetweenTwoElementsOfTheMeshIsDroppedBeforeTheCut) {
+    std::vector<Curve*> sides = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4), regionmodel::line(0, 4, 4, 4, 4),
+                                 regionmodel::line(0, 0, 0, 4, 4), regionmodel::line(0, 2, 4, 2, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sides);
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{1.3, u, v}; }, -0.6, 4.4, 4, -1.1, 0.9, 2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->curveCount, 5);
+    auto alongTheMiddle = [](const Curve* c) {
+        for (const Curve* s = c; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i)
+                if (std::fabs(s->nodes[i]->coordinates[1] - 2) > 1e-12) return false;
+        return c->nodeCount > 0;
+    };
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-drops-interior-boundary-curve"));
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_FALSE(alongTheMiddle(modelTables.curveTable[c])) << c;
+    std::vector<double> outlines;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < s->curveCount; ++c) EXPECT_FALSE(alongTheMiddle(s->curves[c])) << m;
+        bool flat = true;
+        for (int32_t n = 0; n < s->nodeCount; ++n) flat = flat && s->nodes[n]->coordinates[2] == 0;
+        if (flat) outlines.push_back(outlineLengthOf(s));
+    }
+    std::sort(outlines.begin(), outlines.end());
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_NEAR(outlines[0], 2 * (1.3 + 4), 1e-9);
+    EXPECT_NEAR(outlines[1], 2 * (2.7 + 4), 1e-9);
+}
+
+// In a staged model of one stage the stage lists what the cut leaves: the three meshes
+// (A's two sides and B) and every curve, the new line among them, not the A that went.
+TEST_F(SurfaceMeshIntersection, ASingleStageListsThePartsAndTheNewLineAfterTheCut) {
+    CrossingPlanes planes;
+    ASSERT_NE(planes.a, nullptr);
+    ASSERT_NE(planes.b, nullptr);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageTables.stageCount, 1);
+    const int32_t curvesBefore = modelTables.curveCount;
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-in-a-single-stage"));
+    const Stage* stage = stageTables.stageTable[0];
+    EXPECT_EQ(std::vector<SurfaceMesh*>(stage->surfaceMeshes, stage->surfaceMeshes + stage->surfaceMeshCount),
+              std::vector<SurfaceMesh*>(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount));
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 1);
+    EXPECT_EQ(std::vector<Curve*>(stage->curves, stage->curves + stage->curveCount),
+              std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount));
+    analysisSettings.staged = 0;
+}
+
+// A flat plate at z = 0.7 through a half cylinder of radius 1 standing on z = 0, the
+// cylinder in the model as a primitive: the nodes of the cut line go onto where the two
+// meet, the circle x^2 + y^2 = 1 at z = 0.7 (the plane taken last, exactly); the
+// cylinder's parts keep every node on it to 1e-9, and the plate's parts, every node in
+// its plane, cover its 4 x 4 square: area 16 to 1e-12.
+TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLineOnTheCircle) {
+    SurfaceMesh* plate = gridMesh([](double u, double v) { return Point{u, v, 0.7}; }, -2, 2, 4, -2, 2, 4);
+    SurfaceMesh* tube = gridMesh([](double u, double v) { return Point{std::cos(u), std::sin(u), v}; }, 0, M_PI, 8, 0, 2, 4);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(tube, nullptr);
+    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+    cylinder->kind = primitiveCylinder;
+    cylinder->firstPoint = createModelPointRecord();
+    cylinder->axis[2] = 1;
+    cylinder->radius1 = cylinder->radius2 = 1;
+    cylinder->height = 2;
+    appendSurfacePrimitive(cylinder);
+    std::set<const Node*> had(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups({plate, tube}, {}, false);
+    ASSERT_EQ(cut.result, 1);
+    double plateArea = 0, worstOnTube = 0, worstOffPlate = 0;
+    std::set<const Node*> ofPlate, ofTube;
+    for (const auto& [part, from] : cut.parts) {
+        for (int32_t n = 0; n < part->nodeCount; ++n) {
+            const double* x = part->nodes[n]->coordinates;
+            (from == plate ? ofPlate : ofTube).insert(part->nodes[n]);
+            if (from == tube) worstOnTube = std::fmax(worstOnTube, std::fabs(std::hypot(x[0], x[1]) - 1));
+            else worstOffPlate = std::fmax(worstOffPlate, std::fabs(x[2] - 0.7));
+        }
+        if (from == plate) plateArea += areaOf(part);
+    }
+    int onLine = 0;
+    for (const Node* n : ofPlate) {
+        if (had.count(n) || !ofTube.count(n)) continue;
+        ++onLine;
+        EXPECT_LE(std::fabs(std::hypot(n->coordinates[0], n->coordinates[1]) - 1), 1e-9);
+        EXPECT_EQ(n->coordinates[2], 0.7);
+    }
+    EXPECT_GT(onLine, 0);
+    EXPECT_LE(worstOnTube, 1e-9);
+    EXPECT_LE(worstOffPlate, 1e-12);
+    EXPECT_NEAR(plateArea, 16, 1e-12);
+    forgetMeshSteps();
 }
