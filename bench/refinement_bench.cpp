@@ -4,7 +4,8 @@
 // and the deformation by iteration (one corner moved, the default pass count), each on a
 // fresh box in a child process of its own, so that its peak memory is its own. The anchor, in the same run: the
 // box's distinct edges gathered through a hash set.
-//   refinement_bench [n]   (a box of n x n x n cells, 28 by default: 109,760 tetrahedra; the mapped box takes even counts)
+//   refinement_bench [n [k]]   (a box of n x n x n cells, 28 by default: 109,760 tetrahedra; the mapped box takes
+//   even counts; k, 0 to 4, runs that one command only)
 #include "bench/bench_support.h"
 #include "geometry/division_settings.h"
 #include "mesh/curve_division.h"
@@ -100,7 +101,9 @@ int runCommand(int which) {
 
 int main(int argc, char** argv) {
     if (argc > 1) cells = std::atoi(argv[1]);
+    const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     int result = 0;
-    for (int which = 0; which < 5; ++which) result |= runInChild(runCommand, which);
+    for (int which = 0; which < 5; ++which)
+        if (only < 0 || only == which) result |= runInChild(runCommand, which);
     return result;
 }

@@ -364,12 +364,18 @@ namespace {
 
 // The listed nodes stay in their order; the other nodes of the elements follow in node-table order.
 void extendNodeList(Node**& nodes, int32_t& count, Element* const* elements, int32_t elementCount) {
-    std::unordered_set<const Node*> listed(nodes, nodes + count);
-    // Each node not listed is taken once, by its first sight; then sorted into table order.
+    // Marks in place of a set: the elements' nodes 1, the listed ones 0; each node still
+    // marked is taken at its first sight and unmarked, then sorted into table order.
+    for (int32_t e = 0; e < elementCount; ++e)
+        for (int k = 0; k < elements[e]->nodeCount; ++k) elements[e]->nodes[k]->meshMark = 1;
+    for (int32_t i = 0; i < count; ++i) nodes[i]->meshMark = 0;
     std::vector<Node*> added;
     for (int32_t e = 0; e < elementCount; ++e)
         for (int k = 0; k < elements[e]->nodeCount; ++k)
-            if (listed.insert(elements[e]->nodes[k]).second) added.push_back(elements[e]->nodes[k]);
+            if (Node* n = elements[e]->nodes[k]; n->meshMark) {
+                n->meshMark = 0;
+                added.push_back(n);
+            }
     if (added.empty()) return;
     std::sort(added.begin(), added.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
     Node** grown = allocateArray<Node*>(count + (int32_t)added.size());
@@ -1003,6 +1009,12 @@ void runRefinementCommand(const RefinementCommand& command) {
     RefinementRun run;
     NodeMergeGridScope lookup;
     run.firstNewNodeIndex = modelTables.nodeCount;
+    // About one new node per element side and one centre per face: room for them up front.
+    size_t elements = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) elements += (size_t)modelTables.surfaceMeshTable[m]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) elements += (size_t)modelTables.volumeMeshTable[v]->elementCount;
+    run.madeFrom.reserve(2 * elements);
+    run.centreOf.reserve(2 * elements);
     const int32_t surfaceCount = modelTables.surfaceMeshCount;
     const bool ownPanel = modelTables.nodeCount > progressShownAboveNodes && !isProgressPanelOpen();
     if (ownPanel) {

@@ -26,16 +26,23 @@ struct VolumeMesh;
 
 // The new nodes of one refinement command, found again by the nodes they were made from.
 struct RefinementRun {
+    // Node addresses differ in few bits: each is mixed before they are combined.
+    static std::size_t mix(const void* p) noexcept {
+        uint64_t x = (uint64_t)(uintptr_t)p;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return (std::size_t)x;
+    }
     struct PairHash {
         std::size_t operator()(const std::pair<const Node*, const Node*>& p) const noexcept {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+            return mix(p.first) * 31u ^ mix(p.second);
         }
     };
     int32_t firstNewNodeIndex = 0;
     struct TripleHash {
         std::size_t operator()(const std::array<const Node*, 3>& t) const noexcept {
-            return (std::hash<const void*>()(t[0]) * 31u ^ std::hash<const void*>()(t[1])) * 31u ^
-                   std::hash<const void*>()(t[2]);
+            return (mix(t[0]) * 31u ^ mix(t[1])) * 31u ^ mix(t[2]);
         }
     };
     // Keyed by the two parents, lower address first.

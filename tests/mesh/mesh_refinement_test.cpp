@@ -878,3 +878,24 @@ TEST_F(FacetedRefinement, AnOddLatticeSaysItsFacetsDoNotShareOut) {
         for (int32_t k = 0; k < 3 * child->triangleCount; ++k) EXPECT_NE(child->triangles[k], nullptr) << c;
     }
 }
+
+// Make Quadratic with ElementOrder 2 on a triangle (0, 0), (2, 0), (0, 2) whose side middles'
+// facet points are lifted to z = 0.1: the three mid nodes land on those points, the 6-node
+// element keeps the 4 facets of the triangle it was, and ElementOrder becomes 1.
+TEST_F(FacetedRefinement, MakeQuadraticPutsTheMidNodesOnTheFacetPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}});
+    Element* triangle = surface->elements[0];
+    ASSERT_EQ(triangle->triangleCount, 4);
+    const std::vector<Point> lifted = {{1, 0, 0.1}, {1, 1, 0.1}, {0, 1, 0.1}};
+    for (const Point& p : lifted) facetPointAt(triangle, {p[0], p[1], 0})->coordinates[2] = p[2];
+    const std::set<std::array<const SeedPoint*, 3>> facets = facetsOf(triangle);
+    makeAllElementsQuadratic();
+    EXPECT_EQ(ElementOrder, 1);
+    ASSERT_EQ(surface->elementCount, 1);
+    const Element* quadratic = surface->elements[0];
+    ASSERT_EQ(quadratic->nodeCount, 6);
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(quadratic->nodes[2 * k + 1]->coordinates[d], lifted[(size_t)k][(size_t)d]) << k;
+    EXPECT_EQ(facetsOf(quadratic), facets);
+}
