@@ -1,13 +1,17 @@
 // Benchmark of the "Mesh Refinement" commands on a mapped box of about 100,000 linear
 // tetrahedra, Identify Existing Nodes on (every new node is looked for among the model's
-// nodes): "Subdivide", "Make Quadratic" and "Tetra to Hexa", each on a fresh box in a child
-// process of its own, so that its peak memory is its own. The anchor, in the same run: the
+// nodes): "Subdivide", "Make Quadratic" and "Tetra to Hexa", then "Smooth" of the volume
+// and the deformation by iteration (one corner moved, the default pass count), each on a
+// fresh box in a child process of its own, so that its peak memory is its own. The anchor, in the same run: the
 // box's distinct edges gathered through a hash set.
-//   refinement_bench [n]   (a box of n x n x n cells, 28 by default: 109,760 tetrahedra; the mapped box takes even counts)
+//   refinement_bench [n [k]]   (a box of n x n x n cells, 28 by default: 109,760 tetrahedra; the mapped box takes
+//   even counts; k, 0 to 4, runs that one command only)
 #include "bench/bench_support.h"
 #include "geometry/division_settings.h"
 #include "mesh/curve_division.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/mesh_deformation.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_refinement.h"
 #include "model/element_shapes.h"
@@ -71,11 +75,22 @@ int runCommand(int which) {
     const int32_t elements = modelTables.volumeMeshTable[0]->elementCount, nodes = modelTables.nodeCount;
     size_t edges = 0;
     const double anchor = distinctEdgeSeconds(&edges);
-    const char* names[] = {"Subdivide", "Make Quadratic", "Tetra to Hexa"};
+    const char* names[] = {"Subdivide", "Make Quadratic", "Tetra to Hexa", "Smooth", "Deform (iter.)"};
+    if (which == 4) {
+        // The box's first node moved by 0.1 along x, every other node free.
+        prepareModelForDeformation(true);
+        DeformationSettings& settings = meshDeformationState().settings;
+        settings.modes[0] = deformMoveBy, settings.values[0] = 0.1;
+        for (int d = 1; d < 3; ++d) settings.modes[d] = deformRelease, settings.values[d] = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = i == 0;
+        assignDeformationCondition(deformPickNodes);
+    }
     const double start = benchSeconds();
     if (which == 0 && !subdivideAllElements()) return 1;
     if (which == 1) makeAllElementsQuadratic();
     if (which == 2) convertAllTetraToHexa(linearTetraKind);
+    if (which == 3) smoothVolumeMesh(modelTables.volumeMeshTable[0]);
+    if (which == 4) deformMeshByIteration(computeDefaultDeformationIterations(modelTables.nodeCount));
     const double seconds = benchSeconds() - start;
     printf("%-15s %7d tetrahedra %7d nodes -> %8d nodes  %8.3f s  anchor (%zu edges) %7.4f s  ratio %6.1f  peak %7.1f MB\n",
            names[which], elements, nodes, modelTables.nodeCount, seconds, edges, anchor, seconds / anchor, peakMegabytes());
@@ -86,7 +101,9 @@ int runCommand(int which) {
 
 int main(int argc, char** argv) {
     if (argc > 1) cells = std::atoi(argv[1]);
+    const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     int result = 0;
-    for (int which = 0; which < 3; ++which) result |= runInChild(runCommand, which);
+    for (int which = 0; which < 5; ++which)
+        if (only < 0 || only == which) result |= runInChild(runCommand, which);
     return result;
 }

@@ -326,19 +326,38 @@ void deformMeshByIteration(int32_t iterations) {
     const auto levels = computeConstraintLevels(neighbours);
     double weight[levelUnreached + 1];
     for (int k = 0; k <= levelUnreached; ++k) weight[k] = deformationWeight(k);
-    for (int32_t pass = 0; pass < iterations; ++pass)
-        for (size_t n = 0; n < count; ++n) {
-            if (neighbours[n].empty()) continue;
-            for (int i = 0; i < dimension; ++i) {
-                if (held[n][(size_t)i]) continue;
-                double sum = 0.0, weights = 0.0;
-                for (int32_t b : neighbours[n]) {
-                    const double w = weight[levels[(size_t)i][(size_t)b]];
-                    sum += w * motion[(size_t)b][(size_t)i];
-                    weights += w;
-                }
-                motion[n][(size_t)i] = sum / (double)(float)weights;
+    // The weights do not change from pass to pass: each free direction of each node gets its
+    // run of neighbours with their weights and its divisor once, in one flat table.
+    struct Average {
+        uint32_t node, first, last;
+        uint8_t direction;
+        double divisor;
+    };
+    std::vector<Average> averages;
+    std::vector<uint32_t> neighbour;
+    std::vector<double> neighbourWeight;
+    for (size_t n = 0; n < count; ++n) {
+        if (neighbours[n].empty()) continue;
+        for (int i = 0; i < dimension; ++i) {
+            if (held[n][(size_t)i]) continue;
+            Average a = {(uint32_t)n, (uint32_t)neighbour.size(), 0, (uint8_t)i, 0.0};
+            double weights = 0.0;
+            for (int32_t b : neighbours[n]) {
+                const double w = weight[levels[(size_t)i][(size_t)b]];
+                neighbour.push_back((uint32_t)b);
+                neighbourWeight.push_back(w);
+                weights += w;
             }
+            a.last = (uint32_t)neighbour.size();
+            a.divisor = (double)(float)weights;
+            averages.push_back(a);
+        }
+    }
+    for (int32_t pass = 0; pass < iterations; ++pass)
+        for (const Average& a : averages) {
+            double sum = 0.0;
+            for (uint32_t k = a.first; k < a.last; ++k) sum += neighbourWeight[k] * motion[neighbour[k]][a.direction];
+            motion[a.node][a.direction] = sum / a.divisor;
         }
     for (size_t n = 0; n < count; ++n)
         for (int i = 0; i < 3; ++i) modelTables.nodeTable[n]->coordinates[i] += motion[n][(size_t)i];

@@ -9,6 +9,7 @@
 #include "mesh/curve_node_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/refined_sub_triangles.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_records.h"
@@ -35,11 +36,28 @@ Node* findMadeFrom(RefinementRun& run, const Node* a, const Node* b) {
     return at == run.madeFrom.end() ? nullptr : at->second;
 }
 
-Node* makeNodeBetween(RefinementRun& run, Node* a, Node* b) {
-    for (int k = 0; k < 3; ++k) scratchNode->coordinates[k] = 0.5 * (a->coordinates[k] + b->coordinates[k]);
+Node* makeNodeAt(RefinementRun& run, Node* a, Node* b, const double* place) {
+    for (int k = 0; k < 3; ++k) scratchNode->coordinates[k] = place[k];
     Node* made = commitScratchNodeMerged();
     run.madeFrom.emplace(keyOf(a, b), made);
     return made;
+}
+
+Node* makeNodeBetween(RefinementRun& run, Node* a, Node* b) {
+    double place[3];
+    for (int k = 0; k < 3; ++k) place[k] = 0.5 * (a->coordinates[k] + b->coordinates[k]);
+    return makeNodeAt(run, a, b, place);
+}
+
+const std::array<int32_t, 2>* latticePairOf(const RefinementRun& run, const Node* n) {
+    auto at = run.lattice->ofNode.find(n);
+    return at == run.lattice->ofNode.end() ? nullptr : &at->second;
+}
+
+// The new node takes the point at the pair: the point is tagged with it.
+void settleOnPoint(RefinementRun& run, Node* node, SeedPoint* point, const std::array<int32_t, 2>& uv) {
+    run.lattice->ofNode[node] = uv;
+    point->node = node;
 }
 
 double distanceBetween(const Node* a, const Node* b) {
@@ -211,16 +229,73 @@ void makeChildren(const Element* parent, const SubdivisionTable& table, const st
     transferElementLoadsToChildren(parent, children.data() + first, table.childCount);
 }
 
+// While one surface element is reworked: its lattice, when ElementOrder is above 1 and its
+// sub-triangles are a whole lattice, so that its new nodes sit on their points.
+struct LatticeScope {
+    RefinementRun& run;
+    ElementUvIndices lattice;
+    bool on;
+    LatticeScope(RefinementRun& r, const Element* element) : run(r) {
+        on = ElementOrder > 1 && assignElementUvIndices(element, lattice);
+        run.lattice = on ? &lattice : nullptr;
+    }
+    ~LatticeScope() { run.lattice = nullptr; }
+};
+
+// Each piece takes its share of the parent's sub-triangles; a triangle left with one is that
+// sub-triangle, its vertices the points of its own nodes in its node order.
+void shareSubTriangles(const Element* parent, Element* const* pieces, size_t count, const ElementUvIndices& lattice) {
+    for (size_t i = 0; i < count; ++i) {
+        Element* piece = pieces[i];
+        if (!distributeSubTrianglesToChild(piece, parent->triangles, parent->triangleCount, lattice)) continue;
+        if (piece->nodeCount != 3 || piece->triangleCount != 1) continue;
+        SeedPoint* own[3];
+        bool all = true;
+        for (int k = 0; k < 3 && all; ++k) {
+            auto at = lattice.ofNode.find(piece->nodes[k]);
+            own[k] = at == lattice.ofNode.end() ? nullptr : findElementPointAtUv(lattice, at->second);
+            all = own[k] != nullptr;
+        }
+        if (all)
+            for (int k = 0; k < 3; ++k) piece->triangles[k] = own[k];
+    }
+}
+
 }  // namespace
 
 Node* getEdgeMidNode(RefinementRun& run, Node* a, Node* b) {
-    if (Node* found = findMadeFrom(run, a, b)) return found;
-    return makeNodeBetween(run, a, b);
+    SeedPoint* point = nullptr;
+    std::array<int32_t, 2> uv{};
+    const std::array<int32_t, 2>*ua = run.lattice ? latticePairOf(run, a) : nullptr, *ub = run.lattice ? latticePairOf(run, b) : nullptr;
+    // An odd sum has no lattice point half way: the straight midpoint serves.
+    if (ua && ub && ((*ua)[0] + (*ub)[0]) % 2 == 0 && ((*ua)[1] + (*ub)[1]) % 2 == 0) {
+        uv = {((*ua)[0] + (*ub)[0]) / 2, ((*ua)[1] + (*ub)[1]) / 2};
+        point = findElementPointAtUv(*run.lattice, uv);
+    }
+    Node* made = findMadeFrom(run, a, b);
+    if (!made) made = point ? makeNodeAt(run, a, b, point->coordinates) : makeNodeBetween(run, a, b);
+    if (point) settleOnPoint(run, made, point, uv);
+    return made;
 }
 
 Node* getQuadCentreNode(RefinementRun& run, Node* p, Node* q, Node* r, Node* s) {
-    if (Node* found = findMadeFrom(run, p, q)) return found;
-    if (Node* found = findMadeFrom(run, r, s)) return found;
+    Node* found = findMadeFrom(run, p, q);
+    if (!found) found = findMadeFrom(run, r, s);
+    const std::array<int32_t, 2>*up = run.lattice ? latticePairOf(run, p) : nullptr,
+                                 *uq = run.lattice ? latticePairOf(run, q) : nullptr,
+                                 *ur = run.lattice ? latticePairOf(run, r) : nullptr;
+    if (up && uq && ur) {
+        // Across the sides: the centre takes p's column and r's row, or r's column and p's row.
+        const bool alongV = std::abs((*up)[0] - (*uq)[0]) < std::abs((*up)[1] - (*uq)[1]);
+        const std::array<int32_t, 2> uv = alongV ? std::array<int32_t, 2>{(*up)[0], (*ur)[1]}
+                                                 : std::array<int32_t, 2>{(*ur)[0], (*up)[1]};
+        if (SeedPoint* point = findElementPointAtUv(*run.lattice, uv)) {
+            Node* made = found ? found : makeNodeAt(run, p, q, point->coordinates);
+            settleOnPoint(run, made, point, uv);
+            return made;
+        }
+    }
+    if (found) return found;
     if (distanceBetween(p, q) < distanceBetween(r, s)) return makeNodeBetween(run, p, q);
     return makeNodeBetween(run, r, s);
 }
@@ -270,8 +345,11 @@ void subdivideSurfaceElement(RefinementRun& run, Element* element, std::vector<E
                              RefinedEdges& edges) {
     const SubdivisionTable* table = tableFor(element->nodeCount, false);
     if (!table) return;
+    LatticeScope scope(run, element);
     const std::vector<Node*> local = localNodesOf(run, element, *table, false);
+    const size_t first = children.size();
     makeChildren(element, *table, local, 2, children);
+    if (scope.on) shareSubTriangles(element, children.data() + first, children.size() - first, scope.lattice);
     for (int i = 0; i < table->edgeCount; ++i)
         edges.offer(local[(size_t)table->edges[i][0]], local[(size_t)table->edges[i][1]]);
 }
@@ -286,13 +364,19 @@ namespace {
 
 // The listed nodes stay in their order; the other nodes of the elements follow in node-table order.
 void extendNodeList(Node**& nodes, int32_t& count, Element* const* elements, int32_t elementCount) {
-    std::unordered_set<const Node*> listed(nodes, nodes + count);
-    std::unordered_set<Node*> used;
+    // Marks in place of a set: the elements' nodes 1, the listed ones 0; each node still
+    // marked is taken at its first sight and unmarked, then sorted into table order.
+    for (int32_t e = 0; e < elementCount; ++e)
+        for (int k = 0; k < elements[e]->nodeCount; ++k) elements[e]->nodes[k]->meshMark = 1;
+    for (int32_t i = 0; i < count; ++i) nodes[i]->meshMark = 0;
+    std::vector<Node*> added;
     for (int32_t e = 0; e < elementCount; ++e)
         for (int k = 0; k < elements[e]->nodeCount; ++k)
-            if (!listed.count(elements[e]->nodes[k])) used.insert(elements[e]->nodes[k]);
-    if (used.empty()) return;
-    std::vector<Node*> added(used.begin(), used.end());
+            if (Node* n = elements[e]->nodes[k]; n->meshMark) {
+                n->meshMark = 0;
+                added.push_back(n);
+            }
+    if (added.empty()) return;
     std::sort(added.begin(), added.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
     Node** grown = allocateArray<Node*>(count + (int32_t)added.size());
     for (int32_t i = 0; i < count; ++i) grown[i] = nodes[i];
@@ -515,9 +599,17 @@ void makeSurfaceElementQuadratic(RefinementRun& run, Element* element, std::vect
     if (n != 3 && n != 4) return;
     Element* piece = createElementRecord(2 * n, 2);
     copyElementAttributes(element, piece);
+    LatticeScope scope(run, element);
     for (int i = 0; i < n; ++i) {
         piece->nodes[2 * i] = element->nodes[i];
         piece->nodes[2 * i + 1] = getEdgeMidNode(run, element->nodes[i], element->nodes[(i + 1) % n]);
+    }
+    // The same lattice, now with a node at every other point along a side.
+    if (scope.on) {
+        piece->triangles = element->triangles;
+        piece->triangleCount = element->triangleCount;
+        element->triangles = nullptr;
+        element->triangleCount = 0;
     }
     for (int i = 0; i < 2 * n; ++i) edges.offer(piece->nodes[i], piece->nodes[(i + 1) % (2 * n)]);
     pieces.push_back(piece);
@@ -535,8 +627,11 @@ void splitSurfaceElementIntoLinear(RefinementRun& run, Element* element, std::ve
                                    RefinedEdges& edges) {
     const PieceTable* table = pieceTableFor(linearSurfaceTables, element->nodeCount);
     if (!table) return;
+    LatticeScope scope(run, element);
     const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
+    const size_t first = pieces.size();
     makePieces(element, table->pieces, table->pieceCount, table->pieceNodeCount, local, 2, pieces);
+    if (scope.on) shareSubTriangles(element, pieces.data() + first, pieces.size() - first, scope.lattice);
     for (int i = 0; i < table->edgeCount; ++i)
         edges.offer(local[(size_t)table->edges[i][0]], local[(size_t)table->edges[i][1]]);
 }
@@ -739,19 +834,36 @@ void refineCurveNodes(RefinementRun& run, Curve* chain) {
 }
 
 void smoothVolumeInteriorNodes(VolumeMesh* volume) {
-    std::unordered_map<Node*, size_t> movable;
-    for (int32_t i = 0; i < volume->nodeCount; ++i) movable.emplace(volume->nodes[i], 0);
+    // The passes run over compact copies: each element's nodes as places in one coordinate
+    // array, looked up once, so that the ten passes chase no node records.
+    std::unordered_map<const Node*, int32_t> place;
+    place.reserve((size_t)volume->nodeCount * 2);
+    std::vector<Node*> nodes;
+    std::vector<std::array<double, 3>> x;
+    auto placeOf = [&](Node* n) {
+        auto [at, fresh] = place.emplace(n, (int32_t)nodes.size());
+        if (fresh) {
+            nodes.push_back(n);
+            x.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+        }
+        return at->second;
+    };
+    std::vector<int32_t> corners, starts;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* element = volume->elements[e];
+        starts.push_back((int32_t)corners.size());
+        for (int k = 0; k < element->nodeCount; ++k) corners.push_back(placeOf(element->nodes[k]));
+    }
+    starts.push_back((int32_t)corners.size());
+    std::vector<uint8_t> movable(nodes.size(), 0);
+    for (int32_t i = 0; i < volume->nodeCount; ++i)
+        if (auto at = place.find(volume->nodes[i]); at != place.end()) movable[(size_t)at->second] = 1;
     for (int16_t s = 0; s < volume->surfaceCount; ++s) {
         const SurfaceMesh* surface = volume->surfaces[s];
-        for (int32_t i = 0; surface && i < surface->nodeCount; ++i) movable.erase(surface->nodes[i]);
+        for (int32_t i = 0; surface && i < surface->nodeCount; ++i)
+            if (auto at = place.find(surface->nodes[i]); at != place.end()) movable[(size_t)at->second] = 0;
     }
-    std::vector<Node*> nodes;
-    for (int32_t i = 0; i < volume->nodeCount; ++i)
-        if (auto at = movable.find(volume->nodes[i]); at != movable.end()) {
-            at->second = nodes.size();
-            nodes.push_back(volume->nodes[i]);
-        }
-    if (nodes.empty()) return;
+    if (std::find(movable.begin(), movable.end(), 1) == movable.end()) return;
     // Plain counters: a node may lie in any number of elements.
     std::vector<std::array<double, 3>> sum(nodes.size());
     std::vector<int32_t> count(nodes.size());
@@ -759,21 +871,25 @@ void smoothVolumeInteriorNodes(VolumeMesh* volume) {
         std::fill(sum.begin(), sum.end(), std::array<double, 3>{0, 0, 0});
         std::fill(count.begin(), count.end(), 0);
         for (int32_t e = 0; e < volume->elementCount; ++e) {
-            const Element* element = volume->elements[e];
+            const int32_t first = starts[(size_t)e], last = starts[(size_t)e + 1];
+            const double n = (double)(last - first);
             double centroid[3] = {0, 0, 0};
-            for (int k = 0; k < element->nodeCount; ++k)
-                for (int d = 0; d < 3; ++d) centroid[d] += element->nodes[k]->coordinates[d] / element->nodeCount;
-            for (int k = 0; k < element->nodeCount; ++k) {
-                auto at = movable.find(element->nodes[k]);
-                if (at == movable.end()) continue;
-                for (int d = 0; d < 3; ++d) sum[at->second][d] += centroid[d];
-                ++count[at->second];
+            for (int32_t k = first; k < last; ++k)
+                for (int d = 0; d < 3; ++d) centroid[d] += x[(size_t)corners[(size_t)k]][(size_t)d] / n;
+            for (int32_t k = first; k < last; ++k) {
+                const size_t c = (size_t)corners[(size_t)k];
+                if (!movable[c]) continue;
+                for (int d = 0; d < 3; ++d) sum[c][(size_t)d] += centroid[d];
+                ++count[c];
             }
         }
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (count[i] > 0)
-                for (int d = 0; d < 3; ++d) nodes[i]->coordinates[d] = sum[i][d] / count[i];
+            if (movable[i] && count[i] > 0)
+                for (int d = 0; d < 3; ++d) x[i][(size_t)d] = sum[i][(size_t)d] / count[i];
     }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (movable[i])
+            for (int d = 0; d < 3; ++d) nodes[i]->coordinates[d] = x[i][(size_t)d];
 }
 
 void buildDefaultSubTriangulations(SurfaceMesh* surface) {
@@ -852,11 +968,17 @@ void refreshSubTriangulations(int16_t orderBefore) {
         SurfaceMesh* s = modelTables.surfaceMeshTable[m];
         if (orderBefore <= 1) {
             buildDefaultSubTriangulations(s);
-        } else {
-            const FacetSurface flat = {nullptr, nullptr, s->curves, s->curveCount};
-            buildGeneratedElementFacets(s->elements, s->elementCount, flat);
-            collectSurfaceMeshElementTriples(s);
+            continue;
         }
+        // The pieces that took no share of their parent's points get facets of their own shape.
+        std::vector<Element*> bare;
+        for (int32_t e = 0; e < s->elementCount; ++e)
+            if (s->elements[e]->triangleCount == 0) bare.push_back(s->elements[e]);
+        if (!bare.empty()) {
+            const FacetSurface flat = {nullptr, nullptr, s->curves, s->curveCount};
+            buildGeneratedElementFacets(bare.data(), (int32_t)bare.size(), flat);
+        }
+        collectSurfaceMeshElementTriples(s);
     }
 }
 
@@ -887,6 +1009,12 @@ void runRefinementCommand(const RefinementCommand& command) {
     RefinementRun run;
     NodeMergeGridScope lookup;
     run.firstNewNodeIndex = modelTables.nodeCount;
+    // About one new node per element side and one centre per face: room for them up front.
+    size_t elements = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) elements += (size_t)modelTables.surfaceMeshTable[m]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) elements += (size_t)modelTables.volumeMeshTable[v]->elementCount;
+    run.madeFrom.reserve(2 * elements);
+    run.centreOf.reserve(2 * elements);
     const int32_t surfaceCount = modelTables.surfaceMeshCount;
     const bool ownPanel = modelTables.nodeCount > progressShownAboveNodes && !isProgressPanelOpen();
     if (ownPanel) {

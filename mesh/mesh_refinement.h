@@ -4,8 +4,9 @@
 // the node makers that let neighbouring elements share the new nodes, the copy of element
 // attributes and loads to the pieces, the plain sub-triangulation of the new surface
 // elements and the smoothing of volume interiors.
-// LEAST: a surface whose elements carry finer subdivision points (ElementOrder above 1)
-// gets its pieces' facets from their own flat shape, not from the parent's points.
+// With ElementOrder above 1 the new nodes of a surface element sit on the points of its
+// sub-triangles and its pieces share them out; "Tetra to Hexa" gives its quadrilaterals
+// facets from their own flat shape.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 struct Node;
 struct Element;
+struct ElementUvIndices;
 struct Curve;
 struct SurfaceMesh;
 struct SurfaceEdge;
@@ -24,22 +26,32 @@ struct VolumeMesh;
 
 // The new nodes of one refinement command, found again by the nodes they were made from.
 struct RefinementRun {
+    // Node addresses differ in few bits: each is mixed before they are combined.
+    static std::size_t mix(const void* p) noexcept {
+        uint64_t x = (uint64_t)(uintptr_t)p;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return (std::size_t)x;
+    }
     struct PairHash {
         std::size_t operator()(const std::pair<const Node*, const Node*>& p) const noexcept {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+            return mix(p.first) * 31u ^ mix(p.second);
         }
     };
     int32_t firstNewNodeIndex = 0;
     struct TripleHash {
         std::size_t operator()(const std::array<const Node*, 3>& t) const noexcept {
-            return (std::hash<const void*>()(t[0]) * 31u ^ std::hash<const void*>()(t[1])) * 31u ^
-                   std::hash<const void*>()(t[2]);
+            return (mix(t[0]) * 31u ^ mix(t[1])) * 31u ^ mix(t[2]);
         }
     };
     // Keyed by the two parents, lower address first.
     std::unordered_map<std::pair<const Node*, const Node*>, Node*, PairHash> madeFrom;
     // Triangle centres, keyed by their three parents in address order.
     std::unordered_map<std::array<const Node*, 3>, Node*, TripleHash> centreOf;
+    // The lattice of the surface element being worked on, while its new nodes are to sit
+    // on its sub-triangle points; null otherwise.
+    ElementUvIndices* lattice = nullptr;
 };
 
 // A node halfway between a and b, or the one this run made from them before.

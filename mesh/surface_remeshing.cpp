@@ -5,6 +5,7 @@
 #include "geometry/curve_lifecycle.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/surface_meshing.h"
@@ -503,6 +504,12 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
         SurfaceMesh* pending = nullptr;
         int outcome = remeshSurface(surface, &pending);
         if (pending) freshOf[surface] = pending;
+        // A mesh no generator made again (none made it, the mesher refused the new outline,
+        // or a face keeps its grid) has its free nodes smoothed over the moved boundary.
+        if (outcome == 0 && surface->elementCount > 0) {
+            smoothSurfaceMesh(surface);
+            outcome = 1;
+        }
         any = any || outcome != 0;
         replaced = replaced || outcome == 2;
         // A face whose grid could not be made again still has moved edges.

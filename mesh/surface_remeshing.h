@@ -13,7 +13,8 @@ struct Element;
 // When the new mesh matches the old one element by element, the old inner nodes take the
 // new places (every reference to the mesh, its elements and nodes stays); otherwise a
 // standalone surface takes the new elements, each with the property sets of its old first
-// element, while a volume's face keeps its grid. Then every volume on a changed face: one
+// element, while a volume's face keeps its grid. A surface no generator meshed again has
+// its free nodes smoothed (smoothSurfaceMesh) between its moved boundary curves. Then every volume on a changed face: one
 // the tetrahedral generator filled is filled again over its faces (which may then take
 // fresh grids too), keeping its record and its first element's sets; the inner nodes of
 // the others move by the mean of their element mates' moves. True when any was re-meshed.

@@ -960,12 +960,12 @@ protected:
         }
         const int16_t command = toolState[wordCurrentCommand];
         toolState[wordCurrentCommand] = meshFourEdgeSurface;
-        meshWorkLists.elementShapeCode = shapeQuad4;
+        meshWorkLists.elementShapeCode = squareShape;
         firstNewSurfaceIndex = modelTables.surfaceMeshCount;
         ASSERT_TRUE(mapFourEdgeRegion(true));
         toolState[wordCurrentCommand] = command;
         square = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-        ASSERT_EQ(square->elementCount, 4);
+        ASSERT_EQ(square->elementCount, squareShape == shapeQuad4 ? 4 : 8);
         for (int32_t i = 0; i < square->nodeCount; ++i)
             if (square->nodes[i]->coordinates[0] == 14 && square->nodes[i]->coordinates[1] == 2) inner = square->nodes[i];
         ASSERT_NE(inner, nullptr);
@@ -998,6 +998,7 @@ protected:
         InfoWindows::TearDown();
     }
     int16_t facetOrder = 1;   // facet intervals per element side
+    int8_t squareShape = shapeQuad4;
     SurfaceMesh* square = nullptr;
     Node* inner = nullptr;
     Node* corner = nullptr;
@@ -1007,6 +1008,18 @@ protected:
 class FacetedSquareBesideTheDrawing : public MeshedSquareBesideTheDrawing {
 protected:
     FacetedSquareBesideTheDrawing() { facetOrder = 2; }
+};
+
+// The same square in eight triangles, its record as no generator made it (as element
+// removal or an import leaves a mesh): nothing can mesh it again over a moved outline.
+class TriangulatedSquareBesideTheDrawing : public MeshedSquareBesideTheDrawing {
+protected:
+    TriangulatedSquareBesideTheDrawing() { squareShape = shapeTriangle3; }
+    void SetUp() override {
+        MeshedSquareBesideTheDrawing::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        square->commandCode = 0;
+    }
 };
 
 }  // namespace
@@ -1046,6 +1059,54 @@ TEST_F(MeshedSquareBesideTheDrawing, ADraggedOrTypedCornerMeshesTheSquareAgainOv
     expectInnerAtCornerMean();
     EXPECT_NEAR(inner->coordinates[0], 14.5, 1e-9);
     EXPECT_NEAR(inner->coordinates[1], 2, 1e-9);
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+}
+
+// The triangulated square's corner dragged with the node tool from (16, 4) to (15, 3): the
+// moved sides' middles go to (15.5, 1.5) and (13.5, 3.5), and the inner node, the one free
+// node, lands on the mean of the nodes it shares a triangle with; the outline nodes stay on
+// their curves and the eight triangles stay.
+TEST_F(TriangulatedSquareBesideTheDrawing, ADraggedCornerSmoothsTheMeshNoGeneratorCanRemake) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    std::vector<Element*> elements(square->elements, square->elements + square->elementCount);
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(16, 4);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+
+    dragInView({pixelOf(16, 4), pixelOf(15.5, 3.5), pixelOf(15, 3)});
+    watchedNode = inner;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] != 14; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(corner->coordinates[0], 15.0);
+    EXPECT_EQ(corner->coordinates[1], 3.0);
+    // The moved sides' middles, where the curves put their middle nodes.
+    for (const auto& at : {std::array<double, 2>{15.5, 1.5}, std::array<double, 2>{13.5, 3.5}}) {
+        double least = 1e300;
+        for (int32_t i = 0; i < square->nodeCount; ++i)
+            least = std::min(least, std::hypot(square->nodes[i]->coordinates[0] - at[0], square->nodes[i]->coordinates[1] - at[1]));
+        EXPECT_LT(least, 1e-12) << at[0] << " " << at[1];
+    }
+    std::vector<const Node*> around;
+    for (const Element* e : elements)
+        if (std::find(e->nodes, e->nodes + 3, inner) != e->nodes + 3)
+            for (int k = 0; k < 3; ++k)
+                if (e->nodes[k] != inner && std::find(around.begin(), around.end(), e->nodes[k]) == around.end())
+                    around.push_back(e->nodes[k]);
+    ASSERT_GE(around.size(), 4u);
+    double mean[2] = {0, 0};
+    for (const Node* n : around)
+        for (int k = 0; k < 2; ++k) mean[k] += n->coordinates[k] / (double)around.size();
+    EXPECT_NEAR(inner->coordinates[0], mean[0], 1e-12);
+    EXPECT_NEAR(inner->coordinates[1], mean[1], 1e-12);
+    EXPECT_NE(inner->coordinates[0], 14.0);
+    ASSERT_EQ(square->elementCount, 8);
+    for (size_t e = 0; e < elements.size(); ++e) EXPECT_EQ(square->elements[e], elements[e]);
+    saveScreenshot(mainFrameWindow, "node-info-dragged-corner-smooths-triangles");
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
 }

@@ -415,6 +415,80 @@ TEST_F(MeshEditingWindow, MakeQuadraticThenSplitIntoLinearAnsweredYes) {
     saveScreenshot(mainFrameWindow, "mesh-refinement-split-into-linear-yes");
 }
 
+// A quarter annulus (radii 1 and 2) in 8-node quadrilaterals with ElementOrder 2, its facets
+// on the true arcs: "Split into Linear" answered Yes keeps ElementOrder, and every piece with
+// a side on the outer arc holds a facet point on that arc (radius 2) between the side's
+// nodes, and every facet point of a piece is one of its parent's (inside, on the parent's
+// curved map, where a piece's own straight sides would put its points elsewhere).
+TEST_F(MeshEditingWindow, SplitPiecesOfCurvedQuadraticElementsKeepTheArcsFacets) {
+    ElementOrder = 2;
+    const double centre[3] = {0, 0, 0}, outerStart[3] = {2, 0, 0}, innerStart[3] = {0, 1, 0};
+    const std::vector<Curve*> sides = {mapped_test::divided(mapped_test::line({1, 0}, {2, 0}), 2),
+                                       mapped_test::divided(mapped_test::arc(centre, outerStart, M_PI / 2), 4),
+                                       mapped_test::divided(mapped_test::line({0, 2}, {0, 1}), 2),
+                                       mapped_test::divided(mapped_test::arc(centre, innerStart, -M_PI / 2), 4)};
+    mapped_test::pick(sides);
+    meshWorkLists.elementShapeCode = shapeQuad8;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    ASSERT_TRUE(mapFourEdgeRegion(true));
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t parents = mesh->elementCount;
+    ASSERT_EQ(parents, 2);
+    for (int32_t e = 0; e < parents; ++e) ASSERT_EQ(mesh->elements[e]->nodeCount, 8);
+    // The parents' facet points: on the arcs and, inside, on their curved quadratic maps.
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+        const double* p = mesh->facetPoints[i]->coordinates;
+        before.push_back({p[0], p[1], p[2]});
+    }
+    {
+        MessageBoxClick yes("Yes");
+        toolState[wordLastCommand] = commandNone;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                              menuHandleById(menuMeshRefinement), "Split into Linear"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(yes.answered());
+    }
+    EXPECT_EQ(ElementOrder, 2);
+    ASSERT_EQ(mesh->elementCount, 4 * parents);
+    auto radius = [](const double* x) { return std::hypot(x[0], x[1]); };
+    int outerPieces = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* piece = mesh->elements[e];
+        ASSERT_EQ(piece->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* a = piece->nodes[k]->coordinates;
+            const double* b = piece->nodes[(k + 1) % 4]->coordinates;
+            if (std::fabs(radius(a) - 2) > 1e-9 || std::fabs(radius(b) - 2) > 1e-9) continue;
+            ++outerPieces;
+            const double lo = std::min(std::atan2(a[1], a[0]), std::atan2(b[1], b[0]));
+            const double hi = std::max(std::atan2(a[1], a[0]), std::atan2(b[1], b[0]));
+            bool onArc = false;
+            for (int32_t i = 0; i < 3 * piece->triangleCount; ++i) {
+                const double* p = piece->triangles[i]->coordinates;
+                const double angle = std::atan2(p[1], p[0]);
+                onArc = onArc || (angle > lo + 1e-9 && angle < hi - 1e-9 && std::fabs(radius(p) - 2) < 1e-9);
+            }
+            EXPECT_TRUE(onArc) << e;
+        }
+        // Every facet point of a piece is one of its parent's.
+        for (int32_t i = 0; i < 3 * piece->triangleCount; ++i) {
+            const double* p = piece->triangles[i]->coordinates;
+            double least = 1e300;
+            for (const auto& q : before) least = std::min(least, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+            EXPECT_LT(least, 1e-12) << e << " " << i;
+        }
+    }
+    // Two elements along the arcs, one across: two pieces of each on the outer arc.
+    EXPECT_EQ(outerPieces, 4);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-split-curved-quadratic");
+    ElementOrder = 1;
+}
+
 // "Tetra to Hexa" on 8 triangles of the square: 24 quadrilaterals, one new node on each of
 // the 16 sides and one in each triangle (9 + 16 + 8 nodes), the area still 4.
 TEST_F(MeshEditingWindow, TetraToHexaTurnsTrianglesIntoQuadrilaterals) {

@@ -7,6 +7,8 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
+#include "mesh/mesh_edges.h"
 #include "mesh/mesh_refinement.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
@@ -14,6 +16,7 @@
 #include "model/model_tables.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
+#include "tests/support/report_recorder.h"
 
 #include <algorithm>
 #include <array>
@@ -694,3 +697,205 @@ TEST_F(MeshRefinement, AnElementWithoutAQuadraticFormStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Surface elements carrying lattices of facets, as meshes of a true surface do.
+class FacetedRefinement : public MeshRefinement {
+protected:
+    void TearDown() override {
+        ElementOrder = 1;
+        MeshRefinement::TearDown();
+    }
+    // A surface of the given elements in the model, each carrying the lattice of facets the
+    // mesher gives at the current ElementOrder, listed in the surface.
+    static SurfaceMesh* facetedSurface(const std::vector<std::vector<Point>>& elements) {
+        std::vector<Element*> list;
+        for (const std::vector<Point>& nodes : elements) {
+            Element* e = createElementRecord((int32_t)nodes.size(), 2);
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                double x[3] = {nodes[k][0], nodes[k][1], nodes[k][2]};
+                e->nodes[k] = addNodeAt(x);
+            }
+            list.push_back(e);
+        }
+        buildGeneratedElementFacets(list.data(), (int32_t)list.size());
+        SurfaceMesh* surface = surfaceWith(list);
+        collectSurfaceMeshElementTriples(surface);
+        return surface;
+    }
+
+    // The facet point of the element nearest the place.
+    static SeedPoint* facetPointAt(const Element* e, const Point& p) {
+        SeedPoint* best = nullptr;
+        double least = 1e300;
+        for (int32_t i = 0; i < 3 * e->triangleCount; ++i) {
+            const double* x = e->triangles[i]->coordinates;
+            const double d = std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
+            if (d < least) least = d, best = e->triangles[i];
+        }
+        return best;
+    }
+
+    static std::set<std::array<const SeedPoint*, 3>> facetsOf(const Element* e) {
+        std::set<std::array<const SeedPoint*, 3>> facets;
+        for (int32_t t = 0; t < e->triangleCount; ++t) {
+            std::array<const SeedPoint*, 3> f = {e->triangles[3 * t], e->triangles[3 * t + 1], e->triangles[3 * t + 2]};
+            std::sort(f.begin(), f.end());
+            facets.insert(f);
+        }
+        return facets;
+    }
+
+    // The node at the place (x, y), any z.
+    static const Node* nodeAt(double x, double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double* c = modelTables.nodeTable[i]->coordinates;
+            if (std::fabs(c[0] - x) < 1e-12 && std::fabs(c[1] - y) < 1e-12) return modelTables.nodeTable[i];
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// A 6-node triangle (0, 0), (2, 0), (0, 2) whose side middle is pulled to (1, -0.25), with
+// ElementOrder 2: 4 intervals a side, its facet points at x = i / 2, y = j / 2 - (1 - (i +
+// j) / 4) i / 4. Split into Linear: the four pieces keep the parent's mid-side nodes as
+// corners, ElementOrder stays, and each piece holds 4 of the parent's 16 facets (all of
+// them once), its points exactly the lattice points inside it: the piece at node 0 has
+// (0.5, -0.1875) on the curved side, where its own straight side would put -0.125.
+TEST_F(FacetedRefinement, SplitPiecesOfACurvedQuadraticTriangleKeepItsFacetPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {1, -0.25, 0}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}, {0, 1, 0}}});
+    Element* parent = surface->elements[0];
+    ASSERT_EQ(parent->triangleCount, 16);
+    const std::vector<Node*> parentNodes(parent->nodes, parent->nodes + 6);
+    const std::set<std::array<const SeedPoint*, 3>> parentFacets = facetsOf(parent);
+    splitAllElementsIntoLinear();
+    EXPECT_EQ(ElementOrder, 2);
+    ASSERT_EQ(surface->elementCount, 4);
+    auto place = [](int i, int j) { return Point{i / 2.0, j / 2.0 - (1 - (i + j) / 4.0) * i / 4.0, 0}; };
+    // Each piece's corners as parent nodes and as lattice pairs.
+    const int corners[4][3] = {{0, 1, 5}, {1, 2, 3}, {1, 3, 5}, {3, 4, 5}};
+    const std::array<int, 2> pairOf[6] = {{0, 0}, {2, 0}, {4, 0}, {2, 2}, {0, 4}, {0, 2}};
+    std::set<std::array<const SeedPoint*, 3>> shared;
+    for (int p = 0; p < 4; ++p) {
+        const Element* piece = surface->elements[p];
+        ASSERT_EQ(piece->nodeCount, 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(piece->nodes[k], parentNodes[(size_t)corners[p][k]]) << p;
+        ASSERT_EQ(piece->triangleCount, 4) << p;
+        for (const auto& f : facetsOf(piece)) {
+            EXPECT_TRUE(parentFacets.count(f)) << p;
+            EXPECT_TRUE(shared.insert(f).second) << p;
+        }
+        // The lattice points inside the piece's corner triangle, by their area coordinates.
+        const std::array<int, 2> a = pairOf[corners[p][0]], b = pairOf[corners[p][1]], c = pairOf[corners[p][2]];
+        auto cross = [](std::array<int, 2> o, std::array<int, 2> q, std::array<int, 2> r) {
+            return (q[0] - o[0]) * (r[1] - o[1]) - (q[1] - o[1]) * (r[0] - o[0]);
+        };
+        std::set<const SeedPoint*> expected, held;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; i + j <= 4; ++j) {
+                const std::array<int, 2> q = {i, j};
+                const int whole = cross(a, b, c);
+                if (cross(a, b, q) * whole < 0 || cross(b, c, q) * whole < 0 || cross(c, a, q) * whole < 0) continue;
+                SeedPoint* at = facetPointAt(piece, place(i, j));
+                ASSERT_NE(at, nullptr);
+                for (int d = 0; d < 3; ++d) EXPECT_NEAR(at->coordinates[d], place(i, j)[(size_t)d], 1e-12) << p << " " << i << j;
+                expected.insert(at);
+            }
+        for (int32_t k = 0; k < 3 * piece->triangleCount; ++k) held.insert(piece->triangles[k]);
+        EXPECT_EQ(held, expected) << p;
+    }
+    EXPECT_EQ(shared, parentFacets);
+    EXPECT_NEAR(facetPointAt(surface->elements[0], {0.5, -0.1875, 0})->coordinates[1], -0.1875, 1e-12);
+}
+
+// Subdivide with ElementOrder 2 where the facets stand for a bulging surface: the side
+// middles of a triangle (0, 0), (2, 0), (0, 2) and of a square (4, 0)-(6, 2) lifted to z =
+// 0.1, the square's centre to 0.2. The new mid nodes land on those points, the square's
+// centre node on its centre point; each child of the triangle is exactly one facet, its own
+// nodes' points in its node order; each child of the square holds 2 of its 8 facets; all
+// of them once. ElementOrder becomes 1.
+TEST_F(FacetedRefinement, SubdividedChildrenTakeTheirShareOfTheParentsFacets) {
+    ElementOrder = 2;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {{4, 0, 0}, {6, 0, 0}, {6, 2, 0}, {4, 2, 0}}});
+    Element* triangle = surface->elements[0];
+    Element* square = surface->elements[1];
+    ASSERT_EQ(triangle->triangleCount, 4);
+    ASSERT_EQ(square->triangleCount, 8);
+    const std::vector<Point> lifted = {{1, 0, 0.1}, {1, 1, 0.1}, {0, 1, 0.1}, {5, 0, 0.1}, {6, 1, 0.1}, {5, 2, 0.1}, {4, 1, 0.1}};
+    for (const Point& p : lifted) {
+        Element* owner = p[0] < 3 ? triangle : square;
+        SeedPoint* at = facetPointAt(owner, {p[0], p[1], 0});
+        ASSERT_NEAR(std::hypot(at->coordinates[0] - p[0], at->coordinates[1] - p[1]), 0, 1e-12);
+        at->coordinates[2] = p[2];
+    }
+    facetPointAt(square, {5, 1, 0})->coordinates[2] = 0.2;
+    std::set<std::array<const SeedPoint*, 3>> parentFacets = facetsOf(triangle), squareFacets = facetsOf(square);
+    parentFacets.insert(squareFacets.begin(), squareFacets.end());
+    ASSERT_TRUE(subdivideAllElements());
+    EXPECT_EQ(ElementOrder, 1);
+    ASSERT_EQ(surface->elementCount, 8);
+    auto expectNodeAt = [](const Point& p) {
+        const Node* n = nodeAt(p[0], p[1]);
+        ASSERT_NE(n, nullptr) << p[0] << " " << p[1];
+        EXPECT_EQ(n->coordinates[2], p[2]) << p[0] << " " << p[1];
+    };
+    for (const Point& p : lifted) expectNodeAt(p);
+    expectNodeAt({5, 1, 0.2});
+    std::set<std::array<const SeedPoint*, 3>> shared;
+    for (int32_t c = 0; c < 8; ++c) {
+        const Element* child = surface->elements[c];
+        ASSERT_EQ(child->triangleCount, c < 4 ? 1 : 2) << c;
+        if (c < 4)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(child->triangles[k]->node, child->nodes[k]) << c;
+                for (int d = 0; d < 3; ++d) EXPECT_EQ(child->triangles[k]->coordinates[d], child->nodes[k]->coordinates[d]);
+            }
+        for (const auto& f : facetsOf(child)) EXPECT_TRUE(shared.insert(f).second) << c;
+    }
+    EXPECT_EQ(shared, parentFacets);
+}
+
+// An odd lattice has no middle: ElementOrder 3 gives a triangle 9 facets, which do not
+// share out in quarters. Subdivide says so, puts the new nodes at the straight middles and
+// gives every child facets of its own shape, none left empty.
+TEST_F(FacetedRefinement, AnOddLatticeSaysItsFacetsDoNotShareOut) {
+    ElementOrder = 3;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}});
+    ASSERT_EQ(surface->elements[0]->triangleCount, 9);
+    ReportRecorder notices;
+    ASSERT_TRUE(subdivideAllElements());
+    const std::vector<std::string> said = notices.notices();
+    EXPECT_NE(std::find(said.begin(), said.end(), "Mismatching subdivided elements with snds."), said.end());
+    ASSERT_EQ(surface->elementCount, 4);
+    for (const Point& p : std::vector<Point>{{1.5, 0, 0}, {1.5, 1.5, 0}, {0, 1.5, 0}}) EXPECT_NE(nodeAt(p[0], p[1]), nullptr);
+    for (int32_t c = 0; c < 4; ++c) {
+        const Element* child = surface->elements[c];
+        ASSERT_GT(child->triangleCount, 0) << c;
+        for (int32_t k = 0; k < 3 * child->triangleCount; ++k) EXPECT_NE(child->triangles[k], nullptr) << c;
+    }
+}
+
+// Make Quadratic with ElementOrder 2 on a triangle (0, 0), (2, 0), (0, 2) whose side middles'
+// facet points are lifted to z = 0.1: the three mid nodes land on those points, the 6-node
+// element keeps the 4 facets of the triangle it was, and ElementOrder becomes 1.
+TEST_F(FacetedRefinement, MakeQuadraticPutsTheMidNodesOnTheFacetPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}});
+    Element* triangle = surface->elements[0];
+    ASSERT_EQ(triangle->triangleCount, 4);
+    const std::vector<Point> lifted = {{1, 0, 0.1}, {1, 1, 0.1}, {0, 1, 0.1}};
+    for (const Point& p : lifted) facetPointAt(triangle, {p[0], p[1], 0})->coordinates[2] = p[2];
+    const std::set<std::array<const SeedPoint*, 3>> facets = facetsOf(triangle);
+    makeAllElementsQuadratic();
+    EXPECT_EQ(ElementOrder, 1);
+    ASSERT_EQ(surface->elementCount, 1);
+    const Element* quadratic = surface->elements[0];
+    ASSERT_EQ(quadratic->nodeCount, 6);
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(quadratic->nodes[2 * k + 1]->coordinates[d], lifted[(size_t)k][(size_t)d]) << k;
+    EXPECT_EQ(facetsOf(quadratic), facets);
+}

@@ -466,3 +466,46 @@ TEST_F(SurfaceRemeshing, ANewMeshFacesTheWayTheOldOneFaced) {
 }
 
 }  // namespace
+
+// A surface no generator made (eight triangles fanned round the centre of the square
+// (0, 0)-(2, 2), each side a line of two divisions) has its corner (2, 2) taken to (3, 4):
+// the moved sides' middle nodes go to (2.5, 2) and (1.5, 3), and the centre, whose
+// neighbours are the eight outline nodes and which has no free neighbour, lands on their
+// mean ((0 + 1 + 2 + 2.5 + 3 + 1.5 + 0 + 0) / 8, (0 + 0 + 0 + 2 + 4 + 3 + 2 + 1) / 8) =
+// (1.25, 1.5). The outline nodes stay where the curves put them, the elements stay.
+TEST_F(SurfaceRemeshing, AMeshNoGeneratorMadeHasItsFreeNodesSmoothedOverTheMovedOutline) {
+    sides = rectangle(2, 2, 2, 2);
+    std::vector<Node*> outline;
+    for (Curve* side : sides)
+        for (int32_t i = 0; i + 1 < side->nodeCount; ++i) outline.push_back(side->nodes[i]);
+    ASSERT_EQ(outline.size(), 8u);
+    Node* centre = node(1, 1);
+    PropertySet* set = propertySet(elementPlaneStress);
+    std::vector<Element*> fan;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        Element* e = element({centre, outline[i], outline[(i + 1) % outline.size()]}, set);
+        e->shapeCode = shapeTriangle3;
+        fan.push_back(e);
+    }
+    SurfaceMesh* surface = surfaceWith(fan);
+    surface->curveCount = 4;
+    surface->curves = allocateArray<Curve*>(4);
+    for (int c = 0; c < 4; ++c) surface->curves[c] = sides[(size_t)c];
+    surface->commandCode = 0;
+
+    moveCorner({3, 4});
+    std::vector<std::array<double, 3>> placed;
+    for (const Node* n : outline) placed.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    EXPECT_NEAR(outline[3]->coordinates[0], 2.5, 1e-12);
+    EXPECT_NEAR(outline[3]->coordinates[1], 2, 1e-12);
+    EXPECT_NEAR(outline[5]->coordinates[0], 1.5, 1e-12);
+    EXPECT_NEAR(outline[5]->coordinates[1], 3, 1e-12);
+    EXPECT_NEAR(centre->coordinates[0], 1.25, 1e-12);
+    EXPECT_NEAR(centre->coordinates[1], 1.5, 1e-12);
+    EXPECT_EQ(centre->coordinates[2], 0.0);
+    for (size_t i = 0; i < outline.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(outline[i]->coordinates[k], placed[i][(size_t)k]) << i;
+    ASSERT_EQ(surface->elementCount, 8);
+    for (int32_t e = 0; e < 8; ++e) EXPECT_EQ(surface->elements[e], fan[(size_t)e]);
+}
