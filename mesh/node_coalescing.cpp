@@ -315,6 +315,15 @@ bool confirmNodeAbsorption() {
 }
 
 void applyNodeAbsorption() {
+    // Where the absorbed nodes stood, marked in red over the redrawn view: they leave the table.
+    std::unordered_set<const Node*> targets;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->workLink) targets.insert(modelTables.nodeTable[i]->workLink);
+    std::vector<double> absorbedPlaces;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (n->workLink && !targets.count(n)) absorbedPlaces.insert(absorbedPlaces.end(), n->coordinates, n->coordinates + 3);
+    }
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) reconnectSegment(s);
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) reconnectSurface(modelTables.surfaceMeshTable[m]);
@@ -327,6 +336,7 @@ void applyNodeAbsorption() {
     clearAbsorptionLinks();
     compactNodeTable();
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
+    markViewPoints(absorbedPlaces.data(), (int32_t)(absorbedPlaces.size() / 3), ViewMarking::red);
 }
 
 void absorbNodesCommand(AbsorptionScope scope) {

@@ -42,4 +42,9 @@ void discardViewSnapshot() {
 void markSurfaceMeshEdges(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
     if (handlers.markSurfaceMeshEdges) handlers.markSurfaceMeshEdges(surfaces, count, colour);
 }
+
+void markViewPoints(const double* xyz, int32_t count, ViewMarking colour) {
+    if (handlers.markViewPoints) handlers.markViewPoints(xyz, count, colour);
+}
+
 bool isViewSnapshotHeld() { return handlers.isViewSnapshotHeld && handlers.isViewSnapshotHeld(); }

@@ -43,8 +43,11 @@ bool isViewSnapshotHeld();
 // The edges of the surface meshes drawn over the main view in a marking colour, until
 // the view is drawn again.
 struct SurfaceMesh;
-enum class ViewMarking : int16_t { pink, lightGreen };
+enum class ViewMarking : int16_t { pink, lightGreen, red };
 void markSurfaceMeshEdges(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour);
+// Points of the model (count triples x, y, z in a row) marked over the main view as
+// nodes are highlighted, until the view is drawn again.
+void markViewPoints(const double* xyz, int32_t count, ViewMarking colour);
 
 struct ViewRequestHandlers {
     void (*redraw)(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild);
@@ -55,6 +58,7 @@ struct ViewRequestHandlers {
     void (*drawMainViewFromSnapshot)();
     void (*discardViewSnapshot)();
     void (*markSurfaceMeshEdges)(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour);
+    void (*markViewPoints)(const double* xyz, int32_t count, ViewMarking colour);
     bool (*isViewSnapshotHeld)();
 };
 void installViewRequestHandlers(const ViewRequestHandlers& handlers);

@@ -10,6 +10,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/selection_tools.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/clamp_symbols.h"
@@ -143,22 +144,24 @@ void deleteViewSnapshot() {
     if (!isPrinting()) deleteOffscreenImage(&viewSnapshotImage);
 }
 
-// Only the displayed meshes are marked. Drawn into the view's image, the marking stays
-// through the copies to the screen until the image is drawn anew.
-void drawSurfaceMeshMarking(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
+void selectMarkingPen(ViewMarking colour) {
+    if (colour == ViewMarking::pink) selectPinkPen();
+    else if (colour == ViewMarking::lightGreen) selectLightGreenPen();
+    else selectRedPen();
+}
+
+// Drawn into the view's image, a marking stays through the copies to the screen until
+// the image is drawn anew; without an image it goes to the window alone.
+template <class Draw>
+void drawViewMarking(ViewMarking colour, Draw draw) {
     WindowRef view = programMainView();
-    if (!view || count <= 0) return;
+    if (!view) return;
     const bool onCanvas = !skipsGdiCopies() && isImageAllocated(&ViewCanvas);
     DcRef saved = currentDrawingDc.dc;
     if (onCanvas) currentDrawingDc.dc = ViewCanvas.dc;
     else beginWindowDrawing(view, 0);
-    if (colour == ViewMarking::pink) selectPinkPen();
-    else selectLightGreenPen();
-    for (int32_t i = 0; i < count; ++i) {
-        const SurfaceMesh* s = surfaces[i];
-        if (!s || !isSurfaceMeshDisplayed(s)) continue;
-        for (int32_t e = 0; e < s->edgeCount; ++e) drawNodeToNodeLine(s->edges[e]->nodes[0], s->edges[e]->nodes[1]);
-    }
+    selectMarkingPen(colour);
+    draw();
     selectContrastPen();
     if (!onCanvas) {
         endWindowDrawing();
@@ -166,6 +169,25 @@ void drawSurfaceMeshMarking(SurfaceMesh* const* surfaces, int32_t count, ViewMar
     }
     currentDrawingDc.dc = saved;
     presentCanvasInMainView();
+}
+
+// Only the displayed meshes are marked.
+void drawSurfaceMeshMarking(SurfaceMesh* const* surfaces, int32_t count, ViewMarking colour) {
+    if (count <= 0) return;
+    drawViewMarking(colour, [&] {
+        for (int32_t i = 0; i < count; ++i) {
+            const SurfaceMesh* s = surfaces[i];
+            if (!s || !isSurfaceMeshDisplayed(s)) continue;
+            for (int32_t e = 0; e < s->edgeCount; ++e) drawNodeToNodeLine(s->edges[e]->nodes[0], s->edges[e]->nodes[1]);
+        }
+    });
+}
+
+void drawPointMarking(const double* xyz, int32_t count, ViewMarking colour) {
+    if (count <= 0) return;
+    drawViewMarking(colour, [&] {
+        for (int32_t i = 0; i < count; ++i) drawPointHighlightMarker(xyz + 3 * i);
+    });
 }
 
 void answerRedrawRequest(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild) {
@@ -193,6 +215,7 @@ void installMainViewHandlers() {
         .drawMainViewFromSnapshot = drawCanvasFromSnapshot,
         .discardViewSnapshot = deleteViewSnapshot,
         .markSurfaceMeshEdges = drawSurfaceMeshMarking,
+        .markViewPoints = drawPointMarking,
         .isViewSnapshotHeld = [] { return isImageAllocated(&viewSnapshotImage); },
     });
 }

@@ -13,6 +13,8 @@
 #include "graphics/views/view_projection.h"
 #include "platform/input_simulation.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
+#include "shell/view_images.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -228,6 +230,52 @@ TEST_F(AbsorptionInTheView, TheClickedMeshTakesTheNearNodesButNotThoseOfAnInterf
     EXPECT_NEAR(right->elements[0]->nodes[1]->coordinates[0], 1.005, 1e-15);
     EXPECT_NEAR(right->elements[0]->nodes[2]->coordinates[0], 0.005, 1e-15);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+}
+
+// Pure red pixels of the view's image within `reach` of the point's pixel, and in all.
+struct RedCount {
+    int32_t near = 0, all = 0;
+};
+RedCount redPixelsAround(const double point[3], int32_t reach) {
+    PicturePixels p;
+    EXPECT_TRUE(readViewPixels(&p));
+    int32_t w[2];
+    projectPointToWindow(point, w);
+    RedCount count;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if ((p.pixels[(size_t)y * p.width + x] & 0xffffffu) != 0xff0000u) continue;
+            ++count.all;
+            if (std::abs(x - w[0]) <= reach && std::abs(y - w[1]) <= reach) ++count.near;
+        }
+    return count;
+}
+
+// The absorbed node's place is marked in red over the redrawn view, and nothing else is;
+// the next drawing of the view takes the mark away.
+TEST_F(AbsorptionInTheView, TheAbsorbedNodesPlaceIsMarkedInRedUntilTheViewIsDrawnAgain) {
+    if (HasFatalFailure()) return;
+    const double absorbedAt[3] = {0.005, 0, 0};
+    ASSERT_EQ(redPixelsAround(absorbedAt, 4).all, 0) << "a view with no red before";
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    double inside[3] = {0.2, 0.2, 0};
+    int32_t w[2];
+    projectPointToWindow(inside, w);
+    clickInView(w[0], w[1]);
+    static SurfaceMesh* picked;
+    picked = modelTables.surfaceMeshTable[0];
+    ASSERT_TRUE(pumpUntil([] { return picked->selected == 1; }, 3000));
+    setModalDialogObserver(answerAbsorption);
+    answered = false;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Absorb Nodes"));
+    ASSERT_TRUE(pumpUntil([] { return answered && modelTables.nodeCount == 5; }, 5000));
+    saveScreenshot(mainFrameWindow, "node-absorption-red-mark");
+    // The marker is a 6 by 6 outline about the node's pixel.
+    const RedCount marked = redPixelsAround(absorbedAt, 4);
+    EXPECT_GE(marked.near, 16);
+    EXPECT_EQ(marked.all, marked.near);
+    requestRedraw(viewRedrawGraphic);
+    EXPECT_EQ(redPixelsAround(absorbedAt, 4).all, 0);
 }
 
 }  // namespace
