@@ -44,7 +44,9 @@ struct MohrCircleState {
     // "Multi-step images": the other steps' circles drawn as outlines over the shown one's,
     // from every step's element-node stresses (laid out as pickStepNodeStresses) kept at open.
     uint8_t showMultiStepImages;
-    std::vector<std::vector<std::vector<std::array<double, 6>>>> stepNodeStresses;
+    std::vector<StepNodeStresses> stepNodeStresses;
+    // The same at the integration points when the run kept them (a step's rows empty else).
+    std::vector<StepNodeStresses> stepPointStresses;
     int16_t cubeSize;
     int16_t labelFontCode;               // the font of the diagram's labels (mohrLabelFont...)
     int16_t savedTool;

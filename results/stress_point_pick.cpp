@@ -8,6 +8,7 @@
 #include "geometry/point_location.h"
 #include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -265,10 +266,51 @@ namespace {
 struct PickStepStresses {
     int32_t componentCount;
     std::vector<std::vector<std::array<double, 6>>> nodes;
+    StepNodeStresses points;             // empty unless loaded for the step
 };
-PickStepStresses stepStresses = {3, {}};
+PickStepStresses stepStresses = {3, {}, {}};
+
+// Asked quietly: results of other runs hold no integration-point stresses.
+bool holdsPointStresses() {
+    return resultPointStresses < resultArea.resultDirectorySize && resultArea.resultDirectory[resultPointStresses] != 0;
+}
 
 }  // namespace
+
+bool prepareIntegrationPointStresses() {
+    if (!holdsPointStresses()) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (Element* element = modelTables.elementTable[e])
+            element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
+    return true;
+}
+
+// Values run component by component, then element by element, point by point.
+bool loadIntegrationPointStresses(int32_t n, StepNodeStresses& rows) {
+    rows.clear();
+    if (!holdsPointStresses()) return false;
+    int32_t count = 0, points = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (const Element* element = modelTables.elementTable[e]) points += element->integrationPointCount;
+    if (points <= 0 || !loadResultComponent(resultPointStresses, 0, n, evaluateStoredComponent, &count)) return false;
+    rows.assign((size_t)modelTables.elementCount, {});
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        rows[(size_t)e].assign((size_t)std::max<int16_t>(element->integrationPointCount, 0), {0, 0, 0, 0, 0, 0});
+        for (auto& row : rows[(size_t)e]) {
+            for (int32_t c = 0; c < n; ++c)
+                if ((int64_t)c * points + at < count) row[(size_t)c] = getResultValue(c * points + at);
+            ++at;
+        }
+    }
+    return true;
+}
+
+bool loadPickStepPointStresses(int32_t n) { return loadIntegrationPointStresses(n, stepStresses.points); }
+
+const StepNodeStresses& pickStepPointStresses() { return stepStresses.points; }
 
 bool loadPickStepStresses(int32_t n) {
     stepStresses.componentCount = n;
@@ -294,9 +336,15 @@ bool loadPickStepStresses(int32_t n) {
 
 const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses() { return stepStresses.nodes; }
 
-void clearPickStepStresses() { stepStresses.nodes.clear(); }
+void clearPickStepStresses() {
+    stepStresses.nodes.clear();
+    stepStresses.points.clear();
+}
 
 void computePickedPointStress(double out[6]) {
+    if (picked.integrationPointResults &&
+        pickedIntegrationPointStress(stepStresses.points, stepStresses.componentCount, out))
+        return;
     interpolatePickedPointStress(stepStresses.nodes, stepStresses.componentCount, out);
 }
 

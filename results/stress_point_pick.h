@@ -10,6 +10,10 @@
 struct Element;
 struct PropertySet;
 
+// A step's stresses by element table index: a row of six per element node, or per
+// integration point.
+using StepNodeStresses = std::vector<std::vector<std::array<double, 6>>>;
+
 struct PickedStressPoint {
     Element* element;                    // null while nothing is picked
     PropertySet* propertySet;
@@ -74,7 +78,18 @@ int16_t findNearestIntegrationPoint(const Element* element, const PropertySet* s
 bool loadPickStepStresses(int32_t componentCount);
 const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses();
 void clearPickStepStresses();
-// The loaded step's stress at the picked point, tension positive: plane elements weigh
+// Whether the results hold the stresses at the integration points; when they do, every
+// element's integrationPointCount is set to the rule the run recovered them by.
+bool prepareIntegrationPointStresses();
+// The loaded step's stresses at every element's integration points, in the layout of
+// componentCount, a row per point; false, rows empty, when the run kept none.
+bool loadIntegrationPointStresses(int32_t componentCount, StepNodeStresses& rows);
+// The same kept for computePickedPointStress, beside the node stresses of
+// loadPickStepStresses; cleared by clearPickStepStresses.
+bool loadPickStepPointStresses(int32_t componentCount);
+const StepNodeStresses& pickStepPointStresses();
+// The loaded step's stress at the picked point, tension positive: the picked integration
+// point's own row when its step's point stresses are loaded; else plane elements weigh
 // their nodes by the shape functions at the point, solids by the weights of the pick (the
 // mean of their nodes without them).
 void computePickedPointStress(double out[6]);

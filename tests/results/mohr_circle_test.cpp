@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/results/solved_cantilever.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -1960,4 +1961,73 @@ TEST_F(MohrPatchInFrame, TheAngleCaptionWritesThePlanesAngleUnderItsNormalStress
     EXPECT_LE(blueOn("mohr-angle-caption-off", "\xce\xb8=", x, y + 2, &ink), ink / 10) << "no θ=";
     EXPECT_LE(blueOn("mohr-angle-caption-off", "30\xc2\xb0", x + 16, y, &ink), ink / 10) << "no angle";
     EXPECT_GE(blueOn("mohr-angle-caption-off", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value stays";
+}
+
+// The cantilever of eight-node plane-stress quads (10 long, 1 deep, tip load 10 down), its
+// run keeping the stresses at the 2 x 2 Gauss points: a click takes the picked element's
+// Gauss point nearest the pointer, and the window shows that point's own stress, which
+// the beam formula sigma x = P (L - x) y / I gives at the point's place, not the stress
+// at the clicked place that the element's nodes interpolate to.
+class MohrCantileverInFrame : public InRunningFrame<SolvedCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (mohrCircleWindow) closeMohrCircleWindow(0);
+        InRunningFrame<SolvedCantilever>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+TEST_F(MohrCantileverInFrame, AClickShowsTheNearestGaussPointsOwnStressByTheBeamFormula) {
+    using namespace cantilever;
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    // Postpro > "Contour..." with its dialog taken as it opens.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_EQ(pickedStressPoint().integrationPointResults, 1);
+    const double I = h * h * h / 12.0;
+    auto beam = [&](double x, double y) { return P * (L - x) * y / I; };
+    // Elements 0.5 x 0.25; the 2 x 2 points of the element x 2.5 to 3, y 0.25 to 0.5 lie at
+    // its centre (2.75, 0.375) +- (0.25, 0.125) / sqrt 3.
+    const double gx = 0.25 / std::sqrt(3.0), gy = 0.125 / std::sqrt(3.0);
+    const struct {
+        double click[2], gauss[2];
+    } cases[] = {{{2.55, 0.49}, {2.75 - gx, 0.375 + gy}}, {{2.95, 0.26}, {2.75 + gx, 0.375 - gy}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click[0]);
+        const PixelPoint at = pixelOfModelPoint(c.click[0], c.click[1]);
+        forgetPickedStressPoint();
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+        const PickedStressPoint& picked = pickedStressPoint();
+        ASSERT_GE(picked.integrationPoint, 0);
+        // The rule's abscissa is tabled to seven figures.
+        EXPECT_NEAR(picked.modelPoint[0], c.gauss[0], 1e-6);
+        EXPECT_NEAR(picked.modelPoint[1], c.gauss[1], 1e-6);
+        // The stress element stands on the point.
+        const PixelPoint marker = pixelOfModelPoint(c.gauss[0], c.gauss[1]);
+        EXPECT_LE(std::abs(picked.screenPoint[0] - marker.x), 1);
+        EXPECT_LE(std::abs(picked.screenPoint[1] - marker.y), 1);
+        const double wanted = beam(c.gauss[0], c.gauss[1]), atClick = beam(c.click[0], c.click[1]);
+        const double sx = mohrCircleState().pointStress[0];
+        EXPECT_NEAR(sx, wanted, 0.01 * std::fabs(wanted)) << "beam formula at the Gauss point";
+        EXPECT_GT(std::fabs(sx - atClick), 0.05 * std::fabs(atClick)) << "the clicked place's stress";
+        EXPECT_LT(std::fabs(mohrCircleState().pointStress[1]), 0.01 * std::fabs(wanted));
+    }
+    saveScreenshot(mohrCircleWindow, "mohr-cantilever-gauss-point-window");
+    saveScreenshot(mainFrameWindow, "mohr-cantilever-gauss-point-view");
 }
