@@ -5,7 +5,10 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/integration_scheme.h"
+#include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
@@ -13,6 +16,8 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "results/clipping_plane.h"
+#include "results/result_windows.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -144,8 +149,79 @@ Element* findElementHoldingFace(const Element* face) {
 
 }  // namespace
 
+namespace {
+
+// The solid element becomes the picked point at model point `at` with its nodes' weights
+// there; the integration point is chosen for this element, by the distance in the model:
+// on screen the points behind the point fall on the ones in front of it.
+void takeSolidStressPoint(Element* element, PropertySet* set, Element* face, const double* weights,
+                          const double natural[3], const double at[3], int32_t x, int32_t y, bool* changedSign) {
+    picked.element = element;
+    picked.propertySet = set;
+    picked.face = face;
+    for (double& w : picked.nodeWeights) w = 0.0;
+    for (int16_t k = 0; k < element->nodeCount && k < 27; ++k) picked.nodeWeights[k] = weights[k];
+    picked.nodeWeightsSet = 1;
+    for (int m = 0; m < 3; ++m) picked.naturalPoint[m] = natural[m], picked.modelPoint[m] = at[m];
+    picked.screenPoint[0] = x, picked.screenPoint[1] = y;
+    double point[3];
+    picked.integrationPoint = findNearestSolidIntegrationPoint(element, set, at, point);
+    if (picked.integrationPointResults && picked.integrationPoint >= 0) {
+        double screen[3];
+        projectPointToScreen(point, screen, 3);
+        picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
+        for (int m = 0; m < 3; ++m) picked.modelPoint[m] = point[m];
+    }
+    const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+    if (changedSign) *changedSign = sign != picked.compressionPositive;
+    picked.compressionPositive = sign;
+}
+
+}  // namespace
+
+bool isClipPlaneStressView() {
+    return DisplayMode == displayContours && !clipSectionDiagramWindow && clipPlaneCutsContour();
+}
+
+bool clipPlanePointAtPixel(int32_t x, int32_t y, double point[3]) {
+    double screen[4][3];
+    for (int c = 0; c < 4; ++c) projectPointToScreen(clipPlaneCorners[c], screen[c], 3);
+    const double pixel[2] = {(double)x, (double)y};
+    static const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& t : halves) {
+        double w[3];
+        if (!computeBarycentricCoordinates(screen[t[0]], screen[t[1]], screen[t[2]], pixel, w)) continue;
+        for (int m = 0; m < 3; ++m)
+            point[m] = w[0] * clipPlaneCorners[t[0]][m] + w[1] * clipPlaneCorners[t[1]][m] + w[2] * clipPlaneCorners[t[2]][m];
+        return true;
+    }
+    return false;
+}
+
+bool pickClipPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
+    double at[3];
+    if (!clipPlanePointAtPixel(x, y, at)) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element->nodeCount > 27) continue;
+        PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!set || set->elementType != elementSolid) continue;
+        double natural[3];
+        if (!locatePointInElementByModelCoordinates(element, at, natural)) continue;
+        ShapeFunctionRecord record;
+        if (!evaluateShapeFunctionsByType(elementSolid, element->nodeCount, natural, 1, &record)) return false;
+        double weights[27];
+        for (int16_t k = 0; k < element->nodeCount; ++k) weights[k] = record.entries[k][0];
+        takeSolidStressPoint(element, set, nullptr, weights, natural, at, x, y, changedSign);
+        return true;
+    }
+    return false;
+}
+
 bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
     projectAllNodesToScreen();
+    // On the clipping plane's cut the click picks inside the model; off the cut the faces.
+    if (isClipPlaneStressView() && pickClipPlaneStressPoint(x, y, changedSign)) return true;
     double hit[3] = {0, 0, 0};
     int32_t s = -1, e = -1;
     if (!findAnySurfaceElementAtPoint(PixelPoint{x, y}, hit, &s, &e) || s < 0 || e < 0) return false;
@@ -161,32 +237,14 @@ bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
     if (!findPlaneNaturalCoordinates(face->nodeCount, corners, hit, natural) ||
         !planeShapeValues(face->nodeCount, natural[0], natural[1], shape))
         return false;
-    picked.element = element;
-    picked.propertySet = set;
-    picked.face = face;
-    for (double& w : picked.nodeWeights) w = 0.0;
+    double weights[27] = {};
     for (int16_t k = 0; k < face->nodeCount; ++k) {
         const int16_t j = (int16_t)(std::find(element->nodes, element->nodes + element->nodeCount, face->nodes[k]) -
                                     element->nodes);
-        picked.nodeWeights[j] += shape[k];
+        weights[j] += shape[k];
     }
-    picked.nodeWeightsSet = 1;
-    picked.naturalPoint[0] = natural[0], picked.naturalPoint[1] = natural[1], picked.naturalPoint[2] = 0.0;
-    for (int m = 0; m < 3; ++m) picked.modelPoint[m] = hit[m];
-    picked.screenPoint[0] = x, picked.screenPoint[1] = y;
-    // Chosen for the element found, by the distance in the model: on screen the points
-    // behind the face fall on the ones in front of it.
-    double at[3];
-    picked.integrationPoint = findNearestSolidIntegrationPoint(element, set, hit, at);
-    if (picked.integrationPointResults && picked.integrationPoint >= 0) {
-        double screen[3];
-        projectPointToScreen(at, screen, 3);
-        picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
-        for (int m = 0; m < 3; ++m) picked.modelPoint[m] = at[m];
-    }
-    const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
-    if (changedSign) *changedSign = sign != picked.compressionPositive;
-    picked.compressionPositive = sign;
+    const double faceNatural[3] = {natural[0], natural[1], 0.0};
+    takeSolidStressPoint(element, set, face, weights, faceNatural, hit, x, y, changedSign);
     return true;
 }
 

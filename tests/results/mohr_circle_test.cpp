@@ -30,6 +30,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/input_simulation.h"
+#include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
@@ -1542,6 +1543,78 @@ TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoin
     clickInView(3, 3);
     pumpFor(60);
     EXPECT_EQ(pickedStressPoint().element, kept);
+}
+
+// The contour shown on the clipping plane's cut, the plane normal to Y at y = 0.3 through
+// the bar: a click on the cut picks the brick cut there (x = 2 to 3 for the point
+// (2.3, 0.3, 0.8)), weighs its nodes at the point in the cut, and takes the brick's Gauss
+// point nearest in the model, by hand (2.5 - g, 0.5 - g, 0.5 + g) with g = 0.5 / sqrt 3.
+TEST_F(MohrSolidInFrame, AClickOnTheClippingPlanesCutPicksTheBrickCutThereAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Y"));
+    setClipPlaneNormalToAxis(1, 0.3);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    // Postpro > "Contour..." with "Clipping Plane" as the object.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::string(text) == "Clipping Plane") setControlSelection(objects, i);
+        }
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_TRUE(isClipPlaneStressView());
+    const double g = 0.5 / std::sqrt(3.0);
+    const double click[3] = {2.3, 0.3, 0.8}, gauss[3] = {2.5 - g, 0.5 - g, 0.5 + g};
+    double screen[3];
+    projectPointToScreen(click, screen, 3);
+    const int32_t px = (int32_t)std::lround(screen[0]), py = (int32_t)std::lround(screen[1]);
+    forgetPickedStressPoint();
+    clickInView(px, py);
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(40);
+    saveScreenshot(mainFrameWindow, "mohr-solid-clip-plane-pick");
+    const PickedStressPoint& picked = pickedStressPoint();
+    EXPECT_EQ(picked.face, nullptr) << "picked on the cut, not on a face";
+    ASSERT_EQ(picked.element->nodeCount, 8);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(picked.element->nodes[n]->coordinates[0], 2 - 1e-12);
+        EXPECT_LE(picked.element->nodes[n]->coordinates[0], 3 + 1e-12);
+    }
+    // The nodes' weights give a point of the cut under the pointer.
+    double sum = 0, at[3] = {0, 0, 0};
+    for (int n = 0; n < 8; ++n) {
+        sum += picked.nodeWeights[n];
+        for (int m = 0; m < 3; ++m) at[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+    EXPECT_NEAR(at[1], 0.3, 1e-9);
+    EXPECT_NEAR(at[0], click[0], 0.02);
+    EXPECT_NEAR(at[2], click[2], 0.02);
+    // The rule's abscissa 0.5773503 is stored to seven figures.
+    ASSERT_GE(picked.integrationPoint, 0);
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
+    const double bar[6] = {12, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
 }
 
 // The yield-surface window takes its point on a solid as the Mohr window does: a click on
