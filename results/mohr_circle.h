@@ -2,8 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the picks on the cross
-// planes' sections are not built.
+// LEAST: the caption and formula images are drawn as text.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "results/result_windows.h"
 
 #include <algorithm>
@@ -179,49 +180,89 @@ void takeSolidStressPoint(Element* element, PropertySet* set, Element* face, con
 
 }  // namespace
 
-bool isClipPlaneStressView() {
-    return DisplayMode == displayContours && !clipSectionDiagramWindow && clipPlaneCutsContour();
+bool isSectionStressView() {
+    return DisplayMode == displayContours && !clipSectionDiagramWindow && (crossPlanesCutContour() || clipPlaneCutsContour());
 }
 
-bool clipPlanePointAtPixel(int32_t x, int32_t y, double point[3]) {
+namespace {
+
+// The point of a quadrilateral of the model (corners in order) under a window pixel, by
+// the pixel's area coordinates in its projection, with its depth (greater nearer the viewer).
+bool quadPointAtPixel(const double corners[4][3], int32_t x, int32_t y, double point[3], double* depth) {
     double screen[4][3];
-    for (int c = 0; c < 4; ++c) projectPointToScreen(clipPlaneCorners[c], screen[c], 3);
+    for (int c = 0; c < 4; ++c) projectPointToScreen(corners[c], screen[c], 3);
     const double pixel[2] = {(double)x, (double)y};
     static const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : halves) {
         double w[3];
         if (!computeBarycentricCoordinates(screen[t[0]], screen[t[1]], screen[t[2]], pixel, w)) continue;
+        *depth = 0.0;
         for (int m = 0; m < 3; ++m)
-            point[m] = w[0] * clipPlaneCorners[t[0]][m] + w[1] * clipPlaneCorners[t[1]][m] + w[2] * clipPlaneCorners[t[2]][m];
+            point[m] = w[0] * corners[t[0]][m] + w[1] * corners[t[1]][m] + w[2] * corners[t[2]][m];
+        for (int k = 0; k < 3; ++k) *depth += w[k] * screen[t[k]][2];
         return true;
     }
     return false;
 }
 
-bool pickClipPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
-    double at[3];
-    if (!clipPlanePointAtPixel(x, y, at)) return false;
+// The first solid element, in table order, holding the model point, and its natural
+// coordinates there.
+Element* findSolidHoldingPoint(const double point[3], double natural[3]) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!element || element->nodeCount > 27) continue;
-        PropertySet* set = getPropertySetInCurrentStage(element);
+        const PropertySet* set = getPropertySetInCurrentStage(element);
         if (!set || set->elementType != elementSolid) continue;
-        double natural[3];
-        if (!locatePointInElementByModelCoordinates(element, at, natural)) continue;
-        ShapeFunctionRecord record;
-        if (!evaluateShapeFunctionsByType(elementSolid, element->nodeCount, natural, 1, &record)) return false;
-        double weights[27];
-        for (int16_t k = 0; k < element->nodeCount; ++k) weights[k] = record.entries[k][0];
-        takeSolidStressPoint(element, set, nullptr, weights, natural, at, x, y, changedSign);
-        return true;
+        if (locatePointInElementByModelCoordinates(element, point, natural)) return element;
     }
-    return false;
+    return nullptr;
+}
+
+}  // namespace
+
+bool sectionPointAtPixel(int32_t x, int32_t y, double point[3]) {
+    // The cut faces: the clipping plane's quadrilateral, or the three cross planes' faces
+    // round the octant taken away.
+    double faces[3][4][3];
+    int count = 0;
+    if (crossPlanesCutContour()) {
+        // For the view as it stands now.
+        computeCrossPlaneFaces();
+        for (int16_t k = 0; k < 3; ++k)
+            if (isCrossPlaneShown(k)) std::copy(&CrossPlanes.crossPlaneFaces[k][0][0], &CrossPlanes.crossPlaneFaces[k][0][0] + 12,
+                                                &faces[count++][0][0]);
+    } else {
+        std::copy(&clipPlaneCorners[0][0], &clipPlaneCorners[0][0] + 12, &faces[count++][0][0]);
+    }
+    bool found = false;
+    double nearest = -1e300;
+    for (int f = 0; f < count; ++f) {
+        double at[3], depth = 0, natural[3];
+        if (!quadPointAtPixel(faces[f], x, y, at, &depth) || depth <= nearest || !findSolidHoldingPoint(at, natural))
+            continue;
+        found = true, nearest = depth;
+        std::copy(at, at + 3, point);
+    }
+    return found;
+}
+
+bool pickSectionStressPoint(int32_t x, int32_t y, bool* changedSign) {
+    double at[3], natural[3];
+    if (!sectionPointAtPixel(x, y, at)) return false;
+    Element* element = findSolidHoldingPoint(at, natural);
+    if (!element) return false;
+    ShapeFunctionRecord record;
+    if (!evaluateShapeFunctionsByType(elementSolid, element->nodeCount, natural, 1, &record)) return false;
+    double weights[27];
+    for (int16_t k = 0; k < element->nodeCount; ++k) weights[k] = record.entries[k][0];
+    takeSolidStressPoint(element, getPropertySetInCurrentStage(element), nullptr, weights, natural, at, x, y, changedSign);
+    return true;
 }
 
 bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
     projectAllNodesToScreen();
-    // On the clipping plane's cut the click picks inside the model; off the cut the faces.
-    if (isClipPlaneStressView() && pickClipPlaneStressPoint(x, y, changedSign)) return true;
+    // On a cut the click picks inside the model; off the cut the faces.
+    if (isSectionStressView() && pickSectionStressPoint(x, y, changedSign)) return true;
     double hit[3] = {0, 0, 0};
     int32_t s = -1, e = -1;
     if (!findAnySurfaceElementAtPoint(PixelPoint{x, y}, hit, &s, &e) || s < 0 || e < 0) return false;

@@ -57,20 +57,21 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
 // The solid element under the model-view pixel: the displayed surface element nearest the
 // viewer along the view ray, the first analysis element holding all its nodes, the point
 // under the pixel on that face and the element's integration point nearest it in the
-// model. While the contour shows the clipping plane's cut, a click on the cut picks there
-// (pickClipPlaneStressPoint) before the faces are tried. False, the old point kept, off
+// model. While the contour shows a cut, a click on the cut picks there
+// (pickSectionStressPoint) before the faces are tried. False, the old point kept, off
 // the model or on an element without solid stress.
 bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign);
-// The contour display shows the clipping plane's cut (no section diagram open): a click on
-// the cut picks inside the model.
-bool isClipPlaneStressView();
-// The model point of the clipping plane under a window pixel, by the pixel's area
-// coordinates in the plane's projected quadrilateral; false off it.
-bool clipPlanePointAtPixel(int32_t x, int32_t y, double point[3]);
-// The first solid element, in table order, holding the clipping plane's point under the
-// pixel, its nodes weighed by its shape functions there and its integration point nearest
-// the point; false, the old point kept, where the cut holds no solid.
-bool pickClipPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
+// The contour display shows the clipping plane's or the cross planes' cut (no section
+// diagram open): a click on the cut picks inside the model.
+bool isSectionStressView();
+// The model point of the cut under a window pixel: on the clipping plane's quadrilateral,
+// or on the cross planes' faces, the nearest to the viewer that a solid holds; the point
+// by the pixel's area coordinates in the face's projection. False off the cut.
+bool sectionPointAtPixel(int32_t x, int32_t y, double point[3]);
+// The first solid element, in table order, holding that point, its nodes weighed by its
+// shape functions there and its integration point nearest the point; false, the old
+// point kept, off the cut.
+bool pickSectionStressPoint(int32_t x, int32_t y, bool* changedSign);
 // The pick of either kind by the model's dimension (solid stresses, componentCount 6).
 bool pickStressPointAtPixel(int32_t x, int32_t y, int32_t componentCount, bool* changedSign);
 // The integration point of a solid element nearest a model point (its rule by the element's

@@ -1265,9 +1265,13 @@ struct FrameLine {
     uint8_t rgb[3];
 };
 
+}  // namespace
+
 bool crossPlanesCutContour() {
     return (displayedObjectScope == 3 || ContourSettings.contourObject == 3) && analysisSettings.modelClass == modelVolume;
 }
+
+namespace {
 
 // The clipping plane's cut takes the same box, and its quadrilateral in red, while its tool
 // is off: the tool draws both itself on the window.

@@ -32,6 +32,7 @@
 #include "platform/input_simulation.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
+#include "results/cross_planes.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
@@ -732,10 +733,15 @@ TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPi
     EXPECT_EQ(mohrCircleState().dragJustEnded, 0);
     const PixelPoint further = pixelOfModelPoint(3.4, 1.2);
     dragInView({other, PixelPoint{(other.x + further.x) / 2, (other.y + further.y) / 2}, further});
-    static int32_t wantedX;
-    wantedX = further.x;
-    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().screenPoint[0] == wantedX; }, 3000));
-    EXPECT_EQ(pickedStressPoint().screenPoint[1], further.y);
+    // The run kept its integration-point stresses: the point goes to the Gauss point of the
+    // element x 3 to 4, y 1 to 2 nearest the pointer, (3.5 - g, 1.5 - g), g = 0.5 / sqrt 3.
+    const double g = 0.5 / std::sqrt(3.0);
+    static PixelPoint wanted;
+    wanted = pixelOfModelPoint(3.5 - g, 1.5 - g);
+    ASSERT_TRUE(pumpUntil([] {
+        return std::abs(pickedStressPoint().screenPoint[0] - wanted.x) <= 1 &&
+               std::abs(pickedStressPoint().screenPoint[1] - wanted.y) <= 1;
+    }, 3000));
     // The uniform patch: the same stress wherever the point goes.
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
@@ -1516,16 +1522,21 @@ TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoin
         ASSERT_NE(picked.face, nullptr);
         for (int n = 0; n < picked.face->nodeCount; ++n)
             EXPECT_EQ(picked.face->nodes[n]->coordinates[axis], level);
-        EXPECT_NEAR(picked.modelPoint[axis], level, 1e-9);
-        EXPECT_NEAR(picked.modelPoint[0], c.x, 0.05);
-        EXPECT_NEAR(picked.modelPoint[other], c.across, 0.05);
-        double weightSum = 0;
-        for (int n = 0; n < 8; ++n) weightSum += picked.nodeWeights[n];
+        // The nodes' weights give the point under the pointer on that face.
+        double weightSum = 0, hit[3] = {0, 0, 0};
+        for (int n = 0; n < 8; ++n) {
+            weightSum += picked.nodeWeights[n];
+            for (int m = 0; m < 3; ++m) hit[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+        }
         EXPECT_NEAR(weightSum, 1, 1e-12);
+        EXPECT_NEAR(hit[axis], level, 1e-9);
+        EXPECT_NEAR(hit[0], c.x, 0.05);
+        EXPECT_NEAR(hit[other], c.across, 0.05);
         ASSERT_GE(picked.integrationPoint, 0);
+        // The run kept its integration-point stresses: the point is the Gauss point.
         double at[3];
-        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, picked.modelPoint, at),
-                  picked.integrationPoint);
+        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, hit, at), picked.integrationPoint);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(picked.modelPoint[k], hand[k], 1e-7) << k;
         // The rule's abscissa 0.5773503 is stored to seven figures.
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], hand[k], 1e-7) << k;
         // The window's stress: σx = 12 alone, σ1 12 and σ2 = σ3 = 0.
@@ -1582,7 +1593,7 @@ TEST_F(MohrSolidInFrame, AClickOnTheClippingPlanesCutPicksTheBrickCutThereAndIts
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
     ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
     pumpFor(40);
-    ASSERT_TRUE(isClipPlaneStressView());
+    ASSERT_TRUE(isSectionStressView());
     const double g = 0.5 / std::sqrt(3.0);
     const double click[3] = {2.3, 0.3, 0.8}, gauss[3] = {2.5 - g, 0.5 - g, 0.5 + g};
     double screen[3];
@@ -1615,6 +1626,94 @@ TEST_F(MohrSolidInFrame, AClickOnTheClippingPlanesCutPicksTheBrickCutThereAndIts
     for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
     const double bar[6] = {12, 0, 0, 0, 0, 0};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
+}
+
+// The contour on the cross planes' cut, the common point typed as (2.7, 0.3, 0.3): a click
+// near the outer edge of the face most turned to the viewer (its two axes three quarters of
+// the way from the common point to the box corner nearest the viewer) picks the point of that face
+// under the pointer, the brick holding it and its Gauss point nearest, by hand.
+TEST_F(MohrSolidInFrame, AClickOnACrossPlanesFacePicksTheBrickCutThereAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2.7", "0.3", "0.3"}));
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::string(text) == "Cross Planes") setControlSelection(objects, i);
+        }
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    ASSERT_EQ(ContourSettings.contourObject, 3);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_TRUE(isSectionStressView());
+    for (int m = 0; m < 3; ++m) ASSERT_NEAR(CrossPlanes.crossPlanePositions[m], (m == 0 ? 2.7 : 0.3), 1e-12);
+    // The face of the plane most turned to the viewer: from the common point toward the box
+    // corner nearest the viewer, three quarters along each of its two axes.
+    int face = 0;
+    double best = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double n[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+        double v[3];
+        rotateToView(n, v, 3);
+        if (std::fabs(v[2]) > best) best = std::fabs(v[2]), face = k;
+    }
+    // The octant taken away lies on the viewer's side of each plane.
+    const double common[3] = {2.7, 0.3, 0.3}, lows[3] = {0, 0, 0}, highs[3] = {6, 1, 1};
+    double click[3];
+    for (int m = 0; m < 3; ++m) {
+        const double axis[3] = {m == 0 ? 1.0 : 0.0, m == 1 ? 1.0 : 0.0, m == 2 ? 1.0 : 0.0};
+        double v[3];
+        rotateToView(axis, v, 3);
+        const double corner = v[2] >= 0 ? highs[m] : lows[m];
+        click[m] = m == face ? common[m] : common[m] + 0.75 * (corner - common[m]);
+    }
+    const double g = 0.5 / std::sqrt(3.0);
+    double gauss[3];
+    for (int m = 0; m < 3; ++m) {
+        const double cell = std::floor(click[m]), local = click[m] - cell;
+        gauss[m] = cell + 0.5 + (local > 0.5 ? g : -g);
+    }
+    double screen[3];
+    projectPointToScreen(click, screen, 3);
+    forgetPickedStressPoint();
+    clickInView((int32_t)std::lround(screen[0]), (int32_t)std::lround(screen[1]));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(40);
+    saveScreenshot(mainFrameWindow, "mohr-solid-cross-plane-pick");
+    const PickedStressPoint& picked = pickedStressPoint();
+    SCOPED_TRACE(face);
+    EXPECT_EQ(picked.face, nullptr) << "picked on the cut, not on a face";
+    ASSERT_EQ(picked.element->nodeCount, 8);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(picked.element->nodes[n]->coordinates[0], std::floor(click[0]) - 1e-12);
+        EXPECT_LE(picked.element->nodes[n]->coordinates[0], std::floor(click[0]) + 1 + 1e-12);
+    }
+    double at[3] = {0, 0, 0};
+    for (int n = 0; n < 8; ++n)
+        for (int m = 0; m < 3; ++m) at[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(at[m], click[m], m == face ? 1e-9 : 0.02) << m;
+    ASSERT_GE(picked.integrationPoint, 0);
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 12, 1e-6);
 }
 
 // The yield-surface window takes its point on a solid as the Mohr window does: a click on
