@@ -164,20 +164,27 @@ void widenExtremesByLoadedStep() {
 
 // The diagram is scaled over every step, so that a step change keeps circles comparable;
 // the shown step's stresses stay loaded.
+// A run that kept its integration-point stresses has them read beside the node stresses:
+// a picked point then shows its own.
 void loadStepStresses() {
     mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
     mohrState.stepNodeStresses.clear();
+    mohrState.stepPointStresses.clear();
+    const bool points = prepareIntegrationPointStresses();
+    pickedStressPoint().integrationPointResults = points ? 1 : 0;
     if (mohrState.stepCount > 1) {
         for (int32_t k = 0; k < mohrState.stepCount; ++k) {
             showResultStep(mohrState.firstStep + k, false);
             const bool loaded = loadPickStepStresses(mohrState.componentCount);
             if (loaded) widenExtremesByLoadedStep();
-            mohrState.stepNodeStresses.push_back(loaded ? pickStepNodeStresses()
-                                                        : std::vector<std::vector<std::array<double, 6>>>{});
+            mohrState.stepNodeStresses.push_back(loaded ? pickStepNodeStresses() : StepNodeStresses{});
+            mohrState.stepPointStresses.emplace_back();
+            if (points) loadIntegrationPointStresses(mohrState.componentCount, mohrState.stepPointStresses.back());
         }
         showResultStep(mohrState.firstStep + mohrState.stepIndex, true);
     }
     if (loadPickStepStresses(mohrState.componentCount)) widenExtremesByLoadedStep();
+    if (points) loadPickStepPointStresses(mohrState.componentCount);
 }
 
 // The step's number as the user reads it, 1 upwards, and the count of steps.
@@ -367,7 +374,9 @@ void drawOtherStepCircles() {
     for (int32_t k = 0; k < mohrState.stepCount && k < (int32_t)mohrState.stepNodeStresses.size(); ++k) {
         if (k == mohrState.stepIndex || mohrState.stepNodeStresses[(size_t)k].empty()) continue;
         double st[6];
-        interpolatePickedPointStress(mohrState.stepNodeStresses[(size_t)k], mohrState.componentCount, st);
+        const bool atPoint = (size_t)k < mohrState.stepPointStresses.size() &&
+                             pickedIntegrationPointStress(mohrState.stepPointStresses[(size_t)k], mohrState.componentCount, st);
+        if (!atPoint) interpolatePickedPointStress(mohrState.stepNodeStresses[(size_t)k], mohrState.componentCount, st);
         if (pickedStressPoint().compressionPositive)
             for (double& c : st) c = -c;
         if (isThreeDimensional()) {
@@ -963,8 +972,10 @@ void closeMohrCircleWindow(int16_t code) {
     const bool elementShown = mohrState.stressElementShown != 0;
     mohrState.stressElementShown = 0;
     forgetPickedStressPoint();
+    pickedStressPoint().integrationPointResults = 0;
     clearPickStepStresses();
     mohrState.stepNodeStresses.clear();
+    mohrState.stepPointStresses.clear();
     closeWindowQuietly(window);
     // The model view without the stress element.
     if (elementShown && currentViewWindow) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
@@ -982,6 +993,7 @@ void selectMohrStep(int32_t index) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (Element* element = modelTables.elementTable[e]) element->index = e;
     loadPickStepStresses(mohrState.componentCount);
+    if (pickedStressPoint().integrationPointResults) loadPickStepPointStresses(mohrState.componentCount);
     refreshMohrPoint();
 }
 

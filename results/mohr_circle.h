@@ -2,8 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text; the picks on clipping
-// planes and sections are not built.
+// LEAST: the caption and formula images are drawn as text.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +43,9 @@ struct MohrCircleState {
     // "Multi-step images": the other steps' circles drawn as outlines over the shown one's,
     // from every step's element-node stresses (laid out as pickStepNodeStresses) kept at open.
     uint8_t showMultiStepImages;
-    std::vector<std::vector<std::vector<std::array<double, 6>>>> stepNodeStresses;
+    std::vector<StepNodeStresses> stepNodeStresses;
+    // The same at the integration points when the run kept them (a step's rows empty else).
+    std::vector<StepNodeStresses> stepPointStresses;
     int16_t cubeSize;
     int16_t labelFontCode;               // the font of the diagram's labels (mohrLabelFont...)
     int16_t savedTool;

@@ -5,14 +5,21 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/integration_scheme.h"
+#include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/product_variants.h"
+#include "results/clipping_plane.h"
+#include "results/cross_planes.h"
+#include "results/result_windows.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -144,8 +151,119 @@ Element* findElementHoldingFace(const Element* face) {
 
 }  // namespace
 
+namespace {
+
+// The solid element becomes the picked point at model point `at` with its nodes' weights
+// there; the integration point is chosen for this element, by the distance in the model:
+// on screen the points behind the point fall on the ones in front of it.
+void takeSolidStressPoint(Element* element, PropertySet* set, Element* face, const double* weights,
+                          const double natural[3], const double at[3], int32_t x, int32_t y, bool* changedSign) {
+    picked.element = element;
+    picked.propertySet = set;
+    picked.face = face;
+    for (double& w : picked.nodeWeights) w = 0.0;
+    for (int16_t k = 0; k < element->nodeCount && k < 27; ++k) picked.nodeWeights[k] = weights[k];
+    picked.nodeWeightsSet = 1;
+    for (int m = 0; m < 3; ++m) picked.naturalPoint[m] = natural[m], picked.modelPoint[m] = at[m];
+    picked.screenPoint[0] = x, picked.screenPoint[1] = y;
+    double point[3];
+    picked.integrationPoint = findNearestSolidIntegrationPoint(element, set, at, point);
+    if (picked.integrationPointResults && picked.integrationPoint >= 0) {
+        double screen[3];
+        projectPointToScreen(point, screen, 3);
+        picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
+        for (int m = 0; m < 3; ++m) picked.modelPoint[m] = point[m];
+    }
+    const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+    if (changedSign) *changedSign = sign != picked.compressionPositive;
+    picked.compressionPositive = sign;
+}
+
+}  // namespace
+
+bool isSectionStressView() {
+    return DisplayMode == displayContours && !clipSectionDiagramWindow && (crossPlanesCutContour() || clipPlaneCutsContour());
+}
+
+namespace {
+
+// The point of a quadrilateral of the model (corners in order) under a window pixel, by
+// the pixel's area coordinates in its projection, with its depth (greater nearer the viewer).
+bool quadPointAtPixel(const double corners[4][3], int32_t x, int32_t y, double point[3], double* depth) {
+    double screen[4][3];
+    for (int c = 0; c < 4; ++c) projectPointToScreen(corners[c], screen[c], 3);
+    const double pixel[2] = {(double)x, (double)y};
+    static const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& t : halves) {
+        double w[3];
+        if (!computeBarycentricCoordinates(screen[t[0]], screen[t[1]], screen[t[2]], pixel, w)) continue;
+        *depth = 0.0;
+        for (int m = 0; m < 3; ++m)
+            point[m] = w[0] * corners[t[0]][m] + w[1] * corners[t[1]][m] + w[2] * corners[t[2]][m];
+        for (int k = 0; k < 3; ++k) *depth += w[k] * screen[t[k]][2];
+        return true;
+    }
+    return false;
+}
+
+// The first solid element, in table order, holding the model point, and its natural
+// coordinates there.
+Element* findSolidHoldingPoint(const double point[3], double natural[3]) {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element->nodeCount > 27) continue;
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!set || set->elementType != elementSolid) continue;
+        if (locatePointInElementByModelCoordinates(element, point, natural)) return element;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool sectionPointAtPixel(int32_t x, int32_t y, double point[3]) {
+    // The cut faces: the clipping plane's quadrilateral, or the three cross planes' faces
+    // round the octant taken away.
+    double faces[3][4][3];
+    int count = 0;
+    if (crossPlanesCutContour()) {
+        // For the view as it stands now.
+        computeCrossPlaneFaces();
+        for (int16_t k = 0; k < 3; ++k)
+            if (isCrossPlaneShown(k)) std::copy(&CrossPlanes.crossPlaneFaces[k][0][0], &CrossPlanes.crossPlaneFaces[k][0][0] + 12,
+                                                &faces[count++][0][0]);
+    } else {
+        std::copy(&clipPlaneCorners[0][0], &clipPlaneCorners[0][0] + 12, &faces[count++][0][0]);
+    }
+    bool found = false;
+    double nearest = -1e300;
+    for (int f = 0; f < count; ++f) {
+        double at[3], depth = 0, natural[3];
+        if (!quadPointAtPixel(faces[f], x, y, at, &depth) || depth <= nearest || !findSolidHoldingPoint(at, natural))
+            continue;
+        found = true, nearest = depth;
+        std::copy(at, at + 3, point);
+    }
+    return found;
+}
+
+bool pickSectionStressPoint(int32_t x, int32_t y, bool* changedSign) {
+    double at[3], natural[3];
+    if (!sectionPointAtPixel(x, y, at)) return false;
+    Element* element = findSolidHoldingPoint(at, natural);
+    if (!element) return false;
+    ShapeFunctionRecord record;
+    if (!evaluateShapeFunctionsByType(elementSolid, element->nodeCount, natural, 1, &record)) return false;
+    double weights[27];
+    for (int16_t k = 0; k < element->nodeCount; ++k) weights[k] = record.entries[k][0];
+    takeSolidStressPoint(element, getPropertySetInCurrentStage(element), nullptr, weights, natural, at, x, y, changedSign);
+    return true;
+}
+
 bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
     projectAllNodesToScreen();
+    // On a cut the click picks inside the model; off the cut the faces.
+    if (isSectionStressView() && pickSectionStressPoint(x, y, changedSign)) return true;
     double hit[3] = {0, 0, 0};
     int32_t s = -1, e = -1;
     if (!findAnySurfaceElementAtPoint(PixelPoint{x, y}, hit, &s, &e) || s < 0 || e < 0) return false;
@@ -161,32 +279,14 @@ bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign) {
     if (!findPlaneNaturalCoordinates(face->nodeCount, corners, hit, natural) ||
         !planeShapeValues(face->nodeCount, natural[0], natural[1], shape))
         return false;
-    picked.element = element;
-    picked.propertySet = set;
-    picked.face = face;
-    for (double& w : picked.nodeWeights) w = 0.0;
+    double weights[27] = {};
     for (int16_t k = 0; k < face->nodeCount; ++k) {
         const int16_t j = (int16_t)(std::find(element->nodes, element->nodes + element->nodeCount, face->nodes[k]) -
                                     element->nodes);
-        picked.nodeWeights[j] += shape[k];
+        weights[j] += shape[k];
     }
-    picked.nodeWeightsSet = 1;
-    picked.naturalPoint[0] = natural[0], picked.naturalPoint[1] = natural[1], picked.naturalPoint[2] = 0.0;
-    for (int m = 0; m < 3; ++m) picked.modelPoint[m] = hit[m];
-    picked.screenPoint[0] = x, picked.screenPoint[1] = y;
-    // Chosen for the element found, by the distance in the model: on screen the points
-    // behind the face fall on the ones in front of it.
-    double at[3];
-    picked.integrationPoint = findNearestSolidIntegrationPoint(element, set, hit, at);
-    if (picked.integrationPointResults && picked.integrationPoint >= 0) {
-        double screen[3];
-        projectPointToScreen(at, screen, 3);
-        picked.screenPoint[0] = (int32_t)screen[0], picked.screenPoint[1] = (int32_t)screen[1];
-        for (int m = 0; m < 3; ++m) picked.modelPoint[m] = at[m];
-    }
-    const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
-    if (changedSign) *changedSign = sign != picked.compressionPositive;
-    picked.compressionPositive = sign;
+    const double faceNatural[3] = {natural[0], natural[1], 0.0};
+    takeSolidStressPoint(element, set, face, weights, faceNatural, hit, x, y, changedSign);
     return true;
 }
 
@@ -266,8 +366,14 @@ namespace {
 struct PickStepStresses {
     int32_t componentCount;
     std::vector<std::vector<std::array<double, 6>>> nodes;
+    StepNodeStresses points;             // empty unless loaded for the step
 };
-PickStepStresses stepStresses = {3, {}};
+PickStepStresses stepStresses = {3, {}, {}};
+
+// Asked quietly: results of other runs hold no integration-point stresses.
+bool holdsPointStresses() {
+    return resultPointStresses < resultArea.resultDirectorySize && resultArea.resultDirectory[resultPointStresses] != 0;
+}
 
 // The sibling programs' stresses are components of their own, each at the list position
 // the step's tensor slots give; the out-of-plane one they do not give stays 0.
@@ -291,6 +397,41 @@ bool loadImportedTensorStresses(int32_t n) {
 }
 
 }  // namespace
+
+bool prepareIntegrationPointStresses() {
+    if (!holdsPointStresses()) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (Element* element = modelTables.elementTable[e])
+            element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
+    return true;
+}
+
+// Values run component by component, then element by element, point by point.
+bool loadIntegrationPointStresses(int32_t n, StepNodeStresses& rows) {
+    rows.clear();
+    if (!holdsPointStresses()) return false;
+    int32_t count = 0, points = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (const Element* element = modelTables.elementTable[e]) points += element->integrationPointCount;
+    if (points <= 0 || !loadResultComponent(resultPointStresses, 0, n, evaluateStoredComponent, &count)) return false;
+    rows.assign((size_t)modelTables.elementCount, {});
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        rows[(size_t)e].assign((size_t)std::max<int16_t>(element->integrationPointCount, 0), {0, 0, 0, 0, 0, 0});
+        for (auto& row : rows[(size_t)e]) {
+            for (int32_t c = 0; c < n; ++c)
+                if ((int64_t)c * points + at < count) row[(size_t)c] = getResultValue(c * points + at);
+            ++at;
+        }
+    }
+    return true;
+}
+
+bool loadPickStepPointStresses(int32_t n) { return loadIntegrationPointStresses(n, stepStresses.points); }
+
+const StepNodeStresses& pickStepPointStresses() { return stepStresses.points; }
 
 bool loadPickStepStresses(int32_t n) {
     stepStresses.componentCount = n;
@@ -317,9 +458,15 @@ bool loadPickStepStresses(int32_t n) {
 
 const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses() { return stepStresses.nodes; }
 
-void clearPickStepStresses() { stepStresses.nodes.clear(); }
+void clearPickStepStresses() {
+    stepStresses.nodes.clear();
+    stepStresses.points.clear();
+}
 
 void computePickedPointStress(double out[6]) {
+    if (picked.integrationPointResults &&
+        pickedIntegrationPointStress(stepStresses.points, stepStresses.componentCount, out))
+        return;
     interpolatePickedPointStress(stepStresses.nodes, stepStresses.componentCount, out);
 }
 

@@ -10,6 +10,10 @@
 struct Element;
 struct PropertySet;
 
+// A step's stresses by element table index: a row of six per element node, or per
+// integration point.
+using StepNodeStresses = std::vector<std::vector<std::array<double, 6>>>;
+
 struct PickedStressPoint {
     Element* element;                    // null while nothing is picked
     PropertySet* propertySet;
@@ -53,8 +57,21 @@ bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
 // The solid element under the model-view pixel: the displayed surface element nearest the
 // viewer along the view ray, the first analysis element holding all its nodes, the point
 // under the pixel on that face and the element's integration point nearest it in the
-// model. False, the old point kept, off the model or on an element without solid stress.
+// model. While the contour shows a cut, a click on the cut picks there
+// (pickSectionStressPoint) before the faces are tried. False, the old point kept, off
+// the model or on an element without solid stress.
 bool pickSolidStressPoint(int32_t x, int32_t y, bool* changedSign);
+// The contour display shows the clipping plane's or the cross planes' cut (no section
+// diagram open): a click on the cut picks inside the model.
+bool isSectionStressView();
+// The model point of the cut under a window pixel: on the clipping plane's quadrilateral,
+// or on the cross planes' faces, the nearest to the viewer that a solid holds; the point
+// by the pixel's area coordinates in the face's projection. False off the cut.
+bool sectionPointAtPixel(int32_t x, int32_t y, double point[3]);
+// The first solid element, in table order, holding that point, its nodes weighed by its
+// shape functions there and its integration point nearest the point; false, the old
+// point kept, off the cut.
+bool pickSectionStressPoint(int32_t x, int32_t y, bool* changedSign);
 // The pick of either kind by the model's dimension (solid stresses, componentCount 6).
 bool pickStressPointAtPixel(int32_t x, int32_t y, int32_t componentCount, bool* changedSign);
 // The integration point of a solid element nearest a model point (its rule by the element's
@@ -74,7 +91,18 @@ int16_t findNearestIntegrationPoint(const Element* element, const PropertySet* s
 bool loadPickStepStresses(int32_t componentCount);
 const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses();
 void clearPickStepStresses();
-// The loaded step's stress at the picked point, tension positive: plane elements weigh
+// Whether the results hold the stresses at the integration points; when they do, every
+// element's integrationPointCount is set to the rule the run recovered them by.
+bool prepareIntegrationPointStresses();
+// The loaded step's stresses at every element's integration points, in the layout of
+// componentCount, a row per point; false, rows empty, when the run kept none.
+bool loadIntegrationPointStresses(int32_t componentCount, StepNodeStresses& rows);
+// The same kept for computePickedPointStress, beside the node stresses of
+// loadPickStepStresses; cleared by clearPickStepStresses.
+bool loadPickStepPointStresses(int32_t componentCount);
+const StepNodeStresses& pickStepPointStresses();
+// The loaded step's stress at the picked point, tension positive: the picked integration
+// point's own row when its step's point stresses are loaded; else plane elements weigh
 // their nodes by the shape functions at the point, solids by the weights of the pick (the
 // mean of their nodes without them).
 void computePickedPointStress(double out[6]);

@@ -1,6 +1,5 @@
 #include "results/yield_histories.h"
 
-#include "attributes/records/integration_scheme.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -73,29 +72,8 @@ bool loadCamClayStep(size_t s) {
     return true;
 }
 
-// The loaded step's stresses at every element's integration points; false when the run
-// kept none. Values run component by component, then element by element, point by point.
 bool loadPointStep(size_t s) {
-    if (!holdsGroup(resultPointStresses)) return false;
-    const int32_t n = histories.stressComponentCount;
-    int32_t count = 0, points = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (const Element* element = modelTables.elementTable[e]) points += element->integrationPointCount;
-    if (points <= 0 || !loadResultComponent(resultPointStresses, 0, n, evaluateStoredComponent, &count)) return false;
-    StepNodeStresses& rows = histories.pointStressHistory[s];
-    rows.assign((size_t)modelTables.elementCount, {});
-    int32_t at = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        if (!element) continue;
-        rows[(size_t)e].assign((size_t)std::max<int16_t>(element->integrationPointCount, 0), {0, 0, 0, 0, 0, 0});
-        for (auto& row : rows[(size_t)e]) {
-            for (int32_t c = 0; c < n; ++c)
-                if ((int64_t)c * points + at < count) row[(size_t)c] = getResultValue(c * points + at);
-            ++at;
-        }
-    }
-    return true;
+    return loadIntegrationPointStresses(histories.stressComponentCount, histories.pointStressHistory[s]);
 }
 
 // The loaded step's principal stresses at the element nodes; a step without them keeps 0.
@@ -138,13 +116,8 @@ void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t com
     histories.nodalStressHistory.resize(steps);
     histories.principalStressHistory.resize(steps);
     // The rule each element's points were recovered by, as the block lays them out.
-    bool points = holdsGroup(resultPointStresses);
-    if (points) {
-        histories.pointStressHistory.resize(steps);
-        for (int32_t e = 0; e < modelTables.elementCount; ++e)
-            if (Element* element = modelTables.elementTable[e])
-                element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
-    }
+    bool points = prepareIntegrationPointStresses();
+    if (points) histories.pointStressHistory.resize(steps);
     histories.hydrostaticStepMax.assign(steps, -1e29);
     histories.hydrostaticStepMin.assign(steps, 1e29);
     if (camClay) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-// A step's stresses by element table index, a row of six per element node.
-using StepNodeStresses = std::vector<std::vector<std::array<double, 6>>>;
+#include "results/stress_point_pick.h"
+
 // A step's principal stresses by element table index, a row per element node.
 using StepNodePrincipals = std::vector<std::vector<std::array<float, 3>>>;
 

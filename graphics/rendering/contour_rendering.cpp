@@ -1265,11 +1265,13 @@ struct FrameLine {
     uint8_t rgb[3];
 };
 
+}  // namespace
+
 bool crossPlanesCutContour() {
     return (displayedObjectScope == 3 || ContourSettings.contourObject == 3) && analysisSettings.modelClass == modelVolume;
 }
 
-bool clipPlaneCutsContour();
+namespace {
 
 // The clipping plane's cut takes the same box, and its quadrilateral in red, while its tool
 // is off: the tool draws both itself on the window.
@@ -1857,10 +1859,14 @@ void paintFacesWithModelColour(const std::vector<RenderFace*>& all, const std::s
 }
 
 
+}  // namespace
+
 bool clipPlaneCutsContour() {
     return (displayedObjectScope == 2 || ContourSettings.contourObject == 2) && analysisSettings.modelClass == modelVolume &&
            !crossPlanesCutContour();
 }
+
+namespace {
 
 // +1 when the plane's normal points toward the viewer: the side of positive distance goes.
 double clipPlaneRemovedSide() {

@@ -38,6 +38,10 @@ void modulateImageByShading();
 // with 2 bytes the shading pixel's red is the factor and the band's lowest green bit stays.
 void modulatePixelsByShading(uint8_t* band, const uint8_t* shading, int32_t width, int32_t height, int32_t rowBytes,
                              int16_t bytesPerPixel);
+// The contour of a volume model is drawn on the cross planes' cut, respectively on the
+// clipping plane's (the cross planes not shown).
+bool crossPlanesCutContour();
+bool clipPlaneCutsContour();
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);

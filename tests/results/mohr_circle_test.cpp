@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/results/solved_cantilever.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -29,7 +30,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/input_simulation.h"
+#include "results/clipping_plane.h"
 #include "results/contours_animation.h"
+#include "results/cross_planes.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
@@ -730,10 +733,15 @@ TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPi
     EXPECT_EQ(mohrCircleState().dragJustEnded, 0);
     const PixelPoint further = pixelOfModelPoint(3.4, 1.2);
     dragInView({other, PixelPoint{(other.x + further.x) / 2, (other.y + further.y) / 2}, further});
-    static int32_t wantedX;
-    wantedX = further.x;
-    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().screenPoint[0] == wantedX; }, 3000));
-    EXPECT_EQ(pickedStressPoint().screenPoint[1], further.y);
+    // The run kept its integration-point stresses: the point goes to the Gauss point of the
+    // element x 3 to 4, y 1 to 2 nearest the pointer, (3.5 - g, 1.5 - g), g = 0.5 / sqrt 3.
+    const double g = 0.5 / std::sqrt(3.0);
+    static PixelPoint wanted;
+    wanted = pixelOfModelPoint(3.5 - g, 1.5 - g);
+    ASSERT_TRUE(pumpUntil([] {
+        return std::abs(pickedStressPoint().screenPoint[0] - wanted.x) <= 1 &&
+               std::abs(pickedStressPoint().screenPoint[1] - wanted.y) <= 1;
+    }, 3000));
     // The uniform patch: the same stress wherever the point goes.
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
@@ -1514,16 +1522,21 @@ TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoin
         ASSERT_NE(picked.face, nullptr);
         for (int n = 0; n < picked.face->nodeCount; ++n)
             EXPECT_EQ(picked.face->nodes[n]->coordinates[axis], level);
-        EXPECT_NEAR(picked.modelPoint[axis], level, 1e-9);
-        EXPECT_NEAR(picked.modelPoint[0], c.x, 0.05);
-        EXPECT_NEAR(picked.modelPoint[other], c.across, 0.05);
-        double weightSum = 0;
-        for (int n = 0; n < 8; ++n) weightSum += picked.nodeWeights[n];
+        // The nodes' weights give the point under the pointer on that face.
+        double weightSum = 0, hit[3] = {0, 0, 0};
+        for (int n = 0; n < 8; ++n) {
+            weightSum += picked.nodeWeights[n];
+            for (int m = 0; m < 3; ++m) hit[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+        }
         EXPECT_NEAR(weightSum, 1, 1e-12);
+        EXPECT_NEAR(hit[axis], level, 1e-9);
+        EXPECT_NEAR(hit[0], c.x, 0.05);
+        EXPECT_NEAR(hit[other], c.across, 0.05);
         ASSERT_GE(picked.integrationPoint, 0);
+        // The run kept its integration-point stresses: the point is the Gauss point.
         double at[3];
-        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, picked.modelPoint, at),
-                  picked.integrationPoint);
+        EXPECT_EQ(findNearestSolidIntegrationPoint(picked.element, picked.propertySet, hit, at), picked.integrationPoint);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(picked.modelPoint[k], hand[k], 1e-7) << k;
         // The rule's abscissa 0.5773503 is stored to seven figures.
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], hand[k], 1e-7) << k;
         // The window's stress: σx = 12 alone, σ1 12 and σ2 = σ3 = 0.
@@ -1541,6 +1554,166 @@ TEST_F(MohrSolidInFrame, AClickOnAFacePicksTheBrickUnderItAndItsNearestGaussPoin
     clickInView(3, 3);
     pumpFor(60);
     EXPECT_EQ(pickedStressPoint().element, kept);
+}
+
+// The contour shown on the clipping plane's cut, the plane normal to Y at y = 0.3 through
+// the bar: a click on the cut picks the brick cut there (x = 2 to 3 for the point
+// (2.3, 0.3, 0.8)), weighs its nodes at the point in the cut, and takes the brick's Gauss
+// point nearest in the model, by hand (2.5 - g, 0.5 - g, 0.5 + g) with g = 0.5 / sqrt 3.
+TEST_F(MohrSolidInFrame, AClickOnTheClippingPlanesCutPicksTheBrickCutThereAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Y"));
+    setClipPlaneNormalToAxis(1, 0.3);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    // Postpro > "Contour..." with "Clipping Plane" as the object.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::string(text) == "Clipping Plane") setControlSelection(objects, i);
+        }
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_TRUE(isSectionStressView());
+    const double g = 0.5 / std::sqrt(3.0);
+    const double click[3] = {2.3, 0.3, 0.8}, gauss[3] = {2.5 - g, 0.5 - g, 0.5 + g};
+    double screen[3];
+    projectPointToScreen(click, screen, 3);
+    const int32_t px = (int32_t)std::lround(screen[0]), py = (int32_t)std::lround(screen[1]);
+    forgetPickedStressPoint();
+    clickInView(px, py);
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(40);
+    saveScreenshot(mainFrameWindow, "mohr-solid-clip-plane-pick");
+    const PickedStressPoint& picked = pickedStressPoint();
+    EXPECT_EQ(picked.face, nullptr) << "picked on the cut, not on a face";
+    ASSERT_EQ(picked.element->nodeCount, 8);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(picked.element->nodes[n]->coordinates[0], 2 - 1e-12);
+        EXPECT_LE(picked.element->nodes[n]->coordinates[0], 3 + 1e-12);
+    }
+    // The nodes' weights give a point of the cut under the pointer.
+    double sum = 0, at[3] = {0, 0, 0};
+    for (int n = 0; n < 8; ++n) {
+        sum += picked.nodeWeights[n];
+        for (int m = 0; m < 3; ++m) at[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+    EXPECT_NEAR(at[1], 0.3, 1e-9);
+    EXPECT_NEAR(at[0], click[0], 0.02);
+    EXPECT_NEAR(at[2], click[2], 0.02);
+    // The rule's abscissa 0.5773503 is stored to seven figures.
+    ASSERT_GE(picked.integrationPoint, 0);
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
+    const double bar[6] = {12, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
+}
+
+// The contour on the cross planes' cut, the common point typed as (2.7, 0.3, 0.3): a click
+// near the outer edge of the face most turned to the viewer (its two axes three quarters of
+// the way from the common point to the box corner nearest the viewer) picks the point of that face
+// under the pointer, the brick holding it and its Gauss point nearest, by hand.
+TEST_F(MohrSolidInFrame, AClickOnACrossPlanesFacePicksTheBrickCutThereAndItsNearestGaussPoint) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2.7", "0.3", "0.3"}));
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::string(text) == "Cross Planes") setControlSelection(objects, i);
+        }
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    ASSERT_EQ(ContourSettings.contourObject, 3);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_TRUE(isSectionStressView());
+    for (int m = 0; m < 3; ++m) ASSERT_NEAR(CrossPlanes.crossPlanePositions[m], (m == 0 ? 2.7 : 0.3), 1e-12);
+    // The face of the plane most turned to the viewer: from the common point toward the box
+    // corner nearest the viewer, three quarters along each of its two axes.
+    int face = 0;
+    double best = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double n[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+        double v[3];
+        rotateToView(n, v, 3);
+        if (std::fabs(v[2]) > best) best = std::fabs(v[2]), face = k;
+    }
+    // The octant taken away lies on the viewer's side of each plane.
+    const double common[3] = {2.7, 0.3, 0.3}, lows[3] = {0, 0, 0}, highs[3] = {6, 1, 1};
+    double click[3];
+    for (int m = 0; m < 3; ++m) {
+        const double axis[3] = {m == 0 ? 1.0 : 0.0, m == 1 ? 1.0 : 0.0, m == 2 ? 1.0 : 0.0};
+        double v[3];
+        rotateToView(axis, v, 3);
+        const double corner = v[2] >= 0 ? highs[m] : lows[m];
+        click[m] = m == face ? common[m] : common[m] + 0.75 * (corner - common[m]);
+    }
+    const double g = 0.5 / std::sqrt(3.0);
+    double gauss[3];
+    for (int m = 0; m < 3; ++m) {
+        const double cell = std::floor(click[m]), local = click[m] - cell;
+        gauss[m] = cell + 0.5 + (local > 0.5 ? g : -g);
+    }
+    double screen[3];
+    projectPointToScreen(click, screen, 3);
+    forgetPickedStressPoint();
+    clickInView((int32_t)std::lround(screen[0]), (int32_t)std::lround(screen[1]));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(40);
+    saveScreenshot(mainFrameWindow, "mohr-solid-cross-plane-pick");
+    const PickedStressPoint& picked = pickedStressPoint();
+    SCOPED_TRACE(face);
+    EXPECT_EQ(picked.face, nullptr) << "picked on the cut, not on a face";
+    ASSERT_EQ(picked.element->nodeCount, 8);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(picked.element->nodes[n]->coordinates[0], std::floor(click[0]) - 1e-12);
+        EXPECT_LE(picked.element->nodes[n]->coordinates[0], std::floor(click[0]) + 1 + 1e-12);
+    }
+    double at[3] = {0, 0, 0};
+    for (int n = 0; n < 8; ++n)
+        for (int m = 0; m < 3; ++m) at[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(at[m], click[m], m == face ? 1e-9 : 0.02) << m;
+    ASSERT_GE(picked.integrationPoint, 0);
+    for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 12, 1e-6);
 }
 
 // The yield-surface window takes its point on a solid as the Mohr window does: a click on
@@ -1960,4 +2133,73 @@ TEST_F(MohrPatchInFrame, TheAngleCaptionWritesThePlanesAngleUnderItsNormalStress
     EXPECT_LE(blueOn("mohr-angle-caption-off", "\xce\xb8=", x, y + 2, &ink), ink / 10) << "no θ=";
     EXPECT_LE(blueOn("mohr-angle-caption-off", "30\xc2\xb0", x + 16, y, &ink), ink / 10) << "no angle";
     EXPECT_GE(blueOn("mohr-angle-caption-off", "0.359", x, y - 10, &ink), ink * 9 / 10) << "the value stays";
+}
+
+// The cantilever of eight-node plane-stress quads (10 long, 1 deep, tip load 10 down), its
+// run keeping the stresses at the 2 x 2 Gauss points: a click takes the picked element's
+// Gauss point nearest the pointer, and the window shows that point's own stress, which
+// the beam formula sigma x = P (L - x) y / I gives at the point's place, not the stress
+// at the clicked place that the element's nodes interpolate to.
+class MohrCantileverInFrame : public InRunningFrame<SolvedCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (mohrCircleWindow) closeMohrCircleWindow(0);
+        InRunningFrame<SolvedCantilever>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+TEST_F(MohrCantileverInFrame, AClickShowsTheNearestGaussPointsOwnStressByTheBeamFormula) {
+    using namespace cantilever;
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    // Postpro > "Contour..." with its dialog taken as it opens.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_EQ(pickedStressPoint().integrationPointResults, 1);
+    const double I = h * h * h / 12.0;
+    auto beam = [&](double x, double y) { return P * (L - x) * y / I; };
+    // Elements 0.5 x 0.25; the 2 x 2 points of the element x 2.5 to 3, y 0.25 to 0.5 lie at
+    // its centre (2.75, 0.375) +- (0.25, 0.125) / sqrt 3.
+    const double gx = 0.25 / std::sqrt(3.0), gy = 0.125 / std::sqrt(3.0);
+    const struct {
+        double click[2], gauss[2];
+    } cases[] = {{{2.55, 0.49}, {2.75 - gx, 0.375 + gy}}, {{2.95, 0.26}, {2.75 + gx, 0.375 - gy}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click[0]);
+        const PixelPoint at = pixelOfModelPoint(c.click[0], c.click[1]);
+        forgetPickedStressPoint();
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+        const PickedStressPoint& picked = pickedStressPoint();
+        ASSERT_GE(picked.integrationPoint, 0);
+        // The rule's abscissa is tabled to seven figures.
+        EXPECT_NEAR(picked.modelPoint[0], c.gauss[0], 1e-6);
+        EXPECT_NEAR(picked.modelPoint[1], c.gauss[1], 1e-6);
+        // The stress element stands on the point.
+        const PixelPoint marker = pixelOfModelPoint(c.gauss[0], c.gauss[1]);
+        EXPECT_LE(std::abs(picked.screenPoint[0] - marker.x), 1);
+        EXPECT_LE(std::abs(picked.screenPoint[1] - marker.y), 1);
+        const double wanted = beam(c.gauss[0], c.gauss[1]), atClick = beam(c.click[0], c.click[1]);
+        const double sx = mohrCircleState().pointStress[0];
+        EXPECT_NEAR(sx, wanted, 0.01 * std::fabs(wanted)) << "beam formula at the Gauss point";
+        EXPECT_GT(std::fabs(sx - atClick), 0.05 * std::fabs(atClick)) << "the clicked place's stress";
+        EXPECT_LT(std::fabs(mohrCircleState().pointStress[1]), 0.01 * std::fabs(wanted));
+    }
+    saveScreenshot(mohrCircleWindow, "mohr-cantilever-gauss-point-window");
+    saveScreenshot(mainFrameWindow, "mohr-cantilever-gauss-point-view");
 }
