@@ -2090,10 +2090,65 @@ struct LoopJoin {
     double score = 1e29, y = 0;
 };
 
+// The front nodes a join may reach, filed in square cells of the largest edge size: each
+// with its loop, the largest size of its edges whose ends lie on two front edges only, and
+// its place in loop and edge order (ties go to the first, as a plain scan would find them).
+struct JoinCandidates {
+    struct Entry {
+        size_t loop;
+        const RegionNode* node;
+        double density;
+        size_t order;
+    };
+    double cell = 1;
+    std::unordered_map<int64_t, std::vector<Entry>> cells;
+    std::vector<std::vector<uint8_t>> linked;   // two loops sharing a node
+    static int64_t keyOfCell(int64_t ix, int64_t iy) { return ix * 1000003 + iy; }
+    int64_t keyOf(double x, double y) const {
+        return keyOfCell(static_cast<int64_t>(std::floor(x / cell)), static_cast<int64_t>(std::floor(y / cell)));
+    }
+};
+
+JoinCandidates fileJoinCandidates(const std::map<const RegionNode*, int32_t>& uses) {
+    PavingRun& run = thePavingRun;
+    JoinCandidates c;
+    double largest = 0;
+    for (const FrontLoop& loop : run.loops)
+        for (const FrontEdge& edge : loop.edges) largest = std::max(largest, edge.density);
+    c.cell = largest > 0 ? largest : 1;
+    std::unordered_map<const RegionNode*, std::pair<int64_t, size_t>> filed;   // node: cell, entry
+    size_t order = 0;
+    std::unordered_map<const RegionNode*, std::vector<size_t>> loopsOf;
+    for (size_t o = 0; o < run.loops.size(); ++o)
+        for (const FrontEdge& g : run.loops[o].edges) {
+            std::vector<size_t>& in = loopsOf[g.nodeA];
+            if (in.empty() || in.back() != o) in.push_back(o);
+            if (uses.at(g.nodeA) > 2 || uses.at(g.nodeB) > 2) continue;
+            for (const RegionNode* q : {g.nodeA, g.nodeB}) {
+                ++order;
+                auto f = filed.find(q);
+                if (f != filed.end()) {
+                    JoinCandidates::Entry& entry = c.cells[f->second.first][f->second.second];
+                    entry.density = std::max(entry.density, g.density);
+                    continue;
+                }
+                const int64_t key = c.keyOf(q->coordinates[0], q->coordinates[1]);
+                std::vector<JoinCandidates::Entry>& list = c.cells[key];
+                filed[q] = {key, list.size()};
+                list.push_back({o, q, g.density, order});
+            }
+        }
+    c.linked.assign(run.loops.size(), std::vector<uint8_t>(run.loops.size(), 0));
+    for (const auto& [node, in] : loopsOf)
+        for (size_t a : in)
+            for (size_t b : in) c.linked[a][b] = 1;
+    return c;
+}
+
 // The node of another loop (one sharing no node with E's) nearest in front of edge e of
 // loop l and within its own edge's size: over E it scores its height, beyond E's ends its
 // distance to that end, provided it lies in front of the neighbouring edge too.
-void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionNode*, int32_t>& uses, LoopJoin* best) {
+void findNearestNodeOfOtherLoop(size_t l, size_t e, const JoinCandidates& candidates, LoopJoin* best) {
     PavingRun& run = thePavingRun;
     const FrontLoop& loop = run.loops[l];
     const size_t m = loop.edges.size();
@@ -2102,16 +2157,17 @@ void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionN
     const double* b = E.nodeB->coordinates;
     const double lowX = std::min(a[0], b[0]) - E.density, highX = std::max(a[0], b[0]) + E.density;
     const double lowY = std::min(a[1], b[1]) - E.density, highY = std::max(a[1], b[1]) + E.density;
-    std::set<const RegionNode*> own;
-    for (const FrontEdge& edge : loop.edges) own.insert(edge.nodeA);
-    for (size_t o = 0; o < run.loops.size(); ++o) {
-        if (o == l || run.loops[o].edges.empty()) continue;
-        const std::vector<FrontEdge>& edges = run.loops[o].edges;
-        if (std::any_of(edges.begin(), edges.end(), [&](const FrontEdge& g) { return own.count(g.nodeA) > 0; })) continue;
-        for (const FrontEdge& G : edges) {
-            if (uses.at(G.nodeA) > 2 || uses.at(G.nodeB) > 2) continue;
-            for (const RegionNode* q : {G.nodeA, G.nodeB}) {
-                const double* x = q->coordinates;
+    size_t bestOrder = SIZE_MAX;
+    const int64_t x0 = static_cast<int64_t>(std::floor(lowX / candidates.cell)), x1 = static_cast<int64_t>(std::floor(highX / candidates.cell));
+    const int64_t y0 = static_cast<int64_t>(std::floor(lowY / candidates.cell)), y1 = static_cast<int64_t>(std::floor(highY / candidates.cell));
+    for (int64_t ix = x0; ix <= x1; ++ix)
+        for (int64_t iy = y0; iy <= y1; ++iy) {
+            auto found = candidates.cells.find(JoinCandidates::keyOfCell(ix, iy));
+            if (found == candidates.cells.end()) continue;
+            for (const JoinCandidates::Entry& entry : found->second) {
+                const size_t o = entry.loop;
+                if (o == l || candidates.linked[l][o]) continue;
+                const double* x = entry.node->coordinates;
                 if (x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY) continue;
                 const double u = (x[0] - a[0]) * E.tangent[0] + (x[1] - a[1]) * E.tangent[1];
                 const double v = (x[0] - a[0]) * E.inwardNormal[0] + (x[1] - a[1]) * E.inwardNormal[1];
@@ -2128,10 +2184,13 @@ void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionN
                     end = u > E.length ? 1 : 0;
                     score = std::hypot(x[0] - o2[0], x[1] - o2[1]);
                 }
-                if (score < G.density && score < best->score) *best = {l, e, o, q, end, score, v};
+                if (!(score < entry.density)) continue;
+                if (score < best->score || (best->node && score == best->score && bestOrder != SIZE_MAX && entry.order < bestOrder)) {
+                    *best = {l, e, o, entry.node, end, score, v};
+                    bestOrder = entry.order;
+                }
             }
         }
-    }
 }
 
 // Loop l's node p and loop o's node q made one: q dropped and p kept (at their midpoint
@@ -2197,12 +2256,13 @@ int32_t joinFrontLoops() {
         std::map<const RegionNode*, int32_t> uses;
         for (const FrontLoop& loop : run.loops)
             for (const FrontEdge& edge : loop.edges) ++uses[edge.nodeA], ++uses[edge.nodeB];
+        const JoinCandidates candidates = fileJoinCandidates(uses);
         LoopJoin best;
         for (size_t l = 0; l < run.loops.size(); ++l)
             for (size_t e = 0; e < run.loops[l].edges.size(); ++e) {
                 LoopJoin found;
                 found.score = best.score;
-                findNearestNodeOfOtherLoop(l, e, uses, &found);
+                findNearestNodeOfOtherLoop(l, e, candidates, &found);
                 if (!found.node) continue;
                 const FrontEdge& E = run.loops[l].edges[e];
                 if (!refused.count({found.end ? E.nodeB : E.nodeA, found.node})) best = found;

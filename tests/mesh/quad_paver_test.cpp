@@ -1415,7 +1415,9 @@ TEST_F(QuadPaver, TheHoledPlateJoinedDuringTheRowsKeepsItsSidesNodesInFewQuadril
         for (RegionNode* n : outline[0]) {
             const double x = n->coordinates[0], y = n->coordinates[1];
             bool corner = (x == 0 || x == 10) && (y == 0 || y == 6);
-            if (!corner) EXPECT_LE(quads[n], 3) << "level " << level << " at (" << x << ", " << y << ")";
+            if (!corner) {
+                EXPECT_LE(quads[n], 3) << "level " << level << " at (" << x << ", " << y << ")";
+            }
         }
         EXPECT_LE(worst, 44 + 1e-6) << level;
     }
