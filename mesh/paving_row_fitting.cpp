@@ -408,6 +408,7 @@ bool makeLengthTransition(FrontLoop* loop, size_t edge, bool forward, size_t fir
     }
     RegionNode* node1 = addNodeAt(n1);
     RegionNode* node2 = addNodeAt(n2);
+    node1->cornerInserted = node2->cornerInserted = q->cornerInserted = 1;
     auto quad = [&](std::array<RegionNode*, 4> nodes, bool back) {
         if (back) std::reverse(nodes.begin(), nodes.end());
         RegionElement* e = createRegionElement(4);

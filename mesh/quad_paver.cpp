@@ -842,6 +842,17 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
         appendRegionElement(element);
         ++thePavingRun.rowQuadCount;
     }
+    // A wedge's two row ends are squared by the front smoothing; its middle node stays for now.
+    for (int32_t i = 0; i < m; ++i) {
+        const size_t s = at(i);
+        if (!on(i) || !wedged[s] || row[s].size() != 3) continue;
+        RegionNode* first = nodeOf(plan.resolve(row[s][0]));
+        RegionNode* middle = nodeOf(plan.resolve(row[s][1]));
+        RegionNode* last = nodeOf(plan.resolve(row[s][2]));
+        first->squareCorner = last->squareCorner = 1;
+        first->wedgeNode = middle;
+        middle->rowNew = 1;
+    }
     int32_t rowNumber = 0;
     for (const FrontEdge& edge : loop->edges) rowNumber = std::max(rowNumber, edge.row + 1);
     FrontLoop next;
@@ -953,10 +964,23 @@ bool splitElementAtSharpCorner(RegionNode* f, RegionNode* c, RegionNode* o, Regi
             const Point& w = (*q)[(k + 2) % 4];
             if (cross(v[0] - u[0], v[1] - u[1], w[0] - v[0], w[1] - v[1]) <= 0) return false;
         }
+    // A boundary node cannot be smoothed: its corner split in two must stay fair on both sides.
+    if (other->fixedMark)
+        for (const auto* q : {&kept, &fresh})
+            for (size_t k = 0; k < 4; ++k) {
+                const Point& v = (*q)[k];
+                if (v != pointOf(other)) continue;
+                const Point& u = (*q)[(k + 3) % 4];
+                const Point& w = (*q)[(k + 1) % 4];
+                double corner = std::atan2(std::fabs(cross(u[0] - v[0], u[1] - v[1], w[0] - v[0], w[1] - v[1])),
+                                           (u[0] - v[0]) * (w[0] - v[0]) + (u[1] - v[1]) * (w[1] - v[1]));
+                if (corner < 0.873) return false;
+            }
     double xyz[3] = {mid[0], mid[1], 0};
     RegionNode* n = addRegionNode(xyz);
     n->targetSpacing = 0.5 * (f->targetSpacing + c->targetSpacing);
     if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, n);
+    n->cornerInserted = 1;
     behind->nodes[at] = n;
     RegionElement* quad = createRegionElement(4);
     quad->nodes[0] = n, quad->nodes[1] = fBefore ? o : other, quad->nodes[2] = c, quad->nodes[3] = fBefore ? other : o;
@@ -2066,10 +2090,65 @@ struct LoopJoin {
     double score = 1e29, y = 0;
 };
 
+// The front nodes a join may reach, filed in square cells of the largest edge size: each
+// with its loop, the largest size of its edges whose ends lie on two front edges only, and
+// its place in loop and edge order (ties go to the first, as a plain scan would find them).
+struct JoinCandidates {
+    struct Entry {
+        size_t loop;
+        const RegionNode* node;
+        double density;
+        size_t order;
+    };
+    double cell = 1;
+    std::unordered_map<int64_t, std::vector<Entry>> cells;
+    std::vector<std::vector<uint8_t>> linked;   // two loops sharing a node
+    static int64_t keyOfCell(int64_t ix, int64_t iy) { return ix * 1000003 + iy; }
+    int64_t keyOf(double x, double y) const {
+        return keyOfCell(static_cast<int64_t>(std::floor(x / cell)), static_cast<int64_t>(std::floor(y / cell)));
+    }
+};
+
+JoinCandidates fileJoinCandidates(const std::map<const RegionNode*, int32_t>& uses) {
+    PavingRun& run = thePavingRun;
+    JoinCandidates c;
+    double largest = 0;
+    for (const FrontLoop& loop : run.loops)
+        for (const FrontEdge& edge : loop.edges) largest = std::max(largest, edge.density);
+    c.cell = largest > 0 ? largest : 1;
+    std::unordered_map<const RegionNode*, std::pair<int64_t, size_t>> filed;   // node: cell, entry
+    size_t order = 0;
+    std::unordered_map<const RegionNode*, std::vector<size_t>> loopsOf;
+    for (size_t o = 0; o < run.loops.size(); ++o)
+        for (const FrontEdge& g : run.loops[o].edges) {
+            std::vector<size_t>& in = loopsOf[g.nodeA];
+            if (in.empty() || in.back() != o) in.push_back(o);
+            if (uses.at(g.nodeA) > 2 || uses.at(g.nodeB) > 2) continue;
+            for (const RegionNode* q : {g.nodeA, g.nodeB}) {
+                ++order;
+                auto f = filed.find(q);
+                if (f != filed.end()) {
+                    JoinCandidates::Entry& entry = c.cells[f->second.first][f->second.second];
+                    entry.density = std::max(entry.density, g.density);
+                    continue;
+                }
+                const int64_t key = c.keyOf(q->coordinates[0], q->coordinates[1]);
+                std::vector<JoinCandidates::Entry>& list = c.cells[key];
+                filed[q] = {key, list.size()};
+                list.push_back({o, q, g.density, order});
+            }
+        }
+    c.linked.assign(run.loops.size(), std::vector<uint8_t>(run.loops.size(), 0));
+    for (const auto& [node, in] : loopsOf)
+        for (size_t a : in)
+            for (size_t b : in) c.linked[a][b] = 1;
+    return c;
+}
+
 // The node of another loop (one sharing no node with E's) nearest in front of edge e of
 // loop l and within its own edge's size: over E it scores its height, beyond E's ends its
 // distance to that end, provided it lies in front of the neighbouring edge too.
-void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionNode*, int32_t>& uses, LoopJoin* best) {
+void findNearestNodeOfOtherLoop(size_t l, size_t e, const JoinCandidates& candidates, LoopJoin* best) {
     PavingRun& run = thePavingRun;
     const FrontLoop& loop = run.loops[l];
     const size_t m = loop.edges.size();
@@ -2078,16 +2157,17 @@ void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionN
     const double* b = E.nodeB->coordinates;
     const double lowX = std::min(a[0], b[0]) - E.density, highX = std::max(a[0], b[0]) + E.density;
     const double lowY = std::min(a[1], b[1]) - E.density, highY = std::max(a[1], b[1]) + E.density;
-    std::set<const RegionNode*> own;
-    for (const FrontEdge& edge : loop.edges) own.insert(edge.nodeA);
-    for (size_t o = 0; o < run.loops.size(); ++o) {
-        if (o == l || run.loops[o].edges.empty()) continue;
-        const std::vector<FrontEdge>& edges = run.loops[o].edges;
-        if (std::any_of(edges.begin(), edges.end(), [&](const FrontEdge& g) { return own.count(g.nodeA) > 0; })) continue;
-        for (const FrontEdge& G : edges) {
-            if (uses.at(G.nodeA) > 2 || uses.at(G.nodeB) > 2) continue;
-            for (const RegionNode* q : {G.nodeA, G.nodeB}) {
-                const double* x = q->coordinates;
+    size_t bestOrder = SIZE_MAX;
+    const int64_t x0 = static_cast<int64_t>(std::floor(lowX / candidates.cell)), x1 = static_cast<int64_t>(std::floor(highX / candidates.cell));
+    const int64_t y0 = static_cast<int64_t>(std::floor(lowY / candidates.cell)), y1 = static_cast<int64_t>(std::floor(highY / candidates.cell));
+    for (int64_t ix = x0; ix <= x1; ++ix)
+        for (int64_t iy = y0; iy <= y1; ++iy) {
+            auto found = candidates.cells.find(JoinCandidates::keyOfCell(ix, iy));
+            if (found == candidates.cells.end()) continue;
+            for (const JoinCandidates::Entry& entry : found->second) {
+                const size_t o = entry.loop;
+                if (o == l || candidates.linked[l][o]) continue;
+                const double* x = entry.node->coordinates;
                 if (x[0] < lowX || x[0] > highX || x[1] < lowY || x[1] > highY) continue;
                 const double u = (x[0] - a[0]) * E.tangent[0] + (x[1] - a[1]) * E.tangent[1];
                 const double v = (x[0] - a[0]) * E.inwardNormal[0] + (x[1] - a[1]) * E.inwardNormal[1];
@@ -2104,10 +2184,13 @@ void findNearestNodeOfOtherLoop(size_t l, size_t e, const std::map<const RegionN
                     end = u > E.length ? 1 : 0;
                     score = std::hypot(x[0] - o2[0], x[1] - o2[1]);
                 }
-                if (score < G.density && score < best->score) *best = {l, e, o, q, end, score, v};
+                if (!(score < entry.density)) continue;
+                if (score < best->score || (best->node && score == best->score && bestOrder != SIZE_MAX && entry.order < bestOrder)) {
+                    *best = {l, e, o, entry.node, end, score, v};
+                    bestOrder = entry.order;
+                }
             }
         }
-    }
 }
 
 // Loop l's node p and loop o's node q made one: q dropped and p kept (at their midpoint
@@ -2173,12 +2256,13 @@ int32_t joinFrontLoops() {
         std::map<const RegionNode*, int32_t> uses;
         for (const FrontLoop& loop : run.loops)
             for (const FrontEdge& edge : loop.edges) ++uses[edge.nodeA], ++uses[edge.nodeB];
+        const JoinCandidates candidates = fileJoinCandidates(uses);
         LoopJoin best;
         for (size_t l = 0; l < run.loops.size(); ++l)
             for (size_t e = 0; e < run.loops[l].edges.size(); ++e) {
                 LoopJoin found;
                 found.score = best.score;
-                findNearestNodeOfOtherLoop(l, e, uses, &found);
+                findNearestNodeOfOtherLoop(l, e, candidates, &found);
                 if (!found.node) continue;
                 const FrontEdge& E = run.loops[l].edges[e];
                 if (!refused.count({found.end ? E.nodeB : E.nodeA, found.node})) best = found;
@@ -2287,6 +2371,171 @@ int32_t layTransitionRows(FrontLoop* loop) {
     return 0;
 }
 
+namespace {
+
+Point unitOf(double x, double y) {
+    double l = std::hypot(x, y);
+    return l > 0 ? Point{x / l, y / l} : Point{0, 0};
+}
+
+// The corners following n in e: a, b (opposite) and c.
+void cornersAfter(const RegionElement* e, const RegionNode* n, Point* a, Point* b, Point* c) {
+    int32_t k = cornerIndex(e, n);
+    *a = pointOf(e->nodes[(k + 1) % 4]), *b = pointOf(e->nodes[(k + 2) % 4]), *c = pointOf(e->nodes[(k + 3) % 4]);
+}
+
+// The mean of the corners that make each quadrilateral of the row square on its diagonal.
+Point relocateNodeOfOneElement(const RegionNode* n, const std::vector<RegionElement*>& around, size_t firstElement,
+                               const std::unordered_map<const RegionElement*, size_t>& position) {
+    Point sum{0, 0};
+    int32_t count = 0;
+    for (const RegionElement* e : around) {
+        if (position.at(e) < firstElement) continue;
+        Point a, b, c;
+        cornersAfter(e, n, &a, &b, &c);
+        Point ua = unitOf(a[0] - b[0], a[1] - b[1]), uc = unitOf(c[0] - b[0], c[1] - b[1]);
+        Point dir = unitOf(ua[0] + uc[0], ua[1] + uc[1]);
+        double h = 0.5 * std::hypot(c[0] - a[0], c[1] - a[1]);
+        sum[0] += 0.5 * (a[0] + c[0]) + h * dir[0], sum[1] += 0.5 * (a[1] + c[1]) + h * dir[1];
+        ++count;
+    }
+    return count ? Point{sum[0] / count, sum[1] / count} : pointOf(n);
+}
+
+// About the node C the two quadrilaterals share: n keeps its distance to C, turned to the
+// mean of the two parallelogram points.
+Point relocateNodeBetweenTwoElements(const RegionNode* n, const RegionElement* e1, const RegionElement* e2) {
+    const RegionNode* shared = nullptr;
+    for (int k = 0; k < 4 && !shared; ++k)
+        if (e1->nodes[k] != n && cornerIndex(e2, e1->nodes[k]) >= 0) shared = e1->nodes[k];
+    if (!shared) return pointOf(n);
+    const Point pc = pointOf(shared), pn = pointOf(n);
+    double d = std::hypot(pn[0] - pc[0], pn[1] - pc[1]);
+    Point t{0, 0};
+    for (const RegionElement* e : {e1, e2}) {
+        Point a, b, c;
+        cornersAfter(e, n, &a, &b, &c);
+        t[0] += 0.5 * (a[0] + c[0] - b[0]), t[1] += 0.5 * (a[1] + c[1] - b[1]);
+    }
+    double vx = t[0] - pc[0], vy = t[1] - pc[1], v = std::hypot(vx, vy);
+    if (v <= 1e-15) return pn;
+    return {pc[0] + d * vx / v, pc[1] + d * vy / v};
+}
+
+// n keeps its distance to the shared node C and stands square to the line through the
+// two quadrilaterals' far corners b1, C, b2.
+Point squareNodeBetweenTwoElements(const RegionNode* n, const RegionElement* e1, const RegionElement* e2) {
+    Point a1, b1, c1, a2, b2, c2;
+    cornersAfter(e1, n, &a1, &b1, &c1);
+    cornersAfter(e2, n, &a2, &b2, &c2);
+    const int32_t k1 = cornerIndex(e1, n), k2 = cornerIndex(e2, n);
+    const RegionNode* na1 = e1->nodes[(k1 + 1) % 4];
+    const RegionNode* nc1 = e1->nodes[(k1 + 3) % 4];
+    const RegionNode* na2 = e2->nodes[(k2 + 1) % 4];
+    const RegionNode* nc2 = e2->nodes[(k2 + 3) % 4];
+    Point c;
+    double sign;
+    if (na1 == nc2) c = a1, sign = 1;
+    else if (na1 == na2) c = a1, sign = -1;
+    else if (nc1 == na2) c = c1, sign = 1;
+    else c = c1, sign = -1;
+    const Point pn = pointOf(n);
+    double d = std::hypot(pn[0] - c[0], pn[1] - c[1]);
+    Point d1{c[0] - b1[0], c[1] - b1[1]}, d2{pn[0] - c[0], pn[1] - c[1]};
+    Point d3 = sign < 0 ? Point{pn[0] - c[0], pn[1] - c[1]} : Point{c[0] - pn[0], c[1] - pn[1]};
+    Point d4 = sign < 0 ? Point{c[0] - b2[0], c[1] - b2[1]} : Point{b2[0] - c[0], b2[1] - c[1]};
+    // In the plane both cross products lie along the normal: only their signs count.
+    auto side = [](const Point& u, const Point& v) {
+        double z = cross(u[0], u[1], v[0], v[1]);
+        return z > 0 ? 1.0 : z < 0 ? -1.0 : 0.0;
+    };
+    double nz = side(d1, d2) + side(d3, d4);
+    if (nz == 0) return pn;
+    nz = nz > 0 ? 1 : -1;
+    Point u1 = unitOf(d1[0], d1[1]), u4 = unitOf(d4[0], d4[1]);
+    Point w = unitOf(u1[0] + u4[0], u1[1] + u4[1]);
+    Point along = unitOf(-nz * w[1], nz * w[0]);
+    if (along[0] == 0 && along[1] == 0) return pn;
+    return {c[0] + d * along[0], c[1] + d * along[1]};
+}
+
+}  // namespace
+
+int32_t smoothFrontNodes(size_t firstElement) {
+    PavingRun& run = thePavingRun;
+    std::unordered_map<const RegionNode*, int32_t> frontEdges;
+    for (const FrontLoop& loop : run.loops)
+        for (const FrontEdge& edge : loop.edges) ++frontEdges[edge.nodeA], ++frontEdges[edge.nodeB];
+    std::unordered_map<const RegionElement*, size_t> position;
+    std::unordered_map<const RegionNode*, std::vector<RegionElement*>> around;
+    for (size_t i = 0; i < regionMeshLists.elements.size(); ++i) {
+        RegionElement* e = regionMeshLists.elements[i];
+        position[e] = i;
+        for (int k = 0; k < e->nodeCount; ++k) around[e->nodes[k]].push_back(e);
+    }
+    // The movable nodes in table order, with the quadrilaterals they lie in.
+    std::vector<RegionNode*> one, two;
+    for (RegionNode* n : regionMeshLists.nodeTable) {
+        auto f = frontEdges.find(n);
+        if (f == frontEdges.end() || f->second > 2 || n->rowNew || n->cornerInserted || n->fixedMark || n->placedMark) continue;
+        const std::vector<RegionElement*>& es = around[n];
+        bool quads = std::all_of(es.begin(), es.end(), [](const RegionElement* e) { return e->nodeCount == 4; });
+        if (!quads) continue;
+        if (es.size() == 1) one.push_back(n);
+        if (es.size() == 2) two.push_back(n);
+    }
+    std::set<RegionNode*> moved;
+    auto sweep = [&](const std::vector<RegionNode*>& nodes, bool reverse, bool single) {
+        std::vector<std::pair<RegionNode*, Point>> to;
+        for (size_t j = 0; j < nodes.size(); ++j) {
+            RegionNode* n = nodes[reverse ? nodes.size() - 1 - j : j];
+            const std::vector<RegionElement*>& es = around[n];
+            Point p = single ? relocateNodeOfOneElement(n, es, firstElement, position)
+                             : n->squareCorner ? squareNodeBetweenTwoElements(n, es[0], es[1])
+                                               : relocateNodeBetweenTwoElements(n, es[0], es[1]);
+            to.push_back({n, p});
+        }
+        std::vector<std::pair<RegionNode*, Point>> from;
+        for (auto& [n, p] : to) {
+            from.push_back({n, pointOf(n)});
+            n->coordinates[0] = p[0], n->coordinates[1] = p[1];
+        }
+        // A move that folds a quadrilateral goes back, with the others of that quadrilateral.
+        for (bool undone = true; undone;) {
+            undone = false;
+            for (auto& [n, p] : from) {
+                if (n->coordinates[0] == p[0] && n->coordinates[1] == p[1]) continue;
+                bool convex = std::all_of(around[n].begin(), around[n].end(), [](const RegionElement* e) {
+                    for (int k = 0; k < 4; ++k) {
+                        const double* a = e->nodes[k]->coordinates;
+                        const double* b = e->nodes[(k + 1) % 4]->coordinates;
+                        const double* c = e->nodes[(k + 2) % 4]->coordinates;
+                        if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
+                    }
+                    return true;
+                });
+                if (convex) continue;
+                n->coordinates[0] = p[0], n->coordinates[1] = p[1];
+                undone = true;
+            }
+        }
+        for (auto& [n, p] : from)
+            if (n->coordinates[0] != p[0] || n->coordinates[1] != p[1]) moved.insert(n);
+    };
+    for (int round = 0; round < 2; ++round) {
+        sweep(one, false, true), sweep(one, true, true);
+        sweep(two, false, false), sweep(two, true, false);
+    }
+    for (FrontLoop& loop : run.loops)
+        for (FrontEdge& edge : loop.edges) {
+            fillEdge(&edge);
+            edge.visited = 0;
+            edge.nodeA->rowNew = edge.nodeB->rowNew = 0;
+        }
+    run.frontNodesSmoothed += static_cast<int32_t>(moved.size());
+    return static_cast<int32_t>(moved.size());
+}
+
 int32_t closeFrontLoops() {
     PavingRun& run = thePavingRun;
     auto inside = [](const Point& p, const std::vector<RegionNode*>& polygon) {
@@ -2359,6 +2608,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.loopsJoined = 0;
     run.loopsJoinedCount = 0;
     run.transitionUnitsMade = 0;
+    run.rowStartElement = 0;
+    run.frontNodesSmoothed = 0;
     run.boundary = loops;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
@@ -2391,8 +2642,6 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
                     if (closed > 0) loop.settled = 0;
                 }
         closeFrontLoops();
-        // Off by default: on the holed plate it leaves a corner 45 degrees off square, which
-        // the joining at the closing does not.
         if (run.joinLoopsDuringRows && joinFrontLoops() > 0) closeFrontLoops();
         if (splitFoldedLoops() > 0) closeFrontLoops();
         if (splitLoopsAtNarrowPassages() > 0) closeFrontLoops();
@@ -2418,6 +2667,10 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         // Where the front has run into the quadrilaterals behind it, they are taken back.
         if (repairFrontOverlaps() > 0) advanced = true;
         closeFrontLoops();
+        // Off by default: with the loops joined during the rows, the holed plate then ends a
+        // corner 44.04 degrees off square, past the 44 the clean-up holds the others to.
+        if (run.frontSmoothing) smoothFrontNodes(run.rowStartElement);
+        run.rowStartElement = regionMeshLists.elements.size();
     }
     // What the rows left is closed by the subdivision, each outer loop with the holes it
     // holds bridged to it (a loop cut at a neck leaves several outer loops).

@@ -8,6 +8,7 @@
 
 #include "mesh/spacing_grid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,10 +62,13 @@ struct PavingRun {
     int32_t strictCornersClosed = 0;  // corners under 45 degrees closed before a cycle's rows
     uint8_t loopsJoined = 0;        // the front has been one loop: no more joining this run
     int32_t loopsJoinedCount = 0;   // holes joined to their loop during the rows
-    uint8_t joinLoopsDuringRows = 0;  // holes in reach joined before each cycle's rows, else at the closing
+    uint8_t joinLoopsDuringRows = 1;  // holes in reach joined before each cycle's rows, else at the closing
     uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     uint8_t transitionRows = 1;     // a straight side of half the spacing of its neighbours graded in two rows
     int32_t transitionUnitsMade = 0;  // four fine edges graded to two coarse ones, over the run
+    uint8_t frontSmoothing = 0;     // the front's free nodes squared after every cycle (off: see the driver)
+    size_t rowStartElement = 0;     // the element count when the front was last smoothed
+    int32_t frontNodesSmoothed = 0;  // node moves the front smoothing kept, over the run
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
@@ -198,6 +202,15 @@ int32_t splitFoldedLoops();
 // by a bridge of two edges run both ways. Once the front is a single loop, it does nothing
 // for the rest of the run. Returns the joins.
 int32_t joinFrontLoops();
+// Moves the free nodes of the run's front towards the places that square the quadrilaterals
+// behind them: a node of one quadrilateral (of those from firstElement on) to the corner
+// that makes it square on its diagonal, a node of two about the node they share, keeping
+// its distance to it (squared to the line of their far corners where it is a wedge's row
+// end). Two simultaneous sweeps each way, twice. Nodes on three front edges or more,
+// fixed, kept by a template, put in by a transition or a corner split, or made by the row
+// just laid stay; a move that would fold a quadrilateral is taken back. The front's edges
+// are measured again and the row marks cleared. Returns the node moves kept.
+int32_t smoothFrontNodes(size_t firstElement);
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -23,6 +23,11 @@ struct RegionNode {
     int16_t workCount;
     uint8_t cornerMark, junctionMark, fixedMark, deletedMark;
     uint8_t placedMark;             // set where a template's shape is kept: smoothing leaves it
+    // Kinds the paver gives the nodes it makes, read by the smoothing of the front:
+    uint8_t squareCorner;           // a wedge's row end: squared between its two quadrilaterals
+    uint8_t rowNew;                 // made by the row just laid: left where it is until the next cycle
+    uint8_t cornerInserted;         // put in by a length transition or a corner split: never moved there
+    RegionNode* wedgeNode;          // of a wedge's first row end: the wedge node after it in the row
 };
 
 struct RegionElement {

@@ -13,10 +13,12 @@
 #include "mesh/region_mesher.h"
 #include "mesh/region_subdivision.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -185,6 +187,9 @@ TEST_F(LengthTransition, TheQuadrilateralBehindACornerSplitsInThreeAtSixTenths) 
     EXPECT_TRUE(places.count({1, 1}));
     EXPECT_EQ(places.size(), 7u);
     for (size_t k = 1; k <= 4; ++k) EXPECT_TRUE(loop.edges[k].transitionDone) << k;
+    // N1, N2 and Q are the transition's: the front smoothing never moves them; P and R stay plain.
+    for (size_t k : {2, 3, 4}) EXPECT_TRUE(around[k]->cornerInserted) << k;
+    for (size_t k : {0, 1, 5, 6}) EXPECT_FALSE(around[k]->cornerInserted) << k;
     // Done once: a second pass finds the transition made and leaves it.
     EXPECT_EQ(balanceFrontEdgeLengths(&loop, 0), 0);
     EXPECT_EQ(regionMeshLists.elements.size(), 3u);
@@ -234,6 +239,144 @@ TEST_F(LengthTransition, TwoElementsSharingANodeTakeAKiteOnlyWhereItIsConvex) {
     const RegionElement* kite = regionMeshLists.elements[2];
     std::set<RegionNode*> corners(kite->nodes, kite->nodes + 4);
     EXPECT_EQ(corners, (std::set<RegionNode*>{around[1], s, around[3], q}));
+}
+
+class FrontSmoothing : public LengthTransition {
+protected:
+    void TearDown() override {
+        pavingRun().loops.clear();
+        LengthTransition::TearDown();
+    }
+    static void expectAt(const RegionNode* n, double x, double y, const std::string& what) {
+        EXPECT_NEAR(n->coordinates[0], x, 1e-12) << what;
+        EXPECT_NEAR(n->coordinates[1], y, 1e-12) << what;
+    }
+};
+
+// A front node N = (1.3, 1.2) of the single quadrilateral (0,0) (1,0) N (0,1) is moved to
+// the square's fourth corner (1, 1), unless its kind or place keeps it: made by the row
+// just laid (its mark cleared after), put in by a transition or a corner split, fixed, kept
+// by a template, on three front edges or more, or in a quadrilateral older than the row.
+TEST_F(FrontSmoothing, ANodeOfOneQuadrilateralGoesToTheSquaresCornerUnlessItsKindKeepsIt) {
+    struct Case {
+        const char* name;
+        void (*mark)(RegionNode*);
+        bool secondLoop, olderRow, moves;
+    };
+    const Case cases[] = {
+        {"free", [](RegionNode*) {}, false, false, true},
+        {"made by the last row", [](RegionNode* n) { n->rowNew = 1; }, false, false, false},
+        {"put in by a transition", [](RegionNode* n) { n->cornerInserted = 1; }, false, false, false},
+        {"fixed", [](RegionNode* n) { n->fixedMark = 1; }, false, false, false},
+        {"kept by a template", [](RegionNode* n) { n->placedMark = 1; }, false, false, false},
+        {"on four front edges", [](RegionNode*) {}, true, false, false},
+        {"in an older row only", [](RegionNode*) {}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        finishRegionMeshRun();
+        RegionNode* o = node(0, 0);
+        RegionNode* a = node(1, 0);
+        RegionNode* n = node(1.3, 1.2);
+        RegionNode* b = node(0, 1);
+        quad({o, a, n, b});
+        o->fixedMark = a->fixedMark = b->fixedMark = 1;
+        c.mark(n);
+        pavingRun().loops = {loopThrough({a, n, b})};
+        if (c.secondLoop) pavingRun().loops.push_back(loopThrough({n, node(3, 3), node(2, 3)}));
+        EXPECT_EQ(smoothFrontNodes(c.olderRow ? 1 : 0), c.moves ? 1 : 0) << c.name;
+        if (c.moves) expectAt(n, 1, 1, c.name);
+        else expectAt(n, 1.3, 1.2, c.name);
+        EXPECT_FALSE(n->rowNew) << c.name;
+        // The front's edges measured again.
+        EXPECT_NEAR(pavingRun().loops[0].edges[0].length, std::hypot(n->coordinates[0] - 1, n->coordinates[1]), 1e-12) << c.name;
+    }
+}
+
+// N = (1.2, 0.9) between the quadrilaterals (0,0) (1,0) N (0,1) and (1,0) (2,1/2) (2,1) N,
+// which share C = (1,0), keeps its distance d = sqrt(0.85) to C. A plain node turns to the
+// mean of the two parallelogram points, (1, 1) and (1, 1/2): straight above C at (1, d).
+// A wedge's row end stands square to the line through the far corners (0,0), C, (2,1/2),
+// which bends by t = atan(1/2) at C: at C + d (-sin(t/2), cos(t/2)).
+TEST_F(FrontSmoothing, ANodeBetweenTwoQuadrilateralsKeepsItsDistanceAndAWedgeEndIsSquared) {
+    const double d = std::sqrt(0.85), t = std::atan(0.5);
+    for (bool square : {false, true}) {
+        finishRegionMeshRun();
+        RegionNode* n = node(1.2, 0.9);
+        RegionNode* c = node(1, 0);
+        RegionNode* top = node(0, 1);
+        RegionNode* right = node(2, 1);
+        RegionNode* o = node(0, 0);
+        RegionNode* far = node(2, 0.5);
+        quad({o, c, n, top});
+        quad({c, far, right, n});
+        for (RegionNode* fixed : {o, c, far, top, right}) fixed->fixedMark = 1;
+        n->squareCorner = square;
+        pavingRun().loops = {loopThrough({top, n, right})};
+        EXPECT_EQ(smoothFrontNodes(0), 1) << square;
+        if (square) expectAt(n, 1 - d * std::sin(t / 2), d * std::cos(t / 2), "squared");
+        else expectAt(n, 1, d, "plain");
+        EXPECT_GT(convexArea(), 0);
+    }
+}
+
+// One row laid round a hole of 16 sides (the region outside it): it grows by over 0.4 of
+// its size where pairs of row segments meet, so the fitting puts wedges in. Each wedge's
+// first row end keeps its wedge node, both row ends are marked to be squared and the wedge
+// node, made by this row, to stay: the wedge quadrilateral runs front node, last row end,
+// wedge node, first row end. The smoothing after leaves the wedge nodes where they are and
+// clears their mark; the row ends keep their distance to the node their quadrilaterals share.
+TEST_F(FrontSmoothing, AWedgeOfARowRoundAHoleMarksItsNodesAndTheSmoothingKeepsThem) {
+    pavingRun().rowFitting = 1;
+    std::vector<RegionNode*> hole;
+    for (int k = 0; k < 16; ++k) hole.push_back(node(std::cos(-2 * pi * k / 16), std::sin(-2 * pi * k / 16)));
+    for (RegionNode* h : hole) h->fixedMark = 1;
+    FrontLoop loop = makeFrontLoop(hole);
+    // Sized under the edges (2 sin(pi / 16) = 0.39), so the row's segments exceed their size.
+    for (FrontEdge& e : loop.edges) e.density = 0.3;
+    const int32_t before = pavingRun().wedgesMade;
+    ASSERT_TRUE(layFrontRow(&loop, {}));
+    const int32_t wedges = pavingRun().wedgesMade - before;
+    ASSERT_GT(wedges, 0);
+    std::vector<RegionNode*> firsts;
+    for (RegionNode* n : regionMeshLists.nodeTable)
+        if (n->wedgeNode) firsts.push_back(n);
+    ASSERT_EQ(static_cast<int32_t>(firsts.size()), wedges);
+    std::map<RegionNode*, std::array<double, 2>> wedgeNodes;
+    std::map<RegionNode*, std::pair<RegionNode*, double>> ends;   // row end: the shared node, distance
+    for (RegionNode* f : firsts) {
+        RegionNode* w = f->wedgeNode;
+        EXPECT_TRUE(f->squareCorner);
+        EXPECT_TRUE(w->rowNew);
+        EXPECT_FALSE(w->squareCorner);
+        const RegionElement* wedge = nullptr;
+        for (const RegionElement* e : regionMeshLists.elements)
+            if (e->nodes[3] == f && e->nodes[2] == w) wedge = e;
+        ASSERT_NE(wedge, nullptr);
+        EXPECT_TRUE(wedge->nodes[0]->fixedMark);
+        EXPECT_TRUE(wedge->nodes[1]->squareCorner);
+        wedgeNodes[w] = {w->coordinates[0], w->coordinates[1]};
+        for (RegionNode* end : {f, wedge->nodes[1]}) {
+            std::vector<const RegionElement*> around;
+            for (const RegionElement* e : regionMeshLists.elements)
+                if (std::find(e->nodes, e->nodes + 4, end) != e->nodes + 4) around.push_back(e);
+            ASSERT_EQ(around.size(), 2u);
+            for (int k = 0; k < 4; ++k) {
+                RegionNode* s = around[0]->nodes[k];
+                if (s != end && std::find(around[1]->nodes, around[1]->nodes + 4, s) != around[1]->nodes + 4)
+                    ends[end] = {s, std::hypot(end->coordinates[0] - s->coordinates[0], end->coordinates[1] - s->coordinates[1])};
+            }
+        }
+    }
+    pavingRun().loops = {loop};
+    EXPECT_GT(smoothFrontNodes(0), 0);
+    for (const auto& [w, p] : wedgeNodes) {
+        expectAt(w, p[0], p[1], "a wedge node");
+        EXPECT_FALSE(w->rowNew);
+    }
+    for (const auto& [end, shared] : ends)
+        EXPECT_NEAR(std::hypot(end->coordinates[0] - shared.first->coordinates[0], end->coordinates[1] - shared.first->coordinates[1]),
+                    shared.second, 1e-12);
+    EXPECT_GT(convexArea(), 0);
 }
 
 using LoopCutting = LengthTransition;

@@ -76,7 +76,8 @@ protected:
         autoMeshElementShape = autoShapeTriangles;
         autoMeshElementOrder = 1;
         autoMeshChoice().paveThisRun = 0;
-        pavingRun().joinLoopsDuringRows = 0;
+        pavingRun().joinLoopsDuringRows = 1;
+        pavingRun().frontSmoothing = 0;
     }
 
     // The corners of an element in order (every other node of a Quad 8).
@@ -367,6 +368,7 @@ TEST_F(QuadPaver, SharpFrontCornersAreSplitOrCollapsed) {
         double degrees, toP, toR;
         bool strict, neighboursFixed;
         Outcome outcome;
+        bool farCornerFixed = false;   // the corner of the element behind across from the long side
     };
     const CornerCase cases[] = {
         {"48 degrees, strict: left", 48, 1, 1, true, false, Outcome::left},
@@ -377,6 +379,9 @@ TEST_F(QuadPaver, SharpFrontCornersAreSplitOrCollapsed) {
         {"30 degrees, long side with nothing behind it, over 2 to 1: neither", 30, 1, 2.5, false, false, Outcome::left},
         {"30 degrees between fixed neighbours: left", 30, 1, 1.5, false, true, Outcome::left},
         {"60 degrees: left", 60, 1, 1, false, false, Outcome::left},
+        // Split, the element behind would keep a corner of atan(1 / 1.5) = 33.7 degrees at a
+        // boundary node, which no smoothing can even out.
+        {"30 degrees, sides 3 and 1, the far corner behind a boundary node: left", 30, 3, 1, false, false, Outcome::left, true},
     };
     for (const CornerCase& c : cases) {
         finishRegionMeshRun();
@@ -391,6 +396,7 @@ TEST_F(QuadPaver, SharpFrontCornersAreSplitOrCollapsed) {
                                          node(8, 0), node(5, 0), p};
         RegionElement* behind = createRegionElement(4);
         RegionNode* corners[4] = {s, p, node(c.toP, 1), node(0, 1)};
+        corners[3]->fixedMark = c.farCornerFixed;
         std::copy(corners, corners + 4, behind->nodes);
         appendRegionElement(behind);
         FrontLoop front = makeFrontLoop(loop);
@@ -422,6 +428,9 @@ TEST_F(QuadPaver, SharpFrontCornersAreSplitOrCollapsed) {
             EXPECT_NE(made, s) << c.name;
             EXPECT_NEAR(made->coordinates[0], c.toP / 2, 1e-15) << c.name;
             EXPECT_NEAR(made->coordinates[1], 0, 1e-15) << c.name;
+            // Put in by the split: the front smoothing leaves it there.
+            EXPECT_TRUE(made->cornerInserted) << c.name;
+            EXPECT_FALSE(s->cornerInserted) << c.name;
             ASSERT_EQ(regionMeshLists.elements.size(), 2u) << c.name;
             EXPECT_EQ(behind->nodes[0], made) << c.name;
             const RegionElement* added = regionMeshLists.elements[1];
@@ -1370,3 +1379,49 @@ TEST_F(QuadPaver, APlateWithAHoleNearItsSideIsPavedAsOneLoop) {
         EXPECT_EQ(static_cast<long>(corners.size()) - static_cast<long>(regionMeshLists.elements.size()), 26) << name;
     }
 }
+
+namespace {
+
+// The plate 10 x 6 of unit divisions round a hole of radius 1 at (5, 3) in 24 divisions,
+// its loops joined during the rows: the first rows from the top and from the hole come
+// within half a size below (5, 6) and merge there. The sharp corners the merge leaves were
+// once split against the row quadrilaterals behind, each split putting one more
+// quadrilateral on the boundary node (5, 6): four there, each corner 45 degrees. Now every
+// node of the straight sides lies in at most three, and no corner is more than 44 degrees
+// off square at smoothing levels 2 to 4 (the default 3 among them).
+TEST_F(QuadPaver, TheHoledPlateJoinedDuringTheRowsKeepsItsSidesNodesInFewQuadrilaterals) {
+    for (int16_t level : {2, 3, 4}) {
+        finishRegionMeshRun();
+        meshSmoothingLevel = level;
+        Outline outline = {addPolygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {10, 6, 10, 6}), addCircle(5, 3, 1, 24)};
+        std::map<RegionNode*, std::array<double, 2>> placed;
+        for (const RegionCurve& c : regionCurves)
+            for (RegionNode* n : c.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+        ASSERT_TRUE(meshRegionBySubdivision()) << level;
+        EXPECT_EQ(pavingRun().loopsJoinedCount, 1) << level;
+        expectPavedMesh(outline, placed, 4, "level " + std::to_string(level));
+        std::map<const RegionNode*, int> quads;
+        double worst = 0;
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (int k = 0; k < 4; ++k) {
+                ++quads[e->nodes[k]];
+                const double* p = e->nodes[(k + 3) % 4]->coordinates;
+                const double* o = e->nodes[k]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                double corner = std::atan2(std::fabs((p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0])),
+                                           (p[0] - o[0]) * (q[0] - o[0]) + (p[1] - o[1]) * (q[1] - o[1]));
+                worst = std::max(worst, std::fabs(corner * 180 / pi - 90));
+            }
+        for (RegionNode* n : outline[0]) {
+            const double x = n->coordinates[0], y = n->coordinates[1];
+            bool corner = (x == 0 || x == 10) && (y == 0 || y == 6);
+            if (!corner) {
+                EXPECT_LE(quads[n], 3) << "level " << level << " at (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_LE(worst, 44 + 1e-6) << level;
+    }
+    meshSmoothingLevel = 3;
+}
+
+}  // namespace

@@ -34,6 +34,41 @@ constexpr int16_t itemGenerate = 1, itemQuad4 = 3, itemQuad8 = 5, itemPaving = 1
 // The plate 10 x 6 less the 24-gon of radius 1 its hole is divided into.
 const double plateArea = 60 - 12 * std::sin(2 * pi / 24);
 
+// A pixel near the place that differs from the picture before.
+bool changedNear(const Picture& before, const Picture& after, PixelPoint p) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (before.at(p.x + dx, p.y + dy) != after.at(p.x + dx, p.y + dy)) return true;
+    return false;
+}
+
+// Every side of two elements at least 8 pixels long (the corners, every other node of a
+// Quad 8) is drawn where its projected middle falls; returns how many were looked at.
+int expectInnerSidesDrawn(const SurfaceMesh* surface, const Picture& before, const Picture& after) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        const int step = element->nodeCount == 8 ? 2 : 1;
+        for (int k = 0; k < element->nodeCount; k += step) {
+            const Node* a = element->nodes[k];
+            const Node* b = element->nodes[(k + step) % element->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    }
+    int sides = 0, drawn = 0;
+    for (const auto& [side, count] : uses) {
+        const Node* a = side.first;
+        const Node* b = side.second;
+        if (count != 2) continue;
+        PixelPoint pa = pixelOf(a->coordinates[0], a->coordinates[1]), pb = pixelOf(b->coordinates[0], b->coordinates[1]);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) < 8) continue;
+        ++sides;
+        drawn += changedNear(before, after, PixelPoint{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2});
+    }
+    EXPECT_EQ(drawn, sides);
+    return sides;
+}
+
 class QuadPavingWindow : public RegionTool {
 protected:
     void TearDown() override {
@@ -41,6 +76,7 @@ protected:
         ElementOrder = 1;
         applyPresetSize = 0;
         averageElementSize = 1.0;
+        pavingRun().frontSmoothing = 0;
         RegionTool::TearDown();
     }
     // The plate's region clicked and Generate pressed with the shape item given.
@@ -75,14 +111,20 @@ protected:
         void (*build)() = shape == itemQuad4 ? +[] { plateRoundAHole(1); } : +[] { plateRoundAHole(2); };
         openRegionToolOn(build, 2);
         if (HasFatalFailure()) return;
+        pavingRun().frontSmoothing = 1;
+        Picture before = windowPicture(currentViewWindow);
         paveTheRegionAt(shape, 2, 2);
         if (HasFatalFailure()) return;
         EXPECT_GT(pavingRun().wedgesMade, 0);
+        // With the front smoothing switched on: the wedges' row ends were squared and the
+        // front's other free nodes smoothed between the rows.
+        EXPECT_GT(pavingRun().frontNodesSmoothed, 0);
         expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], shape == itemQuad4 ? 4 : 8,
                                        shape == itemQuad4 ? 36 - 8 * std::sin(pi / 8) : 36 - 16 * std::sin(pi / 16));
         redrawGraphicView(0, true, true);
         pumpFor(100);
-        capture(picture);
+        Picture after = capture(picture);
+        EXPECT_GT(expectInnerSidesDrawn(modelTables.surfaceMeshTable[0], before, after), 20);
     }
     // A 4 x 4 square divided 8 along its foot and 4 along its other sides, paved from
     // the menu: convex quadrilaterals only over the area 16.
@@ -135,13 +177,6 @@ protected:
     }
 };
 
-// A pixel near the place that differs from the picture before.
-bool changedNear(const Picture& before, const Picture& after, PixelPoint p) {
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (before.at(p.x + dx, p.y + dy) != after.at(p.x + dx, p.y + dy)) return true;
-    return false;
-}
 
 TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndReopened) {
     openRegionToolOnPlateWithHole();
@@ -166,27 +201,7 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndR
     saveScreenshot(mainFrameWindow, "quad-paving-plate-quad4-window");
     // The sides inside the plate (those of two elements; the outline was drawn before) are
     // drawn where their projected middles fall.
-    std::map<std::pair<const Node*, const Node*>, int> uses;
-    for (int32_t e = 0; e < surface->elementCount; ++e)
-        for (int k = 0; k < 4; ++k) {
-            const Node* a = surface->elements[e]->nodes[k];
-            const Node* b = surface->elements[e]->nodes[(k + 1) % 4];
-            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
-        }
-    int sides = 0, drawn = 0;
-    {
-        for (const auto& [side, count] : uses) {
-            const Node* a = side.first;
-            const Node* b = side.second;
-            if (count != 2) continue;
-            PixelPoint pa = pixelOf(a->coordinates[0], a->coordinates[1]), pb = pixelOf(b->coordinates[0], b->coordinates[1]);
-            if (std::hypot(pa.x - pb.x, pa.y - pb.y) < 8) continue;
-            ++sides;
-            drawn += changedNear(before, after, PixelPoint{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2});
-        }
-    }
-    ASSERT_GT(sides, 50);
-    EXPECT_EQ(drawn, sides);
+    EXPECT_GT(expectInnerSidesDrawn(surface, before, after), 50);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
