@@ -304,11 +304,12 @@ bool buildFailureFacetTable(const PropertySet* set, double zLow, double zHigh, d
         }
         if (!built) break;
         auto corner = [](int32_t ring, int32_t j) { return 1 + 6 * ring + j % 6; };
-        for (int32_t j = 0; j < 6; ++j) b.facet(apex, corner(0, j), corner(0, j + 1));
+        for (int32_t j = 0; j < 6; ++j) b.facet(apex, corner(0, j), corner(0, j + 1)), table->facetSextant.push_back(-1);
         for (int32_t k = 1; k < 13; ++k)
             for (int32_t j = 0; j < 6; ++j) {
                 b.facet(corner(k - 1, j), corner(k - 1, j + 1), corner(k, j));
                 b.facet(corner(k - 1, j + 1), corner(k, j + 1), corner(k, j));
+                table->facetSextant.push_back((int8_t)j), table->facetSextant.push_back((int8_t)j);
             }
         for (int32_t j = 0; j < 6; ++j) b.edge(corner(12, j), corner(12, j + 1));
         table->upperEdgeFrom = (int32_t)table->edges.size();

@@ -85,6 +85,9 @@ struct FailureFacetTable {
     std::vector<std::array<int32_t, 2>> edges;
     int32_t upperEdgeFrom = 0;
     bool smooth = false;
+    // A horn lit smooth within each sextant and keeping its ridges: per facet its sextant,
+    // -1 for the facets round the apex, which take the shade of the hydrostatic direction.
+    std::vector<int8_t> facetSextant;
 };
 // zLow and zHigh the compressive and tensile ends of the plot range along the hydrostatic
 // axis (plot z, tension positive); apexMean the mean stress where a frictional surface

@@ -1054,26 +1054,65 @@ void rasteriseFacetTable(const FailureFacetTable& table, const Projection& proje
         double n[3] = {screen[i][0] - w[0], screen[i][1] - w[1], screen[i][2] - w[2]};
         lightOfNormal(n, maximum, &light[i][0], &light[i][1]);
     }
+    auto facetNormal = [&](const std::array<int32_t, 3>& t, double n[3]) {
+        const double* w0 = screen[(size_t)t[0]].data();
+        const double* w1 = screen[(size_t)t[1]].data();
+        const double* w2 = screen[(size_t)t[2]].data();
+        const double a[3] = {w1[0] - w0[0], w1[1] - w0[1], w1[2] - w0[2]};
+        const double b[3] = {w2[0] - w0[0], w2[1] - w0[1], w2[2] - w0[2]};
+        n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0)
+            for (int k = 0; k < 3; ++k) n[k] /= length;
+        return length > 0;
+    };
+    // A sextant horn: per vertex and sextant the sum of the unit normals of that sextant's
+    // facets round it; the apex facets lit along the hydrostatic axis.
+    const bool sextants = table.facetSextant.size() == table.facets.size() && !table.facets.empty();
+    std::vector<std::array<double, 18>> sextantNormal(sextants ? count : 0);
+    double axisShade = 0, axisFacing = 0;
+    if (sextants) {
+        for (auto& sum : sextantNormal) sum.fill(0.0);
+        for (size_t i = 0; i < table.facets.size(); ++i) {
+            const int8_t j = table.facetSextant[i];
+            double n[3];
+            if (j < 0 || !facetNormal(table.facets[i], n)) continue;
+            for (int32_t v : table.facets[i])
+                for (int k = 0; k < 3; ++k) sextantNormal[(size_t)v][(size_t)(3 * j + k)] += n[k];
+        }
+        const double h = 0.57735026918962576, axis[3] = {h, h, h};
+        double w[3];
+        projection.toScreen(axis, w);
+        lightOfNormal(w, maximum, &axisShade, &axisFacing);
+    }
     std::vector<SurfaceFacet> facets;
     facets.reserve(table.facets.size());
-    for (const auto& t : table.facets) {
+    for (size_t i = 0; i < table.facets.size(); ++i) {
+        const auto& t = table.facets[i];
         SurfaceFacet f{};
         f.vertexCount = 3;
         double shade = 0, facing = 0;
-        if (!table.smooth) {
-            const double* w0 = screen[(size_t)t[0]].data();
-            const double* w1 = screen[(size_t)t[1]].data();
-            const double* w2 = screen[(size_t)t[2]].data();
-            const double a[3] = {w1[0] - w0[0], w1[1] - w0[1], w1[2] - w0[2]};
-            const double b[3] = {w2[0] - w0[0], w2[1] - w0[1], w2[2] - w0[2]};
-            double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-            if (n[0] == 0 && n[1] == 0 && n[2] == 0) continue;
+        if (!table.smooth && !sextants) {
+            double n[3];
+            if (!facetNormal(t, n)) continue;
             lightOfNormal(n, maximum, &shade, &facing);
         }
         for (int k = 0; k < 3; ++k) {
+            const size_t v = (size_t)t[(size_t)k];
             f.vertices[k] = t[(size_t)k];
-            f.a[k] = table.smooth ? light[(size_t)t[(size_t)k]][0] : shade;
-            f.b[k] = table.smooth ? light[(size_t)t[(size_t)k]][1] : facing;
+            if (sextants) {
+                const int8_t j = table.facetSextant[i];
+                if (j < 0) {
+                    f.a[k] = axisShade, f.b[k] = axisFacing;
+                } else {
+                    double n[3] = {sextantNormal[v][(size_t)(3 * j)], sextantNormal[v][(size_t)(3 * j + 1)],
+                                   sextantNormal[v][(size_t)(3 * j + 2)]};
+                    lightOfNormal(n, maximum, &f.a[k], &f.b[k]);
+                }
+            } else {
+                f.a[k] = table.smooth ? light[v][0] : shade;
+                f.b[k] = table.smooth ? light[v][1] : facing;
+            }
         }
         facets.push_back(f);
     }

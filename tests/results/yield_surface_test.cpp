@@ -405,6 +405,9 @@ TEST_P(YieldLoci, FailureFacetTablesPutEveryCornerOnTheClosedFormSurface) {
     const HoekBrownConstants hb = computeHoekBrownConstants(50, 10, 0);
     ASSERT_TRUE(buildFailureFacetTable(set, zLow, 0, hb.s * 100 / hb.mb, 1, 0, &t));
     counts(79, 150, 6, 6);
+    // Lit by sextant: the six round the apex along the axis, then each ring's twelve by side.
+    ASSERT_EQ(t.facetSextant.size(), 150u);
+    for (size_t i = 0; i < 150; ++i) EXPECT_EQ(t.facetSextant[i], i < 6 ? -1 : (int8_t)(((i - 6) % 12) / 2)) << i;
     for (size_t i = 1; i < 79; ++i) {
         const auto s = ordered(t.vertices[i]);
         const double major = -s[2], minor = -s[0];
@@ -1225,6 +1228,54 @@ TEST_F(YieldSurfaceInFrame, TheMohrCoulombPyramidIsDrawnFromItsSixFlatFacets) {
         // An axis may run through a corner: one side of it is enough inside.
         EXPECT_TRUE(at(-4, 3) == surface || at(-4, -3) == surface) << "inside corner " << i;
         EXPECT_NE(at(4, 0), surface) << "outside corner " << i;
+    }
+}
+
+// A Hoek-Brown material shows its horn of 150 facets: seen down the axis its grey picture
+// covers the apex and ends at the last ring's corners.
+TEST_F(YieldSurfaceInFrame, TheHoekBrownHornIsDrawnFromItsFacets) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->materialModel = materialHoekBrown;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-hoek-brown-horn");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-hb-horn", &width);
+    ASSERT_GT(width, 0);
+    const FailureFacetTable& t = drawnFailureFacets();
+    ASSERT_EQ(t.facets.size(), 150u);
+    ASSERT_EQ(t.vertices.size(), 79u);
+    // The pixel a part of the way from a point toward (towardX, towardY), moved sideways.
+    auto colour = [&](const double* principal, double towardX = 0, double towardY = 0, double part = 0, double side = 0) {
+        double x, y;
+        EXPECT_TRUE(plotPointPixel(principal, &x, &y));
+        const double d = std::max(std::hypot(towardX - x, towardY - y), 1e-9);
+        const double ux = (towardX - x) / d, uy = (towardY - y) / d;
+        x += part * (towardX - x) - side * uy, y += part * (towardY - y) + side * ux;
+        return pixels[(size_t)std::lround(y) * (size_t)width + (size_t)std::lround(x)] & 0xFFFFFF;
+    };
+    double ax, ay;
+    ASSERT_TRUE(plotPointPixel(t.vertices[0].data(), &ax, &ay));
+    EXPECT_NE(colour(t.vertices[0].data()), 0xFFFFFFu) << "the apex";
+    // The surface is lit grey; the axes through the corners are coloured.
+    auto grey = [](uint32_t c) {
+        const int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+        return r == g && g == b && r < 255;
+    };
+    // Every corner of the last ring: 10 % of the way in is surface, 5 % beyond is not (3 pixels
+    // to either side of the axis through the corner).
+    for (size_t i = 73; i < 79; ++i) {
+        const double* corner = t.vertices[i].data();
+        EXPECT_TRUE(grey(colour(corner, ax, ay, 0.1, 3)) || grey(colour(corner, ax, ay, 0.1, -3))) << i;
+        EXPECT_FALSE(grey(colour(corner, ax, ay, -0.05, 3)) || grey(colour(corner, ax, ay, -0.05, -3))) << i;
     }
 }
 
