@@ -60,15 +60,12 @@ int main() {
     for (int32_t y = 0; y < size; ++y)
         for (int32_t x = 0; x < size; ++x) checksum = (checksum ^ getPixelColor(image.dc, x, y)) * 1099511628211ull;
 
-    // The anchor: the same 11 x 72 quads as two triangles each (and the phi plane's four),
+    // The anchor: the same triangles (the surface's own facets, and the phi plane's four),
     // projected by the same view and filled by QPainter.
-    EnvelopeRanges r;
-    computeEnvelopeRanges(set, -(stress[0] + stress[1] + stress[3]) / 3, 1, 1, &r);
-    SurfaceMesh3 mesh;
-    buildFailureSurfaceMesh(set, r.apex, r.apex - 1.25 * r.X, 12, 72, 1, &mesh);
+    const FailureFacetTable& table = drawnFailureFacets();
     // Projected as the plot projects them, so that both fill the same pixels.
     std::vector<QPointF> screen;
-    for (const auto& v : mesh.vertices) {
+    for (const auto& v : table.vertices) {
         double x = 0, y = 0;
         plotPointPixel(v.data(), &x, &y);
         screen.emplace_back(x, y);
@@ -78,18 +75,13 @@ int main() {
         for (int i = 0; i < rounds; ++i) {
             canvas.fill(Qt::white);
             QPainter painter(&canvas);
-            const int n = mesh.segments;
-            for (int a = 0; a + 1 < mesh.rings; ++a)
-                for (int j = 0; j < n; ++j) {
-                    const int ids[4] = {a * n + j, a * n + (j + 1) % n, (a + 1) * n + (j + 1) % n, (a + 1) * n + j};
-                    painter.setBrush(QColor(120, 160, 120));
-                    painter.setPen(Qt::NoPen);
-                    for (int t = 0; t < 2; ++t) {
-                        QPolygonF triangle;
-                        triangle << screen[(size_t)ids[0]] << screen[(size_t)ids[1 + t]] << screen[(size_t)ids[2 + t]];
-                        painter.drawPolygon(triangle);
-                    }
-                }
+            painter.setBrush(QColor(120, 160, 120));
+            painter.setPen(Qt::NoPen);
+            for (const auto& f : table.facets) {
+                QPolygonF triangle;
+                triangle << screen[(size_t)f[0]] << screen[(size_t)f[1]] << screen[(size_t)f[2]];
+                painter.drawPolygon(triangle);
+            }
             painter.setBrush(QColor(127, 255, 255, 128));
             for (int t = 0; t < 4; ++t) {
                 QPolygonF triangle;
@@ -101,7 +93,7 @@ int main() {
     }) / rounds;
     std::printf("Mohr-Coulomb surface, %d triangles, phi plane, transparent, 600 x 600: %.3f ms per redraw; "
                 "QPainter anchor %.3f ms (ratio %.2f); image %016llx\n",
-                2 * (mesh.rings - 1) * mesh.segments + 4, ours * 1e3, anchor * 1e3, ours / anchor, (unsigned long long)checksum);
+                (int)table.facets.size() + 4, ours * 1e3, anchor * 1e3, ours / anchor, (unsigned long long)checksum);
     deleteOffscreenImage(&image);
     freePropertySet(set);
     return 0;

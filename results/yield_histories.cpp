@@ -1,5 +1,6 @@
 #include "results/yield_histories.h"
 
+#include "analysis/drivers/model_snapshot.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -108,6 +109,7 @@ double computeHydrostaticCoordinate(const double* s, int32_t n) {
 
 void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t componentCount, bool camClay) {
     freeYieldSurfaceHistories();
+    if (analysisSettings.staged) histories.stagedModel = createModelSnapshot();
     histories.stressComponentCount = componentCount;
     int16_t stressCount = 0, principalCount = 0;
     getDefaultComponentCounts(&stressCount, &principalCount);
@@ -147,6 +149,11 @@ void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t com
 }
 
 void freeYieldSurfaceHistories() {
+    if (histories.stagedModel) {
+        restoreModelSnapshot(histories.stagedModel);
+        freeModelSnapshot(histories.stagedModel);
+        histories.stagedModel = nullptr;
+    }
     histories.nodalStressHistory.clear();
     histories.pointStressHistory.clear();
     histories.principalStressHistory.clear();

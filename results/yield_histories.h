@@ -12,6 +12,8 @@
 // A step's principal stresses by element table index, a row per element node.
 using StepNodePrincipals = std::vector<std::vector<std::array<float, 3>>>;
 
+struct ModelSnapshot;
+
 struct YieldSurfaceHistories {
     int32_t stressComponentCount;        // 3, 4 or 6, as loadPickStepStresses lays them
     std::vector<StepNodeStresses> nodalStressHistory;   // [step]
@@ -35,13 +37,17 @@ struct YieldSurfaceHistories {
     // By node table index: row d the direction of principal stress d, for the step last read
     // by loadPrincipalDirections; empty when the results hold no directions.
     std::vector<std::array<double, 9>> principalDirections;
+    // A staged model as it was before the steps were read: reading them switches the model
+    // to each stage, and the freeing puts it back.
+    ModelSnapshot* stagedModel = nullptr;
 };
 YieldSurfaceHistories& yieldSurfaceHistories();
 
 // Reads records firstStep .. firstStep + stepCount - 1 of the current browse kind (a single
 // step: the results already loaded); a record that cannot be read repeats the step before
 // it. The record shown before is current again afterwards.
-// With camClay the preconsolidation pressures and void ratios are read too.
+// With camClay the preconsolidation pressures and void ratios are read too. A staged model
+// is captured first; freeYieldSurfaceHistories restores it.
 void loadYieldSurfaceHistories(int32_t firstStep, int32_t stepCount, int32_t componentCount, bool camClay = false);
 void freeYieldSurfaceHistories();
 // The principal stress directions of browse record `record` (the loaded results when the

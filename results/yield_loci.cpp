@@ -5,6 +5,7 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 
+#include <algorithm>
 #include <cmath>
 
 double trackbarPositionToImageScale(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
@@ -188,38 +189,174 @@ bool returnStressToYieldSurface(const PropertySet* set, double* stress, double r
     return true;
 }
 
-bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
-                             double reduction, SurfaceMesh3* mesh, double p0) {
-    mesh->rings = rings, mesh->segments = segments;
-    mesh->vertices.clear();
-    if (!set || rings < 2 || segments < 3) return false;
-    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
-    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
-    for (int32_t i = 0; i < rings; ++i) {
-        const double p = pFrom + (pTo - pFrom) * i / (rings - 1);
-        for (int32_t j = 0; j < segments; ++j) {
-            const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
-            const double d[3] = {c * e1[0] + s * e2[0], c * e1[1] + s * e2[1], c * e1[2] + s * e2[2]};
-            double r = solveSurfaceRadius(set, p, d, p0, reduction);
-            if (r < 0.0) return false;
-            mesh->vertices.push_back({p + r * d[0], p + r * d[1], p + r * d[2]});
-        }
+void failurePlotFrameToPrincipal(const double v[3], double out[3]) {
+    const double* F = failurePlotFrame;
+    for (int i = 0; i < 3; ++i) out[i] = F[3 * i] * v[0] + F[3 * i + 1] * v[1] + F[3 * i + 2] * v[2];
+}
+
+namespace {
+
+constexpr double sqrt3 = 1.7320508075688772;
+
+struct FacetTableBuilder {
+    FailureFacetTable* table;
+    // A vertex at plot height z, radius r at angle a about the axis, lit from the axis point at z.
+    int32_t add(double r, double a, double z, bool tip = false) {
+        const double v[3] = {r * std::cos(a), r * std::sin(a), z};
+        std::array<double, 3> principal;
+        failurePlotFrameToPrincipal(v, principal.data());
+        table->vertices.push_back(principal);
+        table->axisHeight.push_back(z);
+        table->tip.push_back(tip ? 1 : 0);
+        return (int32_t)table->vertices.size() - 1;
     }
+    void facet(int32_t a, int32_t b, int32_t c) { table->facets.push_back({a, b, c}); }
+    void edge(int32_t a, int32_t b) { table->edges.push_back({a, b}); }
+};
+
+// The distance from the axis at plot height z along the plot-frame angle a to the
+// analysis's surface.
+double surfaceRadiusAt(const PropertySet* set, double z, double a, double p0, double reduction) {
+    const double across[3] = {std::cos(a), std::sin(a), 0.0};
+    double d[3];
+    failurePlotFrameToPrincipal(across, d);
+    return solveSurfaceRadius(set, z / sqrt3, d, p0, reduction);
+}
+
+// A prism of n sides (angles offset + i 2 pi / n) between z1 and z2, each ring solved.
+bool buildPrism(FacetTableBuilder& b, const PropertySet* set, int32_t n, double offset, double z1, double z2,
+                double reduction) {
+    for (double z : {z1, z2})
+        for (int32_t i = 0; i < n; ++i) {
+            const double a = offset + 2.0 * M_PI * i / n, r = surfaceRadiusAt(set, z, a, 0, reduction);
+            if (r < 0.0) return false;
+            b.add(r, a, z);
+        }
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t j = (i + 1) % n;
+        b.facet(i, i + n, j), b.facet(j, i + n, j + n);
+    }
+    for (int32_t i = 0; i < n; ++i) b.edge((i + 1) % n, i);
+    b.table->upperEdgeFrom = (int32_t)b.table->edges.size();
+    for (int32_t i = 0; i < n; ++i) b.edge(i + n, (i + 1) % n + n);
     return true;
 }
 
-void buildCriticalStateCone(double M, double p0, int32_t segments, SurfaceMesh3* mesh) {
-    mesh->rings = 2, mesh->segments = segments;
-    mesh->vertices.assign((size_t)segments, {0.0, 0.0, 0.0});
-    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
-    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
-    // The rim p0 along the hydrostatic axis, at the mean stress p0 / sqrt 3, just past the
-    // locus tops; q = sqrt(3 J2) = M p there lies sqrt(2/3) q from the axis.
-    const double p = -p0 / std::sqrt(3.0), r = std::sqrt(2.0 / 3.0) * M * p0 / std::sqrt(3.0);
-    for (int32_t j = 0; j < segments; ++j) {
-        const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
-        mesh->vertices.push_back({p + r * (c * e1[0] + s * e2[0]), p + r * (c * e1[1] + s * e2[1]), p + r * (c * e1[2] + s * e2[2])});
+// A pyramid or cone of n sides from the ring at zL to the apex at za.
+bool buildPyramid(FacetTableBuilder& b, const PropertySet* set, int32_t n, double offset, double zL, double za,
+                  double reduction) {
+    for (int32_t i = 0; i < n; ++i) {
+        const double a = offset + 2.0 * M_PI * i / n, r = surfaceRadiusAt(set, zL, a, 0, reduction);
+        if (r < 0.0) return false;
+        b.add(r, a, zL);
     }
+    const int32_t apex = b.add(0.0, 0.0, za, true);
+    for (int32_t i = 0; i < n; ++i) b.facet(i, apex, (i + 1) % n), b.edge((i + 1) % n, i);
+    b.table->upperEdgeFrom = (int32_t)b.table->edges.size();
+    return true;
+}
+
+}  // namespace
+
+bool buildFailureFacetTable(const PropertySet* set, double zLow, double zHigh, double apexMean, double reduction,
+                            double p0, FailureFacetTable* table) {
+    *table = FailureFacetTable{};
+    if (!set) return false;
+    FacetTableBuilder b{table};
+    bool built = false;
+    const double hexOffset = M_PI / 6.0;
+    switch (set->materialModel) {
+    case materialVonMises:
+    case materialTresca: {
+        // Each end at least L from the origin, keeping its sign.
+        const double R = surfaceRadiusAt(set, 0.0, hexOffset, 0, reduction);
+        if (R <= 0.0) break;
+        const double L = R * 1.4142135623730951 * 1.1;
+        const double z1 = zLow <= 0.0 ? -std::max(L, -zLow) : std::max(L, zLow);
+        const double z2 = zHigh >= 0.0 ? std::max(L, zHigh) : -std::max(L, -zHigh);
+        const bool mises = set->materialModel == materialVonMises;
+        table->smooth = mises;
+        built = buildPrism(b, set, mises ? 20 : 6, mises ? 0.0 : hexOffset, z1, z2, reduction);
+        break;
+    }
+    case materialMohrCoulomb:
+    case materialDruckerPrager: {
+        const bool mohr = set->materialModel == materialMohrCoulomb;
+        table->smooth = !mohr;
+        const double za = sqrt3 * apexMean;
+        if (!(zLow < za)) break;
+        built = buildPyramid(b, set, mohr ? 6 : 20, mohr ? hexOffset : 0.0, zLow, za, reduction);
+        break;
+    }
+    case materialHoekBrown: {
+        static const double fractions[14] = {0.0, 0.005, 0.015, 0.03, 0.07, 0.13, 0.2, 0.3, 0.4, 0.5, 0.61, 0.73, 0.86, 1.0};
+        const double za = sqrt3 * apexMean;
+        if (!(zLow < za)) break;
+        const int32_t apex = b.add(0.0, 0.0, za, true);
+        built = true;
+        for (int32_t k = 0; k < 13 && built; ++k) {
+            const double z = za + (0.6 * zLow - za) * fractions[k + 1];
+            for (int32_t j = 0; j < 6; ++j) {
+                const double a = hexOffset + j * M_PI / 3.0, r = surfaceRadiusAt(set, z, a, 0, reduction);
+                if (r < 0.0) built = false;
+                b.add(std::max(r, 0.0), a, z);
+            }
+        }
+        if (!built) break;
+        auto corner = [](int32_t ring, int32_t j) { return 1 + 6 * ring + j % 6; };
+        for (int32_t j = 0; j < 6; ++j) b.facet(apex, corner(0, j), corner(0, j + 1)), table->facetSextant.push_back(-1);
+        for (int32_t k = 1; k < 13; ++k)
+            for (int32_t j = 0; j < 6; ++j) {
+                b.facet(corner(k - 1, j), corner(k - 1, j + 1), corner(k, j));
+                b.facet(corner(k - 1, j + 1), corner(k, j + 1), corner(k, j));
+                table->facetSextant.push_back((int8_t)j), table->facetSextant.push_back((int8_t)j);
+            }
+        for (int32_t j = 0; j < 6; ++j) b.edge(corner(12, j), corner(12, j + 1));
+        table->upperEdgeFrom = (int32_t)table->edges.size();
+        break;
+    }
+    case materialCamClay:
+    case materialModifiedCamClay: {
+        static const double original[15] = {0.0, 0.03, 0.06, 0.09, 0.13, 0.18, 0.24, 0.31, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
+        static const double modified[15] = {0.0, 0.005, 0.02, 0.05, 0.13, 0.25, 0.4, 0.6, 0.75, 0.87, 0.95, 0.98, 0.995, 1.0, 1.0};
+        if (!(p0 > 0.0)) break;
+        const double* t = set->materialModel == materialModifiedCamClay ? modified : original;
+        table->smooth = true;
+        const int32_t first = b.add(0.0, 0.0, 0.0, true);
+        for (int32_t m = 1; m < 14; ++m) {
+            const double p = p0 * t[m], r = 0.81649658092772603 * evaluateCamClayLocus(set, p, p0);
+            for (int32_t i = 0; i < 16; ++i) b.add(r, 2.0 * M_PI * i / 16, -sqrt3 * p);
+        }
+        const int32_t last = b.add(0.0, 0.0, -sqrt3 * p0, true);
+        auto at = [&](int32_t station, int32_t i) { return first + 1 + 16 * (station - 1) + i % 16; };
+        for (int32_t i = 0; i < 16; ++i) b.facet(first, at(1, i), at(1, i + 1));
+        for (int32_t m = 2; m < 14; ++m)
+            for (int32_t i = 0; i < 16; ++i) {
+                b.facet(at(m - 1, i), at(m, i), at(m - 1, i + 1));
+                b.facet(at(m - 1, i + 1), at(m, i), at(m, i + 1));
+            }
+        for (int32_t i = 0; i < 16; ++i) b.facet(at(13, i), last, at(13, i + 1));
+        built = true;
+        break;
+    }
+    default: break;
+    }
+    if (!built) *table = FailureFacetTable{};
+    return built;
+}
+
+void buildCriticalStateConeFacets(double M, double p0, FailureFacetTable* table) {
+    *table = FailureFacetTable{};
+    table->smooth = true;
+    FacetTableBuilder b{table};
+    // The ring at plot height p0 (the mean stress p0 / sqrt 3), where q = M p lies sqrt(2/3) q from the axis.
+    const double z = -p0, rho = 0.47140452079103168 * M * p0;
+    for (int32_t i = 0; i < 20; ++i) b.add(rho, 2.0 * M_PI * i / 20, z);
+    const int32_t apex = b.add(0.0, 0.0, 0.0, true);
+    // The apex lights from the ring's centre as its sides do.
+    table->axisHeight[(size_t)apex] = z;
+    for (int32_t i = 0; i < 20; ++i) b.facet(i, apex, (i + 1) % 20), b.edge((i + 1) % 20, i);
+    table->upperEdgeFrom = (int32_t)table->edges.size();
 }
 
 void buildPhiPlaneCorners(double sum, double h, double corners[4][3]) {

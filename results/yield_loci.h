@@ -64,20 +64,44 @@ void surfaceProbeMeasures(const double principal[3], double* mean, double* devia
 // stress left, when there is no surface or the stress-free state is not inside it.
 bool returnStressToYieldSurface(const PropertySet* set, double* stress, double reduction);
 
-// The failure surface as rings of vertices (principal stresses, tension positive) from the
-// mean stress pFrom to pTo, each ring of `segments` vertices around the hydrostatic axis.
-struct SurfaceMesh3 {
-    int32_t rings, segments;
-    std::vector<std::array<double, 3>> vertices;    // ring by ring
-};
-// Cam-clay sets close their surface at the preconsolidation pressure p0.
-bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
-                             double reduction, SurfaceMesh3* mesh, double p0 = 0.0);
+// The plot frame of the failure surface: its columns run across, across and along the
+// hydrostatic axis in principal stress space (entry 3 i + k: principal i, column k).
+inline constexpr double failurePlotFrame[9] = {0.70710678118654752, -0.40824829046386302, 0.57735026918962576,
+                                               0.0,                 0.81649658092772603,  0.57735026918962576,
+                                               -0.70710678118654752, -0.40824829046386302, 0.57735026918962576};
+// A plot-frame point (x, y, z with z = sqrt 3 p) as principal stresses.
+void failurePlotFrameToPrincipal(const double v[3], double out[3]);
 
-// The critical-state cone q = M p of a Cam-clay set from its apex at the origin out to
-// p0 along the hydrostatic axis, the compressive mean stress p0 / sqrt 3 (tension positive
-// principal stresses): ring 0 the apex, ring 1 the rim.
-void buildCriticalStateCone(double M, double p0, int32_t segments, SurfaceMesh3* mesh);
+// The failure surface as the window draws it: each material's own few triangles, every
+// vertex on the analysis's own surface (principal stresses, tension positive). A flat
+// table is lit facet by facet; a smooth one vertex by vertex, each vertex's normal running
+// from the axis point at axisHeight (plot z) to it. Tip vertices stay out of the shade
+// blend. Edges are the outlines; those from upperEdgeFrom on are left out with plane clipping.
+struct FailureFacetTable {
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<double> axisHeight;
+    std::vector<uint8_t> tip;
+    std::vector<std::array<int32_t, 3>> facets;
+    std::vector<std::array<int32_t, 2>> edges;
+    int32_t upperEdgeFrom = 0;
+    bool smooth = false;
+    // A horn lit smooth within each sextant and keeping its ridges: per facet its sextant,
+    // -1 for the facets round the apex, which take the shade of the hydrostatic direction.
+    std::vector<int8_t> facetSextant;
+};
+// zLow and zHigh the compressive and tensile ends of the plot range along the hydrostatic
+// axis (plot z, tension positive); apexMean the mean stress where a frictional surface
+// closes; p0 a Cam-clay set's preconsolidation pressure (compression positive). Von Mises:
+// a cylinder of 20 sides; Tresca a hexagonal prism; Mohr-Coulomb a hexagonal pyramid of 6
+// facets; Drucker-Prager a cone of 20 sides; Hoek-Brown a hexagonal horn of 13 rings;
+// Cam-clay its locus turned about the axis, 13 rings of 16 between two tips. False, and
+// the table empty, for a material without a surface.
+bool buildFailureFacetTable(const PropertySet* set, double zLow, double zHigh, double apexMean, double reduction,
+                            double p0, FailureFacetTable* table);
+// The critical-state cone of a Cam-clay set: 20 sides from the origin to the ring q = M p
+// at plot z = -p0, smooth, its apex a tip.
+void buildCriticalStateConeFacets(double M, double p0, FailureFacetTable* table);
+
 // The corners of the phi plane, the square across the hydrostatic axis where the
 // principal stresses sum to sum, with half size h from the axis.
 void buildPhiPlaneCorners(double sum, double h, double corners[4][3]);

@@ -918,7 +918,7 @@ struct KeptFailureSurface {
     bool held = false;
     bool located = false, surface = false;
     EnvelopeRanges ranges{};
-    SurfaceMesh3 mesh{};
+    FailureFacetTable table{};
     // The radius at the phi plane, for the mean stress it was solved at.
     bool radiusHeld = false;
     double radiusAt = 0, radius = 0;
@@ -953,9 +953,11 @@ const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoin
     }
     // A Cam-clay surface closes between the origin and its preconsolidation pressure.
     if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
-    kept.mesh = SurfaceMesh3{};
+    kept.table = FailureFacetTable{};
+    const double root3 = 1.7320508075688772;
     kept.surface = view.showFailureEnvelope && (kept.located || camClay) &&
-                   buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &kept.mesh, p0);
+                   buildFailureFacetTable(set, root3 * std::min(pFrom, pTo), root3 * std::max(pFrom, pTo), r.apex,
+                                          reduction, p0, &kept.table);
     return kept;
 }
 
@@ -1017,6 +1019,102 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
                 }
             facets.push_back(f);
         }
+    }
+    rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
+}
+
+// The lit shade and the facing of a window-space normal, turned toward the viewer.
+void lightOfNormal(double n[3], double maximum, double* shade, double* facing) {
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const double toward = n[2] < 0 ? -1.0 : 1.0;
+    for (int k = 0; k < 3; ++k) n[k] = length > 0 ? n[k] * toward / length : 0.0;
+    *shade = maximum > 1e-12 ? std::clamp(computeLightIntensityAtPoint(n, LightSourceTable) / maximum, 0.001, 1.0)
+                             : std::max(n[2], 0.001);
+    *facing = n[2];
+}
+
+// A facet table into the depth buffer: a flat table lit facet by facet, a smooth one
+// vertex by vertex from its axis points; tips stay out of the blend.
+void rasteriseFacetTable(const FailureFacetTable& table, const Projection& projection, int16_t kind, bool positiveSign) {
+    const double maximum = computeMaximumLightIntensity(32, LightSourceTable);
+    const size_t count = table.vertices.size();
+    std::vector<SurfaceVertex> vertices(count);
+    std::vector<std::array<double, 3>> screen(count);
+    std::vector<std::array<double, 2>> light(count, {-1.0, -1.0});
+    for (size_t i = 0; i < count; ++i) {
+        const double* q = table.vertices[i].data();
+        projection.toScreen(q, screen[i].data());
+        vertices[i] = projection.vertex(q);
+        // The clipping plane is across the hydrostatic axis through the origin.
+        vertices[i].fourth = kind == surfaceFailure ? (q[0] + q[1] + q[2]) * 0.57735026918962576 : 0.0;
+        if (!table.smooth || table.tip[i]) continue;
+        const double h = table.axisHeight[i] * 0.57735026918962576, axis[3] = {h, h, h};
+        double w[3];
+        projection.toScreen(axis, w);
+        double n[3] = {screen[i][0] - w[0], screen[i][1] - w[1], screen[i][2] - w[2]};
+        lightOfNormal(n, maximum, &light[i][0], &light[i][1]);
+    }
+    auto facetNormal = [&](const std::array<int32_t, 3>& t, double n[3]) {
+        const double* w0 = screen[(size_t)t[0]].data();
+        const double* w1 = screen[(size_t)t[1]].data();
+        const double* w2 = screen[(size_t)t[2]].data();
+        const double a[3] = {w1[0] - w0[0], w1[1] - w0[1], w1[2] - w0[2]};
+        const double b[3] = {w2[0] - w0[0], w2[1] - w0[1], w2[2] - w0[2]};
+        n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0)
+            for (int k = 0; k < 3; ++k) n[k] /= length;
+        return length > 0;
+    };
+    // A sextant horn: per vertex and sextant the sum of the unit normals of that sextant's
+    // facets round it; the apex facets lit along the hydrostatic axis.
+    const bool sextants = table.facetSextant.size() == table.facets.size() && !table.facets.empty();
+    std::vector<std::array<double, 18>> sextantNormal(sextants ? count : 0);
+    double axisShade = 0, axisFacing = 0;
+    if (sextants) {
+        for (auto& sum : sextantNormal) sum.fill(0.0);
+        for (size_t i = 0; i < table.facets.size(); ++i) {
+            const int8_t j = table.facetSextant[i];
+            double n[3];
+            if (j < 0 || !facetNormal(table.facets[i], n)) continue;
+            for (int32_t v : table.facets[i])
+                for (int k = 0; k < 3; ++k) sextantNormal[(size_t)v][(size_t)(3 * j + k)] += n[k];
+        }
+        const double h = 0.57735026918962576, axis[3] = {h, h, h};
+        double w[3];
+        projection.toScreen(axis, w);
+        lightOfNormal(w, maximum, &axisShade, &axisFacing);
+    }
+    std::vector<SurfaceFacet> facets;
+    facets.reserve(table.facets.size());
+    for (size_t i = 0; i < table.facets.size(); ++i) {
+        const auto& t = table.facets[i];
+        SurfaceFacet f{};
+        f.vertexCount = 3;
+        double shade = 0, facing = 0;
+        if (!table.smooth && !sextants) {
+            double n[3];
+            if (!facetNormal(t, n)) continue;
+            lightOfNormal(n, maximum, &shade, &facing);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = (size_t)t[(size_t)k];
+            f.vertices[k] = t[(size_t)k];
+            if (sextants) {
+                const int8_t j = table.facetSextant[i];
+                if (j < 0) {
+                    f.a[k] = axisShade, f.b[k] = axisFacing;
+                } else {
+                    double n[3] = {sextantNormal[v][(size_t)(3 * j)], sextantNormal[v][(size_t)(3 * j + 1)],
+                                   sextantNormal[v][(size_t)(3 * j + 2)]};
+                    lightOfNormal(n, maximum, &f.a[k], &f.b[k]);
+                }
+            } else {
+                f.a[k] = table.smooth ? light[v][0] : shade;
+                f.b[k] = table.smooth ? light[v][1] : facing;
+            }
+        }
+        facets.push_back(f);
     }
     rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
 }
@@ -1248,9 +1346,9 @@ void drawYieldSurfacePlot(const PixelRect& area) {
                                                        boxHigh / std::sqrt(3.0));
     const EnvelopeRanges& r = kept.ranges;
     const bool located = kept.located;
-    const SurfaceMesh3& mesh = kept.mesh;
+    const FailureFacetTable& table = kept.table;
     const bool surface = kept.surface;
-    std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
+    std::vector<std::array<double, 3>> extent(table.vertices.begin(), table.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
     // Every step's point, when they are all drawn, stays in the picture.
     std::vector<std::pair<int32_t, std::array<double, 3>>> otherPoints;
@@ -1281,26 +1379,10 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     const int32_t layers = view.showPhiPlane ? 6 : cone ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
     const bool clipping = view.planeClipping != 0;
-    auto quadsOf = [](const SurfaceMesh3& m) {
-        std::vector<Quad> quads;
-        const int32_t n = m.segments;
-        for (int32_t i = 0; i + 1 < m.rings; ++i)
-            for (int32_t j = 0; j < n; ++j) {
-                const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
-                Quad quad;
-                for (int k = 0; k < 4; ++k) quad[(size_t)k] = m.vertices[(size_t)ids[k]];
-                quads.push_back(quad);
-            }
-        return quads;
-    };
     auto hydrostatic = [](const double* v) { return (v[0] + v[1] + v[2]) * 0.57735026918962576; };
     if (surface) {
-        const std::vector<Quad> quads = quadsOf(mesh);
-        const int32_t n = mesh.segments;
-        rasteriseQuads(quads, 0, quads.size(), projection, surfaceFailure, sign > 0);
-        // Outlines: the end rings and every sixth meridian, so that a surface seen along its
-        // axis still shows; with clipping, only what is left of them.
-        auto at = [&](int32_t ring, int32_t segment) { return mesh.vertices[(size_t)(ring * n + segment % n)].data(); };
+        rasteriseFacetTable(table, projection, surfaceFailure, sign > 0);
+        // The outlines; with clipping, only what is left of them below the plane.
         auto outline = [&](const double* a, const double* b) {
             const double ha = hydrostatic(a), hb = hydrostatic(b);
             if (!clipping || (ha <= 0 && hb <= 0)) {
@@ -1311,33 +1393,28 @@ void drawYieldSurfacePlot(const PixelRect& area) {
                 drawSegment(projection, ha <= 0 ? a : b, cut, -1.0);
             }
         };
-        for (int32_t j = 0; j < n; ++j) {
-            outline(at(0, j), at(0, j + 1));
-            outline(at(mesh.rings - 1, j), at(mesh.rings - 1, j + 1));
-            if (j % 6 == 0)
-                for (int32_t i = 0; i + 1 < mesh.rings; ++i) outline(at(i, j), at(i + 1, j));
-        }
+        const size_t edges = clipping ? (size_t)table.upperEdgeFrom : table.edges.size();
+        for (size_t e = 0; e < edges; ++e)
+            outline(table.vertices[(size_t)table.edges[e][0]].data(), table.vertices[(size_t)table.edges[e][1]].data());
         // The cut line of the clipping plane over every facet.
         if (clipping)
-            for (const Quad& quad : quads)
-                for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{2, 3, 0}}) {
-                    double P[3][3], cut[2][3];
-                    for (int k = 0; k < 3; ++k) principalToPlotFrame(quad[(size_t)t[(size_t)k]].data(), P[k]);
-                    if (!intersectTriangleWithPlane(P, 0.0, cut)) continue;
-                    double a[3], b[3];
-                    plotFrameToPrincipal(cut[0], a);
-                    plotFrameToPrincipal(cut[1], b);
-                    drawSegment(projection, a, b, -1.0);
-                }
+            for (const auto& t : table.facets) {
+                double P[3][3], cut[2][3];
+                for (int k = 0; k < 3; ++k) principalToPlotFrame(table.vertices[(size_t)t[(size_t)k]].data(), P[k]);
+                if (!intersectTriangleWithPlane(P, 0.0, cut)) continue;
+                double a[3], b[3];
+                plotFrameToPrincipal(cut[0], a);
+                plotFrameToPrincipal(cut[1], b);
+                drawSegment(projection, a, b, -1.0);
+            }
     }
     // The critical-state cone of a Cam-clay point out to its preconsolidation pressure.
     if (cone) {
         CamClayLines lines;
-        SurfaceMesh3 coneMesh;
         if (camClayLinesOf(set, &lines)) {
-            buildCriticalStateCone(lines.M, view.pointPreconsolidation, 40, &coneMesh);
-            const std::vector<Quad> quads = quadsOf(coneMesh);
-            rasteriseQuads(quads, 0, quads.size(), projection, surfaceCriticalState, sign > 0);
+            FailureFacetTable coneTable;
+            buildCriticalStateConeFacets(lines.M, view.pointPreconsolidation, &coneTable);
+            rasteriseFacetTable(coneTable, projection, surfaceCriticalState, sign > 0);
         }
     }
     // The phi plane across the hydrostatic axis, where the principal stresses sum to the
@@ -1659,6 +1736,8 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
         principal[i] = shown * pr.sign * (R[3 * i] * w[0] + R[3 * i + 1] * w[1] + R[3 * i + 2] * w[2]);
     return true;
 }
+
+const FailureFacetTable& drawnFailureFacets() { return keptSurface.table; }
 
 bool plotPointPixel(const double point[3], double* x, double* y) {
     if (!lastProjectionValid) return false;

@@ -158,6 +158,9 @@ bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]);
 // The canvas pixel of a plot-space point of the three-dimensional plot last drawn
 // (principal stresses; p, scaled void ratio, q); false before any was drawn.
 bool plotPointPixel(const double point[3], double* x, double* y);
+// The failure surface's facets as last drawn (empty before any).
+struct FailureFacetTable;
+const FailureFacetTable& drawnFailureFacets();
 void hideYieldSurfaceProbeTip();
 struct PlotProbeTip;
 const PlotProbeTip& yieldSurfaceProbeTip();

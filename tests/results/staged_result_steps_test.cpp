@@ -11,6 +11,7 @@
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_conditions.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/windows/multi_load_view.h"
@@ -42,6 +43,7 @@
 #include "results/result_windows.h"
 #include "results/step_ranges.h"
 #include "results/surface_plot.h"
+#include "results/yield_surface.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/stock_pens.h"
 #include "session/command_codes.h"
@@ -634,6 +636,52 @@ std::vector<double> plottedHeightsAt(double x, double y) {
                 std::fabs(v->workLink->coordinates[1] - y) < 1e-9)
                 heights.push_back(v->coordinates[2]);
     return heights;
+}
+
+// Postpro > "Yield Surface" over the solved staged column, the lower block clicked: the
+// window's steps are the two stages, the lower block at σy = -P1 in stage 1 and -(P1 + P2) in
+// stage 2 (uniform fields). Reading the stages switches the model to each; closing the
+// window leaves it as it was: the stage shown, the element table, every node's degrees of freedom.
+TEST_F(StagedResultSteps, TheYieldSurfaceWindowReadsEachStageAndLeavesTheModelAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    analysisSettings.materialNonlinear = 1;
+    PropertySet* set = modelTables.elementTable[0]->propertySet;
+    ASSERT_NE(set, nullptr);
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 100;
+    const int16_t stageBefore = stageTables.currentStageIndex;
+    const std::vector<Element*> elementsBefore(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    std::vector<int16_t> dofBefore;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) dofBefore.push_back(modelTables.nodeTable[i]->dofCount);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    pumpFor(60);
+    const PixelPoint at = pixelOfModelPoint(0.3, 0.4);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    ASSERT_EQ(yieldSurfaceView().stepCount, 2);
+    const double expected[2] = {-P1, -(P1 + P2)};
+    for (int32_t stage = 0; stage < 2; ++stage) {
+        char entry[96] = {};
+        getControlString(getDialogItem(yieldSurfaceWindow, yieldStepCombo), stage, entry, sizeof entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldStepCombo, entry));
+        static int32_t wanted;
+        wanted = stage;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().stepIndex == wanted; }, 3000)) << entry;
+        pumpFor(60);
+        EXPECT_NEAR(yieldSurfaceView().pointStress[1], expected[stage], 1e-6) << entry;
+        EXPECT_NEAR(yieldSurfaceView().pointStress[0], 0, 1e-6) << entry;
+        saveScreenshot(yieldSurfaceWindow, stage == 0 ? "staged-column-yield-surface-stage-one"
+                                                      : "staged-column-yield-surface-stage-two");
+    }
+    closeYieldSurfaceWindow(0);
+    pumpFor(30);
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_EQ(stageTables.currentStageIndex, stageBefore);
+    EXPECT_EQ(std::vector<Element*>(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount),
+              elementsBefore);
+    ASSERT_EQ((size_t)modelTables.nodeCount, dofBefore.size());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->dofCount, dofBefore[(size_t)i]) << i;
 }
 
 TEST_F(StagedResultSteps, TheSurfacePlotOpensTheMultiStepViewAndLiftsEachStagesStresses) {

@@ -282,21 +282,164 @@ TEST_P(YieldLoci, TheStressLevelIsZeroOnTheAxisAndOneOnTheSurface) {
     EXPECT_NEAR(sd, std::sqrt(3.0), 1e-15);
 }
 
-TEST_P(YieldLoci, FailureSurfaceVerticesSatisfyTheCriterion) {
-    set->materialModel = materialMohrCoulomb;
-    SurfaceMesh3 mesh;
-    const double apex = 12 / std::tan(pi / 6);
-    ASSERT_TRUE(buildFailureSurfaceMesh(set, apex, apex - 100, 6, 72, 1, &mesh));
-    ASSERT_EQ(mesh.vertices.size(), 6u * 72u);
-    const double sn = 0.5, rhs = 2 * 12 * std::cos(pi / 6);
-    for (const auto& v : mesh.vertices) {
-        double c[3] = {-v[0], -v[1], -v[2]};
-        std::sort(c, c + 3, [](double a, double b) { return a > b; });
-        EXPECT_NEAR((c[0] - c[2]) - (c[0] + c[2]) * sn, rhs, 1e-5 * rhs);
+// A principal stress point in the plot frame (across, across, sqrt 3 p): its radius from the
+// axis, its angle and its height.
+void inPlotFrame(const std::array<double, 3>& s, double* radius, double* angle, double* height) {
+    double v[3];
+    for (int k = 0; k < 3; ++k)
+        v[k] = failurePlotFrame[k] * s[0] + failurePlotFrame[3 + k] * s[1] + failurePlotFrame[6 + k] * s[2];
+    *radius = std::hypot(v[0], v[1]), *angle = std::atan2(v[1], v[0]), *height = v[2];
+}
+
+// Ordered tension-positive principal stresses: major, middle, minor.
+std::array<double, 3> ordered(std::array<double, 3> s) {
+    std::sort(s.begin(), s.end(), [](double a, double b) { return a > b; });
+    return s;
+}
+
+std::array<double, 3> centroid(const FailureFacetTable& t, const std::array<int32_t, 3>& f) {
+    std::array<double, 3> m{};
+    for (int32_t v : f)
+        for (int k = 0; k < 3; ++k) m[(size_t)k] += t.vertices[(size_t)v][(size_t)k] / 3;
+    return m;
+}
+
+// Each material's own facets: the counts of the table, every corner on the closed-form
+// surface (and the flat facets' centroids too), carried back through the plot frame.
+TEST_P(YieldLoci, FailureFacetTablesPutEveryCornerOnTheClosedFormSurface) {
+    const double root3 = std::sqrt(3.0), zLow = -root3 * 100;
+    FailureFacetTable t;
+    auto counts = [&](size_t vertices, size_t facets, size_t edges, int32_t lower) {
+        EXPECT_EQ(t.vertices.size(), vertices);
+        EXPECT_EQ(t.facets.size(), facets);
+        EXPECT_EQ(t.edges.size(), edges);
+        EXPECT_EQ(t.upperEdgeFrom, lower);
+    };
+    // Von Mises σY 60: 20 sides of radius sqrt(2/3) σY, its ends at least L = 1.1 sqrt 2 R out.
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 10, 0, 1, 0, &t));
+    counts(40, 40, 40, 20);
+    EXPECT_TRUE(t.smooth);
+    const double R = std::sqrt(2.0 / 3.0) * 60, L = R * std::sqrt(2.0) * 1.1;
+    for (size_t i = 0; i < 40; ++i) {
+        double r, a, z;
+        inPlotFrame(t.vertices[i], &r, &a, &z);
+        EXPECT_NEAR(r, R, 1e-9 * R);
+        EXPECT_NEAR(std::remainder(a - 2 * pi * (double)(i % 20) / 20, 2 * pi), 0, 1e-9);
+        EXPECT_NEAR(z, i < 20 ? zLow : L, 1e-9 * L);
+        const auto& s = t.vertices[i];
+        const double q = std::sqrt(0.5 * ((s[0] - s[1]) * (s[0] - s[1]) + (s[1] - s[2]) * (s[1] - s[2]) +
+                                          (s[2] - s[0]) * (s[2] - s[0])));
+        EXPECT_NEAR(q, 60, 1e-9 * 60);
     }
-    // The first ring is the apex itself.
-    for (int32_t j = 0; j < 72; ++j)
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh.vertices[(size_t)j][(size_t)k], apex, 1e-6 * apex);
+    // Reduced by 1.5: the strength 40.
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 10, 0, 1.5, 0, &t));
+    double r, a, z;
+    inPlotFrame(t.vertices[3], &r, &a, &z);
+    EXPECT_NEAR(r, std::sqrt(2.0 / 3.0) * 40, 1e-9 * 40);
+    // Tresca: a hexagonal prism, corners on the meridians at 30° + i 60°, flat sides.
+    set->materialModel = materialTresca;
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 10, 0, 1, 0, &t));
+    counts(12, 12, 12, 6);
+    EXPECT_FALSE(t.smooth);
+    for (size_t i = 0; i < 12; ++i) {
+        inPlotFrame(t.vertices[i], &r, &a, &z);
+        EXPECT_NEAR(r, R, 1e-9 * R);
+        EXPECT_NEAR(std::remainder(a - pi / 6 - pi / 3 * (double)(i % 6), 2 * pi), 0, 1e-9);
+    }
+    for (const auto& f : t.facets) {
+        const auto s = ordered(centroid(t, f));
+        EXPECT_NEAR(s[0] - s[2], 60, 1e-9 * 60) << "a facet's centroid";
+    }
+    // Mohr-Coulomb c 12, φ 30°, also reduced: a pyramid of 6 facets from its apex at
+    // sqrt 3 c cot φ; compression corners 2 sqrt 6 c cos φ k / (3 - sin φ), extension with 3 + sin φ.
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    // The analysis turns degrees into radians by 0.017453292.
+    const double phi30 = 30 * 0.017453292;
+    for (double F : {1.0, 1.5}) {
+        const double c = 12 / F, phi = std::atan(std::tan(phi30) / F), sn = std::sin(phi);
+        const double za = root3 * c / std::tan(phi), k = (zLow - za) / -za, B = 2 * std::sqrt(6.0) * c * std::cos(phi);
+        ASSERT_TRUE(buildFailureFacetTable(set, zLow, 0, c / std::tan(phi), F, 0, &t)) << F;
+        counts(7, 6, 6, 6);
+        EXPECT_FALSE(t.smooth);
+        inPlotFrame(t.vertices[6], &r, &a, &z);
+        EXPECT_NEAR(r, 0, 1e-9);
+        EXPECT_NEAR(z, za, 1e-9 * za);
+        EXPECT_EQ(t.tip[6], 1);
+        for (size_t i = 0; i < 6; ++i) {
+            inPlotFrame(t.vertices[i], &r, &a, &z);
+            const double expected = k * B / (i % 2 == 0 ? 3 - sn : 3 + sn);
+            EXPECT_NEAR(r, expected, 1e-9 * expected) << F << " corner " << i;
+            EXPECT_NEAR(std::remainder(a - pi / 6 - pi / 3 * (double)i, 2 * pi), 0, 1e-9);
+            EXPECT_NEAR(z, zLow, 1e-9 * 100);
+        }
+        for (const auto& f : t.facets) {
+            EXPECT_EQ(f[1], 6);
+            const auto s = ordered(centroid(t, f));
+            const double rhs = 2 * c * std::cos(phi);
+            EXPECT_NEAR((s[0] - s[2]) + (s[0] + s[2]) * sn, rhs, 1e-9 * rhs) << "a facet's centroid";
+        }
+    }
+    // Drucker-Prager: 20 sides to the analysis's apex c cot φ; every corner on its cone.
+    set->materialModel = materialDruckerPrager;
+    const double apex = 12 / std::tan(phi30);
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 0, apex, 1, 0, &t));
+    counts(21, 20, 20, 20);
+    EXPECT_TRUE(t.smooth);
+    for (size_t i = 0; i < 20; ++i) {
+        const double q = solveLocusDeviator(set, Meridian::compression, -100, 0, 1);
+        inPlotFrame(t.vertices[i], &r, &a, &z);
+        EXPECT_NEAR(r, std::sqrt(2.0 / 3.0) * q, 1e-9 * q);
+        EXPECT_NEAR(yieldFunctionOfPrincipals(set, t.vertices[i].data(), 0, 1), 0, 1e-9 * q);
+    }
+    inPlotFrame(t.vertices[20], &r, &a, &z);
+    EXPECT_NEAR(z, root3 * apex, 1e-9 * apex);
+    // Hoek-Brown GSI 50, mi 10, D 0, σci 100: 13 rings of 6 from the apex s σci / mb.
+    set->materialModel = materialHoekBrown;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const HoekBrownConstants hb = computeHoekBrownConstants(50, 10, 0);
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 0, hb.s * 100 / hb.mb, 1, 0, &t));
+    counts(79, 150, 6, 6);
+    // Lit by sextant: the six round the apex along the axis, then each ring's twelve by side.
+    ASSERT_EQ(t.facetSextant.size(), 150u);
+    for (size_t i = 0; i < 150; ++i) EXPECT_EQ(t.facetSextant[i], i < 6 ? -1 : (int8_t)(((i - 6) % 12) / 2)) << i;
+    for (size_t i = 1; i < 79; ++i) {
+        const auto s = ordered(t.vertices[i]);
+        const double major = -s[2], minor = -s[0];
+        EXPECT_NEAR(major, minor + 100 * std::pow(hb.mb * minor / 100 + hb.s, hb.a), 1e-7 * std::max(1.0, major)) << i;
+        inPlotFrame(t.vertices[i], &r, &a, &z);
+        // Ring k at za + (0.6 zL - za) t(k + 1): the last ring at 0.6 zL.
+        if (i >= 73) EXPECT_NEAR(z, 0.6 * zLow, 1e-9 * 100);
+    }
+    // Cam-clay M 1.2, p0 200: 13 rings of 16 between two tips, q = M p ln(p0 / p) and
+    // modified q² = M² p (p0 - p), as far from the axis as sqrt(2/3) q.
+    set->parameters.criticalStateFriction[0] = 1.2;
+    for (int16_t model : {int16_t(materialCamClay), int16_t(materialModifiedCamClay)}) {
+        set->materialModel = model;
+        ASSERT_TRUE(buildFailureFacetTable(set, 0, 0, 0, 1, 200, &t));
+        counts(210, 416, 0, 0);
+        for (size_t i = 1; i < 209; ++i) {
+            inPlotFrame(t.vertices[i], &r, &a, &z);
+            const double p = -z / root3, q = r / std::sqrt(2.0 / 3.0);
+            // The last modified ring stands at p0 itself, on the tip.
+            const double expected = 200 - p < 1e-9 * 200             ? 0.0
+                                    : model == materialCamClay ? 1.2 * p * std::log(200 / p)
+                                                               : 1.2 * std::sqrt(p * (200 - p));
+            EXPECT_NEAR(q, expected, 1e-9 * 200) << model << " " << i;
+            EXPECT_NEAR(yieldFunctionOfPrincipals(set, t.vertices[i].data(), 200, 1), 0, 1e-5 * 200) << model << " " << i;
+        }
+        inPlotFrame(t.vertices[209], &r, &a, &z);
+        EXPECT_NEAR(z, -root3 * 200, 1e-9 * 200);
+    }
+    // A material without a yield function has no surface.
+    set->materialModel = materialLinearElastic;
+    EXPECT_FALSE(buildFailureFacetTable(set, zLow, 0, 0, 1, 0, &t));
+    EXPECT_TRUE(t.vertices.empty() && t.facets.empty());
 }
 
 TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
@@ -512,11 +655,14 @@ TEST(YieldSurfaceNumbers, CamClayLinesAndStateBoundarySurface) {
 TEST(YieldSurfaceNumbers, TheCriticalStateConeAndThePhiPlane) {
     // The cone's rim stands on q = M p, p0 along the hydrostatic axis; its apex is the origin.
     const double M = 1.2, p0 = 80;
-    SurfaceMesh3 cone;
-    buildCriticalStateCone(M, p0, 40, &cone);
-    ASSERT_EQ(cone.vertices.size(), 80u);
-    for (size_t i = 0; i < 40; ++i) EXPECT_EQ(cone.vertices[i], (std::array<double, 3>{0, 0, 0}));
-    for (size_t i = 40; i < 80; ++i) {
+    FailureFacetTable cone;
+    buildCriticalStateConeFacets(M, p0, &cone);
+    ASSERT_EQ(cone.vertices.size(), 21u);
+    ASSERT_EQ(cone.facets.size(), 20u);
+    ASSERT_EQ(cone.edges.size(), 20u);
+    EXPECT_EQ(cone.vertices[20], (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(cone.tip[20], 1);
+    for (size_t i = 0; i < 20; ++i) {
         const auto& v = cone.vertices[i];
         double q = 0;
         const double p = computeMeanAndDeviator(std::array<double, 6>{v[0], v[1], v[2], 0, 0, 0}.data(), 6, &q);
@@ -1002,6 +1148,135 @@ TEST_F(YieldSurfaceInFrame, ASurfacePixelTipsAPointOnTheMohrCoulombSurface) {
     }
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+// The Mohr-Coulomb pyramid is drawn from its six flat facets: where a facet is the nearest
+// surface (the probe's point there lies in the facet's plane), the picture has one colour,
+// and the facets turned differently to the light differ; the apex and the base corners stand
+// where the closed form puts them.
+TEST_F(YieldSurfaceInFrame, TheMohrCoulombPyramidIsDrawnFromItsSixFlatFacets) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    // The analysis's φ: 30 degrees at 0.017453292 each.
+    const double c = 12, phi = 30 * 0.017453292;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = c;
+    set->parameters.frictionAngle[0] = 30;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-mohr-coulomb-facets");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-mc-facets", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    const FailureFacetTable& t = drawnFailureFacets();
+    ASSERT_EQ(t.vertices.size(), 7u);
+    ASSERT_EQ(t.facets.size(), 6u);
+    // The apex at c cot φ on every principal axis.
+    for (double s : t.vertices[6]) EXPECT_NEAR(s, c / std::tan(phi), 1e-9 * c);
+    std::set<uint32_t> facetColours;
+    int facetsSeen = 0;
+    for (const auto& f : t.facets) {
+        double px[3], py[3];
+        for (int k = 0; k < 3; ++k) ASSERT_TRUE(plotPointPixel(t.vertices[(size_t)f[(size_t)k]].data(), &px[k], &py[k]));
+        // The facet's plane through its corners.
+        const auto& A = t.vertices[(size_t)f[0]];
+        const auto& B = t.vertices[(size_t)f[1]];
+        const auto& C = t.vertices[(size_t)f[2]];
+        const double u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]}, v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        std::set<uint32_t> colours;
+        int onPlane = 0;
+        const double weights[5][3] = {{1 / 3.0, 1 / 3.0, 1 / 3.0}, {0.6, 0.2, 0.2}, {0.2, 0.6, 0.2}, {0.2, 0.2, 0.6}, {0.4, 0.4, 0.2}};
+        for (const auto& w : weights) {
+            const int32_t x = (int32_t)std::lround(w[0] * px[0] + w[1] * px[1] + w[2] * px[2]);
+            const int32_t y = (int32_t)std::lround(w[0] * py[0] + w[1] * py[1] + w[2] * py[2]);
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            double s[3];
+            if (!surfacePointAtPixel(x, y, s)) continue;
+            const double distance = ((s[0] - A[0]) * n[0] + (s[1] - A[1]) * n[1] + (s[2] - A[2]) * n[2]) / length;
+            if (std::fabs(distance) > 0.02 * c) continue;
+            ++onPlane;
+            colours.insert(pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF);
+        }
+        if (onPlane < 3) continue;
+        ++facetsSeen;
+        EXPECT_EQ(colours.size(), 1u) << "one flat shade over facet " << f[0];
+        facetColours.insert(*colours.begin());
+    }
+    // Seen down the hydrostatic axis all six show, equally turned to the view.
+    EXPECT_EQ(facetsSeen, 6);
+    EXPECT_EQ(facetColours.count(0xFFFFFF), 0u);
+    // The picture ends at the base hexagon's corners: 4 pixels inside a corner (toward the
+    // apex's pixel, 3 to one side) is surface, 4 outside is not.
+    double ax, ay;
+    ASSERT_TRUE(plotPointPixel(t.vertices[6].data(), &ax, &ay));
+    const uint32_t surface = pixels[(size_t)std::lround(ay) * (size_t)width + (size_t)std::lround(ax)] & 0xFFFFFF;
+    EXPECT_EQ(facetColours.count(surface), 1u);
+    for (size_t i = 0; i < 6; ++i) {
+        double x, y;
+        ASSERT_TRUE(plotPointPixel(t.vertices[i].data(), &x, &y));
+        const double d = std::hypot(x - ax, y - ay), ux = (x - ax) / d, uy = (y - ay) / d;
+        auto at = [&](double along, double across) {
+            const double px = x + along * ux - across * uy, py = y + along * uy + across * ux;
+            return pixels[(size_t)std::lround(py) * (size_t)width + (size_t)std::lround(px)] & 0xFFFFFF;
+        };
+        // An axis may run through a corner: one side of it is enough inside.
+        EXPECT_TRUE(at(-4, 3) == surface || at(-4, -3) == surface) << "inside corner " << i;
+        EXPECT_NE(at(4, 0), surface) << "outside corner " << i;
+    }
+}
+
+// A Hoek-Brown material shows its horn of 150 facets: seen down the axis its grey picture
+// covers the apex and ends at the last ring's corners.
+TEST_F(YieldSurfaceInFrame, TheHoekBrownHornIsDrawnFromItsFacets) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->materialModel = materialHoekBrown;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-hoek-brown-horn");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-hb-horn", &width);
+    ASSERT_GT(width, 0);
+    const FailureFacetTable& t = drawnFailureFacets();
+    ASSERT_EQ(t.facets.size(), 150u);
+    ASSERT_EQ(t.vertices.size(), 79u);
+    // The pixel a part of the way from a point toward (towardX, towardY), moved sideways.
+    auto colour = [&](const double* principal, double towardX = 0, double towardY = 0, double part = 0, double side = 0) {
+        double x, y;
+        EXPECT_TRUE(plotPointPixel(principal, &x, &y));
+        const double d = std::max(std::hypot(towardX - x, towardY - y), 1e-9);
+        const double ux = (towardX - x) / d, uy = (towardY - y) / d;
+        x += part * (towardX - x) - side * uy, y += part * (towardY - y) + side * ux;
+        return pixels[(size_t)std::lround(y) * (size_t)width + (size_t)std::lround(x)] & 0xFFFFFF;
+    };
+    double ax, ay;
+    ASSERT_TRUE(plotPointPixel(t.vertices[0].data(), &ax, &ay));
+    EXPECT_NE(colour(t.vertices[0].data()), 0xFFFFFFu) << "the apex";
+    // The surface is lit grey; the axes through the corners are coloured.
+    auto grey = [](uint32_t c) {
+        const int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+        return r == g && g == b && r < 255;
+    };
+    // Every corner of the last ring: 10 % of the way in is surface, 5 % beyond is not (3 pixels
+    // to either side of the axis through the corner).
+    for (size_t i = 73; i < 79; ++i) {
+        const double* corner = t.vertices[i].data();
+        EXPECT_TRUE(grey(colour(corner, ax, ay, 0.1, 3)) || grey(colour(corner, ax, ay, 0.1, -3))) << i;
+        EXPECT_FALSE(grey(colour(corner, ax, ay, -0.05, 3)) || grey(colour(corner, ax, ay, -0.05, -3))) << i;
+    }
 }
 
 // "Plane clipping" cuts the Mohr-Coulomb cone at the hydrostatic plane through the origin:
