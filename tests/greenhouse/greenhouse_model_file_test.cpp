@@ -1117,8 +1117,13 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(clickStripButton(barSectionToolButton));
     ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
     EXPECT_EQ(p.panel, nullptr);
+    // The first click selects the rafter, the second on it opens its panel.
     Curve* rafter = clickFrameMemberInView(leftRoofList);
     ASSERT_NE(rafter, nullptr);
+    static Curve* clicked;
+    clicked = rafter;
+    ASSERT_TRUE(pumpUntil([] { return clicked->selected != 0; }, 5000));
+    ASSERT_EQ(clickFrameMemberInView(leftRoofList), rafter);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == memberSectionPanelTemplate && pickedMemberPanels().panel; }, 5000));
     WindowRef list = getDialogItem(p.panel, panelSectionList);
     ASSERT_EQ(getControlStringCount(list), mainFrameSectionChoiceCount + 1);
@@ -1126,13 +1131,11 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     char second[64];
     std::snprintf(second, sizeof second, "%g x %g", row.dimensions[0], row.dimensions[2]);
     ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, second));
-    PropertySet* set = rafter->lineElements[0]->propertySet;
-    ASSERT_NE(set, nullptr);
     static double wanted;
-    static PropertySet* watched;
-    wanted = row.dimensions[0], watched = set;
-    ASSERT_TRUE(pumpUntil([] { return watched->sectionValues[0] == wanted; }, 5000));
-    EXPECT_EQ(set->sectionValues[2], row.dimensions[2]);
+    static Curve* watched;
+    wanted = row.dimensions[0], watched = rafter;
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet->sectionValues[0] == wanted; }, 5000));
+    EXPECT_EQ(rafter->lineElements[0]->propertySet->sectionValues[2], row.dimensions[2]);
     char first[32];
     formatRealField(row.dimensions[0], first);
     EXPECT_EQ(itemText(p.panel, panelFirstDimension), first);
@@ -1146,6 +1149,9 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(p.panel, nullptr);
     Curve* purlin = clickLongitudinalMemberInView(leftRoofList);
     ASSERT_NE(purlin, nullptr);
+    clicked = purlin;
+    ASSERT_TRUE(pumpUntil([] { return clicked->selected != 0; }, 5000));
+    ASSERT_EQ(clickLongitudinalMemberInView(leftRoofList), purlin);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == clampPanelTemplate && pickedMemberPanels().panel; }, 5000));
     ASSERT_EQ(p.currentMember, purlin);
     const int32_t place = p.memberPlaces.at(0);
@@ -1203,6 +1209,111 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     redrawGraphicView(-1, true, true);
     ASSERT_TRUE(pumpUntil([] { return clampSymbolPixels() == 0; }, 5000));
     EXPECT_GT(modelTables.curveCount, greenhouseFrames.firstClampCurve);
+}
+
+// The section tool on the default house, as the user works it: a click selects frame 2's
+// rafter whole (its walls and roof halves) and opens nothing; a second click on it opens
+// the panel. A pipe chosen there goes to a set of that rafter's own: the "Rafter" set keeps
+// the definition's pipe and every other rafter keeps "Rafter". 10000.5 typed is ignored.
+// Frame 3's rafter given the same pipe in a second session ends in the same set.
+TEST_F(GreenhouseStartup, TheSectionToolGivesThePickedRafterASetOfItsOwn) {
+    startAfresh();
+    const std::string path = dir.path() + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, ("\"" + path + "\"").c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFramesInModel() && definitionBarState().toolStrip; }, 10000));
+    // Turned, so that the frames lie apart in the picture.
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_GE(f.frameCount, 4);
+    PickedMemberPanels& p = pickedMemberPanels();
+    const int16_t lists[4] = {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList};
+    auto rafterOf = [&](int16_t frame) {
+        std::vector<Curve*> pieces;
+        for (int16_t list : lists) pieces.push_back(f.frameMembers[list][frame]);
+        return pieces;
+    };
+    auto click = [](Curve* c) {
+        PixelPoint at;
+        return pointPickingCurve(c, &at) && simulateClick(currentViewWindow, at.x, at.y);
+    };
+    PropertySet* rafterSet = memberKindSets[rafterSetEntry];
+    const SectionSpec defined = def().rafterSection;
+    const int16_t fixedCount = attributeSetTables.propertySetCount;
+
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    ASSERT_TRUE(click(f.frameMembers[leftRoofList][2]));
+    static Curve* watched;
+    static PropertySet* rafterKind;
+    watched = f.frameMembers[leftRoofList][2];
+    rafterKind = memberKindSets[rafterSetEntry];
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(p.panel, nullptr) << "a first click only selects";
+    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected) << "the rafter is selected whole";
+    for (Curve* c : rafterOf(3)) EXPECT_FALSE(c->selected);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-rafter-selected");
+    ASSERT_TRUE(click(f.frameMembers[leftRoofList][2]));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    EXPECT_EQ(p.members.size(), 4u);
+    // Past the largest size: nothing is made or given.
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelFirstDimension, "10000.5"));
+    pumpFor(100);
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount);
+    for (Curve* c : rafterOf(2)) EXPECT_EQ(c->lineElements[0]->propertySet, rafterSet);
+    // A pipe of the list other than the rafters' own.
+    int16_t pick = 0;
+    while (pick < mainFrameSectionChoiceCount && mainFrameSectionChoices[pick].dimensions[0] == defined.dimensions[0]) ++pick;
+    ASSERT_LT(pick, mainFrameSectionChoiceCount);
+    const SectionSpec& row = mainFrameSectionChoices[pick];
+    char label[64];
+    std::snprintf(label, sizeof label, "%g x %g", row.dimensions[0], row.dimensions[2]);
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    PropertySet* own = f.frameMembers[leftRoofList][2]->lineElements[0]->propertySet;
+    EXPECT_EQ(indexOfPropertySet(own), fixedCount);
+    EXPECT_EQ(own->sectionValues[0], row.dimensions[0]);
+    EXPECT_EQ(own->sectionValues[2], row.dimensions[2]);
+    const double pi = std::acos(-1.0), r = row.dimensions[0] / 2, t = row.dimensions[2];
+    EXPECT_NEAR(own->parameters.sectionArea[0], pi * t * (2 * r - t) * 1e-6, 1e-12) << "pi t (2R - t), mm2 to m2";
+    for (Curve* c : rafterOf(2))
+        for (int32_t k = 0; k < c->lineElementCount; ++k) EXPECT_EQ(c->lineElements[k]->propertySet, own);
+    EXPECT_EQ(rafterSet->sectionValues[0], defined.dimensions[0]);
+    EXPECT_EQ(rafterSet->sectionValues[2], defined.dimensions[2]);
+    for (int16_t frame = 0; frame < f.frameCount; ++frame)
+        if (frame != 2)
+            for (Curve* c : rafterOf(frame)) EXPECT_EQ(c->lineElements[0]->propertySet, rafterSet) << frame;
+    saveScreenshot(p.panel, "greenhouse-section-tool-panel");
+
+    // A second session on frame 3: the panel of frame 2 closes with the first click.
+    ASSERT_TRUE(click(f.frameMembers[leftRoofList][3]));
+    watched = f.frameMembers[leftRoofList][3];
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    EXPECT_EQ(p.panel, nullptr);
+    EXPECT_FALSE(f.frameMembers[leftRoofList][2]->selected);
+    ASSERT_TRUE(click(f.frameMembers[leftRoofList][3]));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount + 2) << "a set of its own while the panel is open";
+    // A click on no member closes the panel: the two equal sets become one.
+    ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel == nullptr; }, 5000));
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount + 1);
+    for (int16_t frame : {2, 3})
+        for (Curve* c : rafterOf(frame)) EXPECT_EQ(c->lineElements[0]->propertySet, own) << frame;
+    EXPECT_FALSE(f.frameMembers[leftRoofList][3]->selected);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-two-rafters-one-set");
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
