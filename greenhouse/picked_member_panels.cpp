@@ -4,6 +4,7 @@
 #include "greenhouse/picked_member_panels.h"
 
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/geometry_edit_tool.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_clamps.h"
@@ -501,6 +502,10 @@ void pressGreenhouseEditTool() {
         pressMemberSelectionTool();
         return;
     }
+    if (tool == toolGreenhouseGeometry && spans() < 2) {
+        pressGeometryTool();
+        return;
+    }
     closeGreenhouseToolPanel();
     if (pickForGreenhouseTool(pickCurveAtCursor())) openGreenhouseToolPanel();
 }
@@ -545,6 +550,19 @@ void takeConfirmedSelection(Curve* picked) {
     panels.workingSetChosen = false;
 }
 
+// The curve and the curves continuing it, as the extension of a selection finds them.
+void deselectMemberOf(Curve* picked) {
+    std::vector<uint8_t> marks((size_t)modelTables.curveCount);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) marks[(size_t)i] = modelTables.curveTable[i]->selected;
+    clearCurveMarks();
+    picked->selected = 1;
+    selectContinuingCurves();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        c->selected = c->selected ? 0 : marks[(size_t)i];
+    }
+}
+
 }  // namespace
 
 void pressMemberSelectionTool() {
@@ -564,7 +582,10 @@ void pressMemberSelectionTool() {
         if (!admittedByTool(picked, tool)) picked = nullptr;
         confirming = picked && picked->selected && !shift;
         if (!confirming && !shift) clearCurveMarks();
-        if (picked) toggleCurveSelection(picked);
+        // Shift on a selected member takes the whole member off: the extension below would
+        // otherwise give the piece back from the rest of it.
+        if (picked && shift && picked->selected && tool == toolGreenhouseSections) deselectMemberOf(picked);
+        else if (picked) toggleCurveSelection(picked);
     }
     if (tool == toolGreenhouseSections) selectContinuingCurves();
     closeGreenhouseToolPanel();
@@ -574,6 +595,10 @@ void pressMemberSelectionTool() {
 }
 
 void startGreenhouseEditTool(int16_t tool) {
+    if (tool == toolGreenhouseGeometry) {
+        startGeometryTool();
+        return;
+    }
     if (tool != toolGreenhouseSections && tool != toolGreenhouseJoints) return;
     clearAllSelections();
     pickState.highlightKind = highlightCurves;

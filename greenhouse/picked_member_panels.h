@@ -67,7 +67,7 @@ void pressGreenhouseEditTool();
 // of its plane (frame or longitudinal) and the tool's panel opens. The joint tool takes
 // longitudinal members only and does not extend a pick to the curves continuing it.
 void pressMemberSelectionTool();
-// Start and leave of tools 82 and 83: the selection cleared, curves highlighted.
+// Start and leave of tools 81 to 83: the selection cleared, curves highlighted.
 void startGreenhouseEditTool(int16_t tool);
 void leaveGreenhouseEditTool(int16_t tool);
 // A typed dimension of the section panel (which 0 the diameter, 1 the wall): within its

@@ -69,6 +69,8 @@ constexpr bool isCurveSelectionTool(int16_t tool) { return tool == toolSelectCur
 constexpr bool isGreenhouseMemberPickTool(int16_t tool) {
     return tool == toolGreenhouseSections || tool == toolGreenhouseJoints;
 }
+// Those and the geometry tool.
+constexpr bool isGreenhouseEditTool(int16_t tool) { return tool == toolGreenhouseGeometry || isGreenhouseMemberPickTool(tool); }
 
 extern int16_t elementSelectKind;    // 1 line, 2 surface, 3 volume elements
 extern int16_t pickedObjectKind;     // cleared on every tool change

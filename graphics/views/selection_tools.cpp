@@ -1086,7 +1086,7 @@ void highlightSingleNode(const Node* node, uint8_t) {
 void redrawSelectedCurvesHighlight(uint8_t restore) {
     if (pickState.selectionFollower) pickState.selectionFollower();
     const int16_t tool = toolState[wordCurrentTool];
-    if (!(isCurveSelectionTool(tool) || isGreenhouseMemberPickTool(tool)) || curvesLeftOutOfPicture() ||
+    if (!(isCurveSelectionTool(tool) || isGreenhouseEditTool(tool)) || curvesLeftOutOfPicture() ||
         !beginHighlight(restore))
         return;
     uint8_t shaded = DisplayFlags[flagFrameMembersShaded];

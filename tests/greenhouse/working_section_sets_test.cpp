@@ -9,6 +9,7 @@
 #include "greenhouse/working_section_sets.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "shell/fresh_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,12 @@ namespace {
 class WorkingSectionSets : public ::testing::Test {
 protected:
     void SetUp() override {
+        startFreshModel();
         startAfresh();
+        simpleArchHouse = 1;
         regenerateGreenhouseModel(4);
     }
+    void TearDown() override { startAfresh(); }
     static PropertySet* setOf(const Curve* c) { return c->lineElements[0]->propertySet; }
     static PropertySet* rafterSet() { return memberKindSets[rafterSetEntry]; }
     // Two rafter pieces of different frames: the left walls of frames 0 and 1.
