@@ -4,18 +4,26 @@
 #include "greenhouse/picked_member_panels.h"
 
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/geometry_edit_tool.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "greenhouse/truss_panels.h"
+#include "greenhouse/working_section_sets.h"
 
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/hover_feedback.h"
 #include "graphics/views/picking.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 
 #include "platform/dialog_items.h"
@@ -27,6 +35,8 @@
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
+#include "platform/rubber_bands.h"
+#include "platform/keys_and_time.h"
 
 #include <cmath>
 #include <cstdio>
@@ -80,7 +90,7 @@ const DialogTemplate clampHelpTemplates[] = {
 };
 DialogTemplateTable clampHelpTemplateTable(clampHelpTemplates, 1);
 
-PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, {}, nullptr, {}};
+PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, {}, nullptr, false, false, {0, 0, 10000, 10000}, {}, nullptr};
 
 bool korean() { return greenhouseKoreanTexts != 0; }
 
@@ -285,39 +295,29 @@ void fillPanel() {
     }
 }
 
-void giveSetToMembers() {
-    for (Curve* c : panels.members)
-        for (int32_t k = 0; c && k < c->lineElementCount; ++k)
-            if (c->lineElements[k]) c->lineElements[k]->propertySet = panels.currentMaterialSet;
-    modelFileState.modelModifiedFlag = 1;
+// The selection's own set, made on its first edit so that a panel closed unchanged leaves
+// the table as it was.
+PropertySet* workingSet() {
+    if (!panels.workingSetChosen) {
+        PropertySet* set = findOrCreateWorkingSectionSet(panels.members);
+        if (!set) return nullptr;
+        panels.currentMaterialSet = set;
+        panels.workingSetChosen = panels.sectionSetsChanged = true;
+    }
+    return panels.currentMaterialSet;
 }
 
 void setSection(double first, double third) {
-    PropertySet* set = panels.currentMaterialSet;
+    PropertySet* set = workingSet();
     if (!set) return;
     set->sectionShape = pipeSectionShape;
     set->sectionValues[0] = set->sectionValues[1] = first;
     set->sectionValues[2] = third;
-    giveSetToMembers();
+    computePipeSectionProperties(set);
+    assignEditedSectionToSelection();
 }
 
-void takeTypedDimension(int16_t item) {
-    double v = 0, other = 0;
-    const int16_t otherItem = item == panelFirstDimension ? panelThirdDimension : panelFirstDimension;
-    // Sizes of 0 to 10000 mm; both fields must hold one.
-    if (!getDialogItemReal(panels.panel, item, &v) || v < 0 || v > 10000) return;
-    if (!getDialogItemReal(panels.panel, otherItem, &other) || other < 0 || other > 10000) return;
-    if (item == panelFirstDimension) setSection(v, other);
-    else setSection(other, v);
-    Quiet quiet;
-    const Rows r = catalogue();
-    int16_t entry = r.count;
-    const PropertySet* set = panels.currentMaterialSet;
-    for (int16_t i = 0; set && i < r.count && entry == r.count; ++i)
-        if (within(r.rows[i].dimensions[0], set->sectionValues[0]) && within(r.rows[i].dimensions[2], set->sectionValues[2]))
-            entry = i;
-    setControlSelection(getDialogItem(panels.panel, panelSectionList), entry);
-}
+bool isValidNumber(double v) { return v > -1e29 && v < 1e29; }
 
 void handlePanelCommand(int16_t item, uint16_t notification) {
     if (messageSuppressionFlag || !panels.panel) return;
@@ -332,9 +332,11 @@ void handlePanelCommand(int16_t item, uint16_t notification) {
             setDialogItemReal(p, panelFirstDimension, r.rows[k].dimensions[0]);
             setDialogItemReal(p, panelThirdDimension, r.rows[k].dimensions[2]);
         } else if ((item == panelFirstDimension || item == panelThirdDimension) && notification == notifyEditChange) {
-            takeTypedDimension(item);
+            double v = 0;
+            if (getDialogItemReal(p, item, &v)) setEditedSectionDimension(item == panelFirstDimension ? 0 : 1, v);
         } else if (item == panelPropertyButton) {
-            if (showMaterialPropertyDialog(panels.currentMaterialSet) == 1) giveSetToMembers();
+            PropertySet* set = workingSet();
+            if (set && showMaterialPropertyDialog(set) == 1) assignEditedSectionToSelection();
         }
         return;
     }
@@ -463,22 +465,7 @@ bool pickForGreenhouseTool(Curve* curve) {
         panels.currentMember = curve;
         return true;
     }
-    if (tool == toolGreenhouseJoints) {
-        int32_t place = -1;
-        for (int32_t i = 0; i < modelTables.curveCount && place < 0; ++i)
-            if (modelTables.curveTable[i] == curve) place = i;
-        if (place < 0) return false;
-        panels.currentMember = curve;
-        panels.members.push_back(curve);
-        panels.memberPlaces.push_back(place);
-        return true;
-    }
-    if (tool != toolGreenhouseSections || !setOf(curve)) return false;
-    panels.currentMember = curve;
-    panels.members.push_back(curve);
-    panels.frameMembers = list >= 0;
-    panels.currentMaterialSet = setOf(curve);
-    return true;
+    return false;
 }
 
 void openGreenhouseToolPanel() {
@@ -504,15 +491,186 @@ void closeGreenhouseToolPanel() {
     panels.panel = nullptr;
     if (isWindow(p)) destroyWindow(p);
     if (activePanel == p) activePanel = nullptr;
+    if (panels.sectionSetsChanged) mergeDuplicateSectionSets();
+    panels.sectionSetsChanged = panels.workingSetChosen = false;
+    panels.currentMaterialSet = nullptr;
 }
 
 void pressGreenhouseEditTool() {
+    const int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolGreenhouseSections || tool == toolGreenhouseJoints) {
+        pressMemberSelectionTool();
+        return;
+    }
+    if (tool == toolGreenhouseGeometry && spans() < 2) {
+        pressGeometryTool();
+        return;
+    }
     closeGreenhouseToolPanel();
     if (pickForGreenhouseTool(pickCurveAtCursor())) openGreenhouseToolPanel();
+}
+
+namespace {
+
+bool isFramePlaneMember(const Curve* curve) { return frameListOf(curve) >= 0; }
+
+// The joint tool's clamps join longitudinal members to the frames: it takes no frame member.
+bool admittedByTool(const Curve* curve, int16_t tool) {
+    if (!isHouseMember(curve) || !setOf(curve)) return false;
+    return tool != toolGreenhouseJoints || !isFramePlaneMember(curve);
+}
+
+// The view's picture put back under the new highlight; a lit picture is drawn again.
+void redrawMemberSelection() {
+    if (isOpenGlRenderedMode()) {
+        redrawGraphicView(-1, false, true);
+        redrawSelectedCurvesHighlight(0);
+    } else {
+        redrawSelectedCurvesHighlight(1);
+    }
+}
+
+// The confirmed selection: the members of the picked one's plane, in table order.
+void takeConfirmedSelection(Curve* picked) {
+    panels.frameMembers = isFramePlaneMember(picked);
+    panels.currentMember = picked;
+    panels.members.clear();
+    panels.memberPlaces.clear();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected) continue;
+        if (isFramePlaneMember(c) != panels.frameMembers) {
+            c->selected = 0;
+            continue;
+        }
+        panels.members.push_back(c);
+        panels.memberPlaces.push_back(i);
+    }
+    panels.currentMaterialSet = setOf(picked);
+    panels.workingSetChosen = false;
+}
+
+// The curve and the curves continuing it, as the extension of a selection finds them.
+void deselectMemberOf(Curve* picked) {
+    std::vector<uint8_t> marks((size_t)modelTables.curveCount);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) marks[(size_t)i] = modelTables.curveTable[i]->selected;
+    clearCurveMarks();
+    picked->selected = 1;
+    selectContinuingCurves();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        c->selected = c->selected ? 0 : marks[(size_t)i];
+    }
+}
+
+}  // namespace
+
+void pressMemberSelectionTool() {
+    const int16_t tool = toolState[wordCurrentTool];
+    const bool shift = isKeyDown(keyShift);
+    Curve* picked = nullptr;
+    bool confirming = false;
+    if (trackRubberBandRectangle()) {
+        if (!shift) clearCurveMarks();
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+            Curve* c = modelTables.curveTable[i];
+            if (admittedByTool(c, tool) && doesCurvePassWindow(c, rubberBandWindow.rect, rubberBandWindow.mode))
+                toggleCurveSelection(c);
+        }
+    } else {
+        picked = pickCurveAtCursor();
+        if (!admittedByTool(picked, tool)) picked = nullptr;
+        confirming = picked && picked->selected && !shift;
+        if (!confirming && !shift) clearCurveMarks();
+        // Shift on a selected member takes the whole member off: the extension below would
+        // otherwise give the piece back from the rest of it.
+        if (picked && shift && picked->selected && tool == toolGreenhouseSections) deselectMemberOf(picked);
+        else if (picked) toggleCurveSelection(picked);
+    }
+    if (tool == toolGreenhouseSections) selectContinuingCurves();
+    closeGreenhouseToolPanel();
+    if (confirming) takeConfirmedSelection(picked);
+    redrawMemberSelection();
+    if (confirming && !panels.members.empty()) openGreenhouseToolPanel();
+}
+
+void startGreenhouseEditTool(int16_t tool) {
+    if (tool == toolGreenhouseGeometry) {
+        startGeometryTool();
+        return;
+    }
+    if (tool != toolGreenhouseSections && tool != toolGreenhouseJoints) return;
+    clearAllSelections();
+    pickState.highlightKind = highlightCurves;
+    panels.members.clear();
+    panels.memberPlaces.clear();
+    if (tool == toolGreenhouseSections) {
+        panels.sectionLimits[0] = panels.sectionLimits[1] = 0;
+        panels.sectionLimits[2] = panels.sectionLimits[3] = 10000;
+        selectionState.continuationSwitch = 1;
+    }
+    redrawGraphicView(-1, false, true);
+}
+
+void leaveGreenhouseEditTool(int16_t tool) {
+    if (tool == toolGreenhouseSections) selectionState.continuationSwitch = 0;
+}
+
+void setEditedSectionDimension(int16_t which, double value) {
+    const double* limits = panels.sectionLimits;
+    if (!panels.panel || which < 0 || which > 1 || !(value >= limits[which] && value <= limits[which + 2])) return;
+    const int16_t otherItem = which == 0 ? panelThirdDimension : panelFirstDimension;
+    const int16_t other = (int16_t)(1 - which);
+    double v = 0;
+    if (!getDialogItemReal(panels.panel, otherItem, &v) || !isValidNumber(v) || v < limits[other] || v > limits[other + 2])
+        return;
+    const double first = which == 0 ? value : v, third = which == 0 ? v : value;
+    {
+        Quiet quiet;
+        const Rows r = catalogue();
+        int16_t entry = r.count;
+        for (int16_t i = 0; i < r.count && entry == r.count; ++i)
+            if (within(r.rows[i].dimensions[0], first) && within(r.rows[i].dimensions[2], third)) entry = i;
+        setControlSelection(getDialogItem(panels.panel, panelSectionList), entry);
+    }
+    setSection(first, third);
+}
+
+void assignEditedSectionToSelection() {
+    PropertySet* set = panels.currentMaterialSet;
+    if (!set || !panels.workingSetChosen) return;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected) continue;
+        for (int32_t k = 0; k < c->lineElementCount; ++k)
+            if (c->lineElements[k]) c->lineElements[k]->propertySet = set;
+    }
+    panels.sectionSetsChanged = true;
+    modelFileState.modelModifiedFlag = 1;
 }
 
 void showClampDirectionHelp() {
     runModalDialog(clampHelpDialog, programFrameWindow(), clampHelpProc);
     if (panels.clampHelpPicture) deleteGdiObject(panels.clampHelpPicture);
     panels.clampHelpPicture = nullptr;
+}
+
+void showGreenhouseToolTip(PixelPoint point, const Curve* curve) {
+    const int16_t tool = toolState[wordCurrentTool];
+    const PropertySet* set = setOf(curve);
+    if (point.x < -900 || !set || !isGreenhouseMemberPickTool(tool)) {
+        showTextTip(-1000, -1000, nullptr);
+        return;
+    }
+    char text[80];
+    if (tool == toolGreenhouseSections) {
+        double diameter = 0, thickness = 0;
+        getPipeSectionDimensions(set, &diameter, &thickness);
+        std::snprintf(text, sizeof text, "%g x %g", diameter, thickness);
+    } else {
+        const MemberClampEntry entry = findMemberClampEntry(curve);
+        if (entry.clampSet) std::snprintf(text, sizeof text, "%s", entry.clampSet->name);
+        else std::snprintf(text, sizeof text, "%s", korean() ? "고정(죔쇠 없음)" : "Fixed(No clamp)");
+    }
+    showTextTip(point.x, point.y, text);
 }

@@ -34,7 +34,11 @@ struct PickedMemberPanels {
     std::vector<Curve*> members;
     // The picked members' places in the curve table: a rebuild makes the curves again there.
     std::vector<int32_t> memberPlaces;
-    PropertySet* currentMaterialSet;
+    PropertySet* currentMaterialSet;   // what the section panel shows; the working set once edited
+    bool workingSetChosen;             // currentMaterialSet is the selection's own working set
+    bool sectionSetsChanged;           // a working set was made or given: the table is cleaned at close
+    // The section tool's limits of the diameter and the wall: the two minima, then the two maxima.
+    double sectionLimits[4];
     std::string message;         // the panel's message line
     BitmapRef clampHelpPicture;  // the sketch of the clamp help dialog while it is open
 };
@@ -54,10 +58,27 @@ void setPickedMembersClampKind(int16_t kind);
 // its joints are fixed.
 void setPickedMemberClampDirection(uint8_t direction);
 
-// What the geometry or section tool's press found under the pointer; false when nothing.
+// What the geometry tool's press found under the pointer; false when nothing.
 bool pickForGreenhouseTool(Curve* curve);
 // The press of the greenhouse edit tools in the view.
 void pressGreenhouseEditTool();
+// The section and joint tools select members as the curve tool does (click, Shift-click,
+// window); a click on a member already selected confirms: the selection keeps the members
+// of its plane (frame or longitudinal) and the tool's panel opens. The joint tool takes
+// longitudinal members only and does not extend a pick to the curves continuing it.
+void pressMemberSelectionTool();
+// Start and leave of tools 81 to 83: the selection cleared, curves highlighted.
+void startGreenhouseEditTool(int16_t tool);
+void leaveGreenhouseEditTool(int16_t tool);
+// A typed dimension of the section panel (which 0 the diameter, 1 the wall): within its
+// limits, and with the other field a valid size too, it goes into the working set, which
+// every selected member then carries; otherwise nothing happens.
+void setEditedSectionDimension(int16_t which, double value);
+void assignEditedSectionToSelection();
+// The tip over the member under the pointer (point in view pixels; x below -900 only takes
+// the last tip off): the section tool its pipe ("%g x %g", diameter and wall), the joint
+// tool its clamp's name or "Fixed(No clamp)".
+void showGreenhouseToolTip(PixelPoint point, const Curve* curve);
 void openGreenhouseToolPanel();
 // The "?" of the clamp panel: the modal picture of the two clamp directions.
 constexpr uint16_t clampHelpDialog = 2018;

@@ -65,6 +65,12 @@ constexpr bool isObjectSelectionTool(int16_t tool) {
 }
 // The tools that select curves: the curve selection and the base-curve pick.
 constexpr bool isCurveSelectionTool(int16_t tool) { return tool == toolSelectCurve || tool == toolBaseCurvePick; }
+// The greenhouse tools that select members as curves: sections and joints.
+constexpr bool isGreenhouseMemberPickTool(int16_t tool) {
+    return tool == toolGreenhouseSections || tool == toolGreenhouseJoints;
+}
+// Those and the geometry tool.
+constexpr bool isGreenhouseEditTool(int16_t tool) { return tool == toolGreenhouseGeometry || isGreenhouseMemberPickTool(tool); }
 
 extern int16_t elementSelectKind;    // 1 line, 2 surface, 3 volume elements
 extern int16_t pickedObjectKind;     // cleared on every tool change

@@ -19,6 +19,7 @@
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
+#include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
 #include "results/member_diagrams.h"
 #include "platform/dialog_templates.h"
@@ -332,6 +333,8 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
     else if (tool == toolResizeGridPlane) showFourArrowCursor();
     if ((readsOutCoordinates(tool) || tool == toolMarkContour) && moved) hoverPickInView(screenPoint, false);
     if (tool == toolGreenhouseNeutral && moved) hoverDirectionCircle(p);
+    if (isGreenhouseMemberPickTool(tool) && moved)
+        showGreenhouseToolTip(showObjectTip ? p : PixelPoint{-1000, -1000}, pickCurveAtPoint(p));
     if (picksOnHover(tool)) {
         if (moved) lastHoverCode = hoverPickInView(screenPoint, false);
         if (lastHoverCode > 0) showFingerCursor();

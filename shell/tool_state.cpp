@@ -136,6 +136,7 @@ void startTool(int16_t code) {
     else if (code == toolReshapeSurface) startPrimitiveReshapeTool();
     else if (code == toolReshapeCurve) startCurveReshapeTool();
     else if (isMeshTransformTool(code)) startMeshTransformTool(code);
+    else if (isGreenhouseEditTool(code)) startGreenhouseEditTool(code);
     else if (startPrimitiveTool(code)) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
@@ -189,6 +190,8 @@ void leaveShellTool() {
         leaveCurveReshapeTool();
     } else if (isMeshTransformTool(tool)) {
         leaveMeshTransformTool(tool);
+    } else if (isGreenhouseEditTool(tool)) {
+        leaveGreenhouseEditTool(tool);
     } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && isRunningCommand(flowPathCommand))) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();

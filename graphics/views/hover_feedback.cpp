@@ -619,6 +619,17 @@ void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, cons
     objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, count);
 }
 
+void showTextTip(int32_t x, int32_t y, const char* text) {
+    removeObjectTip();
+    coordinateTipShown = false;
+    if (x < -900 || !text || !*text || !currentViewWindow) return;
+    snprintf(tipText[0], sizeof tipText[0], "%s", text);
+    tipLineCount = 1;
+    tipAnchor = PixelPoint{x + 5, y + 10};
+    const char* lines[1] = {tipText[0]};
+    objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, 1);
+}
+
 PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count) {
     if (!window || count <= 0) return noTip;
     if (!isImageAllocated(&saveUnderImage) &&

@@ -124,6 +124,9 @@ void showCoordinateTip(int32_t x, int32_t y, const double* coordinates);
 // within 1 degree of square, else "%g,%g,%g"; false (no tip) when a coordinate the model
 // has lies beyond 1e10 in magnitude, the mark of a missing value.
 bool formatCoordinateTipText(char text[64], const double* coordinates, int16_t dimension, const double* viewAngles);
+// The same with a text of the caller's: one line, its box 5 pixels right of and 10 below
+// the point.
+void showTextTip(int32_t x, int32_t y, const char* text);
 // A light-yellow box of text lines anchored at the point, with the window pixels under
 // it saved first; the box, or left -1000 when it does not fit.
 PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count);

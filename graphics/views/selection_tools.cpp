@@ -828,8 +828,6 @@ void handleNodeSelectionClick() {
     afterNodeChange();
 }
 
-namespace {
-
 // In the greenhouse edition a member is the run of one property set, except over the
 // load window, whose sets lie along straight runs; an empty selection grows nothing.
 void selectContinuingCurves() {
@@ -837,8 +835,6 @@ void selectContinuingCurves() {
     if (isGreenhouseVariant() && diagramDisplayOrder.noMemberSelected) return;
     extendCurveSelectionToContinuations(isGreenhouseVariant() && !loadConditionPanel, true);
 }
-
-}  // namespace
 
 void handleCurveSelectionClick() {
     pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
@@ -1089,7 +1085,9 @@ void highlightSingleNode(const Node* node, uint8_t) {
 
 void redrawSelectedCurvesHighlight(uint8_t restore) {
     if (pickState.selectionFollower) pickState.selectionFollower();
-    if (!isCurveSelectionTool(toolState[wordCurrentTool]) || curvesLeftOutOfPicture() || !beginHighlight(restore))
+    const int16_t tool = toolState[wordCurrentTool];
+    if (!(isCurveSelectionTool(tool) || isGreenhouseEditTool(tool)) || curvesLeftOutOfPicture() ||
+        !beginHighlight(restore))
         return;
     uint8_t shaded = DisplayFlags[flagFrameMembersShaded];
     DisplayFlags[flagFrameMembersShaded] = 0;

@@ -32,6 +32,8 @@ void setElementPickKind(int16_t position);
 
 void handleNodeSelectionClick();
 void handleCurveSelectionClick();
+// The selected curves grown by the curves continuing them (a whole greenhouse member).
+void selectContinuingCurves();
 // A window toggles the primitives it holds or crosses; else the front-most primitive under
 // the pointer is toggled and becomes the current primitive.
 void handlePrimitiveSelectionClick();

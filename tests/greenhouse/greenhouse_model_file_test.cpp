@@ -27,6 +27,12 @@
 #include "tests/support/workbook_reader.h"
 #include "session/tool_state.h"
 #include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "graphics/views/hover_feedback.h"
+#include "shell/view_menu.h"
+#include "tests/support/view_input.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/views/view_projection.h"
@@ -35,6 +41,8 @@
 #include "graphics/views/picking.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/picked_member_panels.h"
+#include "greenhouse/geometry_edit_tool.h"
+#include "graphics/views/selection_tools.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1117,8 +1125,13 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(clickStripButton(barSectionToolButton));
     ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
     EXPECT_EQ(p.panel, nullptr);
+    // The first click selects the rafter, the second on it opens its panel.
     Curve* rafter = clickFrameMemberInView(leftRoofList);
     ASSERT_NE(rafter, nullptr);
+    static Curve* clicked;
+    clicked = rafter;
+    ASSERT_TRUE(pumpUntil([] { return clicked->selected != 0; }, 5000));
+    ASSERT_EQ(clickFrameMemberInView(leftRoofList), rafter);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == memberSectionPanelTemplate && pickedMemberPanels().panel; }, 5000));
     WindowRef list = getDialogItem(p.panel, panelSectionList);
     ASSERT_EQ(getControlStringCount(list), mainFrameSectionChoiceCount + 1);
@@ -1126,13 +1139,11 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     char second[64];
     std::snprintf(second, sizeof second, "%g x %g", row.dimensions[0], row.dimensions[2]);
     ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, second));
-    PropertySet* set = rafter->lineElements[0]->propertySet;
-    ASSERT_NE(set, nullptr);
     static double wanted;
-    static PropertySet* watched;
-    wanted = row.dimensions[0], watched = set;
-    ASSERT_TRUE(pumpUntil([] { return watched->sectionValues[0] == wanted; }, 5000));
-    EXPECT_EQ(set->sectionValues[2], row.dimensions[2]);
+    static Curve* watched;
+    wanted = row.dimensions[0], watched = rafter;
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet->sectionValues[0] == wanted; }, 5000));
+    EXPECT_EQ(rafter->lineElements[0]->propertySet->sectionValues[2], row.dimensions[2]);
     char first[32];
     formatRealField(row.dimensions[0], first);
     EXPECT_EQ(itemText(p.panel, panelFirstDimension), first);
@@ -1146,6 +1157,9 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(p.panel, nullptr);
     Curve* purlin = clickLongitudinalMemberInView(leftRoofList);
     ASSERT_NE(purlin, nullptr);
+    clicked = purlin;
+    ASSERT_TRUE(pumpUntil([] { return clicked->selected != 0; }, 5000));
+    ASSERT_EQ(clickLongitudinalMemberInView(leftRoofList), purlin);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == clampPanelTemplate && pickedMemberPanels().panel; }, 5000));
     ASSERT_EQ(p.currentMember, purlin);
     const int32_t place = p.memberPlaces.at(0);
@@ -1203,6 +1217,237 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     redrawGraphicView(-1, true, true);
     ASSERT_TRUE(pumpUntil([] { return clampSymbolPixels() == 0; }, 5000));
     EXPECT_GT(modelTables.curveCount, greenhouseFrames.firstClampCurve);
+}
+
+// The default house saved and opened by the program, the view turned so that the frames
+// lie apart in the picture.
+void openTurnedDefaultHouse(const TestFolder& dir) {
+    startAfresh();
+    const std::string path = dir.path() + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, ("\"" + path + "\"").c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFramesInModel() && definitionBarState().toolStrip; }, 10000));
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    ASSERT_GE(greenhouseFrames.frameCount, 5);
+}
+
+// The four pieces of a frame's rafter: walls and roof halves.
+std::vector<Curve*> rafterOf(int16_t frame) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    std::vector<Curve*> pieces;
+    for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList}) pieces.push_back(f.frameMembers[list][frame]);
+    return pieces;
+}
+
+bool clickMember(Curve* c, uint32_t modifiers = 0) {
+    PixelPoint at;
+    return pointPickingCurve(c, &at) && simulateClick(currentViewWindow, at.x, at.y, simulatedLeft, modifiers);
+}
+
+std::vector<Curve*> selectedCurves() {
+    std::vector<Curve*> out;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->selected) out.push_back(modelTables.curveTable[i]);
+    return out;
+}
+
+// The width of a one-line tip box of the text: the text's and 10 pixels.
+int32_t tipWidthOf(const char* text) {
+    int32_t width = 0, height = 0;
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArial14();
+    measureTextExtent(text, &width, &height);
+    if (kept) selectFont(kept);
+    endWindowDrawing();
+    return width + 10;
+}
+
+// The section tool on the default house, as the user works it: a click selects frame 2's
+// rafter whole (its walls and roof halves) and opens nothing; a second click on it opens
+// the panel. A pipe chosen there goes to a set of that rafter's own: the "Rafter" set keeps
+// the definition's pipe and every other rafter keeps "Rafter". 10000.5 typed is ignored.
+// Frame 3's rafter given the same pipe in a second session ends in the same set.
+TEST_F(GreenhouseStartup, TheSectionToolGivesThePickedRafterASetOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    PickedMemberPanels& p = pickedMemberPanels();
+    PropertySet* rafterSet = memberKindSets[rafterSetEntry];
+    const SectionSpec defined = def().rafterSection;
+    const int16_t fixedCount = attributeSetTables.propertySetCount;
+
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][2]));
+    static Curve* watched;
+    static PropertySet* rafterKind;
+    watched = f.frameMembers[leftRoofList][2];
+    rafterKind = memberKindSets[rafterSetEntry];
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(p.panel, nullptr) << "a first click only selects";
+    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected) << "the rafter is selected whole";
+    for (Curve* c : rafterOf(3)) EXPECT_FALSE(c->selected);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-rafter-selected");
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][2]));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    EXPECT_EQ(p.members.size(), 4u);
+    // Past the largest size: nothing is made or given.
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelFirstDimension, "10000.5"));
+    pumpFor(100);
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount);
+    for (Curve* c : rafterOf(2)) EXPECT_EQ(c->lineElements[0]->propertySet, rafterSet);
+    // A pipe of the list other than the rafters' own.
+    int16_t pick = 0;
+    while (pick < mainFrameSectionChoiceCount && mainFrameSectionChoices[pick].dimensions[0] == defined.dimensions[0]) ++pick;
+    ASSERT_LT(pick, mainFrameSectionChoiceCount);
+    const SectionSpec& row = mainFrameSectionChoices[pick];
+    char label[64];
+    std::snprintf(label, sizeof label, "%g x %g", row.dimensions[0], row.dimensions[2]);
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    PropertySet* own = f.frameMembers[leftRoofList][2]->lineElements[0]->propertySet;
+    EXPECT_EQ(indexOfPropertySet(own), fixedCount);
+    EXPECT_EQ(own->sectionValues[0], row.dimensions[0]);
+    EXPECT_EQ(own->sectionValues[2], row.dimensions[2]);
+    const double pi = std::acos(-1.0), r = row.dimensions[0] / 2, t = row.dimensions[2];
+    EXPECT_NEAR(own->parameters.sectionArea[0], pi * t * (2 * r - t) * 1e-6, 1e-12) << "pi t (2R - t), mm2 to m2";
+    for (Curve* c : rafterOf(2))
+        for (int32_t k = 0; k < c->lineElementCount; ++k) EXPECT_EQ(c->lineElements[k]->propertySet, own);
+    EXPECT_EQ(rafterSet->sectionValues[0], defined.dimensions[0]);
+    EXPECT_EQ(rafterSet->sectionValues[2], defined.dimensions[2]);
+    for (int16_t frame = 0; frame < f.frameCount; ++frame)
+        if (frame != 2)
+            for (Curve* c : rafterOf(frame)) EXPECT_EQ(c->lineElements[0]->propertySet, rafterSet) << frame;
+    saveScreenshot(p.panel, "greenhouse-section-tool-panel");
+    // Resting on the rafter: its pipe, diameter and wall, in a tip 5 right of and 10 below
+    // the pointer.
+    showObjectTip = 1;
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.frameMembers[leftWallList][2], &at));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
+    EXPECT_EQ(objectTipRect.left, at.x + 5);
+    EXPECT_EQ(objectTipRect.top, at.y + 10);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, tipWidthOf(label));
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-tip");
+
+    // A second session on frame 3: the panel of frame 2 closes with the first click.
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][3]));
+    watched = f.frameMembers[leftRoofList][3];
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    EXPECT_EQ(p.panel, nullptr);
+    EXPECT_FALSE(f.frameMembers[leftRoofList][2]->selected);
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][3]));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount + 2) << "a set of its own while the panel is open";
+    // A click on no member closes the panel: the two equal sets become one.
+    ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel == nullptr; }, 5000));
+    EXPECT_EQ(attributeSetTables.propertySetCount, fixedCount + 1);
+    for (int16_t frame : {2, 3})
+        for (Curve* c : rafterOf(frame)) EXPECT_EQ(c->lineElements[0]->propertySet, own) << frame;
+    EXPECT_FALSE(f.frameMembers[leftRoofList][3]->selected);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-two-rafters-one-set");
+}
+
+// Selecting without confirming: Shift adds a rafter whole and takes it off whole again, and
+// opens nothing. The joint tool takes no rafter.
+TEST_F(GreenhouseStartup, TheMemberToolsSelectByShiftClickAndTheJointToolOnlyPurlins) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][3];
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][2]));
+    ASSERT_TRUE(clickMember(watched, simulatedShift));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    std::vector<Curve*> both = rafterOf(2), three = rafterOf(3);
+    both.insert(both.end(), three.begin(), three.end());
+    std::sort(both.begin(), both.end());
+    std::vector<Curve*> now = selectedCurves();
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, both);
+    ASSERT_TRUE(clickMember(watched, simulatedShift));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected == 0; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(pickedMemberPanels().panel, nullptr) << "a Shift-click never confirms";
+    EXPECT_TRUE(f.frameMembers[leftRoofList][2]->selected);
+
+    ASSERT_TRUE(clickStripButton(barJointToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseJoints; }, 5000));
+    EXPECT_TRUE(selectedCurves().empty()) << "the tool starts with nothing selected";
+    ASSERT_TRUE(clickMember(f.frameMembers[leftRoofList][2]));
+    pumpFor(150);
+    EXPECT_TRUE(selectedCurves().empty()) << "a rafter is not the joint tool's";
+    saveScreenshot(currentViewWindow, "greenhouse-joint-tool-rafter-refused");
+}
+
+// The geometry tool on the house of one span: frame 0, the eave purlin and the crest purlin
+// are refused ("The base line cannot be moved.") and nothing is selected; frame 2 is
+// selected whole, a roof purlin alone.
+TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBaseLines) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    const std::string refusal = greenhouseKoreanTexts ? "기준선은 이동할 수 없습니다." : "The base line cannot be moved.";
+    auto refusals = [&] {
+        int32_t n = 0;
+        for (const RecordedBox& b : boxes->boxes()) n += b.text.find(refusal) != std::string::npos;
+        return n;
+    };
+    const int16_t eave = (int16_t)(f.longitudinalMemberCounts[leftWallList] - 1);
+    int32_t expected = 0;
+    for (Curve* c : {f.frameMembers[leftWallList][0], f.longitudinalMembers[leftWallList][eave], f.crestPurlins[0]}) {
+        ASSERT_TRUE(clickMember(c));
+        pumpFor(150);
+        EXPECT_EQ(refusals(), ++expected);
+        EXPECT_TRUE(selectedCurves().empty());
+    }
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][2];
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    pumpFor(100);
+    std::vector<Curve*> frame = rafterOf(2), now = selectedCurves();
+    std::sort(frame.begin(), frame.end());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, frame);
+    EXPECT_EQ(geometryEditState().frame, 2);
+    EXPECT_EQ(geometryEditState().labelCount, f.frameCount - 1);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-selected");
+
+    Curve* purlin = nullptr;
+    PixelPoint at;
+    // The roof's first purlin is the eave's: the next one up.
+    for (int16_t i = 1; i < f.longitudinalMemberCounts[leftRoofList] && !purlin; ++i) {
+        Curve* c = f.longitudinalMembers[leftRoofList][i];
+        if (c != f.crestPurlins[0] && pointPickingCurve(c, &at)) purlin = c;
+    }
+    ASSERT_NE(purlin, nullptr);
+    watched = purlin;
+    ASSERT_TRUE(clickMember(purlin));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    EXPECT_EQ(selectedCurves(), std::vector<Curve*>{purlin});
+    EXPECT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
+    EXPECT_EQ(geometryEditState().labelCount, 1);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-selected");
+    // A press on nothing empties the selection.
+    ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return selectedCurves().empty(); }, 5000));
+    EXPECT_EQ(refusals(), expected);
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
