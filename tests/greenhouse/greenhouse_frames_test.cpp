@@ -4,6 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/property_set_records.h"
+#include "analysis/elements/element_mass.h"
+#include "analysis/drivers/analysis_control.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "model/result_area_reader.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "attributes/records/loads.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/result_groups.h"
+#include "results/result_windows.h"
+#include <chrono>
+#include <filesystem>
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/hidden_lines.h"
@@ -69,6 +82,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/main_loop.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
 #include "greenhouse/greenhouse_menus.h"
@@ -5572,6 +5586,108 @@ TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
     EXPECT_EQ(greenhouseDefinition.groundBoxMargin, 0.0);
     groundType = keptGround;
     groundSupportKind = keptSupport;
+}
+
+namespace {
+
+// The Solver Options dialog answered O.K.; any other dialog cancelled and counted.
+int solverOptionsOpened = 0, otherRunDialogs = 0;
+void answerSolverOptionsOk(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseSolverOptionsTemplate) {
+        ++otherRunDialogs;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++solverOptionsOpened;
+    EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+}
+
+// The house on its box of soil (Basic Setting, "3D solid model", O.K.) saved under a name
+// and run by Solve > "Allowable Stress Analysis"; true once solved.
+bool solveTheHouseOnItsBox(const std::string& file) {
+    std::remove(file.c_str());
+    std::snprintf(modelFilePath, sizeof modelFilePath, "%s", file.c_str());
+    std::snprintf(modelFileName, sizeof modelFileName, "%s", std::filesystem::path(file).filename().c_str());
+    solverOptionsOpened = otherRunDialogs = 0;
+    setModalDialogObserver(answerSolverOptionsOk);
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Solve", "해석").c_str(),
+                                       text("Allowable Stress Analysis", "허용응력 해석").c_str()));
+    for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    setModalDialogObserver(nullptr);
+    // The run's own closing notice alone: no bad element, no ill-conditioning.
+    for (const RecordedBox& box : boxes.boxes())
+        if (box.text != "Processing completed successfully.") ADD_FAILURE() << box.text;
+    EXPECT_EQ(solverOptionsOpened, 1);
+    EXPECT_EQ(otherRunDialogs, 0);
+    return analysisSetup.solutionState == statusSolved;
+}
+
+// The vertical nodal forces the stored run gives at the nodes held vertically, summed.
+double summedVerticalReactions(int32_t* held) {
+    int32_t count = 0;
+    *held = 0;
+    if (!loadCurrentResultStep() || !loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count))
+        return std::nan("");
+    double sum = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (!n->boundarySet || n->boundarySet->dofFree[1] != 0 || n->firstDof < 0) continue;
+        const int32_t at = n->firstDof + 1;
+        if (at < count) sum += getResultValue(at), ++*held;
+    }
+    return sum;
+}
+
+}  // namespace
+
+// The default house set up by Start, on its box of soil, solved from the Solve menu with
+// the ground's weight alone (no wind, no dead weight): whatever the mesh, the rollers under
+// the box carry its whole weight, rho a V with V = (6 + 2)(10 + 2) 1 m^3, to 1e-6.
+TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWeight) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int16_t keptSupport = groundSupportKind;
+    const uint8_t keptWind = windLoadOn, keptDead = deadWeightOn;
+    windLoadOn = 0, deadWeightOn = 0;
+    SolidGroundAnswer::radio = groundSolidItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    ASSERT_GT(solidGroundBox().volumeCount, 0);
+    const PropertySet* soil = memberKindSets[groundSetEntry];
+    ASSERT_NE(soil, nullptr);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1) << "the ground's weight alone";
+    const LoadSet* weight = attributeSetTables.loadSetTable[0];
+    ASSERT_EQ(weight->loadKind, loadBodyForce);
+    const double W = std::fabs(weight->values[0]) * propertyMassDensity(soil) * (6 + 2) * (10 + 2) * 1.0;
+    ASSERT_GT(W, 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-its-box.mtr"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("solve_seconds", std::to_string(seconds));
+    std::printf("the house on its box solved in %.1f s\n", seconds);
+    int32_t held = 0;
+    const double sum = summedVerticalReactions(&held);
+    EXPECT_EQ(held, 25 * 101) << "the bottom's nodes";
+    // The run stores K u at a held DOF, which leaves out the load put on it: an eight-node
+    // brick takes an eighth of its weight at each corner, so the bottom nodes took half the
+    // bottom layer's, rho a 8 12 t. The rollers' own forces are those and the stored ones.
+    double levels[2] = {1e300, 1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
+        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
+    }
+    ASSERT_NEAR(levels[0], -1.0, 1e-9);
+    const double onTheRollers = W * (levels[1] - levels[0]) / 2;
+    EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-house-solved-on-its-box.png").c_str());
+    windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 TEST_F(GreenhouseProject, ASolidDisplayDrawsTheSolidGroundModelInsteadOfThePlane) {
