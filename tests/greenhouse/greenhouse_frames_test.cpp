@@ -15,6 +15,8 @@
 #include "analysis/solvers/solver_status.h"
 #include "model/result_groups.h"
 #include "results/result_windows.h"
+#include "results/contours_animation.h"
+#include "graphics/rendering/contour_rendering.h"
 #include <chrono>
 #include <filesystem>
 #include "graphics/rendering/depth_cueing.h"
@@ -5623,6 +5625,19 @@ bool solveTheHouseOnItsBox(const std::string& file) {
     return analysisSetup.solutionState == statusSolved;
 }
 
+// The contour dialog answered O.K. with the item it offers; any other dialog cancelled.
+int contourDialogsOpened = 0, otherContourDialogs = 0;
+void answerContourDialogOk(WindowRef dialog, uint16_t number) {
+    if (number != 650) {
+        ++otherContourDialogs;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++contourDialogsOpened;
+    saveScreenshot(dialog, "greenhouse-soil-contour-dialog");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
 // The vertical nodal forces the stored run gives at the nodes held vertically, summed.
 double summedVerticalReactions(int32_t* held) {
     int32_t count = 0;
@@ -5685,6 +5700,79 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     const double onTheRollers = W * (levels[1] - levels[0]) / 2;
     EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-house-solved-on-its-box.png").c_str());
+
+    // 3D Data > "Contour(Soil Ground)..." confirmed: the contours are drawn and the light
+    // items open. The box on rollers under its own weight is a column in one dimension
+    // (the house, unloaded, only rides down on it): every stress is a function of depth
+    // alone, so seen from behind the box's back face shows level bands, one colour along x
+    // at a depth, other colours near the top and near the bottom.
+    contourDialogsOpened = otherContourDialogs = 0;
+    setModalDialogObserver(answerContourDialogOk);
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Contour(Soil Ground)...", "등고선도(지반)...").c_str()));
+        pumpUntil([] { return DisplayMode == displayContours; }, 10000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(contourDialogsOpened, 1);
+    EXPECT_EQ(otherContourDialogs, 0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourSoilGround);
+    MenuRef graphic = getMenuById(greenhouseKoreanTexts ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
+    for (int32_t item : {17, 18})
+        EXPECT_FALSE(getMenuEntryState(graphic, item) & (menuEntryGrayed | menuEntryDisabled)) << "light item " << item;
+    const double nearer[3] = {0, -0.5, 30}, farther[3] = {0, -0.5, 0};
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    redrawGraphicView(-1, true, true);
+    pumpFor(200);
+    saveViewImage("greenhouse-soil-contour-from-behind.png");
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    for (double y : {-0.15, -0.5, -0.85}) {
+        SCOPED_TRACE(testing::Message() << "depth " << -y);
+        const ColorRef band = pixelAt(0, y, 11);
+        EXPECT_NE(band, background);
+        for (double x : {-3.5, -2.0, 1.5, 3.5}) EXPECT_EQ(pixelAt(x, y, 11), band) << x << std::hex << " " << band;
+    }
+    EXPECT_NE(pixelAt(0, -0.15, 11), pixelAt(0, -0.85, 11)) << "the stresses grow with depth";
+    // The contoured value at the nodes down the back face's middle: the normal stress
+    // across, sigma_x = nu / (1 - nu) rho a y in the column (y < 0 below the surface). An
+    // element's value is the column's somewhere inside it, so a node's lies
+    // between the column's at the top of the layer above and at the bottom of the one below.
+    std::vector<const Node*> line;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (std::fabs(n->coordinates[0]) < 1e-9 && std::fabs(n->coordinates[2] - 11) < 1e-9) line.push_back(n);
+    }
+    std::sort(line.begin(), line.end(), [](const Node* a, const Node* b) { return a->coordinates[1] > b->coordinates[1]; });
+    ASSERT_EQ(line.size(), 12u) << "the box's levels";
+    const double nu = soil->parameters.poissonXY[0], slope = nu / (1 - nu) * W / 96;
+    double above = 1e300;
+    for (size_t k = 0; k < line.size(); ++k) {
+        const double y = line[k]->coordinates[1];
+        const double top = k > 0 ? line[k - 1]->coordinates[1] : y;
+        const double bottom = k + 1 < line.size() ? line[k + 1]->coordinates[1] : y;
+        double v[6];
+        ASSERT_EQ(contourValuesAtNode(line[k], v, 6), 1);
+        EXPECT_LT(v[0], slope * top) << "y = " << y;
+        EXPECT_GT(v[0], slope * bottom) << "y = " << y;
+        EXPECT_LT(v[0], above) << "more compressed with depth, y = " << y;
+        above = v[0];
+    }
+    // No other solid than the soil: "Contour(All)..." draws the same picture.
+    const ColorRef soilBands[2] = {pixelAt(0, -0.15, 11), pixelAt(2, -0.85, 11)};
+    setModalDialogObserver(answerContourDialogOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                       text("Contour(All)...", "등고선도(전체)...").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return contourDialogsOpened == 2; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourAll);
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    redrawGraphicView(-1, true, true);
+    pumpFor(200);
+    EXPECT_EQ(pixelAt(0, -0.15, 11), soilBands[0]);
+    EXPECT_EQ(pixelAt(2, -0.85, 11), soilBands[1]);
     windLoadOn = keptWind, deadWeightOn = keptDead;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
