@@ -16,6 +16,8 @@
 #include "model/result_groups.h"
 #include "results/result_windows.h"
 #include "results/contours_animation.h"
+#include "results/mohr_circle.h"
+#include "results/stress_point_pick.h"
 #include "graphics/rendering/contour_rendering.h"
 #include <chrono>
 #include <filesystem>
@@ -5773,6 +5775,39 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     pumpFor(200);
     EXPECT_EQ(pixelAt(0, -0.15, 11), soilBands[0]);
     EXPECT_EQ(pixelAt(2, -0.85, 11), soilBands[1]);
+
+    // 3D Data > "Mohr Circle" opens on the soil; a click on the back face half-way down
+    // picks a point of the column: no shear, the vertical stress rho a y and the two across
+    // nu / (1 - nu) of it, each within the column's over the layers beside the point.
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Mohr Circle", "모어 원").c_str()));
+        pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_NE(mohrCircleWindow, nullptr);
+    const double half[3] = {0.5, -0.5, 11};
+    double at[3];
+    projectPointToScreen(half, at, 3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, (int32_t)std::floor(at[0]), (int32_t)std::floor(at[1])));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(100);
+    saveWindowImage(mohrCircleWindow, testArtifactPath("greenhouse-soil-mohr-circle.png").c_str());
+    const double* st = mohrCircleState().pointStress;
+    const double sign = pickedStressPoint().compressionPositive ? -1 : 1;
+    std::array<double, 3> normal = {sign * st[0], sign * st[1], sign * st[2]};
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-9 * W / 96) << "shear " << k;
+    const std::vector<const Node*>::iterator level =
+        std::find_if(line.begin(), line.end(), [](const Node* n) { return std::fabs(n->coordinates[1] + 0.5) < 1e-9; });
+    ASSERT_TRUE(level != line.end() && level != line.begin() && level + 1 != line.end());
+    const double top = W / 96 * (*(level - 1))->coordinates[1], bottom = W / 96 * (*(level + 1))->coordinates[1];
+    EXPECT_LT(normal[1], top) << "vertical";
+    EXPECT_GT(normal[1], bottom) << "vertical";
+    for (int k : {0, 2}) {
+        EXPECT_LT(normal[k], nu / (1 - nu) * top) << k;
+        EXPECT_GT(normal[k], nu / (1 - nu) * bottom) << k;
+    }
     windLoadOn = keptWind, deadWeightOn = keptDead;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
