@@ -268,11 +268,10 @@ std::vector<GroundBoxFace> solidGroundBoxFaces() { return box.faces; }
 void assignSolidGroundPropertySet() {
     PropertySet* soil = memberKindSets[groundSetEntry];
     if (!soil || box.volumeCount <= 0 || box.volumeCount > modelTables.volumeMeshCount) return;
+    // The hexahedra alone: a face's quadrilateral under the soil's solid set would enter
+    // the run as a flat solid.
     for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* cell = modelTables.volumeMeshTable[v];
         for (int32_t e = 0; e < cell->elementCount; ++e) cell->elements[e]->propertySet = soil;
-        for (int16_t k = 0; k < cell->surfaceCount; ++k)
-            if (const SurfaceMesh* face = cell->surfaces[k])
-                for (int32_t e = 0; e < face->elementCount; ++e) face->elements[e]->propertySet = soil;
     }
 }

@@ -37,7 +37,7 @@ struct SolidGroundBox {
     std::vector<GroundBoxFace> faces;
 };
 const SolidGroundBox& solidGroundBox();
-// The box's solids and faces are of the soil: the ground's member-kind set.
+// The box's hexahedra are of the soil: the ground's member-kind set (its faces carry none).
 void assignSolidGroundPropertySet();
 // The faces of the box the last build made (none while the box is not built).
 std::vector<GroundBoxFace> solidGroundBoxFaces();

@@ -34,6 +34,7 @@
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
+#include "model/model_tables.h"
 #include "shell/program_hooks.h"
 #include "shell/variant_start_up.h"
 #include "shell/view_windows.h"
@@ -207,6 +208,8 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
             redrawGraphicView(-1, true, true);
         } else {
             runStartupProjectDialog();
+            // A house set up at start is solved as one opened from its file.
+            enableGreenhouseMenusForModel(currentViewWindow && modelTables.curveCount > 0);
         }
     } else {
         openModelFromCommandLine(commandLine);

@@ -4,6 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/property_set_records.h"
+#include "analysis/elements/element_mass.h"
+#include "analysis/drivers/analysis_control.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "model/result_area_reader.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "attributes/records/loads.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/result_groups.h"
+#include "results/result_windows.h"
+#include "results/contours_animation.h"
+#include "results/mohr_circle.h"
+#include "results/stress_point_pick.h"
+#include "graphics/rendering/contour_rendering.h"
+#include <chrono>
+#include <filesystem>
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/hidden_lines.h"
@@ -69,6 +86,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/main_loop.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
 #include "greenhouse/greenhouse_menus.h"
@@ -5572,6 +5590,227 @@ TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
     EXPECT_EQ(greenhouseDefinition.groundBoxMargin, 0.0);
     groundType = keptGround;
     groundSupportKind = keptSupport;
+}
+
+namespace {
+
+// The Solver Options dialog answered O.K.; any other dialog cancelled and counted.
+int solverOptionsOpened = 0, otherRunDialogs = 0;
+void answerSolverOptionsOk(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseSolverOptionsTemplate) {
+        ++otherRunDialogs;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++solverOptionsOpened;
+    EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+}
+
+// The house on its box of soil (Basic Setting, "3D solid model", O.K.) saved under a name
+// and run by Solve > "Allowable Stress Analysis"; true once solved.
+bool solveTheHouseOnItsBox(const std::string& file) {
+    std::remove(file.c_str());
+    std::snprintf(modelFilePath, sizeof modelFilePath, "%s", file.c_str());
+    std::snprintf(modelFileName, sizeof modelFileName, "%s", std::filesystem::path(file).filename().c_str());
+    solverOptionsOpened = otherRunDialogs = 0;
+    setModalDialogObserver(answerSolverOptionsOk);
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Solve", "해석").c_str(),
+                                       text("Allowable Stress Analysis", "허용응력 해석").c_str()));
+    for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    setModalDialogObserver(nullptr);
+    // The run's own closing notice alone: no bad element, no ill-conditioning.
+    for (const RecordedBox& box : boxes.boxes())
+        if (box.text != "Processing completed successfully.") ADD_FAILURE() << box.text;
+    EXPECT_EQ(solverOptionsOpened, 1);
+    EXPECT_EQ(otherRunDialogs, 0);
+    return analysisSetup.solutionState == statusSolved;
+}
+
+// The contour dialog answered O.K. with the item it offers; any other dialog cancelled.
+int contourDialogsOpened = 0, otherContourDialogs = 0;
+void answerContourDialogOk(WindowRef dialog, uint16_t number) {
+    if (number != 650) {
+        ++otherContourDialogs;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++contourDialogsOpened;
+    saveScreenshot(dialog, "greenhouse-soil-contour-dialog");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The vertical nodal forces the stored run gives at the nodes held vertically, summed.
+double summedVerticalReactions(int32_t* held) {
+    int32_t count = 0;
+    *held = 0;
+    if (!loadCurrentResultStep() || !loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count))
+        return std::nan("");
+    double sum = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (!n->boundarySet || n->boundarySet->dofFree[1] != 0 || n->firstDof < 0) continue;
+        const int32_t at = n->firstDof + 1;
+        if (at < count) sum += getResultValue(at), ++*held;
+    }
+    return sum;
+}
+
+}  // namespace
+
+// The default house set up by Start, on its box of soil, solved from the Solve menu with
+// the ground's weight alone (no wind, no dead weight): whatever the mesh, the rollers under
+// the box carry its whole weight, rho a V with V = (6 + 2)(10 + 2) 1 m^3, to 1e-6.
+TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWeight) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int16_t keptSupport = groundSupportKind;
+    const uint8_t keptWind = windLoadOn, keptDead = deadWeightOn;
+    windLoadOn = 0, deadWeightOn = 0;
+    SolidGroundAnswer::radio = groundSolidItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    ASSERT_GT(solidGroundBox().volumeCount, 0);
+    const PropertySet* soil = memberKindSets[groundSetEntry];
+    ASSERT_NE(soil, nullptr);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1) << "the ground's weight alone";
+    const LoadSet* weight = attributeSetTables.loadSetTable[0];
+    ASSERT_EQ(weight->loadKind, loadBodyForce);
+    const double W = std::fabs(weight->values[0]) * propertyMassDensity(soil) * (6 + 2) * (10 + 2) * 1.0;
+    ASSERT_GT(W, 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-its-box.mtr"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("solve_seconds", std::to_string(seconds));
+    std::printf("the house on its box solved in %.1f s\n", seconds);
+    int32_t held = 0;
+    const double sum = summedVerticalReactions(&held);
+    EXPECT_EQ(held, 25 * 101) << "the bottom's nodes";
+    // The run stores K u at a held DOF, which leaves out the load put on it: an eight-node
+    // brick takes an eighth of its weight at each corner, so the bottom nodes took half the
+    // bottom layer's, rho a 8 12 t. The rollers' own forces are those and the stored ones.
+    double levels[2] = {1e300, 1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
+        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
+    }
+    ASSERT_NEAR(levels[0], -1.0, 1e-9);
+    const double onTheRollers = W * (levels[1] - levels[0]) / 2;
+    EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-house-solved-on-its-box.png").c_str());
+
+    // 3D Data > "Contour(Soil Ground)..." confirmed: the contours are drawn and the light
+    // items open. The box on rollers under its own weight is a column in one dimension
+    // (the house, unloaded, only rides down on it): every stress is a function of depth
+    // alone, so seen from behind the box's back face shows level bands, one colour along x
+    // at a depth, other colours near the top and near the bottom.
+    contourDialogsOpened = otherContourDialogs = 0;
+    setModalDialogObserver(answerContourDialogOk);
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Contour(Soil Ground)...", "등고선도(지반)...").c_str()));
+        pumpUntil([] { return DisplayMode == displayContours; }, 10000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(contourDialogsOpened, 1);
+    EXPECT_EQ(otherContourDialogs, 0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourSoilGround);
+    MenuRef graphic = getMenuById(greenhouseKoreanTexts ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
+    for (int32_t item : {17, 18})
+        EXPECT_FALSE(getMenuEntryState(graphic, item) & (menuEntryGrayed | menuEntryDisabled)) << "light item " << item;
+    const double nearer[3] = {0, -0.5, 30}, farther[3] = {0, -0.5, 0};
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    redrawGraphicView(-1, true, true);
+    pumpFor(200);
+    saveViewImage("greenhouse-soil-contour-from-behind.png");
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    for (double y : {-0.15, -0.5, -0.85}) {
+        SCOPED_TRACE(testing::Message() << "depth " << -y);
+        const ColorRef band = pixelAt(0, y, 11);
+        EXPECT_NE(band, background);
+        for (double x : {-3.5, -2.0, 1.5, 3.5}) EXPECT_EQ(pixelAt(x, y, 11), band) << x << std::hex << " " << band;
+    }
+    EXPECT_NE(pixelAt(0, -0.15, 11), pixelAt(0, -0.85, 11)) << "the stresses grow with depth";
+    // The contoured value at the nodes down the back face's middle: the normal stress
+    // across, sigma_x = nu / (1 - nu) rho a y in the column (y < 0 below the surface). An
+    // element's value is the column's somewhere inside it, so a node's lies
+    // between the column's at the top of the layer above and at the bottom of the one below.
+    std::vector<const Node*> line;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (std::fabs(n->coordinates[0]) < 1e-9 && std::fabs(n->coordinates[2] - 11) < 1e-9) line.push_back(n);
+    }
+    std::sort(line.begin(), line.end(), [](const Node* a, const Node* b) { return a->coordinates[1] > b->coordinates[1]; });
+    ASSERT_EQ(line.size(), 12u) << "the box's levels";
+    const double nu = soil->parameters.poissonXY[0], slope = nu / (1 - nu) * W / 96;
+    double above = 1e300;
+    for (size_t k = 0; k < line.size(); ++k) {
+        const double y = line[k]->coordinates[1];
+        const double top = k > 0 ? line[k - 1]->coordinates[1] : y;
+        const double bottom = k + 1 < line.size() ? line[k + 1]->coordinates[1] : y;
+        double v[6];
+        ASSERT_EQ(contourValuesAtNode(line[k], v, 6), 1);
+        EXPECT_LT(v[0], slope * top) << "y = " << y;
+        EXPECT_GT(v[0], slope * bottom) << "y = " << y;
+        EXPECT_LT(v[0], above) << "more compressed with depth, y = " << y;
+        above = v[0];
+    }
+    // No other solid than the soil: "Contour(All)..." draws the same picture.
+    const ColorRef soilBands[2] = {pixelAt(0, -0.15, 11), pixelAt(2, -0.85, 11)};
+    setModalDialogObserver(answerContourDialogOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                       text("Contour(All)...", "등고선도(전체)...").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return contourDialogsOpened == 2; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourAll);
+    ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
+    redrawGraphicView(-1, true, true);
+    pumpFor(200);
+    EXPECT_EQ(pixelAt(0, -0.15, 11), soilBands[0]);
+    EXPECT_EQ(pixelAt(2, -0.85, 11), soilBands[1]);
+
+    // 3D Data > "Mohr Circle" opens on the soil; a click on the back face half-way down
+    // picks a point of the column: no shear, the vertical stress rho a y and the two across
+    // nu / (1 - nu) of it, each within the column's over the layers beside the point.
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Mohr Circle", "모어 원").c_str()));
+        pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_NE(mohrCircleWindow, nullptr);
+    const double half[3] = {0.5, -0.5, 11};
+    double at[3];
+    projectPointToScreen(half, at, 3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, (int32_t)std::floor(at[0]), (int32_t)std::floor(at[1])));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(100);
+    saveWindowImage(mohrCircleWindow, testArtifactPath("greenhouse-soil-mohr-circle.png").c_str());
+    const double* st = mohrCircleState().pointStress;
+    const double sign = pickedStressPoint().compressionPositive ? -1 : 1;
+    std::array<double, 3> normal = {sign * st[0], sign * st[1], sign * st[2]};
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-9 * W / 96) << "shear " << k;
+    const std::vector<const Node*>::iterator level =
+        std::find_if(line.begin(), line.end(), [](const Node* n) { return std::fabs(n->coordinates[1] + 0.5) < 1e-9; });
+    ASSERT_TRUE(level != line.end() && level != line.begin() && level + 1 != line.end());
+    const double top = W / 96 * (*(level - 1))->coordinates[1], bottom = W / 96 * (*(level + 1))->coordinates[1];
+    EXPECT_LT(normal[1], top) << "vertical";
+    EXPECT_GT(normal[1], bottom) << "vertical";
+    for (int k : {0, 2}) {
+        EXPECT_LT(normal[k], nu / (1 - nu) * top) << k;
+        EXPECT_GT(normal[k], nu / (1 - nu) * bottom) << k;
+    }
+    windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 TEST_F(GreenhouseProject, ASolidDisplayDrawsTheSolidGroundModelInsteadOfThePlane) {
