@@ -7,6 +7,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/picking.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"
 #include "platform/cursors.h"
@@ -130,6 +131,21 @@ void annotateParentKind(int16_t kind) {
     std::snprintf(text, sizeof text, "A = %-7.4g", value);
     setTextColor(rgbColor(0, 0, 0));
     annotate(kind, at, value, text);
+}
+
+// The pointer within a few pixels of a shown member's axis.
+bool isOnMemberAxis(PixelPoint pointer) {
+    constexpr double axisPixels = 4.0;
+    for (int32_t e = 0; e < lineElementCount; ++e) {
+        const Element* element = numberedLineElements[e];
+        if (!element || element->nodeCount < 2) continue;
+        int32_t a[2], b[2];
+        projectPointToWindow(element->nodes[0]->coordinates, a);
+        projectPointToWindow(element->nodes[1]->coordinates, b);
+        const double f = computeSegmentFraction(pointer, a, b);
+        if (squaredDistanceToSegment(pointer, a, b, f) < axisPixels * axisPixels) return true;
+    }
+    return false;
 }
 
 void eraseTip() {
@@ -264,6 +280,9 @@ bool handleDiagramPick(PixelPoint pointer) {
         probe.pickedKind = -1;
         return false;
     }
+    // A diagram lying along its member (a zero stretch) leaves a click on the member to
+    // the selection, which picks members and nodes there.
+    if (isOnMemberAxis(pointer)) return false;
     const bool sameKind = kind == probe.lastPickedKind && probe.pickCount > 0;
     int16_t slot = 0;
     if (sameKind && probe.pickCount == 1) {

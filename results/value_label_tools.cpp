@@ -61,7 +61,13 @@ PixelRect labelFrame(int32_t index) {
     char text[96];
     composeDiagramLabelText(index, text, sizeof text);
     int32_t width = 0, height = 0;
-    measureTextExtent(text, &width, &height);
+    if (currentViewWindow) {
+        beginWindowDrawing(currentViewWindow, 0);
+        measureTextExtent(text, &width, &height);
+        endWindowDrawing();
+    }
+    // Without a font at hand, the label font's 7 by 13 pixels.
+    if (height <= 0) width = 7 * (int32_t)std::strlen(text), height = 13;
     int16_t side = 0;
     int32_t at[2];
     computeDiagramLabelAnchor(index, &side, at);
@@ -217,6 +223,23 @@ void moveDiagramLabelDrag(int32_t x, int32_t y) {
     restoreUnderFrame();
     offset[0] = next[0], offset[1] = next[1];
     drawFrameOf(s.label);
+}
+
+void redrawLabelToolMarks() {
+    LabelToolState& t = tools();
+    const LabelDragState& s = diagramDisplayOrder.labelDrag;
+    if (s.dragging && s.label >= 0 && s.label < diagramValueLabelCount) {
+        // The picture under the frame is the repainted one now.
+        t.frame = noFrame;
+        drawFrameOf(s.label);
+        return;
+    }
+    for (int m = 0; m < 3; ++m) {
+        const int32_t i = t.highlighted[m];
+        if (!t.mode[m] || i < 0 || i >= diagramValueLabelCount) continue;
+        if (m == 0) drawDiagramValueLabelOnView(i, diagramValueLabels[i].colourCode);
+        else if (diagramValueLabels[i].shown) drawDiagramValueLabelOnView(i, labelRed);
+    }
 }
 
 bool isDiagramLabelDragActive() { return diagramDisplayOrder.labelDrag.dragging != 0; }

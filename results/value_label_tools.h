@@ -34,5 +34,8 @@ void leaveLabelMoving();
 bool isLabelToolModeOn();
 // The keys let go: every mode left.
 void leaveLabelTools();
+// After a repaint of the view from its picture: the dragged label's frame and the
+// highlighted label drawn again over it.
+void redrawLabelToolMarks();
 // A Ctrl+Shift click: the label under the pointer chosen, or no longer chosen.
 bool toggleChosenLabel(int32_t x, int32_t y);

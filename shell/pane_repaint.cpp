@@ -26,6 +26,7 @@
 #include "greenhouse/sunshine_probe.h"
 #include "results/curve_plot.h"
 #include "results/diagram_probe.h"
+#include "results/value_label_tools.h"
 #include "results/pointer_disc.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/advancing_front.h"
@@ -161,6 +162,7 @@ void repaintWindowByRole(WindowRef window) {
         HoverState hover = takeHoverState();
         presentMainViewImage();
         redrawDiagramProbeTip();
+        redrawLabelToolMarks();
         redrawSelectionHighlight();
         drawInfoWindowMarks();
         redrawOrientationOverlay();

@@ -613,7 +613,8 @@ TEST_F(TravelingDiagramWindow, AClickOnTheShownPositionsMomentReadsTheLoadTimesT
     EXPECT_NEAR(x1, 3.0, 1.5 * metresPerPixel);
     EXPECT_NEAR(probe.picks[0].value, P * influence(x1, a), 1e-9);
     ASSERT_EQ(probe.annotations.size(), 1u);
-    EXPECT_EQ(probe.annotations[0].text.substr(0, 7), "M = 2.7");
+    ASSERT_EQ(probe.annotations[0].text.substr(0, 4), "M = ");
+    EXPECT_NEAR(std::stod(probe.annotations[0].text.substr(4)), P * influence(x1, a), 1e-3) << "written to four digits";
     EXPECT_NEAR(probe.annotations[0].value, P * influence(x1, a), 1e-9);
     Picture picked = capture("traveling-probe-one-pick.png");
     EXPECT_TRUE(picked.near(first.x, first.y, 1, rgbColor(0, 0, 255))) << "the pick's blue mark";
