@@ -131,6 +131,8 @@ void updateDisplayOrder(int16_t kind, int16_t count, bool shift) {
 
 void applyDisplayOrderClick(int16_t kind, int16_t count, bool add) {
     int16_t* order = diagramDisplayOrder.order;
+    bool before[diagramKindCount];
+    for (int16_t k = 0; k < diagramKindCount; ++k) before[k] = order[k] >= 0;
     if (!add) {
         for (int16_t k = 0; k < diagramKindCount; ++k) order[k] = -1;
         order[kind] = 0;
@@ -142,6 +144,10 @@ void applyDisplayOrderClick(int16_t kind, int16_t count, bool add) {
         order[kind] = shown ? (int16_t)-1 : next;
     }
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.previousOrder[k] = order[k];
+    // The hand edits of the labels belong to the diagrams they were made on: other
+    // diagrams offer their labels fresh, not the edits of the same place in the list.
+    for (int16_t k = 0; k < diagramKindCount; ++k)
+        if (before[k] != (order[k] >= 0)) diagramLabelsFresh = 1;
 }
 
 void setLatestCategory(int16_t menu) {

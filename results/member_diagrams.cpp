@@ -10,6 +10,7 @@
 
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_probe.h"
 #include "results/frame_section_panel.h"
 #include "results/influence_lines.h"
 #include "results/member_diagram_sides.h"
@@ -17,6 +18,7 @@
 #include "results/pointer_disc.h"
 #include "results/result_items.h"
 #include "results/span_probe.h"
+#include "results/value_label_tools.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/dynamic_loads.h"
@@ -72,6 +74,7 @@
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "session/selection_state.h"
+#include "session/view_requests.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
@@ -98,6 +101,9 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     hidden.latestCategory = -1;
     for (int c = 0; c < 3; ++c) hidden.drawnBox[0][c] = 1e300, hidden.drawnBox[1][c] = -1e300;
     hidden.draggedKinds[0] = hidden.draggedKinds[1] = hidden.placedKinds[0] = hidden.placedKinds[1] = -1;
+    hidden.labelTools.underPointer = -1;
+    for (int m = 0; m < 3; ++m) hidden.labelTools.highlighted[m] = -1;
+    hidden.labelTools.frame = PixelRect{-1000, -1000, -1000, -1000};
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
@@ -1560,6 +1566,14 @@ void computeDiagramLabelAnchor(int32_t index, int16_t* side, int32_t point[2]) {
     label.side = *side = labelSide(n0, n1, at, point);
 }
 
+void drawDiagramValueLabelOnView(int32_t index, int16_t colourCode) {
+    if (index < 0 || index >= diagramValueLabelCount || !currentViewWindow) return;
+    lastLabelAnchor[0] = lastLabelAnchor[1] = -1000;
+    beginWindowDrawing(currentViewWindow, 0);
+    drawDiagramValueLabel(index, colourCode, diagramValueLabels[index].withUnit != 0);
+    endWindowDrawing();
+}
+
 void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit) {
     if (index < 0 || index >= diagramValueLabelCount) return;
     const DiagramValueLabel& label = diagramValueLabels[index];
@@ -1839,6 +1853,8 @@ void drawMemberDiagramPass() {
     for (int c = 0; c < 3; ++c) diagramDisplayOrder.drawnBox[0][c] = 1e300, diagramDisplayOrder.drawnBox[1][c] = -1e300;
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
+    beginDiagramProbePass();
+    ++diagramDisplayOrder.labelTools.passes;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     bondEndPixels.assign((size_t)countSlipBarElements() * diagramKindCount * 4, -1);
     embeddedEndPixels.assign((size_t)std::max<int32_t>(embeddedBarCount, 0) * diagramKindCount * 4, -1);
@@ -1983,7 +1999,7 @@ void drawMemberDiagramPass() {
                            f.side[i] * v * scale * f.reversed;
             };
             // One position's diagram of every member, from the axis and back to it.
-            auto drawPositionDiagram = [&](int32_t position) {
+            auto drawPositionDiagram = [&](int32_t position, bool probed) {
                 for (int32_t e = 0; e < lineElementCount && ready; ++e) {
                     const int32_t n = frames[(size_t)e].drawn ? travelingPositionPointCount(position, e) : 0;
                     if (n == 0) continue;
@@ -1997,6 +2013,7 @@ void drawMemberDiagramPass() {
                         pointAt(e, ratio, value, p);
                         projectPointToWindow(p, w);
                         lineToPoint(w[0], w[1]);
+                        if (probed) recordDiagramProbeStation(kinds[s], d.category, e, ratio, frames[(size_t)e].valueSign * value, w);
                     }
                     pointAt(e, 1.0, 0.0, p);
                     projectPointToWindow(p, w);
@@ -2007,7 +2024,7 @@ void drawMemberDiagramPass() {
             int32_t traceFirst = 0, traceLast = -1;
             if (travelingTraceRange(&traceFirst, &traceLast)) {
                 selectLightGreyPen();
-                for (int32_t position = traceFirst; position <= traceLast; ++position) drawPositionDiagram(position);
+                for (int32_t position = traceFirst; position <= traceLast; ++position) drawPositionDiagram(position, false);
             }
             // Of the points at one place the envelope is the most extreme: the other side of
             // a jump a position had there lies inside it.
@@ -2075,6 +2092,7 @@ void drawMemberDiagramPass() {
                         projectPointToWindow(p, w);
                         if (k == 0) moveToPoint(w[0], w[1]);
                         else lineToPoint(w[0], w[1]);
+                        recordDiagramProbeStation(kinds[s], d.category, e, q[(size_t)k].ratio, f.valueSign * q[(size_t)k].value, w);
                     }
                     if (count == 0) continue;
                     // Labels where the envelope turns and at the ends the joints leave them.
@@ -2111,7 +2129,7 @@ void drawMemberDiagramPass() {
             // The current position's diagram over the envelopes.
             if (int32_t position = travelingShownPositionDiagram(); position >= 0) {
                 selectGreyPen();
-                drawPositionDiagram(position);
+                drawPositionDiagram(position, true);
             }
             // The clicked label's tip marked, its value written when the label is hidden.
             if (int32_t clicked = travelingClickedLabel(); clicked >= firstLabel) {
@@ -2214,6 +2232,7 @@ void drawMemberDiagramPass() {
                     if ((k == 0 && !right) || (k == n - 1 && right)) continue;
                     double v = valueSign * computeMemberDiagramValue(e, d.component, xs[k], right);
                     pixel(xs[k], v, w);
+                    recordDiagramProbeStation(kinds[s], d.category, e, L > 0 ? xs[k] / L : 0.0, v, w);
                     if (gl) glOutline.push_back(GlOutlinePoint{{last[0], last[1], last[2]}, L > 0 ? xs[k] / L : 0.0, v});
                     else lineToPoint(w[0], w[1]);
                     pixel(xs[k], 0.0, axisPixel);
@@ -2250,6 +2269,7 @@ void drawMemberDiagramPass() {
     if (members && showPlasticHinges) drawPlasticHingeMarks();
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
     if (reactionsForced && members) drawReactionDiagramOfNodes();
+    drawDiagramProbeAnnotations();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     // The extremes of the last force or moment diagram drawn head the view.
@@ -2644,6 +2664,8 @@ void clearShownDiagrams() {
     }
     diagramDisplayOrder.latestCategory = -1;
     diagramValueLabelCount = 0;
+    diagramLabelsFresh = 1;
+    resetDiagramProbe();
 }
 void resetInfluenceLinePanel() {}
 void resetFrameSectionDisplay() {
@@ -2661,6 +2683,7 @@ void resetFrameSectionDisplay() {
 }
 void resetMemberDiagramDisplay() {
     resetMemberProbe();
+    resetDiagramProbe();
     resetMemberDiagramProbe();
 }
 namespace {
@@ -2681,10 +2704,20 @@ void endValueProbe(uint8_t* shown) {
     redrawGraphicView(-1, false, false);
 }
 }  // namespace
-void trackMemberProbeShiftCtrl() { trackValueProbe(true, &memberProbeShownA); }
-void trackMemberProbeCtrl() { trackValueProbe(false, &memberProbeShownB); }
+// The label tools' hover halves share the keys of the probe.
+void trackMemberProbeShiftCtrl() {
+    hoverLabelChoosing(cursorPointInView());
+    trackValueProbe(true, &memberProbeShownA);
+}
+void trackMemberProbeCtrl() {
+    hoverLabelHiding(cursorPointInView());
+    trackValueProbe(false, &memberProbeShownB);
+}
 // The Alt probe reads one point like Ctrl; letting Alt go leaves its values on the screen.
-void trackMemberProbeAlt() { trackValueProbe(false, &memberProbeShownC); }
+void trackMemberProbeAlt() {
+    hoverLabelMoving(cursorPointInView());
+    trackValueProbe(false, &memberProbeShownC);
+}
 void endMemberProbeA() { endValueProbe(&memberProbeShownA); }
 void endMemberProbeB() { endValueProbe(&memberProbeShownB); }
 void trackFrameSectionPanel() {}

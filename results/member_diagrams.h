@@ -40,6 +40,17 @@ struct LabelDragState {
     int32_t press[2];            // where the drag began, window pixels
     int16_t savedOffset[2];      // the label's offset when it began
 };
+// The label tools held by their keys: Ctrl and Shift choose the labels kept, Ctrl hides
+// and shows, Alt moves. Per mode (0 choosing, 1 hiding, 2 moving) the pointer of its last
+// hover and the label it highlighted last.
+struct LabelToolState {
+    uint8_t mode[3];
+    int32_t lastPointer[3][2];
+    int32_t highlighted[3];
+    int32_t underPointer;        // -1 none
+    PixelRect frame;             // the frame a drag moves over the view; left below -900 none
+    int32_t passes;              // diagram passes drawn, read by the drag's tests
+};
 // Shown kinds: order >= 0, a larger order switched on later; -1 hidden.
 struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
@@ -55,6 +66,7 @@ struct DiagramDisplayOrder {
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
     DiagramDragState drag;
     LabelDragState labelDrag;
+    LabelToolState labelTools;
     double drawnBox[2][3];   // model box of every diagram point the last pass drew; empty: [0] > [1]
     // Greenhouse edition, as of the last update: no curve selected, so every member shows.
     uint8_t noMemberSelected;
@@ -319,6 +331,8 @@ void clearDiagramValueLabels();
 void drawDiagramValueLabels();
 // Draws one label in the colours of the code, with its unit when asked.
 void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit);
+// The same over the view window itself, at once, even where a label was drawn last.
+void drawDiagramValueLabelOnView(int32_t index, int16_t colourCode);
 // The search of displayed values (ToolState word wordValueSearchMode: 0 none, 1 maximum, 2
 // minimum, 3 absolute maximum, 4 at least, 5 at most, 6 within a range): matching labels
 // are written in red.

@@ -17,6 +17,7 @@
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "results/slip_surface_sets.h"
+#include "results/value_label_tools.h"
 #include "shell/slip_circle_window.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "session/tool_state.h"
@@ -115,6 +116,10 @@ bool runIdleStep() {
         if (idleTurnObserver) idleTurnObserver("clearMemberProbeC");
         memberProbeShownC = 0;
     }
+
+    // The label tools end when their keys are let go.
+    if (!control && !shift && !isKeyDown(keyAlt) && !isKeyDown(keyEitherAlt) && isLabelToolModeOn())
+        turn("leaveLabelTools", leaveLabelTools);
 
     if (isMemberProbeActive()) turn("updateMemberProbe", [] { updateMemberProbe(cursorPointInView()); });
 

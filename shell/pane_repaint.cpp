@@ -20,10 +20,13 @@
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/model_direction.h"
 #include "greenhouse/sun_dome.h"
+#include "platform/keys_and_time.h"
 #include "platform/product_variants.h"
 #include "graphics/rendering/gl_solids.h"
 #include "greenhouse/sunshine_probe.h"
 #include "results/curve_plot.h"
+#include "results/diagram_probe.h"
+#include "results/value_label_tools.h"
 #include "results/pointer_disc.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/advancing_front.h"
@@ -130,6 +133,9 @@ void pressInView(uint32_t message) {
         return;
     }
     if (handleTravelingDiagramClick(pointerState.position)) return;
+    // A plain click on a shown member diagram picks a point of it for the probe.
+    if (!isKeyDown(keyControl) && !isKeyDown(keyShift) && !isKeyDown(keyAlt) && handleDiagramPick(pointerState.position))
+        return;
     pressCurrentTool();
     // With the sunshine analysis open a click on the floor picks its point.
     if (sunshineAnalysisWindow && (!cameraViewWindow || cameraOn)) pickSunshineFloorPoint();
@@ -155,6 +161,8 @@ void repaintWindowByRole(WindowRef window) {
     if (window && window == currentViewWindow && OutputTarget == outputToCanvas) {
         HoverState hover = takeHoverState();
         presentMainViewImage();
+        redrawDiagramProbeTip();
+        redrawLabelToolMarks();
         redrawSelectionHighlight();
         drawInfoWindowMarks();
         redrawOrientationOverlay();

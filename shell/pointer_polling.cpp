@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "results/contour_probe.h"
+#include "results/diagram_probe.h"
 #include "results/curve_plot.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/frame_diagram_windows.h"
@@ -326,6 +327,8 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
         return false;
     }
     if (setTravelingDiagramCursor(p)) return false;
+    // Over a member diagram its position and value are written beside the pointer.
+    if (handleDiagramHover(p)) return false;
     setCursorForViewContent(p.x, p.y);
     if (moved && systemEquationsView) hideToolTipMarks();
     if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();

@@ -455,6 +455,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses) {
             const int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
             const bool control = (word & mouseKeyControl) != 0, shift = (word & mouseKeyShift) != 0;
+            if (control && shift && toggleChosenLabel(x, y)) return 0;
             if (control && !shift && toggleHiddenLabel(x, y)) return 0;
             if (!control && isKeyDown(keyAlt) && beginDiagramLabelDrag(x, y)) return 0;
         }

@@ -98,6 +98,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "analysis/drivers/dynamic_settings.h"
 #include "analysis/drivers/dynamic_loads.h"
+#include "results/diagram_probe.h"
 #include "results/value_label_tools.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
@@ -5139,6 +5140,153 @@ TEST_F(SimpleBeamView, ControlClickHidesALabelAndAnAltDragMovesIt) {
     EXPECT_EQ(movedSide, side) << "the side kept";
     EXPECT_EQ(diagramValueLabels[label].shown, 1);
     capture("label-moved-by-alt-drag.png");
+}
+
+bool runProgramUntil(bool (*condition)(), int milliseconds);
+
+// The label tools by their keys on the wL^2/8 = 18 label: Ctrl held over it draws it in
+// red, let go it is drawn plain again; Ctrl and Shift hide every label, a click chooses
+// it and, let go, it alone stays; the shear diagram chosen next offers its labels fresh,
+// none hidden by the moment's edits; an Alt drag moves a frame with the label over the
+// view without drawing the diagrams again until the release.
+TEST_F(SimpleBeamView, LabelToolsHighlightInRedChooseByControlShiftAndDragAFrame) {
+    chooseDiagram(2, false);
+    static int32_t label;
+    label = -1;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (std::fabs(diagramValueLabels[i].value - w * L * L / 8) < 1e-6) label = i;
+    ASSERT_GE(label, 0) << "a label of wL^2/8";
+    ASSERT_GT(diagramValueLabelCount, 1);
+    int16_t side = 0;
+    int32_t at[2];
+    computeDiagramLabelAnchor(label, &side, at);
+    WindowRef view = currentViewWindow;
+    const LabelToolState& tools = diagramDisplayOrder.labelTools;
+    // Pure red in the band of the label's text (above or below its anchor).
+    auto redInText = [&](const Picture& picture) {
+        int32_t n = 0;
+        const int32_t top = side == 1 ? at[1] + 6 : at[1] - 12, bottom = side == 1 ? at[1] + 16 : at[1] - 3;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = at[0] - 30; x <= at[0] + 45; ++x) n += picture.at(x, y) == rgbColor(255, 0, 0);
+        return n;
+    };
+    ASSERT_TRUE(simulateMouseMove(view, at[0], at[1]));
+    pumpFor(100);
+    EXPECT_EQ(redInText(windowPicture(view)), 0) << "drawn in black";
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return diagramDisplayOrder.labelTools.mode[1] && diagramDisplayOrder.labelTools.highlighted[1] == label; }, 3000));
+    pumpFor(50);
+    Picture red = windowPicture(view);
+    saveScreenshot(mainFrameWindow, "label-red-under-control");
+    EXPECT_GT(redInText(red), 5) << "the label under the pointer in red";
+    postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return !diagramDisplayOrder.labelTools.mode[1]; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(redInText(windowPicture(view)), 0) << "let go: drawn plain again";
+
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+    ASSERT_TRUE(runProgramUntil([] { return diagramDisplayOrder.labelTools.mode[0] != 0; }, 3000));
+    pumpFor(50);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) shown += diagramValueLabels[i].shown;
+    EXPECT_EQ(shown, 0) << "choosing starts with every label hidden";
+    ASSERT_TRUE(simulateClick(view, at[0], at[1], simulatedLeft, simulatedControl | simulatedShift));
+    ASSERT_TRUE(pumpUntil([] { return label < diagramValueLabelCount && diagramValueLabels[label].shown; }, 3000));
+    postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+    postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return !diagramDisplayOrder.labelTools.mode[0]; }, 3000));
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) EXPECT_EQ(diagramValueLabels[i].shown, i == label ? 1 : 0) << i;
+    capture("label-chosen-by-control-shift.png");
+
+    // Another diagram's labels are its own: the moment's edits stay with the moment.
+    chooseDiagram(1, false);
+    ASSERT_GT(diagramValueLabelCount, 1);
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+        EXPECT_EQ(diagramValueLabels[i].shown, 1) << "shear label " << i;
+        EXPECT_EQ(diagramValueLabels[i].dragOffset[0], 0);
+        EXPECT_EQ(diagramValueLabels[i].dragOffset[1], 0);
+    }
+    chooseDiagram(2, false);
+    label = -1;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (std::fabs(diagramValueLabels[i].value - w * L * L / 8) < 1e-6) label = i;
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(diagramValueLabels[label].shown, 1);
+    computeDiagramLabelAnchor(label, &side, at);
+
+    // The drag moves its frame over the view; the diagrams are drawn once it ends.
+    ASSERT_TRUE(simulateMousePress(view, at[0], at[1], simulatedLeft, simulatedAlt));
+    ASSERT_TRUE(pumpUntil([] { return isDiagramLabelDragActive(); }, 3000));
+    pumpFor(50);
+    const int32_t passes = tools.passes;
+    const PixelRect start = tools.frame;
+    ASSERT_GT(start.left, -900) << "the frame is drawn at the press";
+    EXPECT_GT(start.right - start.left, 40) << "round the label's text";
+    for (int32_t step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(simulateMouseMove(view, at[0] + 5 * step, at[1] - (8 * step) / 3, simulatedLeft, simulatedAlt));
+        pumpFor(20);
+    }
+    ASSERT_TRUE(pumpUntil([] { return diagramValueLabels[label].dragOffset[0] == 15 && diagramValueLabels[label].dragOffset[1] == -8; }, 3000));
+    EXPECT_EQ(tools.passes, passes) << "no diagram pass while the label moves";
+    EXPECT_EQ(tools.frame.left, start.left + 15);
+    EXPECT_EQ(tools.frame.top, start.top - 8);
+    Picture dragging = windowPicture(view);
+    saveScreenshot(mainFrameWindow, "label-drag-frame");
+    EXPECT_TRUE(dragging.near(tools.frame.left, (tools.frame.top + tools.frame.bottom) / 2, 0, stockPenColor(penBlue1)))
+        << "the frame's left edge in blue";
+    EXPECT_FALSE(dragging.near(start.left, (start.top + start.bottom) / 2, 0, stockPenColor(penBlue1)))
+        << "nothing of it left where it stood";
+    ASSERT_TRUE(simulateMouseRelease(view, at[0] + 15, at[1] - 8, simulatedLeft, simulatedAlt));
+    ASSERT_TRUE(pumpUntil([] { return !isDiagramLabelDragActive(); }, 3000));
+    pumpFor(50);
+    EXPECT_GT(tools.passes, passes) << "drawn again at the release";
+    EXPECT_LT(tools.frame.left, -900);
+    redrawGraphicView(-1, false, false);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[0], 15);
+    EXPECT_EQ(diagramValueLabels[label].dragOffset[1], -8);
+}
+
+// Two clicks on the moment diagram of the beam under w with the shear diagram shown too:
+// the moment writes M(x2) - M(x1) with M = w x (L - x) / 2, and the shear diagram under
+// it the same number as its area between the picks, the integral of w (L / 2 - x).
+TEST_F(SimpleBeamView, TwoPicksOnTheMomentWriteItsChangeAndTheShearAreaBetween) {
+    chooseDiagram(1, false);
+    chooseDiagram(2, true);
+    const DiagramValueLabel* peak = nullptr;
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+        if (diagramValueLabels[i].category == diagramMoment && std::fabs(diagramValueLabels[i].value - w * L * L / 8) < 1e-6)
+            peak = &diagramValueLabels[i];
+    ASSERT_NE(peak, nullptr);
+    const double perValue = peak->ordinate[1] / peak->value * peak->scale;
+    auto moment = [](double x) { return w * x * (L - x) / 2; };
+    const double metresPerPixel = L / (pixelOfModelPoint(L, 0.0).x - pixelOfModelPoint(0.0, 0.0).x);
+    const PixelPoint first = pixelOfModelPoint(1.0, perValue * moment(1.0));
+    clickInView(first.x, first.y);
+    pumpFor(200);
+    const DiagramProbe& probe = diagramProbe();
+    ASSERT_EQ(probe.pickCount, 1);
+    EXPECT_EQ(probe.pickedKind, 2);
+    const double x1 = probe.picks[0].position * L;
+    EXPECT_NEAR(x1, 1.0, 1.5 * metresPerPixel);
+    // The drawn diagram is straight between samples four pixels apart.
+    EXPECT_NEAR(probe.picks[0].value, moment(x1), 2e-3 * moment(x1));
+    const PixelPoint second = pixelOfModelPoint(4.0, perValue * moment(4.0));
+    clickInView(second.x, second.y);
+    pumpFor(200);
+    ASSERT_EQ(probe.pickCount, 2);
+    const double x2 = probe.picks[1].position * L;
+    EXPECT_NEAR(x2, 4.0, 1.5 * metresPerPixel);
+    const double area = w * (L / 2 * (x2 - x1) - (x2 * x2 - x1 * x1) / 2);
+    ASSERT_EQ(probe.annotations.size(), 2u) << "the moment's change and the shear's area";
+    EXPECT_EQ(probe.annotations[0].kind, 2);
+    EXPECT_NEAR(probe.annotations[0].value, area, 2e-3 * std::fabs(area));
+    EXPECT_EQ(probe.annotations[1].kind, 1);
+    EXPECT_EQ(probe.annotations[1].text.substr(0, 4), "A = ");
+    EXPECT_NEAR(probe.annotations[1].value, area, 2e-3 * std::fabs(area));
+    capture("moment-two-picks-shear-area.png");
 }
 
 TEST_F(SimpleBeamView, DiagramInfoReadsTheMomentByRatioAndByLength) {

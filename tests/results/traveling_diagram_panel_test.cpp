@@ -24,6 +24,8 @@
 #include "platform/input_simulation.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "results/contours_animation.h"
+#include "results/diagram_probe.h"
 #include "results/member_diagrams.h"
 #include "results/traveling_diagram_panel.h"
 #include "results/traveling_envelopes.h"
@@ -570,6 +572,89 @@ TEST_F(TravelingDiagramWindow, LabelsStandAtTheJointsAndThePeakApartAndTheTraceS
     ASSERT_EQ(left.size(), 1u) << "the ends' labels thinned away";
     EXPECT_NEAR(std::fabs(left[0]->value), P * L / 4, 1e-9);
     EXPECT_NEAR(left[0]->position, 0.5, 1e-12);
+}
+
+// A click on the diagram of the current position under the one load P at a = 7 (position
+// 70 of 100 segments): the probe reads the moment there, P x (L - a) / L left of the load,
+// the load times the influence line of the moment at the clicked section; a second click
+// on the same diagram writes the difference; hovering right of the load tips the value
+// P a (L - x) / L beside the pointer.
+TEST_F(TravelingDiagramWindow, AClickOnTheShownPositionsMomentReadsTheLoadTimesTheInfluenceLine) {
+    makeTheTrain();
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    const int32_t count = (int32_t)travelingLoadRun.positions.value.size();
+    moveTrackbarTo((70 * 12000 + count - 1) / count);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 70);
+    const double a = travelingLoadRun.positions.value[70];
+    ASSERT_NEAR(a, 7.0, 1e-12);
+    const DiagramValueLabel* peak = extremeLabel(diagramMoment, false);
+    const DiagramValueLabel* high = extremeLabel(diagramMoment, true);
+    ASSERT_NE(peak, nullptr);
+    if (std::fabs(high->value) > std::fabs(peak->value)) peak = high;
+    const double perValue = peak->ordinate[1] / peak->value * peak->scale;
+    // Sagging positive: the influence line of the moment at x for a unit load at a.
+    auto influence = [](double x, double at) { return x <= at ? x * (L - at) / L : at * (L - x) / L; };
+    auto diagramPixel = [&](double x) { return pixelOfModelPoint(x, perValue * P * influence(x, a)); };
+    const double metresPerPixel = L / (pixelOfModelPoint(L, 0.0).x - pixelOfModelPoint(0.0, 0.0).x);
+
+    // Left of the load, where the envelope P x (L - x) / L stands well apart.
+    const PixelPoint first = diagramPixel(3.0);
+    ASSERT_GT(std::abs(pixelOfModelPoint(3.0, perValue * P * 3.0 * 7.0 / L).y - first.y), 20) << "off the envelope";
+    clickInView(first.x, first.y);
+    pumpFor(200);
+    const DiagramProbe& probe = diagramProbe();
+    ASSERT_EQ(probe.pickCount, 1);
+    EXPECT_EQ(probe.pickedKind, 2) << "the moment diagram";
+    EXPECT_EQ(probe.parentKind, 1) << "it derives from the shear";
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 70) << "the click chose no other position";
+    const double x1 = probe.picks[0].position * L;
+    EXPECT_NEAR(x1, 3.0, 1.5 * metresPerPixel);
+    EXPECT_NEAR(probe.picks[0].value, P * influence(x1, a), 1e-9);
+    ASSERT_EQ(probe.annotations.size(), 1u);
+    ASSERT_EQ(probe.annotations[0].text.substr(0, 4), "M = ");
+    EXPECT_NEAR(std::stod(probe.annotations[0].text.substr(4)), P * influence(x1, a), 1e-3) << "written to four digits";
+    EXPECT_NEAR(probe.annotations[0].value, P * influence(x1, a), 1e-9);
+    Picture picked = capture("traveling-probe-one-pick.png");
+    EXPECT_TRUE(picked.near(first.x, first.y, 1, rgbColor(0, 0, 255))) << "the pick's blue mark";
+
+    // Right of the load the hover tip writes P a (L - x) / L at the pointer's foot.
+    const PixelPoint hover = diagramPixel(8.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, hover.x, hover.y));
+    ASSERT_TRUE(pumpUntil([] { return diagramProbe().tipRect.left > -900; }, 5000));
+    EXPECT_EQ(probe.hoveredKind, 2);
+    const double xh = probe.hovered.position * L;
+    EXPECT_NEAR(xh, 8.5, 1.5 * metresPerPixel);
+    EXPECT_NEAR(probe.hovered.value, P * influence(xh, a), 1e-9);
+    char want[64];
+    formatContourNumber(P * influence(xh, a), want, sizeof want);
+    EXPECT_EQ(probe.tipLines[1], std::string("M = ") + want);
+    Picture tipped = windowPicture(currentViewWindow);
+    EXPECT_GT(probe.tipRect.right - probe.tipRect.left, 40) << "the box holds its text";
+    EXPECT_GT(probe.tipRect.bottom - probe.tipRect.top, 20) << "two lines";
+    saveScreenshot(mainFrameWindow, "traveling-probe-hover-tip");
+    EXPECT_TRUE(tipped.near(probe.tipRect.left, (probe.tipRect.top + probe.tipRect.bottom) / 2, 0, rgbColor(0, 0, 0)))
+        << "the tip's frame " << probe.tipRect.left << "," << probe.tipRect.top << "," << probe.tipRect.right << ","
+        << probe.tipRect.bottom << " pointer " << hover.x << "," << hover.y << " colour " << std::hex
+        << tipped.at(probe.tipRect.left, (probe.tipRect.top + probe.tipRect.bottom) / 2) << " inside "
+        << tipped.at(probe.tipRect.left + 2, probe.tipRect.top + 2);
+
+    // A second pick on the same diagram: the difference of the two moments.
+    const PixelPoint second = diagramPixel(5.0);
+    clickInView(second.x, second.y);
+    pumpFor(200);
+    ASSERT_EQ(probe.pickCount, 2);
+    const double x2 = probe.picks[1].position * L;
+    EXPECT_NEAR(x2, 5.0, 1.5 * metresPerPixel);
+    const double difference = P * (influence(x2, a) - influence(x1, a));
+    ASSERT_EQ(probe.annotations.size(), 1u);
+    EXPECT_NEAR(probe.annotations[0].value, difference, 1e-9);
+    capture("traveling-probe-two-picks.png");
+    // A third click on it starts again with one pick.
+    clickInView(first.x, first.y);
+    pumpFor(200);
+    EXPECT_EQ(probe.pickCount, 1);
 }
 
 // The envelopes' pens and the current position's diagram on the simple beam with one load
