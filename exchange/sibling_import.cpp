@@ -324,7 +324,7 @@ bool writeImportedStep(int32_t step, void* context) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (isTrussOrFramePropertySet(getPropertySetInCurrentStage(modelTables.elementTable[e]))) lineIndex[(size_t)e] = lines++;
     std::vector<double> lineRecords((size_t)lines * siblingLineRecordSize, 0.0);
-    int16_t firstLineComponent = -1;
+    int16_t firstLineComponent = -1, displacementSlot = -1;
     int16_t groupFirst = -1, pass = 0;
     std::vector<double> principalRows;
     bool sound = true;
@@ -340,6 +340,7 @@ bool writeImportedStep(int32_t step, void* context) {
                         r.values[(size_t)(record.number - 1) * r.dimension + d] = record.values[(size_t)d];
             sound = !room || writeResultGroupBlock(i, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
                                                    false, storedValue, &r.values);
+            if (room) displacementSlot = i;
         } else if (component.kind == siblingLineElementKind) {
             if (firstLineComponent < 0) firstLineComponent = i;
             const int32_t offset = component.code - firstLineElementCode();
@@ -396,14 +397,18 @@ bool writeImportedStep(int32_t step, void* context) {
             groupFirst = -1;
         }
     }
-    if (sound && firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0)
+    const bool members = firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0;
+    if (sound && members)
         sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
                                         lineRecords);
-    // Every step keeps the run's tensor slots: the file, not the program's list, tells an
-    // opened model's views where its stresses lie. Placed at no model object.
+    // Every step keeps where the run put its tensor, displacements and member records: the
+    // file, not the program's list, tells an opened model's views. Placed at no model object.
     if (sound) {
         const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
-        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, 3, 0, {(double)slots[0], (double)slots[1], (double)slots[2]});
+        std::vector<double> kept = {(double)slots[0], (double)slots[1], (double)slots[2], 0.0, 0.0};
+        kept[stepSlotDisplacements] = displacementSlot;
+        kept[stepSlotMemberRecords] = members ? firstLineComponent : -1;
+        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, stepSlotCount, 0, kept);
     }
     freeElementNodeSlots();
     return sound;

@@ -812,6 +812,135 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
                 0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
 }
 
+namespace {
+
+// Opens a copy of the solved model's file as the user does, then forgets what the program
+// kept of the run: what the views show comes from the file alone.
+void reopenWithoutTheRunsList(const std::string& saved, const char* name) {
+    const fs::path copy = fs::path(saved).parent_path() / name;
+    fs::copy_file(saved, copy, fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(openModelFileFromMenu(copy.string(), name));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    GeotechnicalOutputItems = {};
+    importedMemberSections() = ImportedMemberSections{};
+    ASSERT_TRUE(isSolutionAvailable()) << "the results are read from the file";
+}
+
+void writePointField(const fs::path& file, double value) {
+    std::string field;
+    putRecord(field, words({1}));
+    putRecord(field, words({1, 4}, {value, value, value, value}));
+    std::ofstream(file, std::ios::binary) << field;
+}
+
+}  // namespace
+
+// The displacements stand third in the run's list, behind two point fields: the file
+// reopened with the program's list forgotten still shows its displacements
+// (1e-3 + 2e-3 x, -1e-3 y) in the deformed shape, not the second field's slot.
+TEST_F(SiblingSolveWindow, AReopenedFileShowsItsDisplacementsWithoutTheRunsList) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    std::ofstream(programs / "OutputTable.txt") << "1 3\n1 2 Field A\n2 2 Field B\n3 1 Displacements\n2\n"
+                                                  "1 0 1 Fields\n2\n1 2\n2 0 1 Displacements\n1\n3\n";
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto u = [](const double* p, int d) { return d == 0 ? 1e-3 + 2e-3 * p[0] : -1e-3 * p[1]; };
+    std::string displacements;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {u(xy[n], 0), u(xy[n], 1)}));
+    writePointField(programs / "ready101.prn", 5.0);
+    writePointField(programs / "ready102.prn", 7.0);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << displacements;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    // The file's node n + 1 is the table's n, and the table keeps its order in the file.
+    for (int n = 0; n < 4; ++n) ASSERT_EQ(modelTables.nodeTable[n], mesh()[(size_t)n]);
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "reopened-displacements.mtr"));
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    setModalDialogObserver(answerOptionsDialog);
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    for (int n = 0; n < 4; ++n) {
+        double moved[3];
+        getNodeDisplacement(n, moved);
+        for (int d = 0; d < 2; ++d) EXPECT_NEAR(moved[d], u(xy[n], d), 1e-12) << n << "," << d;
+    }
+    saveScreenshot(mainFrameWindow, "sibling-reopened-deformed");
+    int32_t slots[stepSlotCount];
+    ASSERT_EQ(loadStepImportSlots(slots), stepSlotCount);
+    EXPECT_EQ(slots[stepSlotDisplacements], 2);
+    EXPECT_EQ(slots[stepSlotMemberRecords], -1);
+}
+
+// The member records stand fourth in the run's list: the file reopened with the program's
+// list forgotten still shows the moments 10 to 50 at the five points, ends 7.44853 and
+// 52.55147, in the moment diagram chosen from the plane frame's result menu.
+TEST_F(SiblingSolveMember, AReopenedFileShowsItsMomentsWithoutTheRunsList) {
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 2 Field A\n2 2 Field B\n3 1 Displacements\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n3\n"
+                                                  "1 0 1 Fields\n2\n1 2\n2 0 1 Displacements\n1\n3\n"
+                                                  "3 0 1 Beam\n2\n4 5\n";
+    std::string displacements, axial, moment;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    putRecord(axial, words({2}));
+    putRecord(moment, words({2}));
+    for (int e = 1; e <= 2; ++e) {
+        putRecord(axial, words({e, 5}, {3.0, 3.0, 3.0, 3.0, 3.0}));
+        putRecord(moment, words({e, 5}, {10.0, 20.0, 30.0, 40.0, 50.0}));
+    }
+    writePointField(programs / "ready101.prn", 5.0);
+    writePointField(programs / "ready102.prn", 7.0);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << displacements;
+    std::ofstream(programs / "ready104.prn", std::ios::binary) << axial;
+    std::ofstream(programs / "ready105.prn", std::ios::binary) << moment;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103 104 105; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 5);
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "reopened-members.mtr"));
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    constexpr int16_t momentKind = 2;
+    ASSERT_TRUE(chooseMenuEntry(diagram, momentKind));
+    pumpFor(200);
+    saveScreenshot(mainFrameWindow, "sibling-reopened-moment");
+    ASSERT_EQ(lineElementCount, 1);
+    double axes[3][3], L = 0;
+    ASSERT_TRUE(computeLineElementGeometry(numberedLineElements[0], axes, &L));
+    const double g1 = 0.538469310105683, g2 = 0.906179845938664;
+    const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
+    const double values[7] = {7.44853, 10, 20, 30, 40, 50, 52.55147};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentKind, shares[k] * L), -values[k], 1e-5) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5 * L), -3.0, 1e-12) << "the axial force";
+    int32_t slots[stepSlotCount];
+    ASSERT_EQ(loadStepImportSlots(slots), stepSlotCount);
+    EXPECT_EQ(slots[stepSlotMemberRecords], 3);
+}
+
 // The compiled extraction stand-in on the real input files: the member along the base,
 // from (0, 0) to (1, 0), gets the axial force 3 and the moment 10 + 40 x at its five Gauss
 // points; a linear moment's ends extrapolated from the outer two points are its own, 10
