@@ -331,7 +331,7 @@ bool writeImportedStep(int32_t step, void* context) {
     for (int16_t i = 0; sound && i < count; ++i) {
         const ImportedComponent& component = r.components[(size_t)i];
         const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
-        const bool room = i < siblingTensorSlotGroup;
+        const bool room = i < siblingFirstKeptGroup;
         if (component.kind == siblingNodalKind) {
             r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
             for (const SiblingResultRecord& record : records)
@@ -391,13 +391,13 @@ bool writeImportedStep(int32_t step, void* context) {
         if (sound && groupFirst >= 0 && (pass == r.dimension || !nextPrincipal)) {
             normalizePrincipalRows(r.dimension, principalRows);
             const int32_t slot = count + groupFirst;
-            if (slot < siblingTensorSlotGroup)
+            if (slot < siblingFirstKeptGroup)
                 sound = writeLaidOutResultBlock((int16_t)slot, r.dimension, elementNodeSlotCount, (int32_t)perSlot,
                                                 resultAtElementNodes, true, principalRows);
             groupFirst = -1;
         }
     }
-    const bool members = firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0;
+    const bool members = firstLineComponent >= 0 && firstLineComponent < siblingFirstKeptGroup && lines > 0;
     if (sound && members)
         sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
                                         lineRecords);
@@ -405,7 +405,8 @@ bool writeImportedStep(int32_t step, void* context) {
     // file, not the program's list, tells an opened model's views. Placed at no model object.
     if (sound) {
         const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
-        std::vector<double> kept = {(double)slots[0], (double)slots[1], (double)slots[2], 0.0, 0.0};
+        // No sibling program gives reactions: the step has no reaction block.
+        std::vector<double> kept = {(double)slots[0], (double)slots[1], (double)slots[2], 0.0, 0.0, -1.0};
         kept[stepSlotDisplacements] = displacementSlot;
         kept[stepSlotMemberRecords] = members ? firstLineComponent : -1;
         sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, stepSlotCount, 0, kept);

@@ -499,7 +499,7 @@ void buildGeotechnicalVectorItemCatalogue() {
         int16_t passes = 0;
         while (i < count && principal(i) && passes < dimension) ++i, ++passes;
         // Asked of the list, not of the directory: the list is written with the run.
-        if (group >= resultDirectoryCapacity - 1) continue;
+        if (group >= resultGeotechnicalReactions) continue;
         for (int16_t p = 0; p < passes; ++p) add(list.names[first + p], group, p, evaluateImportedDirections);
         if (passes > 1) add("Principal Directions", group, -1, evaluateImportedDirections);
     }

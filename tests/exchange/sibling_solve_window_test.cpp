@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
+#include "graphics/rendering/model_drawing.h"
+#include "shell/command_dispatch.h"
+#include "analysis/recovery/post_solution.h"
 #include "analysis/options/solution_status_window.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
@@ -939,6 +943,94 @@ TEST_F(SiblingSolveMember, AReopenedFileShowsItsMomentsWithoutTheRunsList) {
     int32_t slots[stepSlotCount];
     ASSERT_EQ(loadStepImportSlots(slots), stepSlotCount);
     EXPECT_EQ(slots[stepSlotMemberRecords], 3);
+}
+
+namespace {
+
+// The step as the sibling program's result file holds it with reactions: the slot block
+// giving 3 DOFs a node, the reaction block of six values a node (the first three set).
+std::vector<double> reactionRows;
+bool writeStepWithReactions(int32_t, void*) {
+    std::vector<double> slots(stepSlotCount, -1.0);
+    slots[stepSlotReactionDofs] = 3;
+    return writeComponentMajorBlock(resultTensorSlots, 1, stepSlotCount, 0, slots) &&
+           writeLaidOutResultBlock(resultGeotechnicalReactions, 1, modelTables.nodeCount, geotechnicalReactionRoom,
+                                   resultAtNodes, true, reactionRows);
+}
+
+// The values of the reaction labels the last drawing offered, in order.
+std::vector<double> reactionLabelValues() {
+    std::vector<double> values;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramReaction) values.push_back(diagramValueLabels[k].value);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+}  // namespace
+
+// The base member's ends are supported: the first node in x, y and rotation, the second in
+// x and rotation with a spring in y. The imported step has no reaction entry: the plane
+// frame's menu greys "Reaction Diagram" and forcing the kind draws none. A step that holds
+// the entry, (11, 22, 33) and (44, 55, 66) with a spare 99 past the DOF count, offers it,
+// and the diagram labels each restrained DOF with its file value: the spring's DOF gets none.
+TEST_F(SiblingSolveMember, TheReactionDiagramDrawsTheStepsReactionBlockOnlyWhereTheStepHasOne) {
+    nodes[0]->boundarySet = support(7);
+    nodes[1]->boundarySet = support(5);
+    nodes[1]->boundarySet->dofValue[1] = 1000.0;
+    std::string displacements;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "cp ready101.prn PP_101.prn\nexit 0\n");
+    std::ofstream(programs / "OutputTable.txt") << "1 1\n1 1 Displacements\n1\n1 0 1 Displacements\n1\n1\n";
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int16_t reactionKind = findDiagramKindOfCategory(614, diagramReaction);
+    ASSERT_EQ(reactionKind, 3);
+    auto chooseReactions = [&] {
+        updateMenuStates();
+        const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        EXPECT_GE(bar, 0);
+        EXPECT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        const bool chosen = chooseMenuEntry(diagram, reactionKind);
+        if (!chosen) closeOpenMenus();
+        pumpFor(200);
+        return chosen;
+    };
+    EXPECT_FALSE(hasGeotechnicalReactionEntry()) << "the import writes no reaction entry";
+    EXPECT_FALSE(chooseReactions()) << "not offered without the entry";
+    EXPECT_LT(diagramDisplayOrder.order[reactionKind], 0);
+    saveScreenshot(mainFrameWindow, "sibling-no-reaction-entry");
+    // Forced on, the kind draws nothing without the entry.
+    diagramDisplayOrder.order[reactionKind] = 0;
+    redrawGraphicView(0, true, true);
+    pumpFor(200);
+    EXPECT_TRUE(reactionLabelValues().empty());
+    diagramDisplayOrder.order[reactionKind] = -1;
+
+    reactionRows.assign((size_t)modelTables.nodeCount * geotechnicalReactionRoom, 0.0);
+    const double first[6] = {11, 22, 33, 99, 99, 99}, second[6] = {44, 55, 66, 99, 99, 99};
+    for (int k = 0; k < 6; ++k) {
+        reactionRows[(size_t)(nodes[0]->index * 6 + k)] = first[k];
+        reactionRows[(size_t)(nodes[1]->index * 6 + k)] = second[k];
+    }
+    ASSERT_TRUE(storeOutsideSolvedSteps(1, nullptr, writeStepWithReactions, nullptr));
+    ASSERT_TRUE(hasGeotechnicalReactionEntry());
+    ASSERT_TRUE(readGeotechnicalReactions());
+    EXPECT_EQ(geotechnicalReactions().dofCount, 3);
+    ASSERT_TRUE(chooseReactions()) << "offered with the entry";
+    saveScreenshot(mainFrameWindow, "sibling-reaction-diagram");
+    EXPECT_EQ(reactionLabelValues(), (std::vector<double>{11, 22, 33, 44, 66}));
 }
 
 // The compiled extraction stand-in on the real input files: the member along the base,
