@@ -9,7 +9,6 @@
 #include "model/model_records.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
-#include "platform/product_variants.h"
 
 #include <cstring>
 
@@ -42,9 +41,7 @@ bool memberSetSuits(PropertySet* set, bool structural, int16_t dimension, int16_
         return false;
     }
     int16_t twoD = truss ? elementTruss2d : elementFrame2d, threeD = truss ? elementTruss3d : elementFrame3d;
-    // The geotechnical edition's members are space members in plane models too: its
-    // catalogue makes them so and its solvers take them so.
-    int16_t wanted = dimension == 2 && !isGeotechnicalVariant() ? twoD : threeD;
+    int16_t wanted = dimension == 2 ? twoD : threeD;
     if (type == wanted) return true;
     set->elementType = wanted;
     return false;
