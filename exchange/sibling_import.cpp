@@ -324,14 +324,14 @@ bool writeImportedStep(int32_t step, void* context) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         if (isTrussOrFramePropertySet(getPropertySetInCurrentStage(modelTables.elementTable[e]))) lineIndex[(size_t)e] = lines++;
     std::vector<double> lineRecords((size_t)lines * siblingLineRecordSize, 0.0);
-    int16_t firstLineComponent = -1;
+    int16_t firstLineComponent = -1, displacementSlot = -1;
     int16_t groupFirst = -1, pass = 0;
     std::vector<double> principalRows;
     bool sound = true;
     for (int16_t i = 0; sound && i < count; ++i) {
         const ImportedComponent& component = r.components[(size_t)i];
         const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
-        const bool room = i < siblingTensorSlotGroup;
+        const bool room = i < siblingFirstKeptGroup;
         if (component.kind == siblingNodalKind) {
             r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
             for (const SiblingResultRecord& record : records)
@@ -340,6 +340,7 @@ bool writeImportedStep(int32_t step, void* context) {
                         r.values[(size_t)(record.number - 1) * r.dimension + d] = record.values[(size_t)d];
             sound = !room || writeResultGroupBlock(i, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
                                                    false, storedValue, &r.values);
+            if (room) displacementSlot = i;
         } else if (component.kind == siblingLineElementKind) {
             if (firstLineComponent < 0) firstLineComponent = i;
             const int32_t offset = component.code - firstLineElementCode();
@@ -390,20 +391,25 @@ bool writeImportedStep(int32_t step, void* context) {
         if (sound && groupFirst >= 0 && (pass == r.dimension || !nextPrincipal)) {
             normalizePrincipalRows(r.dimension, principalRows);
             const int32_t slot = count + groupFirst;
-            if (slot < siblingTensorSlotGroup)
+            if (slot < siblingFirstKeptGroup)
                 sound = writeLaidOutResultBlock((int16_t)slot, r.dimension, elementNodeSlotCount, (int32_t)perSlot,
                                                 resultAtElementNodes, true, principalRows);
             groupFirst = -1;
         }
     }
-    if (sound && firstLineComponent >= 0 && firstLineComponent < siblingTensorSlotGroup && lines > 0)
+    const bool members = firstLineComponent >= 0 && firstLineComponent < siblingFirstKeptGroup && lines > 0;
+    if (sound && members)
         sound = writeLaidOutResultBlock(firstLineComponent, 1, lines, siblingLineRecordSize, resultAtElements, true,
                                         lineRecords);
-    // Every step keeps the run's tensor slots: the file, not the program's list, tells an
-    // opened model's views where its stresses lie. Placed at no model object.
+    // Every step keeps where the run put its tensor, displacements and member records: the
+    // file, not the program's list, tells an opened model's views. Placed at no model object.
     if (sound) {
         const int32_t* slots = GeotechnicalOutputItems.tensorComponentSlots;
-        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, 3, 0, {(double)slots[0], (double)slots[1], (double)slots[2]});
+        // No sibling program gives reactions: the step has no reaction block.
+        std::vector<double> kept = {(double)slots[0], (double)slots[1], (double)slots[2], 0.0, 0.0, -1.0};
+        kept[stepSlotDisplacements] = displacementSlot;
+        kept[stepSlotMemberRecords] = members ? firstLineComponent : -1;
+        sound = writeComponentMajorBlock(siblingTensorSlotGroup, 1, stepSlotCount, 0, kept);
     }
     freeElementNodeSlots();
     return sound;

@@ -34,6 +34,8 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
 
 // Every imported step keeps the run's tensor slots there; the components' slots stay below.
 constexpr int16_t siblingTensorSlotGroup = resultTensorSlots;
+// The import's own blocks stay below the reaction entry.
+constexpr int16_t siblingFirstKeptGroup = resultGeotechnicalReactions;
 static_assert(siblingTensorSlotGroup == resultDirectoryCapacity - 2, "the slot before the step's end");
 
 // A member's imported record: rows the first end, the five points, the second end; ten

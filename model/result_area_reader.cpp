@@ -1031,16 +1031,24 @@ bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, d
 }
 
 bool loadStepTensorSlots(int32_t slots[3]) {
-    slots[0] = slots[1] = slots[2] = -1;
+    int32_t all[stepSlotCount];
+    const int32_t held = loadStepImportSlots(all);
+    for (int k = 0; k < 3; ++k) slots[k] = held >= 3 ? all[k] : -1;
+    return slots[0] >= 0 && slots[1] >= 0 && slots[2] >= 0;
+}
+
+int32_t loadStepImportSlots(int32_t slots[stepSlotCount]) {
+    for (int32_t k = 0; k < stepSlotCount; ++k) slots[k] = -1;
     int32_t count = 0;
     if (resultArea.resultDirectory[resultTensorSlots] == 0 ||
-        !loadResultComponent(resultTensorSlots, 0, 1, evaluateStoredComponent, &count) || count != 3)
-        return false;
-    for (int k = 0; k < 3; ++k) {
+        !loadResultComponent(resultTensorSlots, 0, 1, evaluateStoredComponent, &count) || count < 3)
+        return 0;
+    const int32_t held = count < stepSlotCount ? count : stepSlotCount;
+    for (int32_t k = 0; k < held; ++k) {
         const double slot = getResultValue(k);
         slots[k] = slot >= 0 && slot < resultTensorSlots ? (int32_t)slot : -1;
     }
-    return slots[0] >= 0 && slots[1] >= 0 && slots[2] >= 0;
+    return held;
 }
 
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {

@@ -4,6 +4,8 @@
 // file are checked against the file before they size a buffer.
 #pragma once
 
+#include "model/result_groups.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -60,6 +62,10 @@ bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t component
 // The tensor slots the loaded step keeps (resultTensorSlots); -1 each, and false, when it
 // keeps none or not all three.
 bool loadStepTensorSlots(int32_t slots[3]);
+// The positions the loaded step's slot block keeps (resultTensorSlots), stepSlotCount of
+// them, -1 where it keeps none; the number of positions the block holds, 0 without one.
+// Replaces the loaded values.
+int32_t loadStepImportSlots(int32_t slots[stepSlotCount]);
 // The lowest and highest value of one component that the loaded step's block of the item
 // keeps in its header; false when it keeps none.
 bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, double* highest);

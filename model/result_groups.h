@@ -55,8 +55,16 @@ constexpr int16_t resultMeshPorePressures = 79;          // element nodes of the
 constexpr int16_t resultElementGradients = 80;          // element-average gradients of field runs
 constexpr int16_t resultSettlement = 81;
 // Steps imported from the geotechnical sibling programs: the three component positions of
-// the plane stress tensor (xx, yy, xy; -1 for none). The directory's last but one slot.
+// the plane stress tensor (xx, yy, xy), then the displacement component's and the member
+// records' positions, then the DOF count per node of the reaction block; -1 for none.
+// Blocks written before the last three came hold three values. The directory's last but
+// one slot.
 constexpr int16_t resultTensorSlots = 98;
+constexpr int32_t stepSlotDisplacements = 3, stepSlotMemberRecords = 4, stepSlotReactionDofs = 5, stepSlotCount = 6;
+// Their nodal reactions, when the step has them: six values a node, of which the first
+// (the DOF count the step's slot block gives) are set.
+constexpr int16_t resultGeotechnicalReactions = 97;
+constexpr int32_t geotechnicalReactionRoom = 6;
 
 // Where a block's values lie (the fourth header word).
 constexpr int32_t resultAtNodes = 1, resultAtElements = 2, resultAtElementNodes = 3;

@@ -431,21 +431,29 @@ int16_t shownKindsInOrder(int16_t* kinds) {
     return n;
 }
 
+const double* solvedReactionsOf(int32_t numbered, const Node*) { return nodalReactionsOf(numbered); }
+
 // Reactions at the supported nodes: an arrow per restrained force, an arc per restrained
-// moment, each with its value.
-void drawReactionDiagramOfNodes() {
+// moment, each with its value; DOFs from dofLimit on have none, nor a node without values.
+void drawReactionDiagramOfNodes(const double* (*reactionsOf)(int32_t numbered, const Node* node) = solvedReactionsOf,
+                                int16_t dofLimit = 6) {
     int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
-    bool frame = isFrameType((ElementTypeCode)analysisSettings.activeAnalysisKind);
+    bool frame = isFrameType((ElementTypeCode)analysisSettings.activeAnalysisKind) ||
+                 (isGeotechnicalVariant() && lineElementCount > 0);
     int16_t forces = dimension, moments = frame ? (dimension == 3 ? 3 : 1) : 0;
+    const int16_t drawn = forces + moments < dofLimit ? (int16_t)(forces + moments) : dofLimit;
     selectForegroundPen();
     for (int32_t i = 0; i < numberedNodeCount; ++i) {
         const Node* node = numberedNodes[i];
-        const BoundarySet* b = node ? node->boundarySet : nullptr;
+        // Staged runs of the geotechnical edition support a node as its stage does.
+        const BoundarySet* b = !node ? nullptr : isGeotechnicalVariant() ? getNodeBoundarySet(node) : node->boundarySet;
         if (!b) continue;
-        const double* r = nodalReactionsOf(i);
+        const double* r = reactionsOf(i, node);
+        if (!r) continue;
         int32_t at[2];
         projectPointToWindow(node->coordinates, at);
-        for (int16_t k = 0; k < forces + moments; ++k) {
+        for (int16_t k = 0; k < drawn; ++k) {
+            // Only a restrained DOF has a reaction: a spring on a free one gives none.
             if (b->dofFree[k]) continue;
             double R = r[k];
             trackDiagramExtremes(-1, R);
@@ -481,6 +489,21 @@ void drawReactionDiagramOfNodes() {
             ++diagramValueLabelCount;
         }
     }
+}
+
+GeotechnicalReactions geotechnicalReactionsUnit;
+
+const double* geotechnicalReactionsOf(int32_t, const Node* node) {
+    const GeotechnicalReactions& r = geotechnicalReactionsUnit;
+    const int32_t at = node ? node->index : -1;
+    if (at < 0 || (size_t)(at + 1) * geotechnicalReactionRoom > r.values.size()) return nullptr;
+    return &r.values[(size_t)at * geotechnicalReactionRoom];
+}
+
+// The edition's reactions: the step's reaction block alone, no spring forces added.
+void drawGeotechnicalReactions() {
+    if (!readGeotechnicalReactions()) return;
+    drawReactionDiagramOfNodes(geotechnicalReactionsOf, (int16_t)geotechnicalReactionsUnit.dofCount);
 }
 
 
@@ -1076,6 +1099,34 @@ constexpr double sectionShares[memberSectionRows] = {
 }  // namespace
 
 ImportedMemberSections& importedMemberSections() { return importedSectionsUnit; }
+
+GeotechnicalReactions& geotechnicalReactions() { return geotechnicalReactionsUnit; }
+
+bool hasGeotechnicalReactionEntry() {
+    return isGeotechnicalVariant() && isSolutionAvailable() && resultArea.resultDirectorySize > resultGeotechnicalReactions &&
+           resultArea.resultDirectory[resultGeotechnicalReactions] > 0;
+}
+
+bool readGeotechnicalReactions() {
+    GeotechnicalReactions& r = geotechnicalReactionsUnit;
+    r.values.clear(), r.dofCount = 0;
+    if (!hasGeotechnicalReactionEntry()) return false;
+    int32_t slots[stepSlotCount];
+    const int32_t dofs = loadStepImportSlots(slots) > stepSlotReactionDofs ? slots[stepSlotReactionDofs] : -1;
+    int32_t count = 0;
+    // A block of another size than six a node is not the step's reactions.
+    if (dofs < 1 || dofs > geotechnicalReactionRoom ||
+        !loadResultComponent(resultGeotechnicalReactions, 0, 1, evaluateStoredComponent, &count) ||
+        count != modelTables.nodeCount * geotechnicalReactionRoom)
+        return false;
+    r.values.assign((size_t)count, 0.0);
+    // Each node's DOF count of values; the rest of its six stay 0.
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        for (int32_t k = 0; k < dofs; ++k)
+            r.values[(size_t)(n * geotechnicalReactionRoom + k)] = getResultValue(n * geotechnicalReactionRoom + k);
+    r.dofCount = dofs;
+    return true;
+}
 
 bool loadImportedMemberSections() {
     ImportedMemberSections& r = importedSectionsUnit;
@@ -1866,6 +1917,8 @@ void drawMemberDiagramPass() {
     // The geotechnical edition's members have imported sections instead of end forces.
     const bool imported = loadImportedMemberSections();
     bool members = (imported || lineElementResults.allocated) && lineElementCount > 0;
+    // Its reactions are a block of their own, drawn with or without member records.
+    const bool ownReactions = hasGeotechnicalReactionEntry() && lineElementCount > 0;
     if (members && !imported) {
         loadMemberForcesForStep();
         members = lineElementResults.allocated != 0;
@@ -1874,7 +1927,7 @@ void drawMemberDiagramPass() {
     bool embedded = !isLineElementModel() && haveEmbeddedMemberForces();
     // The records of a model just opened are built by the line above.
     embeddedEndPixels.assign((size_t)std::max<int32_t>(embeddedBarCount, 0) * diagramKindCount * 4, -1);
-    if (!members && !anchors && !bonds && !embedded) return;
+    if (!members && !anchors && !bonds && !embedded && !ownReactions) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = computeDiagramSampleStep();
@@ -1920,7 +1973,9 @@ void drawMemberDiagramPass() {
         double shift[3] = {0.0, 0.0, 0.0};
         if (separated && isDiagramDisplaced(kinds[s]))
             for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
-        if (!members && d.category != diagramForce && d.category != diagramBondStress) continue;
+        if (!members && d.category != diagramForce && d.category != diagramBondStress &&
+            !(ownReactions && d.category == diagramReaction))
+            continue;
         if (d.category == diagramBondStress) {
             if (!bonds) continue;
             DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
@@ -1934,7 +1989,8 @@ void drawMemberDiagramPass() {
             continue;
         }
         if (d.category == diagramReaction) {
-            drawReactionDiagramOfNodes();
+            if (isGeotechnicalVariant()) drawGeotechnicalReactions();
+            else drawReactionDiagramOfNodes();
             continue;
         }
         if (d.category == diagramDisplacement) {
@@ -2268,7 +2324,10 @@ void drawMemberDiagramPass() {
     endDiagramTintOverlay(pass);
     if (members && showPlasticHinges) drawPlasticHingeMarks();
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
-    if (reactionsForced && members) drawReactionDiagramOfNodes();
+    if (reactionsForced && members) {
+        if (isGeotechnicalVariant()) drawGeotechnicalReactions();
+        else drawReactionDiagramOfNodes();
+    }
     drawDiagramProbeAnnotations();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);

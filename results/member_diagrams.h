@@ -151,6 +151,18 @@ struct ImportedMemberSections {
     int64_t blockOffset = -1;        // where the loaded block lies in the result file
 };
 ImportedMemberSections& importedMemberSections();
+// The edition's nodal reactions of the shown step: six values a node by node table
+// position, the first dofCount of them read from the step's reaction block.
+struct GeotechnicalReactions {
+    int32_t dofCount = 0;
+    std::vector<double> values;
+};
+GeotechnicalReactions& geotechnicalReactions();
+// Whether the shown step's result directory has the reaction entry; never outside the edition.
+bool hasGeotechnicalReactionEntry();
+// Reads the step's reaction block; false (and none kept) without the entry, without a DOF
+// count in the step's slot block, or with a block of another size.
+bool readGeotechnicalReactions();
 // The sections of the shown step read from the edition's member block; false (and none
 // kept) outside the edition or when the run stored no member block.
 bool loadImportedMemberSections();

@@ -162,8 +162,10 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         }
         LoadedItemKept kept;
         int32_t count = 0;
+        if (!loadCurrentResultStep()) return false;
+        // Asked of the loaded step: an imported step names its displacement block.
         const int16_t group = nodalDisplacementGroup();
-        if (!loadCurrentResultStep() || resultArea.resultDirectory[group] == 0 ||
+        if (resultArea.resultDirectory[group] == 0 ||
             !loadResultComponent(group, 0, 1, evaluateStoredComponent, &count))
             return false;
         double u[16];

@@ -499,14 +499,34 @@ void buildGeotechnicalVectorItemCatalogue() {
         int16_t passes = 0;
         while (i < count && principal(i) && passes < dimension) ++i, ++passes;
         // Asked of the list, not of the directory: the list is written with the run.
-        if (group >= resultDirectoryCapacity - 1) continue;
+        if (group >= resultGeotechnicalReactions) continue;
         for (int16_t p = 0; p < passes; ++p) add(list.names[first + p], group, p, evaluateImportedDirections);
         if (passes > 1) add("Principal Directions", group, -1, evaluateImportedDirections);
     }
 }
 
+namespace {
+
+// The position the loaded step's slot block keeps at index; -2 when the block predates it
+// (or the step has none), so the run's list is asked as before. The loaded values are
+// replaced; the notion of the loaded item is kept for the contour.
+int32_t stepImportSlot(int32_t index) {
+    const int32_t item = currentResultItem, component = currentResultComponent, selector = currentResultSelector,
+                  location = currentResultLocation;
+    int32_t slots[stepSlotCount];
+    const int32_t slot = loadStepImportSlots(slots) > index ? slots[index] : -2;
+    currentResultItem = item, currentResultComponent = component, currentResultSelector = selector;
+    currentResultLocation = location;
+    return slot;
+}
+
+}  // namespace
+
 int16_t findImportedMemberRecordGroup() {
     if (productVariant != variantGeotechnical) return -1;
+    // The step names its records: the run's list is that of the last run, not of an opened file.
+    const int32_t kept = stepImportSlot(stepSlotMemberRecords);
+    if (kept != -2) return (int16_t)kept;
     const SelectedComponentList& list = GeotechnicalOutputItems;
     for (int16_t i = 0; i < list.count && i < selectedComponentRoom; ++i)
         if (getGeotechnicalItemKind(list.codes[i]) == siblingMemberValues) return i;
@@ -515,6 +535,9 @@ int16_t findImportedMemberRecordGroup() {
 
 int16_t nodalDisplacementGroup() {
     if (productVariant != variantGeotechnical || coupledFieldSelected) return resultNodalValues;
+    const int32_t kept = stepImportSlot(stepSlotDisplacements);
+    if (kept >= 0) return (int16_t)kept;
+    if (kept == -1) return resultNodalValues;
     const SelectedComponentList& list = GeotechnicalOutputItems;
     int16_t found = -1;
     for (int16_t i = 0; i < list.count && i < selectedComponentRoom; ++i)

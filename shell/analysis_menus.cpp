@@ -365,6 +365,9 @@ void updateDiagramMenuState() {
     if (!layout || !menu) return;
     bool usable = (solveState.autoSolveSwitch && hasModelForAnalysisKind()) || isSolutionAvailable();
     for (int16_t p = 1; p <= layout->lastKind; ++p) enableItem(menu, p, usable);
+    // The edition's reactions come only with a step that holds them.
+    const int16_t reaction = findDiagramKindOfCategory(currentDiagramMenuId, diagramReaction);
+    if (isGeotechnicalVariant() && reaction >= 0) enableItem(menu, (int16_t)(reaction + 1), usable && hasGeotechnicalReactionEntry());
 }
 
 // Renumbering breaks a kept solution and a kept factor: both are set aside while it

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
+#include "graphics/rendering/model_drawing.h"
+#include "shell/command_dispatch.h"
+#include "analysis/recovery/post_solution.h"
 #include "analysis/options/solution_status_window.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
@@ -810,6 +814,210 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
     projectPointToWindow(far, farPixel);
     EXPECT_NEAR(std::hypot(farPixel[0] - axisPixel[0], farPixel[1] - axisPixel[1]),
                 0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
+}
+
+namespace {
+
+// Opens a copy of the solved model's file as the user does, then forgets what the program
+// kept of the run: what the views show comes from the file alone.
+void reopenWithoutTheRunsList(const std::string& saved, const char* name, const char* expectedBox = nullptr) {
+    const fs::path copy = fs::path(saved).parent_path() / name;
+    fs::copy_file(saved, copy, fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(openModelFileFromMenu(copy.string(), name));
+        for (const RecordedBox& box : boxes.boxes())
+            if (!expectedBox || box.text != expectedBox) ADD_FAILURE() << "box: " << box.text;
+    }
+    GeotechnicalOutputItems = {};
+    importedMemberSections() = ImportedMemberSections{};
+    ASSERT_TRUE(isSolutionAvailable()) << "the results are read from the file";
+}
+
+void writePointField(const fs::path& file, double value) {
+    std::string field;
+    putRecord(field, words({1}));
+    putRecord(field, words({1, 4}, {value, value, value, value}));
+    std::ofstream(file, std::ios::binary) << field;
+}
+
+}  // namespace
+
+// The displacements stand third in the run's list, behind two point fields: the file
+// reopened with the program's list forgotten still shows its displacements
+// (1e-3 + 2e-3 x, -1e-3 y) in the deformed shape, not the second field's slot.
+TEST_F(SiblingSolveWindow, AReopenedFileShowsItsDisplacementsWithoutTheRunsList) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    std::ofstream(programs / "OutputTable.txt") << "1 3\n1 2 Field A\n2 2 Field B\n3 1 Displacements\n2\n"
+                                                  "1 0 1 Fields\n2\n1 2\n2 0 1 Displacements\n1\n3\n";
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto u = [](const double* p, int d) { return d == 0 ? 1e-3 + 2e-3 * p[0] : -1e-3 * p[1]; };
+    std::string displacements;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {u(xy[n], 0), u(xy[n], 1)}));
+    writePointField(programs / "ready101.prn", 5.0);
+    writePointField(programs / "ready102.prn", 7.0);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << displacements;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 3);
+    // The file's node n + 1 is the table's n, and the table keeps its order in the file.
+    for (int n = 0; n < 4; ++n) ASSERT_EQ(modelTables.nodeTable[n], mesh()[(size_t)n]);
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "reopened-displacements.mtr"));
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    setModalDialogObserver(answerOptionsDialog);
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    for (int n = 0; n < 4; ++n) {
+        double moved[3];
+        getNodeDisplacement(n, moved);
+        for (int d = 0; d < 2; ++d) EXPECT_NEAR(moved[d], u(xy[n], d), 1e-12) << n << "," << d;
+    }
+    saveScreenshot(mainFrameWindow, "sibling-reopened-deformed");
+    int32_t slots[stepSlotCount];
+    ASSERT_EQ(loadStepImportSlots(slots), stepSlotCount);
+    EXPECT_EQ(slots[stepSlotDisplacements], 2);
+    EXPECT_EQ(slots[stepSlotMemberRecords], -1);
+}
+
+// The member records stand fourth in the run's list: the file reopened with the program's
+// list forgotten still tells the member diagrams where they lie.
+TEST_F(SiblingSolveMember, AReopenedFileShowsItsMomentsWithoutTheRunsList) {
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 2 Field A\n2 2 Field B\n3 1 Displacements\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n3\n"
+                                                  "1 0 1 Fields\n2\n1 2\n2 0 1 Displacements\n1\n3\n"
+                                                  "3 0 1 Beam\n2\n4 5\n";
+    std::string displacements, axial, moment;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    putRecord(axial, words({2}));
+    putRecord(moment, words({2}));
+    for (int e = 1; e <= 2; ++e) {
+        putRecord(axial, words({e, 5}, {3.0, 3.0, 3.0, 3.0, 3.0}));
+        putRecord(moment, words({e, 5}, {10.0, 20.0, 30.0, 40.0, 50.0}));
+    }
+    writePointField(programs / "ready101.prn", 5.0);
+    writePointField(programs / "ready102.prn", 7.0);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << displacements;
+    std::ofstream(programs / "ready104.prn", std::ios::binary) << axial;
+    std::ofstream(programs / "ready105.prn", std::ios::binary) << moment;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "for c in 101 102 103 104 105; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(GeotechnicalOutputItems.count, 5);
+    // Reading turns a plane model's space member sets to plane ones and says so.
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "reopened-members.mtr",
+                                                     "Incompatible property data exist. Refer to the LogFile.txt"));
+    // The step names its records; the program's list is empty.
+    EXPECT_EQ(findImportedMemberRecordGroup(), 3);
+    EXPECT_TRUE(loadImportedMemberSections());
+    saveScreenshot(mainFrameWindow, "sibling-reopened-members");
+    int32_t slots[stepSlotCount];
+    ASSERT_EQ(loadStepImportSlots(slots), stepSlotCount);
+    EXPECT_EQ(slots[stepSlotMemberRecords], 3);
+}
+
+namespace {
+
+// The step as the sibling program's result file holds it with reactions: the slot block
+// giving 3 DOFs a node, the reaction block of six values a node (the first three set).
+std::vector<double> reactionRows;
+bool writeStepWithReactions(int32_t, void*) {
+    std::vector<double> slots(stepSlotCount, -1.0);
+    slots[stepSlotReactionDofs] = 3;
+    return writeComponentMajorBlock(resultTensorSlots, 1, stepSlotCount, 0, slots) &&
+           writeLaidOutResultBlock(resultGeotechnicalReactions, 1, modelTables.nodeCount, geotechnicalReactionRoom,
+                                   resultAtNodes, true, reactionRows);
+}
+
+// The values of the reaction labels the last drawing offered, in order.
+std::vector<double> reactionLabelValues() {
+    std::vector<double> values;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramReaction) values.push_back(diagramValueLabels[k].value);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+}  // namespace
+
+// The base member's ends are supported: the first node in x, y and rotation, the second in
+// x and rotation with a spring in y. The imported step has no reaction entry: the plane
+// frame's menu greys "Reaction Diagram" and forcing the kind draws none. A step that holds
+// the entry, (11, 22, 33) and (44, 55, 66) with a spare 99 past the DOF count, offers it,
+// and the diagram labels each restrained DOF with its file value: the spring's DOF gets none.
+TEST_F(SiblingSolveMember, TheReactionDiagramDrawsTheStepsReactionBlockOnlyWhereTheStepHasOne) {
+    nodes[0]->boundarySet = support(7);
+    nodes[1]->boundarySet = support(5);
+    nodes[1]->boundarySet->dofValue[1] = 1000.0;
+    std::string displacements;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram, "cp ready101.prn PP_101.prn\nexit 0\n");
+    std::ofstream(programs / "OutputTable.txt") << "1 1\n1 1 Displacements\n1\n1 0 1 Displacements\n1\n1\n";
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int16_t reactionKind = findDiagramKindOfCategory(614, diagramReaction);
+    ASSERT_EQ(reactionKind, 3);
+    auto chooseReactions = [&] {
+        updateMenuStates();
+        const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        EXPECT_GE(bar, 0);
+        EXPECT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        const bool chosen = chooseMenuEntry(diagram, reactionKind);
+        if (!chosen) closeOpenMenus();
+        pumpFor(200);
+        return chosen;
+    };
+    EXPECT_FALSE(hasGeotechnicalReactionEntry()) << "the import writes no reaction entry";
+    EXPECT_FALSE(chooseReactions()) << "not offered without the entry";
+    EXPECT_LT(diagramDisplayOrder.order[reactionKind], 0);
+    saveScreenshot(mainFrameWindow, "sibling-no-reaction-entry");
+    // Forced on, the kind draws nothing without the entry.
+    diagramDisplayOrder.order[reactionKind] = 0;
+    redrawGraphicView(0, true, true);
+    pumpFor(200);
+    EXPECT_TRUE(reactionLabelValues().empty());
+    diagramDisplayOrder.order[reactionKind] = -1;
+
+    reactionRows.assign((size_t)modelTables.nodeCount * geotechnicalReactionRoom, 0.0);
+    const double first[6] = {11, 22, 33, 99, 99, 99}, second[6] = {44, 55, 66, 99, 99, 99};
+    for (int k = 0; k < 6; ++k) {
+        reactionRows[(size_t)(nodes[0]->index * 6 + k)] = first[k];
+        reactionRows[(size_t)(nodes[1]->index * 6 + k)] = second[k];
+    }
+    ASSERT_TRUE(storeOutsideSolvedSteps(1, nullptr, writeStepWithReactions, nullptr));
+    ASSERT_TRUE(hasGeotechnicalReactionEntry());
+    ASSERT_TRUE(readGeotechnicalReactions());
+    EXPECT_EQ(geotechnicalReactions().dofCount, 3);
+    ASSERT_TRUE(chooseReactions()) << "offered with the entry";
+    saveScreenshot(mainFrameWindow, "sibling-reaction-diagram");
+    EXPECT_EQ(reactionLabelValues(), (std::vector<double>{11, 22, 33, 44, 66}));
 }
 
 // The compiled extraction stand-in on the real input files: the member along the base,
