@@ -898,19 +898,24 @@ int32_t cornerIndex(const RegionElement* e, const RegionNode* n) {
     return -1;
 }
 
-// Every corner of every four-node element using one of the nodes turns left.
+// Every corner of the four-node element turns left.
+bool turnsLeftAtEveryCorner(const RegionElement* e) {
+    for (int k = 0; k < 4; ++k) {
+        const double* a = e->nodes[k]->coordinates;
+        const double* b = e->nodes[(k + 1) % 4]->coordinates;
+        const double* c = e->nodes[(k + 2) % 4]->coordinates;
+        if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
+    }
+    return true;
+}
+
+// Every four-node element using one of the nodes stays convex.
 bool quadsAroundStayConvex(const std::vector<RegionNode*>& around) {
     for (const RegionElement* e : regionMeshLists.elements) {
         if (e->nodeCount != 4) continue;
         bool touches = false;
         for (RegionNode* n : around) touches = touches || cornerIndex(e, n) >= 0;
-        if (!touches) continue;
-        for (int k = 0; k < 4; ++k) {
-            const double* a = e->nodes[k]->coordinates;
-            const double* b = e->nodes[(k + 1) % 4]->coordinates;
-            const double* c = e->nodes[(k + 2) % 4]->coordinates;
-            if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
-        }
+        if (touches && !turnsLeftAtEveryCorner(e)) return false;
     }
     return true;
 }
@@ -2505,15 +2510,7 @@ int32_t smoothFrontNodes(size_t firstElement) {
             undone = false;
             for (auto& [n, p] : from) {
                 if (n->coordinates[0] == p[0] && n->coordinates[1] == p[1]) continue;
-                bool convex = std::all_of(around[n].begin(), around[n].end(), [](const RegionElement* e) {
-                    for (int k = 0; k < 4; ++k) {
-                        const double* a = e->nodes[k]->coordinates;
-                        const double* b = e->nodes[(k + 1) % 4]->coordinates;
-                        const double* c = e->nodes[(k + 2) % 4]->coordinates;
-                        if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
-                    }
-                    return true;
-                });
+                bool convex = std::all_of(around[n].begin(), around[n].end(), turnsLeftAtEveryCorner);
                 if (convex) continue;
                 n->coordinates[0] = p[0], n->coordinates[1] = p[1];
                 undone = true;
