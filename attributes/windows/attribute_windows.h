@@ -211,6 +211,18 @@ void forEachAttributeElement(Visit visit) {
             for (int16_t e = 0; e < segment->lineElementCount; ++e) visit(segment->lineElements[e]);
 }
 
+// The first selected element in that order; selected takes how many are selected.
+inline Element* firstSelectedAttributeElement(int32_t* selected) {
+    Element* found = nullptr;
+    *selected = 0;
+    forEachAttributeElement([&](Element* e) {
+        if (!e || !e->selected) return;
+        if (!found) found = e;
+        ++*selected;
+    });
+    return found;
+}
+
 // The types a new mesh of each kind may take: members and line heat; plane and
 // axisymmetric continua, plate, shell, the plane and axisymmetric field continua and the
 // plane fluid; the three volume continua and the volume fluid.

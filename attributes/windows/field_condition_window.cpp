@@ -1272,14 +1272,12 @@ int16_t pickFieldSetUnderCursor() {
         if (volume) carried = fieldSetSeen(volume->fieldSetA, volume->stageFieldSetsA);
         break;
     }
-    case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements:
-        forEachAttributeElement([&](Element* e) {
-            if (!e || !e->selected) return;
-            if (!found) carried = fieldSetSeen(e->fieldSetA, e->stageFieldSetsA);
-            found = true;
-            ++selected;
-        });
+    case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements: {
+        Element* element = firstSelectedAttributeElement(&selected);
+        found = element != nullptr;
+        if (element) carried = fieldSetSeen(element->fieldSetA, element->stageFieldSetsA);
         break;
+    }
     default: return 0;
     }
     if (!found || selected != 1) return 0;

@@ -2599,11 +2599,7 @@ int16_t handlePropertyDoubleClick() {
         break;
     }
     case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements:
-        forEachAttributeElement([&](Element* e) {
-            if (!e || !e->selected) return;
-            if (!element) element = e;
-            ++selected;
-        });
+        element = firstSelectedAttributeElement(&selected);
         break;
     default: return 0;
     }
