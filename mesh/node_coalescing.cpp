@@ -283,10 +283,20 @@ void collectAbsorptionForSelectedVolumes() {
     }
 }
 
-AbsorptionCounts countAbsorption() {
+namespace {
+
+// The nodes some node is linked to.
+std::unordered_set<const Node*> absorptionTargets() {
     std::unordered_set<const Node*> targets;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->workLink) targets.insert(modelTables.nodeTable[i]->workLink);
+    return targets;
+}
+
+}  // namespace
+
+AbsorptionCounts countAbsorption() {
+    const std::unordered_set<const Node*> targets = absorptionTargets();
     AbsorptionCounts counts;
     counts.targets = (int32_t)targets.size();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -316,9 +326,7 @@ bool confirmNodeAbsorption() {
 
 void applyNodeAbsorption() {
     // Where the absorbed nodes stood, marked in red over the redrawn view: they leave the table.
-    std::unordered_set<const Node*> targets;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i]->workLink) targets.insert(modelTables.nodeTable[i]->workLink);
+    const std::unordered_set<const Node*> targets = absorptionTargets();
     std::vector<double> absorbedPlaces;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];
