@@ -12,13 +12,16 @@
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "platform/window_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/view_requests.h"
 #include "model/model_file_layout.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 
 #include <cmath>
@@ -52,15 +55,31 @@ const DialogItemTemplate statusItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 50, 40, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 116, 40, 50, 14, 0},
 };
+const DialogItemTemplate koreanStatusItems[] = {
+    {4, itemStaticText, "", 8, 8, 200, 10, 0},
+    {8, itemStaticText, "흡수된 절점은 복구할 수 없습니다!", 8, 22, 200, 10, 0},
+    {itemOk, itemDefaultButton, "확인", 50, 40, 50, 14, 0},
+    {itemCancel, itemPushButton, "취소", 116, 40, 50, 14, 0},
+};
 const DialogTemplate templates[] = {
     {absorptionStatusDialog, "Node Absorption Status", 216, 62, DIALOG_ITEMS(statusItems), nullptr},
+    {absorptionStatusKoreanDialog, "절점 흡수 상태", 216, 62, DIALOG_ITEMS(koreanStatusItems), nullptr},
     {absorptionToleranceDialog, "Node Absorption", 150, 52, DIALOG_ITEMS(toleranceItems), nullptr},
 };
 DialogTemplateTable templateTable(templates, (int32_t)(sizeof templates / sizeof templates[0]));
 
+// The greenhouse edition speaks Korean while its texts are switched on.
+bool koreanTexts() { return isGreenhouseVariant() && greenhouseKoreanTexts; }
+
 intptr_t nodeAbsorptionDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
         setDialogItemReal(dialog, absorptionToleranceItem, nodeAbsorption().absorptionTolerance);
+        if (koreanTexts()) {
+            setWindowTitle(dialog, "절점 흡수");
+            setDialogItemText(dialog, 4, "허용 오차:");
+            setDialogItemText(dialog, itemOk, "흡수");
+            setDialogItemText(dialog, itemCancel, "취소");
+        }
         return 1;
     }
     if (message != msgCommand) return 0;
@@ -307,21 +326,27 @@ AbsorptionCounts countAbsorption() {
 }
 
 void formatAbsorptionStatus(const AbsorptionCounts& counts, char* text, int32_t size) {
-    if (counts.absorbed == 1) snprintf(text, (size_t)size, "1 node was absorbed into 1 node.");
-    else if (counts.targets == 1) snprintf(text, (size_t)size, "%d nodes were absorbed into 1 node", counts.absorbed);
-    else snprintf(text, (size_t)size, "%d nodes were absorbed into %d nodes", counts.absorbed, counts.targets);
+    const bool korean = koreanTexts();
+    if (counts.absorbed == 1)
+        snprintf(text, (size_t)size, "%s", korean ? "1개 절점이 1개 절점에 흡수되었습니다." : "1 node was absorbed into 1 node.");
+    else if (counts.targets == 1)
+        snprintf(text, (size_t)size, korean ? "%d개 절점이 1개 절점에 흡수되었습니다" : "%d nodes were absorbed into 1 node",
+                 counts.absorbed);
+    else
+        snprintf(text, (size_t)size, korean ? "%d개 절점이 %d개 절점에 흡수되었습니다" : "%d nodes were absorbed into %d nodes",
+                 counts.absorbed, counts.targets);
 }
 
 bool confirmNodeAbsorption() {
     const AbsorptionCounts counts = countAbsorption();
     if (counts.absorbed == 0) {
-        reportNotice("No node absorpsion.");
+        reportNotice(koreanTexts() ? "흡수된 절점이 없습니다." : "No node absorpsion.");
         return false;
     }
     selectionState.undoAvailable = 1;
     modelFileState.modelModifiedFlag = 1;
     formatAbsorptionStatus(counts, dialogTextLines[0], (int32_t)sizeof dialogTextLines[0]);
-    return runModalDialogOverView(absorptionStatusDialog) == itemOk;
+    return runModalDialogOverView(koreanTexts() ? absorptionStatusKoreanDialog : absorptionStatusDialog) == itemOk;
 }
 
 void applyNodeAbsorption() {

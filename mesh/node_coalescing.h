@@ -16,7 +16,7 @@ struct NodeAbsorptionState {
 // The one record of the unit.
 NodeAbsorptionState& nodeAbsorption();
 
-constexpr uint16_t absorptionStatusDialog = 406, absorptionToleranceDialog = 407;
+constexpr uint16_t absorptionStatusDialog = 406, absorptionToleranceDialog = 407, absorptionStatusKoreanDialog = 408;
 constexpr int16_t absorptionToleranceItem = 3;
 
 // Dialog 407 over the frame; true when it ended with Absorb on a valid value.

@@ -699,20 +699,30 @@ namespace {
 struct MergeAnswers {
     int16_t tolerance = itemCancel, status = itemCancel;
     int asked = 0;
-    std::string statusText;
+    std::string toleranceHeadline, toleranceLabel, absorbButton, statusText;
+    uint16_t statusDialog = 0;
 } mergeAnswers;
 
 }  // namespace
 
 // "Merge Nodes": a frame's foot moved onto a node of its roof is a member end lying on
 // another node. Cancel in the tolerance dialog or in the status dialog changes nothing;
-// Absorb and O.K. say "1 node was absorbed into 1 node." and leave both members on one node.
+// Absorb and O.K. say "1 node was absorbed into 1 node." (in Korean while the edition's
+// Korean texts are on) and leave both members on one node.
 TEST_F(GreenhouseFirstStart, MergeNodesJoinsAMemberEndWithTheNodeItLiesOn) {
     answer = [](WindowRef d, uint16_t number) {
         if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
-        if (number == absorptionToleranceDialog) pressDialogItem(d, mergeAnswers.tolerance);
-        if (number == absorptionStatusDialog) {
+        if (number == absorptionToleranceDialog) {
+            char title[64] = "";
+            getWindowTitle(d, title, (int32_t)sizeof title);
+            mergeAnswers.toleranceHeadline = title;
+            mergeAnswers.toleranceLabel = itemText(d, 4);
+            mergeAnswers.absorbButton = itemText(d, itemOk);
+            pressDialogItem(d, mergeAnswers.tolerance);
+        }
+        if (number == absorptionStatusDialog || number == absorptionStatusKoreanDialog) {
             ++mergeAnswers.asked;
+            mergeAnswers.statusDialog = number;
             mergeAnswers.statusText = itemText(d, 4);
             pressDialogItem(d, mergeAnswers.status);
         }
@@ -731,11 +741,18 @@ TEST_F(GreenhouseFirstStart, MergeNodesJoinsAMemberEndWithTheNodeItLiesOn) {
         {itemCancel, itemOk, 0, false}, {itemOk, itemCancel, 1, false}, {itemOk, itemOk, 1, true}};
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "tolerance " << step.tolerance << ", status " << step.status);
-        mergeAnswers = {step.tolerance, step.status, 0, ""};
+        mergeAnswers = {step.tolerance, step.status, 0, "", "", "", "", 0};
         ASSERT_TRUE(chooseNumberingItem("Merge Nodes", "절점 병합"));
         pumpFor(100);
+        const bool korean = greenhouseKoreanTexts != 0;
+        EXPECT_EQ(mergeAnswers.toleranceHeadline, korean ? "절점 흡수" : "Node Absorption");
+        EXPECT_EQ(mergeAnswers.toleranceLabel, korean ? "허용 오차:" : "Tolerance:");
+        EXPECT_EQ(mergeAnswers.absorbButton, korean ? "흡수" : "Absorb");
         EXPECT_EQ(mergeAnswers.asked, step.asked);
-        if (step.asked) EXPECT_EQ(mergeAnswers.statusText, "1 node was absorbed into 1 node.");
+        if (step.asked) {
+            EXPECT_EQ(mergeAnswers.statusDialog, korean ? absorptionStatusKoreanDialog : absorptionStatusDialog);
+            EXPECT_EQ(mergeAnswers.statusText, korean ? "1개 절점이 1개 절점에 흡수되었습니다." : "1 node was absorbed into 1 node.");
+        }
         EXPECT_EQ(modelTables.nodeCount, step.merged ? nodes - 1 : nodes);
         EXPECT_EQ(wall->nodes[0] == roof->nodes[1], step.merged);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->workLink, nullptr);

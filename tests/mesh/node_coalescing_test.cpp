@@ -9,18 +9,22 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "platform/product_variants.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "graphics/views/view_projection.h"
 #include "platform/input_simulation.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/view_images.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,12 +63,25 @@ TEST_F(NodeAbsorption, ANodeJoinsTheNearestTargetAndTheFirstOnATie) {
 TEST_F(NodeAbsorption, TheStatusTextCountsAbsorbedNodesAndTargets) {
     struct Case {
         int absorbed, targets;
+        ProductVariant variant;
+        uint8_t korean;
         const char* text;
-    } cases[] = {{1, 1, "1 node was absorbed into 1 node."},
-                 {5, 1, "5 nodes were absorbed into 1 node"},
-                 {6, 2, "6 nodes were absorbed into 2 nodes"}};
+    } cases[] = {{1, 1, variantStandard, 0, "1 node was absorbed into 1 node."},
+                 {5, 1, variantStandard, 0, "5 nodes were absorbed into 1 node"},
+                 {6, 2, variantStandard, 0, "6 nodes were absorbed into 2 nodes"},
+                 // The Korean twins belong to the greenhouse edition while its Korean texts are on.
+                 {1, 1, variantGreenhouse, 1, "1개 절점이 1개 절점에 흡수되었습니다."},
+                 {5, 1, variantGreenhouse, 1, "5개 절점이 1개 절점에 흡수되었습니다"},
+                 {6, 2, variantGreenhouse, 1, "6개 절점이 2개 절점에 흡수되었습니다"},
+                 {6, 2, variantGreenhouse, 0, "6 nodes were absorbed into 2 nodes"},
+                 {6, 2, variantStandard, 1, "6 nodes were absorbed into 2 nodes"}};
+    const ProductVariant keptVariant = productVariant;
+    const uint8_t keptKorean = greenhouseKoreanTexts;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         startFreshModel();
+        productVariant = c.variant;
+        greenhouseKoreanTexts = c.korean;
         // Targets 10 apart, each with its share of absorbed nodes at 0.5 around it.
         for (int t = 0; t < c.targets; ++t) {
             Node* target = at(10.0 * t);
@@ -79,6 +96,28 @@ TEST_F(NodeAbsorption, TheStatusTextCountsAbsorbedNodesAndTargets) {
         formatAbsorptionStatus(counts, text, sizeof text);
         EXPECT_STREQ(text, c.text);
     }
+    productVariant = keptVariant;
+    greenhouseKoreanTexts = keptKorean;
+}
+
+TEST_F(NodeAbsorption, NothingToAbsorbIsNoticedInTheEditionsLanguage) {
+    const ProductVariant keptVariant = productVariant;
+    const uint8_t keptKorean = greenhouseKoreanTexts;
+    const struct { ProductVariant variant; uint8_t korean; const char* notice; } cases[] = {
+        {variantStandard, 0, "No node absorpsion."},
+        {variantGreenhouse, 1, "흡수된 절점이 없습니다."},
+        {variantGreenhouse, 0, "No node absorpsion."}};
+    for (const auto& c : cases) {
+        startFreshModel();
+        at(0);
+        productVariant = c.variant;
+        greenhouseKoreanTexts = c.korean;
+        ReportRecorder recorder;
+        EXPECT_FALSE(confirmNodeAbsorption());
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
+    }
+    productVariant = keptVariant;
+    greenhouseKoreanTexts = keptKorean;
 }
 
 TEST_F(NodeAbsorption, ATypedToleranceThatIsNoRealKeepsTheOldOne) {
