@@ -126,6 +126,7 @@ struct GridScope {
         const double t = nodeAbsorption().absorptionTolerance;
         grid.size = t > 0 ? t : 1e-9;
         int64_t c[3];
+        grid.cells.reserve((size_t)modelTables.nodeCount);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             Node* n = modelTables.nodeTable[i];
             grid.cellOf(n->coordinates, c);
@@ -151,6 +152,7 @@ void replaceInList(Node** nodes, int32_t count) {
 // A mesh's node list keeps each node once, in its first place.
 int32_t keepFirstOfEach(Node** nodes, int32_t count) {
     std::unordered_set<Node*> seen;
+    seen.reserve((size_t)count);
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i)
         if (seen.insert(nodes[i]).second) nodes[kept++] = nodes[i];
@@ -307,6 +309,7 @@ namespace {
 // The nodes some node is linked to.
 std::unordered_set<const Node*> absorptionTargets() {
     std::unordered_set<const Node*> targets;
+    targets.reserve((size_t)modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->workLink) targets.insert(modelTables.nodeTable[i]->workLink);
     return targets;
