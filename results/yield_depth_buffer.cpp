@@ -105,6 +105,7 @@ namespace {
 struct FacetTerms {
     double fourth[3], depth[3], a[3], b[3];
     bool allLit;    // every vertex takes part in the blend (the sums then need no test a term)
+    bool flat;      // one shade and facing at every corner: a pixel takes them as they are
 };
 
 FacetTerms termsOfFacet(const SurfaceFacet& facet, const SurfaceVertex* const v[3]) {
@@ -112,6 +113,8 @@ FacetTerms termsOfFacet(const SurfaceFacet& facet, const SurfaceVertex* const v[
     for (int k = 0; k < 3; ++k)
         t.fourth[k] = v[k]->fourth, t.depth[k] = v[k]->depth, t.a[k] = facet.a[k], t.b[k] = facet.b[k];
     t.allLit = facet.a[0] >= 0 && facet.a[1] >= 0 && facet.a[2] >= 0;
+    t.flat = t.allLit && facet.a[0] == facet.a[1] && facet.a[1] == facet.a[2] && facet.b[0] == facet.b[1] &&
+             facet.b[1] == facet.b[2];
     return t;
 }
 
@@ -124,6 +127,13 @@ inline bool storeFacetPixelAt(DepthSample* samples, uint8_t* heldBytes, size_t i
     uint8_t& held = heldBytes[i];
     if ((held & bit) && depth <= e.depth) return false;
     double shade = 0, second = 0, weight = 0;
+    if (t.flat) {
+        // Interpolated, the same value comes back a few bits off from pixel to pixel, and
+        // the composition could no longer reuse its neighbour's colour.
+        held = (uint8_t)(held | bit);
+        e = DepthSample{depth, t.a[0], t.b[0]};
+        return true;
+    }
     if (t.allLit) {
         shade = ((0.0 + l[0] * t.a[0]) + l[1] * t.a[1]) + l[2] * t.a[2];
         second = ((0.0 + l[0] * t.b[0]) + l[1] * t.b[1]) + l[2] * t.b[2];

@@ -359,6 +359,58 @@ void buildCriticalStateConeFacets(double M, double p0, FailureFacetTable* table)
     table->upperEdgeFrom = (int32_t)table->edges.size();
 }
 
+namespace {
+
+// A vertex's distance from the hydrostatic axis.
+double radiusFromAxis(const std::array<double, 3>& v) {
+    const double m = (v[0] + v[1] + v[2]) / 3.0;
+    return std::sqrt((v[0] - m) * (v[0] - m) + (v[1] - m) * (v[1] - m) + (v[2] - m) * (v[2] - m));
+}
+
+// The larger radius of the six corners from vertex first: the compression corner.
+double hexagonRadius(const FailureFacetTable& t, size_t first) {
+    double r = 0;
+    for (size_t j = first; j < first + 6 && j < t.vertices.size(); ++j) r = std::max(r, radiusFromAxis(t.vertices[j]));
+    return r;
+}
+
+}  // namespace
+
+double computePhiPlaneHalfSize(const FailureFacetTable& t, int16_t materialModel, double planeHeight, double p0) {
+    const size_t n = t.vertices.size();
+    switch (materialModel) {
+    case materialVonMises:
+    case materialTresca: return n ? 2.5 * radiusFromAxis(t.vertices[0]) : 0.0;
+    case materialMohrCoulomb:
+    case materialDruckerPrager: {
+        const bool mohr = materialModel == materialMohrCoulomb;
+        const size_t apex = mohr ? 6 : 20;
+        if (n != apex + 1) return 0.0;
+        const double za = t.axisHeight[apex], zL = t.axisHeight[0];
+        double base = 0;
+        for (size_t i = 0; i < apex; ++i) base = std::max(base, radiusFromAxis(t.vertices[i]));
+        const double lambda = std::clamp((planeHeight - za) / (zL - za), mohr ? 0.5 : 0.3, 1.0);
+        return 1.5 * base * lambda;
+    }
+    case materialHoekBrown: {
+        if (n != 79) return 0.0;
+        // Ring k's corners are vertices 1 + 6 k to 6 + 6 k.
+        auto height = [&](int32_t k) { return t.axisHeight[(size_t)(1 + 6 * k)]; };
+        double h = 2.5 * hexagonRadius(t, 1 + 6 * 4);
+        for (int32_t k = 5; k <= 12; ++k) {
+            const double a = height(k - 1), b = height(k);
+            if (planeHeight < std::min(a, b) || planeHeight > std::max(a, b) || a == b) continue;
+            const double ra = hexagonRadius(t, (size_t)(1 + 6 * (k - 1))), rb = hexagonRadius(t, (size_t)(1 + 6 * k));
+            h = 2.5 * (ra + (rb - ra) * (planeHeight - a) / (b - a));
+        }
+        return h;
+    }
+    case materialCamClay:
+    case materialModifiedCamClay: return 0.81649658092772603 * p0;
+    default: return 0.0;
+    }
+}
+
 void buildPhiPlaneCorners(double sum, double h, double corners[4][3]) {
     const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0), p = sum / 3.0;
     const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};

@@ -105,6 +105,13 @@ void buildCriticalStateConeFacets(double M, double p0, FailureFacetTable* table)
 // The corners of the phi plane, the square across the hydrostatic axis where the
 // principal stresses sum to sum, with half size h from the axis.
 void buildPhiPlaneCorners(double sum, double h, double corners[4][3]);
+// The phi plane's half size for a material, from its facet table and the plane's plot
+// height: 2.5 times the radius of a von Mises or Tresca surface; 1.5 times the base radius
+// of a Mohr-Coulomb pyramid or Drucker-Prager cone scaled by the plane's place from the
+// apex toward the base (held within 0.5 or 0.3 and 1); 2.5 times a Hoek-Brown horn's
+// compression radius at its fifth ring, or between the two rings the plane lies between
+// beyond it; sqrt(2/3) p0 for Cam-clay. 0 when the table does not hold the surface.
+double computePhiPlaneHalfSize(const FailureFacetTable& table, int16_t materialModel, double planeHeight, double p0);
 
 // The generalised Hoek-Brown criterion in invariants: sqrt(J2) on the surface at the mean
 // stress p (tension positive), from the triaxial compression or extension form (q = sqrt 3

@@ -862,21 +862,23 @@ void drawEnvelopeCurves(const PixelRect& area) {
 
 }  // namespace
 
-namespace {
-
-// The principal stresses of a stress in the shown sign, tension positive.
-void principalsOfShownStress(const double* s, double out[3]) {
-    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
-    double x = s[0], y = s[1], z = 0, xy = s[2];
-    if (view.componentCount == 4) z = s[3];
-    if (view.componentCount == 6) {
-        // Solids are not picked yet: their mean stands for all three.
-        const double m = (s[0] + s[1] + s[2]) / 3.0;
-        out[0] = out[1] = out[2] = sign * m;
+void computeShownPrincipalStresses(const double* s, int32_t componentCount, bool compressionPositive, double out[3]) {
+    const double sign = compressionPositive ? -1.0 : 1.0;
+    if (componentCount == 6) {
+        double values[3];
+        computeSolidPrincipalStresses(s, values);
+        for (int k = 0; k < 3; ++k) out[k] = sign * values[k];
         return;
     }
+    const double x = s[0], y = s[1], xy = s[2], z = componentCount == 4 ? s[3] : 0.0;
     const double c = 0.5 * (x + y), r = std::sqrt(0.25 * (x - y) * (x - y) + xy * xy);
     out[0] = sign * (c + r), out[1] = sign * (c - r), out[2] = sign * z;
+}
+
+namespace {
+
+void principalsOfShownStress(const double* s, double out[3]) {
+    computeShownPrincipalStresses(s, view.componentCount, pickedStressPoint().compressionPositive, out);
 }
 
 void pointPrincipals(double out[3]) { principalsOfShownStress(view.pointStress, out); }
@@ -919,9 +921,11 @@ struct KeptFailureSurface {
     bool located = false, surface = false;
     EnvelopeRanges ranges{};
     FailureFacetTable table{};
-    // The radius at the phi plane, for the mean stress it was solved at.
-    bool radiusHeld = false;
-    double radiusAt = 0, radius = 0;
+    // The plot heights the surface was built over, and its table built for sizing the phi
+    // plane while the surface itself is not drawn.
+    double zLow = 0, zHigh = 0, apexMean = 0;
+    bool sizingHeld = false;
+    FailureFacetTable sizing{};
 };
 KeptFailureSurface keptSurface;
 
@@ -940,7 +944,7 @@ const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoin
     kept.setBytes.assign(bytes, bytes + sizeof(PropertySet));
     std::memcpy(kept.inputs, inputs, sizeof inputs);
     kept.reductionActive = strengthReductionActive, kept.reductionFactor = strengthReductionFactor;
-    kept.held = true, kept.radiusHeld = false;
+    kept.held = true, kept.sizingHeld = false;
     EnvelopeRanges& r = kept.ranges;
     kept.located = computeEnvelopeRanges(set, pPoint, sign, reduction, &r);
     double pFrom, pTo;
@@ -955,20 +959,24 @@ const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoin
     if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
     kept.table = FailureFacetTable{};
     const double root3 = 1.7320508075688772;
+    kept.zLow = root3 * std::min(pFrom, pTo), kept.zHigh = root3 * std::max(pFrom, pTo), kept.apexMean = r.apex;
     kept.surface = view.showFailureEnvelope && (kept.located || camClay) &&
-                   buildFailureFacetTable(set, root3 * std::min(pFrom, pTo), root3 * std::max(pFrom, pTo), r.apex,
-                                          reduction, p0, &kept.table);
+                   buildFailureFacetTable(set, kept.zLow, kept.zHigh, r.apex, reduction, p0, &kept.table);
     return kept;
 }
 
-double phiPlaneRadiusFor(const PropertySet* set, double pPlane, double reduction) {
+// The phi plane's half size at its plot height, from the surface drawn or, while it is
+// hidden, the same surface built for the purpose.
+double phiPlaneHalfSizeFor(const PropertySet* set, double planeHeight, double reduction, bool camClay, double p0) {
     KeptFailureSurface& kept = keptSurface;
-    if (!kept.radiusHeld || std::memcmp(&kept.radiusAt, &pPlane, sizeof pPlane) != 0) {
-        static const double compression[3] = {-0.40824829046386301, -0.40824829046386301, 0.81649658092772603};
-        kept.radius = solveSurfaceRadius(set, pPlane, compression, 0, reduction);
-        kept.radiusAt = pPlane, kept.radiusHeld = true;
+    const FailureFacetTable* table = &kept.table;
+    if (kept.table.vertices.empty() && (kept.located || camClay)) {
+        if (!kept.sizingHeld)
+            buildFailureFacetTable(set, kept.zLow, kept.zHigh, kept.apexMean, reduction, p0, &kept.sizing);
+        kept.sizingHeld = true;
+        table = &kept.sizing;
     }
-    return kept.radius;
+    return computePhiPlaneHalfSize(*table, set->materialModel, planeHeight, p0);
 }
 
 using Quad = std::array<std::array<double, 3>, 4>;
@@ -1421,14 +1429,10 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     // typed value, of a size beyond the surface's there.
     if (view.showPhiPlane) {
         const double pPlane = view.phiPlaneValue / 3.0;
-        double h = 0;
-        if (camClay) {
-            h = 0.816497 * view.pointPreconsolidation;
-        } else {
-            const double radius = phiPlaneRadiusFor(set, pPlane, reduction);
-            const double base = located ? std::sqrt(2.0 / 3.0) * r.Z : 1.0;
-            h = (located && r.frictional ? 1.5 : 2.5) * std::max(radius, 0.5 * base);
-        }
+        double h = phiPlaneHalfSizeFor(set, 0.57735026918962576 * view.phiPlaneValue, reduction, camClay,
+                                       view.pointPreconsolidation);
+        // A material without a surface: a plane of the data's size.
+        if (!(h > 0.0)) h = 2.5 * (located ? std::sqrt(2.0 / 3.0) * r.Z : 1.0);
         double corners[4][3];
         buildPhiPlaneCorners(view.phiPlaneValue, h, corners);
         const double centre[3] = {pPlane, pPlane, pPlane};
@@ -1440,7 +1444,13 @@ void drawYieldSurfacePlot(const PixelRect& area) {
                              std::array<double, 3>{centre[0], centre[1], centre[2]},
                              std::array<double, 3>{centre[0], centre[1], centre[2]}});
         }
-        rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0);
+        // The plane takes one fixed shade, whichever way the view turns.
+        double normal[3] = {0.57735026918962576, 0.57735026918962576, 0.57735026918962576}, shade, facing;
+        lightOfNormal(normal, computeMaximumLightIntensity(32, LightSourceTable), &shade, &facing);
+        std::vector<QuadLight> light(quads.size());
+        for (auto& corners : light)
+            for (auto& corner : corners) corner = {shade, facing};
+        rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0, &light);
     }
     // The principal axes and the hydrostatic axis over the range of everything plotted.
     double rangeMin = 0, rangeMax = 0;

@@ -129,6 +129,9 @@ void refreshPickedStress();
 // The picked point's stress at a step of the browse range, from the steps read at the
 // opening, in the sign of "Compression(+)".
 void pickedStressOfStep(int32_t step, double stress[6]);
+// The principal stresses, tension positive, of a stress held in the sign of "Compression(+)"
+// in the run's layout (3 or 4 plane components, 6 of a solid's x, y, z, xy, yz, zx).
+void computeShownPrincipalStresses(const double* stress, int32_t componentCount, bool compressionPositive, double out[3]);
 // The picked point's Cam-clay state at a step as the run wrote it: its preconsolidation
 // pressure (compression positive) and void ratio; false when the results hold none.
 bool pickedCamClayStateOfStep(int32_t step, double* preconsolidation, double* voidRatio);

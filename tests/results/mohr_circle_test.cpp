@@ -1765,6 +1765,32 @@ TEST_F(MohrSolidInFrame, TheYieldSurfaceWindowPicksTheBrickUnderAClickOnItsFace)
     EXPECT_NEAR(v.pointMean, 4, 1e-6);
     EXPECT_NEAR(v.pointDeviator, 12, 1e-6);
     saveScreenshot(yieldSurfaceWindow, "yield-surface-solid-picked");
+    // The plot puts the point's ball at its principal stresses (12, 0, 0), off the hydrostatic
+    // axis where its mean (4, 4, 4) would stand.
+    ASSERT_EQ(v.plotKind, plotYieldSurface);
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-solid-ball", &width);
+    ASSERT_GT(width, 0);
+    double sx = 0, sy = 0, n = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int32_t px = (int32_t)(i % (size_t)width), py = (int32_t)(i / (size_t)width);
+        if (probeIndexAtPoint(px, py) == v.stepIndex + 1) sx += px, sy += py, ++n;
+    }
+    ASSERT_GT(n, 10) << "the ball";
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0, scale = v.fitScale * v.imageScale;
+    auto pixelOf = [&](const double p[3], double out[2]) {
+        const double* R = v.viewRotation;
+        double w[2];
+        for (int k = 0; k < 2; ++k) w[k] = sign * (p[0] * R[k] + p[1] * R[3 + k] + p[2] * R[6 + k]);
+        out[0] = v.plotOrigin[0] + w[0] * scale, out[1] = v.plotOrigin[1] - w[1] * scale;
+    };
+    const double principal[3] = {12, 0, 0}, mean[3] = {4, 4, 4};
+    double want[2], wrong[2];
+    pixelOf(principal, want);
+    pixelOf(mean, wrong);
+    ASSERT_GT(std::hypot(want[0] - wrong[0], want[1] - wrong[1]), 5.0) << "the two places tell apart";
+    EXPECT_NEAR(sx / n, want[0], 1.5);
+    EXPECT_NEAR(sy / n, want[1], 1.5);
     closeYieldSurfaceWindow(0);
     analysisSettings.materialNonlinear = 0;
 }

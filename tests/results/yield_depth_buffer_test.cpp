@@ -172,6 +172,33 @@ TEST(DepthBufferRows, TallFacetsKeepTheFirstTwoInOrderOnEveryRow) {
     EXPECT_EQ(buffer.written[3], 91);
 }
 
+// A flat facet (one shade and facing at its corners, 0.1 and 0.7, neither exact in binary)
+// gives every pixel those very values, bit for bit, so that neighbouring pixels compose
+// alike; a facet whose corners differ still interpolates (its centroid holds the mean).
+TEST_F(DepthBufferCells, AFlatFacetsPixelsHoldItsShadeAsItIs) {
+    std::vector<SurfaceVertex> v = {{1, 1, 5, 0}, {38, 3, 7, 0}, {4, 28, 6, 0}};
+    std::vector<SurfaceFacet> facets = {triangle(0, 0.1, 0.7)};
+    rasteriseSurfaceFacets(buffer, facets, v, surfacePhiPlane, true, false);
+    int32_t covered = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            const DepthCell c = cell(x, y);
+            if (!c.occupancy[5]) continue;
+            ++covered;
+            EXPECT_EQ(c.shade[5], 0.1) << x << ", " << y;
+            EXPECT_EQ(c.second[5], 0.7) << x << ", " << y;
+        }
+    EXPECT_GT(covered, 300);
+    manageDepthBuffer(buffer, 1, 40, 30, depthSlotCount);
+    facets = {triangle(0, 0.1, 0.7)};
+    facets[0].a[1] = 0.4, facets[0].a[2] = 0.7;
+    rasteriseSurfaceFacets(buffer, facets, v, surfacePhiPlane, true, false);
+    // (14.33, 10.67) is the centroid; the pixel (14, 11) lies a third of a pixel off it.
+    const DepthCell c = cell(14, 11);
+    ASSERT_TRUE(c.occupancy[5]);
+    EXPECT_NEAR(c.shade[5], 0.4, 0.02);
+}
+
 TEST_F(DepthBufferCells, BallsAreClippedAndLinesWinJustBehind) {
     // A ball of radius 4 about (1, 1) at depth 10: cut by the buffer's corner.
     const double centre[3] = {1, 1, 10};

@@ -442,6 +442,40 @@ TEST_P(YieldLoci, FailureFacetTablesPutEveryCornerOnTheClosedFormSurface) {
     EXPECT_TRUE(t.vertices.empty() && t.facets.empty());
 }
 
+// The phi plane's half size by material: von Mises and Tresca σY 60, 2.5 sqrt(2/3) σY;
+// Mohr-Coulomb c 12, φ 30° from its base at z = -100 sqrt 3, 1.5 k B / (3 - sin φ) times
+// the plane's place from the apex toward the base, held at 0.5 near the apex and 1 past the
+// base; Cam-clay sqrt(2/3) p0 whatever the plane.
+TEST_P(YieldLoci, ThePhiPlaneTakesItsMaterialsSize) {
+    const double root3 = std::sqrt(3.0), zLow = -root3 * 100;
+    FailureFacetTable t;
+    set->parameters.yieldStress[0] = 60;
+    for (int16_t model : {int16_t(materialVonMises), int16_t(materialTresca)}) {
+        set->materialModel = model;
+        ASSERT_TRUE(buildFailureFacetTable(set, zLow, 10, 0, 1, 0, &t));
+        for (double z : {-50.0, 0.0, 30.0})
+            EXPECT_NEAR(computePhiPlaneHalfSize(t, model, z, 0), 2.5 * std::sqrt(2.0 / 3.0) * 60, 1e-9) << model;
+    }
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    const double phi = 30 * 0.017453292, c = 12, za = root3 * c / std::tan(phi);
+    const double rc = (zLow - za) / -za * 2 * std::sqrt(6.0) * c * std::cos(phi) / (3 - std::sin(phi));
+    ASSERT_TRUE(buildFailureFacetTable(set, zLow, 0, c / std::tan(phi), 1, 0, &t));
+    struct Case {
+        double sum, lambda;
+    };
+    // Sums -90 and 0 lie nearer the apex than half way; -240 at 0.834; -400 past the base.
+    const Case cases[] = {{0, 0.5}, {-90, 0.5}, {-240, (-240 / root3 - za) / (zLow - za)}, {-400, 1.0}};
+    for (const Case& k : cases)
+        EXPECT_NEAR(computePhiPlaneHalfSize(t, materialMohrCoulomb, k.sum / root3, 0), 1.5 * rc * k.lambda, 1e-9 * rc)
+            << k.sum;
+    EXPECT_GT(cases[2].lambda, 0.8);
+    EXPECT_LT(cases[2].lambda, 0.85);
+    EXPECT_NEAR(computePhiPlaneHalfSize(FailureFacetTable{}, materialCamClay, -30, 80), std::sqrt(2.0 / 3.0) * 80, 1e-9);
+    // A table that does not hold the surface sizes nothing.
+    EXPECT_EQ(computePhiPlaneHalfSize(FailureFacetTable{}, materialMohrCoulomb, -30, 0), 0.0);
+}
+
 TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
     // GSI 50, mi 10, D 0 and σci 100.
     const double mb = 10 * std::exp((50 - 100) / 28.0), s = std::exp((50 - 100) / 9.0), sci = 100;
@@ -595,6 +629,53 @@ TEST(YieldSurfaceNumbers, MeanAndDeviatorOfEachLayout) {
     const double shear[6] = {0, 0, 0, 0, 5, 0};
     computeMeanAndDeviator(shear, 6, &q);
     EXPECT_NEAR(q, 5 * std::sqrt(3.0), 1e-13);
+}
+
+
+// The principal stresses the plot puts a point at are its tensor's eigenvalues: the
+// tridiagonal (20, 20, 20, -10, -10, 0) has 20 and 20 ± 10 sqrt 2; diag(30, 5, -10) turned
+// about (1, 2, 2)/3 by 50 degrees has all three shears and keeps 30, 5, -10. Held
+// compression positive (negated), the same values come back tension positive; a plane state
+// with its stored z gives c ± r and z.
+TEST(YieldSurfaceNumbers, APointsPrincipalStressesAreItsTensorsEigenvalues) {
+    const double n[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3}, a = 50 * pi / 180, c = std::cos(a), s = std::sin(a);
+    double R[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int k = 3 - i - j;
+            const double cross = i == j ? 0.0 : ((j - i + 3) % 3 == 1 ? -1.0 : 1.0) * n[k];
+            R[i][j] = (i == j ? c : 0.0) + (1 - c) * n[i] * n[j] + s * cross;
+        }
+    const double d[3] = {30, 5, -10};
+    double T[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            T[i][j] = 0;
+            for (int k = 0; k < 3; ++k) T[i][j] += R[i][k] * d[k] * R[j][k];
+        }
+    struct Case {
+        int32_t count;
+        double stress[6];
+        double principal[3];
+    };
+    const Case cases[] = {
+        {6, {20, 20, 20, -10, -10, 0}, {20 + 10 * std::sqrt(2.0), 20, 20 - 10 * std::sqrt(2.0)}},
+        {6, {T[0][0], T[1][1], T[2][2], T[0][1], T[1][2], T[2][0]}, {30, 5, -10}},
+        {4, {60, -20, 40, 7}, {20 + 40 * std::sqrt(2.0), 20 - 40 * std::sqrt(2.0), 7}},
+    };
+    for (const Case& k : cases) {
+        for (bool compression : {false, true}) {
+            double held[6], out[3];
+            for (int i = 0; i < 6; ++i) held[i] = compression ? -k.stress[i] : k.stress[i];
+            computeShownPrincipalStresses(held, k.count, compression, out);
+            std::sort(out, out + 3, [](double x, double y) { return x > y; });
+            double want[3] = {k.principal[0], k.principal[1], k.principal[2]};
+            std::sort(want, want + 3, [](double x, double y) { return x > y; });
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], want[i], 1e-9) << k.count << " " << compression << " " << i;
+        }
+    }
+    // The rotated tensor carries all three shears.
+    EXPECT_GT(std::min({std::fabs(T[0][1]), std::fabs(T[1][2]), std::fabs(T[2][0])}), 5.0);
 }
 
 
@@ -1361,6 +1442,85 @@ TEST_F(YieldSurfaceCompressedInFrame, PlaneClippingAndThePhiPlane) {
     }
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldTransparencyCheck));
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().transparencyRendering == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 0; }, 3000));
+}
+
+// The phi plane of a Mohr-Coulomb pyramid (c 12, φ 30°) typed past the pyramid's base: its
+// half size is held at 1.5 times the base's compression corner k 2 sqrt 6 c cos φ / (3 - sin φ),
+// so its corners stand where the plot projects them (4 px inside is plane, 4 outside is
+// not); the plane keeps one shade in the preset view and seen along σ3.
+TEST_F(YieldSurfaceCompressedInFrame, ThePhiPlanePastAPyramidsBaseKeepsTheBasesSizeAndOneShade) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    const double c = 12, phi = 30 * 0.017453292, root3 = std::sqrt(3.0);
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = c;
+    set->parameters.frictionAngle[0] = 30;
+    // Fitted to the pyramid, then zoomed out so that the whole plane shows.
+    redrawYieldSurfaceWindow();
+    pumpFor(60);
+    yieldSurfaceView().imageScale = 0.5;
+    setImageScaleTrackbar(0.5);
+    redrawYieldSurfaceWindow();
+    pumpFor(60);
+    const FailureFacetTable& t = drawnFailureFacets();
+    ASSERT_EQ(t.vertices.size(), 7u);
+    const double zL = (t.vertices[0][0] + t.vertices[0][1] + t.vertices[0][2]) / root3, za = root3 * c / std::tan(phi);
+    ASSERT_LT(zL, 0.0);
+    const double rc = (zL - za) / -za * 2 * std::sqrt(6.0) * c * std::cos(phi) / (3 - std::sin(phi));
+    const double sum = std::round(1.3 * root3 * zL), h = 1.5 * rc;
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 1; }, 3000));
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%.0f", sum);
+    static double wanted;
+    wanted = sum;
+    ASSERT_TRUE(typeIntoDialogItem(yieldSurfaceWindow, yieldPhiPlaneField, typed));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().phiPlaneValue == wanted; }, 3000));
+    auto isCyan = [](uint32_t c) {
+        const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+        return g > 40 && b == g && std::abs(2 * r - g) <= 3;
+    };
+    double corners[4][3];
+    buildPhiPlaneCorners(sum, h, corners);
+    const double centre[3] = {sum / 3, sum / 3, sum / 3};
+    // The shades of the plane 4 px inside its corners; a corner 4 px outside is not plane.
+    auto cornerShades = [&](const char* name, bool outside) {
+        pumpFor(60);
+        saveScreenshot(yieldSurfaceWindow, name);
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        const int32_t height = width > 0 ? (int32_t)(pixels.size() / (size_t)width) : 0;
+        std::set<uint32_t> shades;
+        double cx, cy;
+        if (!plotPointPixel(centre, &cx, &cy)) return shades;
+        for (const auto& corner : corners) {
+            double x, y;
+            EXPECT_TRUE(plotPointPixel(corner, &x, &y));
+            const double d = std::hypot(x - cx, y - cy), ux = (x - cx) / d, uy = (y - cy) / d;
+            auto at = [&](double along) {
+                const int32_t px = (int32_t)std::lround(x + along * ux), py = (int32_t)std::lround(y + along * uy);
+                EXPECT_TRUE(px >= 0 && py >= 0 && px < width && py < height) << "a corner in the picture";
+                return px >= 0 && py >= 0 && px < width && py < height ? pixels[(size_t)py * (size_t)width + (size_t)px] & 0xFFFFFF
+                                                                       : 0u;
+            };
+            const uint32_t inside = at(-4);
+            if (isCyan(inside)) shades.insert(inside);
+            else EXPECT_FALSE(outside) << "inside a corner, seen down the axis";
+            if (outside) {
+                EXPECT_FALSE(isCyan(at(4))) << "outside a corner";
+            }
+        }
+        return shades;
+    };
+    const std::set<uint32_t> preset = cornerShades("yield-phi-plane-past-the-base", true);
+    ASSERT_EQ(preset.size(), 1u);
+    applyAxisYieldSurfaceView();
+    redrawYieldSurfaceWindow();
+    const std::set<uint32_t> turned = cornerShades("yield-phi-plane-seen-along-s3", false);
+    ASSERT_FALSE(turned.empty());
+    EXPECT_EQ(turned, preset) << "one shade whichever way the view turns";
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 0; }, 3000));
 }
