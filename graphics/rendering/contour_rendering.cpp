@@ -325,6 +325,8 @@ struct KeptVolumePatches {
     bool held = false;
     uint64_t fingerprint = 0;
     std::vector<ContourPatch> patches;
+    // Any other model's patches, found afresh at each call and held to the next one.
+    std::vector<ContourPatch> found;
 };
 KeptVolumePatches keptVolumePatches;
 
@@ -341,8 +343,10 @@ std::vector<int32_t> firstElementNodeSlots(int32_t* slots) {
     return firsts;
 }
 
-std::vector<ContourPatch> contourPatches() {
-    std::vector<ContourPatch> patches;
+// The patches as held until the next call: a caller that reads them only takes no copy.
+const std::vector<ContourPatch>& heldContourPatches() {
+    std::vector<ContourPatch>& patches = keptVolumePatches.found;
+    patches.clear();
     int32_t slots = 0;
     if (analysisSettings.modelClass == modelVolume) {
         markExteriorVolumeSurfaces();
@@ -367,6 +371,8 @@ std::vector<ContourPatch> contourPatches() {
     }
     return patches;
 }
+
+std::vector<ContourPatch> contourPatches() { return heldContourPatches(); }
 
 std::vector<ContourPatch> findVolumePatches(const std::vector<int32_t>& firsts) {
     std::vector<ContourPatch> patches;
@@ -824,7 +830,12 @@ uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double*
     // chains run side by side; the records are asked for ahead of their turn.
     constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        if (i + ahead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + ahead]->coordinates);
+        if (i + ahead < modelTables.nodeCount) {
+            // The count of degrees of freedom lies a cache line beyond the coordinates.
+            const Node* later = modelTables.nodeTable[i + ahead];
+            __builtin_prefetch(later->coordinates);
+            if (atNodes) __builtin_prefetch(&later->dofCount);
+        }
         const Node* node = modelTables.nodeTable[i];
         FrameKey own;
         own.mixPointer(node);
@@ -1014,10 +1025,13 @@ uint64_t zoneMaskPictureKey(uint64_t inputKey) {
     BitmapRef canvas = getOffscreenBitmap(&ViewCanvas);
     key.mix(canvas ? (uint64_t)(uint32_t)getBitmapWidth(canvas) << 32 | (uint32_t)getBitmapHeight(canvas) : 0);
     key.mix(isLightBackground());
-    double nearDepth, farDepth;
-    computeParallelDepthRange(&nearDepth, &farDepth);
-    key.mixDouble(nearDepth);
-    key.mixDouble(farDepth);
+    // The frame's depth slab: the nodes' part follows from their coordinates and the view
+    // centre, which the input key holds, and the view keyed above; the rest is read here.
+    key.mix((uint64_t)(uint16_t)analysisSetup.CoordinateCount);
+    double lowest = 1e300, highest = -1e300;
+    takeParallelDepthsBesideNodes(&lowest, &highest);
+    key.mixDouble(lowest);
+    key.mixDouble(highest);
     return key.digest == 0 ? 1 : key.digest;
 }
 
@@ -1027,7 +1041,7 @@ uint64_t zoneMaskPictureKey(uint64_t inputKey) {
 // False where `slot` already holds the picture these values would draw in this view: the
 // view image is then left as it was. Otherwise the picture is drawn into the view image.
 bool paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot = nullptr) {
-    std::vector<ContourPatch> patches = contourPatches();
+    const std::vector<ContourPatch>& patches = heldContourPatches();
     // The split of unchanged values over unchanged faces is drawn from the last one's arrays.
     const bool keptZone = zone == 0 || zone == 1;
     uint64_t inputKey = 0;
@@ -2288,7 +2302,7 @@ namespace {
 uint64_t resultFrameKey(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours, int16_t meshOverlay,
                         int16_t borderOverlay) {
     FrameKey key;
-    key.mix(contourInputKey(contourPatches(), contourValues, contourValueCount,
+    key.mix(contourInputKey(heldContourPatches(), contourValues, contourValueCount,
                             contourValueLocation == resultAtNodes));
     mixBandColours(key, n);
     for (int16_t k = 0; k <= n; ++k) key.mixDouble(ContourLevels.levels[k]);

@@ -155,6 +155,7 @@ void endFrame(float* image, uint8_t* pixels, int16_t mode) {
         loadGlViewMatrices();
         reprojectDisplayedPoints();
     }
+    forgetCentredNodeDepths();
 }
 
 }  // namespace

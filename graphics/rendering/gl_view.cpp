@@ -36,8 +36,31 @@ uint8_t projectionMorphRunning = 0;
 
 namespace {
 
-// Exact copies of every coordinate shifted while the coordinates are centred.
-std::vector<std::pair<double*, std::array<double, 3>>> centredCopies;
+// What a frame's centring of the coordinates keeps: exact copies of every coordinate it
+// shifted, and the depth span of the table's nodes it worked out on the way, which the
+// frame's projections at its start and end take instead of reading every node again
+// (the restore puts back the very coordinates the span was worked from).
+struct CentringRecord {
+    std::vector<std::pair<double*, std::array<double, 3>>> copies;
+    bool depthsHeld = false;
+    double lowest = 0, highest = 0;
+    // The view and table the span holds for.
+    double column[3] = {0, 0, 0}, origin[3] = {0, 0, 0};
+    Node* const* table = nullptr;
+    int32_t count = 0;
+    int16_t coordinateCount = 0;
+};
+CentringRecord centring;
+
+bool centredDepthsHold() {
+    const CentringRecord& c = centring;
+    if (!c.depthsHeld || c.table != modelTables.nodeTable || c.count != modelTables.nodeCount ||
+        c.coordinateCount != analysisSetup.CoordinateCount)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (c.column[k] != ViewState.scaledView[k][2] || c.origin[k] != ViewState.viewOrigin[k]) return false;
+    return true;
+}
 
 // How many node records ahead the loops over all nodes ask for.
 constexpr int32_t nodesAhead = 8;
@@ -45,7 +68,7 @@ constexpr int32_t nodesAhead = 8;
 bool contextCurrent() { return glAvailable && glContextReady && makeViewGlContextCurrent(); }
 
 void shiftByCentre(double* point) {
-    centredCopies.push_back({point, {point[0], point[1], point[2]}});
+    centring.copies.push_back({point, {point[0], point[1], point[2]}});
     for (int k = 0; k < 3; ++k) point[k] -= ViewState.viewOrigin[k];
 }
 
@@ -88,12 +111,34 @@ void computeParallelDepthRange(double* nearDepth, double* farDepth) {
         lowest = std::min(lowest, depth - reach);
         highest = std::max(highest, depth + reach);
     };
-    // Every frame reads every node twice or more: each record is asked for ahead of its
-    // turn, since the loop otherwise waits on memory node by node.
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        if (i + nodesAhead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + nodesAhead]->coordinates);
-        take(modelTables.nodeTable[i]->coordinates, 0);
+    if (centredDepthsHold()) {
+        lowest = centring.lowest;
+        highest = centring.highest;
+        // Once the coordinates are back, only the frame's closing projection takes it.
+        if (!coordinatesCentred) centring.depthsHeld = false;
+    } else {
+        // Each record is asked for ahead of its turn: the loop otherwise waits on memory
+        // node by node.
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            if (i + nodesAhead < modelTables.nodeCount)
+                __builtin_prefetch(modelTables.nodeTable[i + nodesAhead]->coordinates);
+            take(modelTables.nodeTable[i]->coordinates, 0);
+        }
     }
+    takeParallelDepthsBesideNodes(&lowest, &highest);
+    // Never thinner than the slab the overlays and markers were laid out in.
+    double margin = highest >= lowest ? 16 + 0.05 * (highest - lowest) : 0;
+    *nearDepth = std::max(2000.0, highest + margin);
+    *farDepth = std::min(-3000.0, lowest - margin);
+}
+
+void takeParallelDepthsBesideNodes(double* lowestSoFar, double* highestSoFar) {
+    double lowest = *lowestSoFar, highest = *highestSoFar;
+    auto take = [&](const double* point, double reach) {
+        double depth = viewDepthOf(point);
+        lowest = std::min(lowest, depth - reach);
+        highest = std::max(highest, depth + reach);
+    };
     for (int32_t i = 0; i < modelTables.pointCount; ++i) take(modelTables.pointTable[i]->coordinates, 0);
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
@@ -114,11 +159,11 @@ void computeParallelDepthRange(double* nearDepth, double* farDepth) {
             p[k] = gridBox[(corner >> k) & 1][k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
         take(p, 0);
     }
-    // Never thinner than the slab the overlays and markers were laid out in.
-    double margin = highest >= lowest ? 16 + 0.05 * (highest - lowest) : 0;
-    *nearDepth = std::max(2000.0, highest + margin);
-    *farDepth = std::min(-3000.0, lowest - margin);
+    *lowestSoFar = lowest;
+    *highestSoFar = highest;
 }
+
+void forgetCentredNodeDepths() { centring.depthsHeld = false; }
 
 bool openViewGlContext(int32_t width, int32_t height) {
     if (!glAvailable) return false;
@@ -298,12 +343,13 @@ void setCentredCoordinates(uint8_t on) {
     coordinatesCentred = on;
     if (!on) {
         // Back to the stored values exactly, whatever the subtraction rounded.
-        for (size_t i = 0; i < centredCopies.size(); ++i) {
-            if (i + nodesAhead < centredCopies.size()) __builtin_prefetch(centredCopies[i + nodesAhead].first, 1);
-            auto& [point, copy] = centredCopies[i];
+        std::vector<std::pair<double*, std::array<double, 3>>>& copies = centring.copies;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (i + nodesAhead < copies.size()) __builtin_prefetch(copies[i + nodesAhead].first, 1);
+            auto& [point, copy] = copies[i];
             for (int k = 0; k < 3; ++k) point[k] = copy[k];
         }
-        centredCopies.clear();
+        copies.clear();
         // The frame may have built the face list anew, freeing the centre nodes it held when
         // the frame began: the list's centre nodes now are made again from their elements.
         for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) {
@@ -315,12 +361,26 @@ void setCentredCoordinates(uint8_t on) {
         }
         return;
     }
-    centredCopies.clear();
-    centredCopies.reserve((size_t)modelTables.nodeCount);
+    centring.copies.clear();
+    centring.copies.reserve((size_t)modelTables.nodeCount);
+    // The nodes' depths about the centre, as viewDepthOf works them from the shifted values.
+    double lowest = 1e300, highest = -1e300;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         if (i + nodesAhead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + nodesAhead]->coordinates, 1);
-        shiftByCentre(modelTables.nodeTable[i]->coordinates);
+        double* point = modelTables.nodeTable[i]->coordinates;
+        shiftByCentre(point);
+        double depth = 0;
+        for (int j = 0; j < analysisSetup.CoordinateCount; ++j) depth += point[j] * ViewState.scaledView[j][2];
+        lowest = std::min(lowest, depth);
+        highest = std::max(highest, depth);
     }
+    CentringRecord& c = centring;
+    c.depthsHeld = true;
+    c.lowest = lowest, c.highest = highest;
+    for (int k = 0; k < 3; ++k) c.column[k] = ViewState.scaledView[k][2], c.origin[k] = ViewState.viewOrigin[k];
+    c.table = modelTables.nodeTable;
+    c.count = modelTables.nodeCount;
+    c.coordinateCount = analysisSetup.CoordinateCount;
     // Centre nodes are no stored values and may be freed inside the frame: no copies of them.
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         for (int k = 0; k < 3; ++k) renderFaceList.centreNodes[i]->coordinates[k] -= ViewState.viewOrigin[k];

@@ -49,6 +49,11 @@ void computePerspectiveParameters();
 // projection keeps what is drawn: the model's nodes, points, control points, surface
 // primitives and the grid box, with a margin, and at least -3000 to 2000.
 void computeParallelDepthRange(double* nearDepth, double* farDepth);
+// The depth span of what the slab holds besides the table's nodes (points, curves,
+// primitives, the grid box), widening the span given.
+void takeParallelDepthsBesideNodes(double* lowest, double* highest);
+// The frame has ended: the nodes' depth span its centring worked out is no longer theirs.
+void forgetCentredNodeDepths();
 void loadGlProjection();
 // Window x, y (y from the top) and depth of a model point through the stored matrices.
 double* projectPointToWindowGl(const double point[3], double out[3]);

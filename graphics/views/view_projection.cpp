@@ -368,6 +368,36 @@ void unprojectScreenPoint(const double screen[3], double point[3]) {
 void projectAllNodesToScreen() {
     // Each record is asked for ahead of its turn: the loop otherwise waits on memory.
     constexpr int32_t ahead = 8;
+    const int16_t count = analysisSetup.CoordinateCount;
+    if (!planeGridPassOn && !isOpenGlProjectionActive() && !cameraOn && !ViewState.perspectiveOn && count >= 1 &&
+        count <= 3) {
+        // The parallel view, as projectPointToScreen works it, with what stays the same for
+        // every node read once: each frame projects them all.
+        double origin[3], shift[3], column[3][3];
+        for (int k = 0; k < 3; ++k) {
+            origin[k] = ViewState.viewOrigin[k];
+            shift[k] = coordinatesCentred ? ViewState.viewOrigin[k] : 0.0;
+            for (int j = 0; j < 3; ++j) column[k][j] = ViewState.scaledView[j][k];
+        }
+        const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+        const double window[2] = {ViewState.windowOffset[0], ViewState.windowOffset[1]};
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            if (i + ahead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + ahead]->coordinates, 1);
+            Node* node = modelTables.nodeTable[i];
+            double p[3];
+            for (int k = 0; k < 3; ++k) p[k] = node->coordinates[k] + shift[k];
+            double t[3] = {0, 0, 0};
+            for (int k = 0; k < count; ++k)
+                for (int j = 0; j < count; ++j) t[k] += (p[j] - origin[j]) * column[k][j];
+            double* screen = node->screenCoordinates;
+            screen[0] = t[0] + pan[0] + window[0];
+            screen[1] = t[1] + pan[1] + window[1];
+            if (count == 3) screen[2] = t[2];
+            updateProjectedBounds(screen);
+        }
+        updateDepthCueRange(false);
+        return;
+    }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         if (i + ahead < modelTables.nodeCount) __builtin_prefetch(modelTables.nodeTable[i + ahead]->coordinates, 1);
         Node* node = modelTables.nodeTable[i];

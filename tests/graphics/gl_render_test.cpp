@@ -212,6 +212,44 @@ TEST_F(GlContext, CoordinatesAreBitIdenticalAfterAFrame) {
     EXPECT_EQ(std::memcmp(before.data(), after.data(), before.size() * sizeof(double)), 0);
 }
 
+// The parallel slab reaches the nodes' depths z - z0 (the view square, scale 1) with a
+// margin of 16 + 5 % of the span. A frame takes the span from its centring of the
+// coordinates: it must follow a change of scale inside the frame, and once the frame has
+// ended (one without the closing reload too) a node moved afterwards.
+TEST_F(GlContext, TheDepthSlabFollowsTheNodesInAFrameAndAfterIt) {
+    analysisSetup.CoordinateCount = 3;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) gridBox[r][k] = 0;
+    Node* low = node(1, 2, -10000);
+    Node* high = node(3, 4, 10000);
+    (void)low;
+    ViewState.viewOrigin[2] = 0;
+    ViewState.mainScale = 1;
+    updateScaledViewMatrix();
+    const uint8_t keptFast = DisplayFlags[flagFastRedraw];
+    DisplayFlags[flagFastRedraw] = 1;
+    auto expectSlab = [](double lowest, double highest, const char* when) {
+        const double margin = 16 + 0.05 * (highest - lowest);
+        double nearDepth = 0, farDepth = 0;
+        computeParallelDepthRange(&nearDepth, &farDepth);
+        EXPECT_DOUBLE_EQ(nearDepth, highest + margin) << when;
+        EXPECT_DOUBLE_EQ(farDepth, lowest - margin) << when;
+    };
+    expectSlab(-10000, 10000, "before the frame");
+    ViewState.viewOrigin[2] = 5000;
+    beginGlFrame(1, 1);
+    expectSlab(-15000, 5000, "in the frame");
+    ViewState.mainScale = 2;
+    updateScaledViewMatrix();
+    expectSlab(-30000, 10000, "in the frame at twice the scale");
+    ViewState.mainScale = 1;
+    updateScaledViewMatrix();
+    endGlFrame(nullptr, glFrameCopy);
+    high->coordinates[2] = 20000;
+    expectSlab(-15000, 15000, "a node moved after the frame");
+    DisplayFlags[flagFastRedraw] = keptFast;
+}
+
 TEST_F(GlContext, AModelFlatInTheVerticalStillHasAPerspective) {
     Node* a = node(0, 0);
     Node* b = node(10, 0);
