@@ -1691,11 +1691,20 @@ void showStressPointProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& 
     const double f = computeStressLevel(set, principal, view.pointCamClay ? view.pointPreconsolidation : 0.0, reduction);
     const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
     const double* s = stress;
-    const double s1 = shown * principal[0], s2 = shown * principal[1];
-    char title[probeTipTextLength], text[5][probeTipTextLength];
+    const double s1 = shown * principal[0], s2 = shown * principal[1], s3 = shown * principal[2];
+    char title[probeTipTextLength], text[6][probeTipTextLength];
     std::snprintf(title, sizeof title, "Step No.=%d", (int)stepNumber);
     int32_t rows = 0;
-    if (view.componentCount == 4) {
+    if (view.componentCount == 6) {
+        // A solid's (x, y, z, xy, yz, zx), its three principal stresses beside the normal ones.
+        tipRow(text[0], sizeof text[0], "sx =", s[0], "s1 =", s1, true);
+        tipRow(text[1], sizeof text[1], "sy =", s[1], "s2 =", s2, true);
+        tipRow(text[2], sizeof text[2], "sz =", s[2], "s3 =", s3, true);
+        tipRow(text[3], sizeof text[3], "sxy=", s[3], "", 0, false);
+        tipRow(text[4], sizeof text[4], "syz=", s[4], "", 0, false);
+        tipRow(text[5], sizeof text[5], "szx=", s[5], "f  =", f, true);
+        rows = 6;
+    } else if (view.componentCount == 4) {
         tipRow(text[0], sizeof text[0], "sx =", s[0], "s1 =", s1, true);
         tipRow(text[1], sizeof text[1], "sy =", s[1], "s2 =", s2, true);
         tipRow(text[2], sizeof text[2], "sz =", s[3], "", 0, false);
@@ -1707,7 +1716,7 @@ void showStressPointProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& 
         tipRow(text[2], sizeof text[2], "sxy=", s[2], "f  =", f, true);
         rows = 3;
     }
-    const char* lines[5] = {text[0], text[1], text[2], text[3], text[4]};
+    const char* lines[6] = {text[0], text[1], text[2], text[3], text[4], text[5]};
     showPlotProbeTip(&probeTip, canvas, anchor, tipRightBelow, area, title, lines, rows);
     view.probeStressLevel = f;
 }

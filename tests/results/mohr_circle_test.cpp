@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -1791,6 +1792,35 @@ TEST_F(MohrSolidInFrame, TheYieldSurfaceWindowPicksTheBrickUnderAClickOnItsFace)
     ASSERT_GT(std::hypot(want[0] - wrong[0], want[1] - wrong[1]), 5.0) << "the two places tell apart";
     EXPECT_NEAR(sx / n, want[0], 1.5);
     EXPECT_NEAR(sy / n, want[1], 1.5);
+
+    // With "Data probe" on, the ball tips the solid's six stresses, its three principal ones
+    // and von Mises' stress level q / σY = 12 / 100.
+    if (!v.dataProbe) {
+        ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    }
+    PixelRect window, canvas;
+    getClientRectOnScreen(yieldSurfaceWindow, &window);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    ASSERT_TRUE(simulateMouseMove(yieldSurfaceWindow, canvas.left - window.left + (int32_t)std::lround(sx / n),
+                                  canvas.top - window.top + (int32_t)std::lround(sy / n)));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == yieldSurfaceView().stepIndex + 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-solid-ball-tip");
+    const PlotProbeTip& tip = yieldSurfaceProbeTip();
+    ASSERT_NE(tip.window, nullptr);
+    ASSERT_EQ(tip.lineCount, 6);
+    const struct { const char* format; int count; double left, right; } rows[] = {
+        {"sx =%lf s1 =%lf", 2, 12, 12}, {"sy =%lf s2 =%lf", 2, 0, 0}, {"sz =%lf s3 =%lf", 2, 0, 0},
+        {"sxy=%lf", 1, 0, 0},           {"syz=%lf", 1, 0, 0},         {"szx=%lf f  =%lf", 2, 0, 0.12}};
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(tip.lines[r]);
+        double left = 1e30, right = 1e30;
+        ASSERT_EQ(std::sscanf(tip.lines[r], rows[r].format, &left, &right), rows[r].count);
+        EXPECT_NEAR(left, rows[r].left, 1e-6);
+        if (rows[r].count == 2) EXPECT_NEAR(right, rows[r].right, 1e-6);
+    }
+    EXPECT_NEAR(v.probeStressLevel, 0.12, 1e-6);
     closeYieldSurfaceWindow(0);
     analysisSettings.materialNonlinear = 0;
 }
