@@ -286,6 +286,12 @@ void keepSelectedNumbers() {
     selectionState.keptNumbers[1] = (int32_t)coordinateBar.coordinateSingleValue[1];
 }
 
+void keepShownNumbers() {
+    if (coordinateBar.coordinateValues != coordinateBar.coordinateSingleValue) return;
+    selectionState.keptNumbers[0] = (int32_t)coordinateBar.coordinateSingleValue[0];
+    selectionState.keptNumbers[1] = (int32_t)coordinateBar.coordinateSingleValue[1];
+}
+
 void showKeptNumbersInBar() {
     int16_t tool = toolState[wordCurrentTool];
     bool elements = tool >= toolSelectLineElement && tool <= toolSelectVolumeElement;

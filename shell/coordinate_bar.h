@@ -68,6 +68,8 @@ void showSelectedNumberInBar();
 // A selection tool's click or typed number is done: the bar's numbers as it left them are
 // the ones the view, active again, shows.
 void keepSelectedNumbers();
+// Keeps the numbers the bar shows now, as a newly chosen tool shows them.
+void keepShownNumbers();
 // The view active again with a selection tool current: the bar set up for the tool and
 // filled from the numbers the tool's last press or typed number kept.
 void showKeptNumbersInBar();

@@ -215,6 +215,8 @@ bool selectShellTool(int16_t code) {
     startTool(code);
     rebuildElementOrientationMenu();
     showToolInCoordinateBar(toolState[wordCurrentTool]);
+    // The new tool's bar is what a return to the view brings back until its first pick.
+    keepShownNumbers();
     if (code != toolBaseCurvePick) updateToolButtonStates();
     closeTransientResultPanels();
     // The Intersect panel follows a switch to the pick tool of another of its kinds.

@@ -94,4 +94,22 @@ TEST_F(KeptBarNumbers, TheFrameActiveAgainShowsTheLastClickedNumberButAMenuClosi
     saveScreenshot(mainFrameWindow, "kept-number-in-bar");
 }
 
+// A tool changed after a click starts its bar afresh, and a return from another window
+// shows what the new tool's bar showed, not the number the other tool's click left.
+TEST_F(KeptBarNumbers, AnotherToolsBarComesBackAsThatToolLeftIt) {
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    PixelPoint p = pixelOfModelPoint(4, 0);
+    clickInView(p.x, p.y);
+    ASSERT_TRUE(pumpUntil([] { return shown() != 0; }, 3000));
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    pumpFor(50);
+    EXPECT_EQ(coordinateBar.coordinateCaption, captionCurveNo);
+    EXPECT_EQ(shown(), 0) << "the curve tool's bar starts at 0";
+    ASSERT_NO_FATAL_FAILURE(visitAnotherWindow());
+    pumpFor(100);
+    EXPECT_EQ(coordinateBar.coordinateCaption, captionCurveNo);
+    EXPECT_EQ(shown(), 0) << "not the node's number under Curve No";
+}
+
 }  // namespace
