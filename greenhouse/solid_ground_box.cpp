@@ -11,6 +11,7 @@
 #include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/interface_language.h"
@@ -108,9 +109,15 @@ bool generateSolidGroundModel() {
     box.faces.clear();
     box.volumeCount = 0;
     greenhouseDefinition.groundBoxMargin = 0;
-    // The house's model class stays as the edition set it for the other grounds: the
-    // member drawings of the house views go by it.
-    if (groundSupportKind != groundSolidModel) return false;
+    // The other grounds keep the kind the edition set (the member drawings of the house
+    // views go by its model class); one that had a box goes back to it.
+    if (groundSupportKind != groundSolidModel) {
+        if (analysisSettings.structuralKind == elementSolid && box.kindBeforeBox != kindNone) {
+            analysisSettings.structuralKind = box.kindBeforeBox;
+            resolveAnalysisKind();
+        }
+        return false;
+    }
     GreenhouseDefinition& d = greenhouseDefinition;
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (greenhouseSpanCount() > spanLimitOfSolidGround || d.additionalColumnCount > columnLineLimitOfSolidGround) {
@@ -121,6 +128,10 @@ bool generateSolidGroundModel() {
     const Curve* lastLeft = frameCurve(leftWallList, (int16_t)(f.frameCount - 1));
     const Curve* firstRight = frameCurve(f.rightWallList, 0);
     if (!firstLeft || !lastLeft || !firstRight || f.frameCount < 2) return false;
+    // The run is a solid one: its stresses are stored and read with all six components.
+    if (analysisSettings.structuralKind != elementSolid) box.kindBeforeBox = analysisSettings.structuralKind;
+    analysisSettings.structuralKind = elementSolid;
+    resolveAnalysisKind();
     analysisSettings.modelClass = modelVolume;
     KeptElementOrder order;
 

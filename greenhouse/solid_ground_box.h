@@ -17,8 +17,9 @@ extern const char* const invalidBoxEdgesText;
 
 // True when the box model was built: hexahedra under the frames, cell by cell between the
 // feet and the box's outline, the underground purlins divided to meet its nodes; the model
-// is then a volume model. Another ground leaves the model as it is; a house the box cannot
-// take gets the notice and nothing of the box.
+// is then a volume model and its run a 3-D solid one. Another ground gives back the kind
+// the house had before its box; a house the box cannot take gets the notice and nothing
+// of the box.
 // LEAST: the concrete pedestal is not built.
 bool generateSolidGroundModel();
 // A face of the box with the axis it is normal to (0 to 2; negative for a face that
@@ -35,6 +36,8 @@ struct SolidGroundBox {
     double corners[4][3];
     int32_t volumeCount;
     std::vector<GroundBoxFace> faces;
+    // The structural kind the house ran with before its box made it a solid (none yet).
+    int16_t kindBeforeBox = -1;
 };
 const SolidGroundBox& solidGroundBox();
 // The box's hexahedra are of the soil: the ground's member-kind set (its faces carry none).

@@ -17,6 +17,7 @@
 #include "results/result_windows.h"
 #include "results/contours_animation.h"
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "results/stress_point_pick.h"
 #include "graphics/rendering/contour_rendering.h"
 #include <chrono>
@@ -57,6 +58,7 @@
 #include "greenhouse/sunshine_probe.h"
 #include "greenhouse/sun_dome.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -5797,7 +5799,7 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     const double* st = mohrCircleState().pointStress;
     const double sign = pickedStressPoint().compressionPositive ? -1 : 1;
     std::array<double, 3> normal = {sign * st[0], sign * st[1], sign * st[2]};
-    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-9 * W / 96) << "shear " << k;
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-4 * W / 96) << "shear " << k;
     const std::vector<const Node*>::iterator level =
         std::find_if(line.begin(), line.end(), [](const Node* n) { return std::fabs(n->coordinates[1] + 0.5) < 1e-9; });
     ASSERT_TRUE(level != line.end() && level != line.begin() && level + 1 != line.end());
@@ -5808,6 +5810,44 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
         EXPECT_LT(normal[k], nu / (1 - nu) * top) << k;
         EXPECT_GT(normal[k], nu / (1 - nu) * bottom) << k;
     }
+    // Laid out as a solid point, (x, y, z, xy, yz, zx): the column's uniaxial strain gives
+    // sigma_x = sigma_z = k sigma_y, k = nu / (1 - nu), and the point's largest circle the
+    // radius (1 - k) / 2 |sigma_y|. Within 1 %: the meshed box departs from the column by
+    // about 1e-3 (shears of 1e-5 of sigma_y). Laid out as a plane point, the stored sigma_z
+    // would be taken for tau_xy, and the circle be sqrt(((1 - k) / 2)^2 + k^2) |sigma_y|.
+    const double k = nu / (1 - nu);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
+    EXPECT_EQ(mohrCircleState().componentCount, 6);
+    EXPECT_NEAR(normal[0], k * normal[1], 1e-2 * std::fabs(k * normal[1]));
+    EXPECT_NEAR(normal[2], k * normal[1], 1e-2 * std::fabs(k * normal[1]));
+    double principal[3];
+    computeSolidPrincipalStresses(st, principal);
+    EXPECT_NEAR((principal[0] - principal[2]) / 2, (1 - k) / 2 * std::fabs(normal[1]), 1e-2 * (1 - k) / 2 * std::fabs(normal[1]));
+
+    // 3D Data > "Yield Surface" on the same point: the mean stress p = (1 + 2k) / 3 sigma_y
+    // and the deviator q = (1 - k) |sigma_y| of the column, so q / p = 3 (1 - k) / (1 + 2k).
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Yield Surface", "항복면").c_str()));
+        pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_NE(yieldSurfaceWindow, nullptr);
+    EXPECT_EQ(yieldSurfaceView().componentCount, 6);
+    pumpFor(60);
+    projectPointToScreen(half, at, 3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, (int32_t)std::floor(at[0]), (int32_t)std::floor(at[1])));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(100);
+    saveWindowImage(yieldSurfaceWindow, testArtifactPath("greenhouse-soil-yield-surface.png").c_str());
+    const YieldSurfaceView& yield = yieldSurfaceView();
+    const double p = (pickedStressPoint().compressionPositive ? -1 : 1) * yield.pointMean;
+    EXPECT_LT(p, (1 + 2 * k) / 3 * top);
+    EXPECT_GT(p, (1 + 2 * k) / 3 * bottom);
+    EXPECT_NEAR(yield.pointDeviator / -p, 3 * (1 - k) / (1 + 2 * k), 1e-2 * 3 * (1 - k) / (1 + 2 * k));
+    closeYieldSurfaceWindow(0);
+    pumpFor(30);
     windLoadOn = keptWind, deadWeightOn = keptDead;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
