@@ -98,6 +98,7 @@
 #include "tests/graphics/model_builders.h"
 #include "tests/support/print_dialogs.h"
 #include "tests/support/picture_check.h"
+#include "tests/mesh/solid_measures.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -5586,9 +5587,12 @@ TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
 
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
                                           text("Show All", "모두 보이기").c_str()));
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
     ASSERT_NO_FATAL_FAILURE(setGround(groundFixedItem));
     EXPECT_EQ(groundSupportKind, groundFixed);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_NE(analysisSettings.activeAnalysisKind, elementSolid) << "the kind the house had before its box";
+    EXPECT_NE(analysisSettings.modelClass, modelVolume);
     EXPECT_EQ(greenhouseDefinition.groundBoxMargin, 0.0);
     groundType = keptGround;
     groundSupportKind = keptSupport;
@@ -5848,6 +5852,107 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     EXPECT_NEAR(yield.pointDeviator / -p, 3 * (1 - k) / (1 + 2 * k), 1e-2 * 3 * (1 - k) / (1 + 2 * k));
     closeYieldSurfaceWindow(0);
     pumpFor(30);
+    windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Basic Setting's ground page by clicks: "3D solid model", the underground rafters, the
+// concrete pedestal and its section; O.K. remakes the house.
+void answerPedestalPage(WindowRef sheet, uint16_t number) {
+    if (number != propertySheetTemplate) {
+        clickDialogButton(getDialogItem(sheet, itemCancel));
+        return;
+    }
+    ++SolidGroundAnswer::opened;
+    activateWindowForInput(sheet);
+    pumpProgramFor(50);
+    WindowRef ground = getPropertySheetPage(sheet, 0);
+    EXPECT_NE(ground, nullptr);
+    if (!ground) return;
+    for (int16_t item : {groundSolidItem, undergroundWithItem, pedestalCheckItem, pedestalSquareItem}) {
+        EXPECT_TRUE(pressDialogItem(ground, item)) << item;
+        pumpProgramFor(30);
+    }
+    saveScreenshot(sheet, "greenhouse-ground-page-concrete-pedestal");
+    clickDialogItem(sheet, itemOk);
+}
+
+// The default house with its underground rafters on its box, each of its 22 rafter feet in
+// a square concrete pedestal: seen from above with the solids shown, the pedestal's top is
+// red (a solid not of the soil) about each foot, the soil around it keeps its colour. Solved
+// from the Solve menu under the weight of soil and pedestals alone, the rollers under the box
+// carry it all: a sum of rho a V over the hexahedra of each set.
+TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const int16_t keptSupport = groundSupportKind;
+    const uint8_t keptWind = windLoadOn, keptDead = deadWeightOn;
+    windLoadOn = 0, deadWeightOn = 0;
+    SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(answerPedestalPage);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(SolidGroundAnswer::opened, 1);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    ASSERT_TRUE(greenhouseDefinition.concretePedestalOn);
+    ASSERT_FALSE(greenhouseDefinition.pedestalCircular);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 9);
+    ASSERT_EQ(box.pedestalCount, 22);
+
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                          text("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return isSolidDisplayOn(); }, 3000));
+    redrawGreenhouseSceneWithOpenGl();
+    saveViewImage("greenhouse-concrete-pedestals.png");
+    for (const double x : {-3.0, 3.0})
+        for (const double z : {0.0, 5.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "foot at " << x << ", " << z);
+            const ColorRef pedestal = pixelAt(x + 0.05, 0, z + 0.05), soil = pixelAt(x + 0.4, 0, z + 0.4);
+            EXPECT_GT(red(pedestal), 100) << std::hex << pedestal;
+            EXPECT_EQ(red(soil), 0) << std::hex << soil;
+        }
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                          text("Show All", "모두 보이기").c_str()));
+    groundType = keptGround;
+
+    const PropertySet* soil = memberKindSets[groundSetEntry];
+    const PropertySet* concrete = memberKindSets[pedestalSetEntry];
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1) << "the ground's weight alone";
+    const double a = std::fabs(attributeSetTables.loadSetTable[0]->values[0]);
+    double W = 0, soilVolume = 0;
+    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount - box.pedestalCount; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const double V = solid_measures::volumeOf(mesh->elements[e]);
+            const bool ofSoil = mesh->elements[e]->propertySet == soil;
+            ASSERT_TRUE(ofSoil || mesh->elements[e]->propertySet == concrete);
+            W += a * propertyMassDensity(ofSoil ? soil : concrete) * V;
+            soilVolume += ofSoil ? V : 0;
+        }
+    }
+    EXPECT_LT(soilVolume, 96.0);
+    ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-its-pedestals.mtr"));
+    int32_t held = 0;
+    const double sum = summedVerticalReactions(&held);
+    EXPECT_EQ(held, 25 * 101) << "the bottom's nodes";
+    // The bottom layer is soil: half its weight went straight onto the rollers' nodes.
+    double levels[2] = {1e300, 1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
+        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
+    }
+    const double onTheRollers = a * propertyMassDensity(soil) * 96.0 * (levels[1] - levels[0]) / 2;
+    EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
     windLoadOn = keptWind, deadWeightOn = keptDead;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
