@@ -5879,8 +5879,9 @@ void answerPedestalPage(WindowRef sheet, uint16_t number) {
 }
 
 // The default house with its underground rafters on its box, each of its 22 rafter feet in
-// a square concrete pedestal: seen from above with the solids shown, the pedestal's top is
-// red (a solid not of the soil) about each foot, the soil around it keeps its colour. Solved
+// a square concrete pedestal. Seen from above, View > Hide "3D Solid(Soil Ground)" leaves
+// the pedestals alone, red (a solid not of the soil) about each foot, nothing around them;
+// "3D Solid(Concrete Pedestal)" leaves the soil, its colour down the pedestals' holes. Solved
 // from the Solve menu under the weight of soil and pedestals alone, the rollers under the box
 // carry it all: a sum of rho a V over the hexahedra of each set.
 TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) {
@@ -5908,17 +5909,32 @@ TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) 
     const int16_t keptGround = groundType;
     groundType = 11;
     MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
-                                          text("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return isSolidDisplayOn(); }, 3000));
-    redrawGreenhouseSceneWithOpenGl();
+    auto hideSolids = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        ASSERT_TRUE(pumpUntil([] { return isSolidDisplayOn(); }, 3000));
+        redrawGreenhouseSceneWithOpenGl();
+    };
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_NO_FATAL_FAILURE(hideSolids("3D Solid(Soil Ground)", "3D 솔리드(지반)"));
     saveViewImage("greenhouse-concrete-pedestals.png");
     for (const double x : {-3.0, 3.0})
         for (const double z : {0.0, 5.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << "foot at " << x << ", " << z);
-            const ColorRef pedestal = pixelAt(x + 0.05, 0, z + 0.05), soil = pixelAt(x + 0.4, 0, z + 0.4);
+            const ColorRef pedestal = pixelAt(x + 0.05, 0, z + 0.05);
             EXPECT_GT(red(pedestal), 100) << std::hex << pedestal;
+            EXPECT_EQ(pixelAt(x + 0.4, 0, z + 0.4), background);
+        }
+    ASSERT_NO_FATAL_FAILURE(hideSolids("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)"));
+    saveViewImage("greenhouse-soil-without-pedestals.png");
+    for (const double x : {-3.0, 3.0})
+        for (const double z : {0.0, 5.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "foot at " << x << ", " << z);
+            const ColorRef hole = pixelAt(x + 0.05, 0, z + 0.05), soil = pixelAt(x + 0.4, 0, z + 0.4);
+            EXPECT_EQ(red(hole), 0) << std::hex << hole;
+            EXPECT_NE(hole, background);
             EXPECT_EQ(red(soil), 0) << std::hex << soil;
+            EXPECT_NE(soil, background);
         }
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
                                           text("Show All", "모두 보이기").c_str()));
