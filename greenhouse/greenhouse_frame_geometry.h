@@ -146,7 +146,7 @@ constexpr int16_t memberKindSetCount = 27;
 enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25,
               portalHorizontalSetEntry = 4, portalVerticalSetEntry = 5, braceSetEntry = 6, columnSetEntry = 7,
               portalPostSetEntry = 8, frontBackColumnSetEntry = 19,
-              firstClampSetEntry = 20 };
+              firstClampSetEntry = 20, pedestalSetEntry = 26 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Appends the default set of one member kind, named, and returns it.

@@ -1,6 +1,7 @@
 #include "greenhouse/solid_ground_box.h"
 
 #include "greenhouse/box_edge_divisions.h"
+#include "greenhouse/concrete_pedestal.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -11,6 +12,7 @@
 #include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/interface_language.h"
@@ -106,11 +108,17 @@ const SolidGroundBox& solidGroundBox() { return box; }
 
 bool generateSolidGroundModel() {
     box.faces.clear();
-    box.volumeCount = 0;
+    box.volumeCount = box.pedestalCount = 0;
     greenhouseDefinition.groundBoxMargin = 0;
-    // The house's model class stays as the edition set it for the other grounds: the
-    // member drawings of the house views go by it.
-    if (groundSupportKind != groundSolidModel) return false;
+    // The other grounds keep the kind the edition set (the member drawings of the house
+    // views go by its model class); one that had a box goes back to it.
+    if (groundSupportKind != groundSolidModel) {
+        if (analysisSettings.structuralKind == elementSolid && box.kindBeforeBox != kindNone) {
+            analysisSettings.structuralKind = box.kindBeforeBox;
+            resolveAnalysisKind();
+        }
+        return false;
+    }
     GreenhouseDefinition& d = greenhouseDefinition;
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (greenhouseSpanCount() > spanLimitOfSolidGround || d.additionalColumnCount > columnLineLimitOfSolidGround) {
@@ -121,6 +129,10 @@ bool generateSolidGroundModel() {
     const Curve* lastLeft = frameCurve(leftWallList, (int16_t)(f.frameCount - 1));
     const Curve* firstRight = frameCurve(f.rightWallList, 0);
     if (!firstLeft || !lastLeft || !firstRight || f.frameCount < 2) return false;
+    // The run is a solid one: its stresses are stored and read with all six components.
+    if (analysisSettings.structuralKind != elementSolid) box.kindBeforeBox = analysisSettings.structuralKind;
+    analysisSettings.structuralKind = elementSolid;
+    resolveAnalysisKind();
     analysisSettings.modelClass = modelVolume;
     KeptElementOrder order;
 
@@ -257,9 +269,12 @@ bool generateSolidGroundModel() {
             }
             dropSurfaceMeshAt(b);
         }
+    const int32_t cells = modelTables.volumeMeshCount - firstVolume;
+    if (d.concretePedestalOn && reference)
+        box.pedestalCount = buildConcretePedestals(cells, countCurveChainNodes(reference));
     const double lo[3] = {xs.front(), bottom, zs[0]}, hi[3] = {xs.back(), top, zs[3]};
     box.faces = outsideFaces(firstVolume, lo, hi);
-    box.volumeCount = modelTables.volumeMeshCount - firstVolume;
+    box.volumeCount = cells;
     return true;
 }
 
@@ -267,11 +282,14 @@ std::vector<GroundBoxFace> solidGroundBoxFaces() { return box.faces; }
 
 void assignSolidGroundPropertySet() {
     PropertySet* soil = memberKindSets[groundSetEntry];
-    if (!soil || box.volumeCount <= 0 || box.volumeCount > modelTables.volumeMeshCount) return;
+    PropertySet* pedestal = memberKindSets[pedestalSetEntry];
+    const int32_t solids = box.volumeCount + box.pedestalCount;
+    if (!soil || box.volumeCount <= 0 || solids > modelTables.volumeMeshCount) return;
     // The hexahedra alone: a face's quadrilateral under the soil's solid set would enter
-    // the run as a flat solid.
-    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+    // the run as a flat solid. The pedestals follow the soil cells.
+    for (int32_t v = modelTables.volumeMeshCount - solids; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* cell = modelTables.volumeMeshTable[v];
-        for (int32_t e = 0; e < cell->elementCount; ++e) cell->elements[e]->propertySet = soil;
+        PropertySet* set = v < modelTables.volumeMeshCount - box.pedestalCount || !pedestal ? soil : pedestal;
+        for (int32_t e = 0; e < cell->elementCount; ++e) cell->elements[e]->propertySet = set;
     }
 }

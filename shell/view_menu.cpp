@@ -467,13 +467,14 @@ void endSelectedPartMode() {
     selectTool(toolBeforeSelectedPart);
 }
 
-// A volume's kind by the set of its elements: soil ground takes the "Ground" set. This
-// build has no concrete pedestal set, so no volume is of that kind.
-bool isSoilGroundVolume(const VolumeMesh* volume) {
-    return volume->elementCount > 0 && volume->elements[0] && memberKindSets[groundSetEntry] &&
-           volume->elements[0]->propertySet == memberKindSets[groundSetEntry];
+// A volume's kind by the set of its elements: soil ground takes the "Ground" set, a
+// concrete pedestal the "Column of Multi House" set.
+bool isVolumeOfSet(const VolumeMesh* volume, int16_t entry) {
+    return volume->elementCount > 0 && volume->elements[0] && memberKindSets[entry] &&
+           volume->elements[0]->propertySet == memberKindSets[entry];
 }
-bool isConcretePedestalVolume(const VolumeMesh*) { return false; }
+bool isSoilGroundVolume(const VolumeMesh* volume) { return isVolumeOfSet(volume, groundSetEntry); }
+bool isConcretePedestalVolume(const VolumeMesh* volume) { return isVolumeOfSet(volume, pedestalSetEntry); }
 
 // The volumes of the kind left out; of the surface meshes only those bounding a volume shown.
 void showSolidsWithout(bool (*ofKind)(const VolumeMesh*)) {

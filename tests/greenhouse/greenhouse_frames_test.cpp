@@ -17,6 +17,7 @@
 #include "results/result_windows.h"
 #include "results/contours_animation.h"
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "results/stress_point_pick.h"
 #include "graphics/rendering/contour_rendering.h"
 #include <chrono>
@@ -57,6 +58,7 @@
 #include "greenhouse/sunshine_probe.h"
 #include "greenhouse/sun_dome.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -96,6 +98,7 @@
 #include "tests/graphics/model_builders.h"
 #include "tests/support/print_dialogs.h"
 #include "tests/support/picture_check.h"
+#include "tests/mesh/solid_measures.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -5584,9 +5587,12 @@ TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
 
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
                                           text("Show All", "모두 보이기").c_str()));
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
     ASSERT_NO_FATAL_FAILURE(setGround(groundFixedItem));
     EXPECT_EQ(groundSupportKind, groundFixed);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_NE(analysisSettings.activeAnalysisKind, elementSolid) << "the kind the house had before its box";
+    EXPECT_NE(analysisSettings.modelClass, modelVolume);
     EXPECT_EQ(greenhouseDefinition.groundBoxMargin, 0.0);
     groundType = keptGround;
     groundSupportKind = keptSupport;
@@ -5797,7 +5803,7 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     const double* st = mohrCircleState().pointStress;
     const double sign = pickedStressPoint().compressionPositive ? -1 : 1;
     std::array<double, 3> normal = {sign * st[0], sign * st[1], sign * st[2]};
-    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-9 * W / 96) << "shear " << k;
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(st[k], 0, 1e-4 * W / 96) << "shear " << k;
     const std::vector<const Node*>::iterator level =
         std::find_if(line.begin(), line.end(), [](const Node* n) { return std::fabs(n->coordinates[1] + 0.5) < 1e-9; });
     ASSERT_TRUE(level != line.end() && level != line.begin() && level + 1 != line.end());
@@ -5808,6 +5814,161 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
         EXPECT_LT(normal[k], nu / (1 - nu) * top) << k;
         EXPECT_GT(normal[k], nu / (1 - nu) * bottom) << k;
     }
+    // Laid out as a solid point, (x, y, z, xy, yz, zx): the column's uniaxial strain gives
+    // sigma_x = sigma_z = k sigma_y, k = nu / (1 - nu), and the point's largest circle the
+    // radius (1 - k) / 2 |sigma_y|. Within 1 %: the meshed box departs from the column by
+    // about 1e-3 (shears of 1e-5 of sigma_y). Laid out as a plane point, the stored sigma_z
+    // would be taken for tau_xy, and the circle be sqrt(((1 - k) / 2)^2 + k^2) |sigma_y|.
+    const double k = nu / (1 - nu);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
+    EXPECT_EQ(mohrCircleState().componentCount, 6);
+    EXPECT_NEAR(normal[0], k * normal[1], 1e-2 * std::fabs(k * normal[1]));
+    EXPECT_NEAR(normal[2], k * normal[1], 1e-2 * std::fabs(k * normal[1]));
+    double principal[3];
+    computeSolidPrincipalStresses(st, principal);
+    EXPECT_NEAR((principal[0] - principal[2]) / 2, (1 - k) / 2 * std::fabs(normal[1]), 1e-2 * (1 - k) / 2 * std::fabs(normal[1]));
+
+    // 3D Data > "Yield Surface" on the same point: the mean stress p = (1 + 2k) / 3 sigma_y
+    // and the deviator q = (1 - k) |sigma_y| of the column, so q / p = 3 (1 - k) / (1 + 2k).
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("3D Data", "3D 데이터").c_str(),
+                                           text("Yield Surface", "항복면").c_str()));
+        pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000);
+        for (const RecordedBox& box : notices.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_NE(yieldSurfaceWindow, nullptr);
+    EXPECT_EQ(yieldSurfaceView().componentCount, 6);
+    pumpFor(60);
+    projectPointToScreen(half, at, 3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, (int32_t)std::floor(at[0]), (int32_t)std::floor(at[1])));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(100);
+    saveWindowImage(yieldSurfaceWindow, testArtifactPath("greenhouse-soil-yield-surface.png").c_str());
+    const YieldSurfaceView& yield = yieldSurfaceView();
+    const double p = (pickedStressPoint().compressionPositive ? -1 : 1) * yield.pointMean;
+    EXPECT_LT(p, (1 + 2 * k) / 3 * top);
+    EXPECT_GT(p, (1 + 2 * k) / 3 * bottom);
+    EXPECT_NEAR(yield.pointDeviator / -p, 3 * (1 - k) / (1 + 2 * k), 1e-2 * 3 * (1 - k) / (1 + 2 * k));
+    closeYieldSurfaceWindow(0);
+    pumpFor(30);
+    windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Basic Setting's ground page by clicks: "3D solid model", the underground rafters, the
+// concrete pedestal and its section; O.K. remakes the house.
+void answerPedestalPage(WindowRef sheet, uint16_t number) {
+    if (number != propertySheetTemplate) {
+        clickDialogButton(getDialogItem(sheet, itemCancel));
+        return;
+    }
+    ++SolidGroundAnswer::opened;
+    activateWindowForInput(sheet);
+    pumpProgramFor(50);
+    WindowRef ground = getPropertySheetPage(sheet, 0);
+    EXPECT_NE(ground, nullptr);
+    if (!ground) return;
+    for (int16_t item : {groundSolidItem, undergroundWithItem, pedestalCheckItem, pedestalSquareItem}) {
+        EXPECT_TRUE(pressDialogItem(ground, item)) << item;
+        pumpProgramFor(30);
+    }
+    saveScreenshot(sheet, "greenhouse-ground-page-concrete-pedestal");
+    clickDialogItem(sheet, itemOk);
+}
+
+// The default house with its underground rafters on its box, each of its 22 rafter feet in
+// a square concrete pedestal. Seen from above, View > Hide "3D Solid(Soil Ground)" leaves
+// the pedestals alone, red (a solid not of the soil) about each foot, nothing around them;
+// "3D Solid(Concrete Pedestal)" leaves the soil, its colour down the pedestals' holes. Solved
+// from the Solve menu under the weight of soil and pedestals alone, the rollers under the box
+// carry it all: a sum of rho a V over the hexahedra of each set.
+TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const int16_t keptSupport = groundSupportKind;
+    const uint8_t keptWind = windLoadOn, keptDead = deadWeightOn;
+    windLoadOn = 0, deadWeightOn = 0;
+    SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(answerPedestalPage);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(SolidGroundAnswer::opened, 1);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    ASSERT_TRUE(greenhouseDefinition.concretePedestalOn);
+    ASSERT_FALSE(greenhouseDefinition.pedestalCircular);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 9);
+    ASSERT_EQ(box.pedestalCount, 22);
+
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    auto hideSolids = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        ASSERT_TRUE(pumpUntil([] { return isSolidDisplayOn(); }, 3000));
+        redrawGreenhouseSceneWithOpenGl();
+    };
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    ASSERT_NO_FATAL_FAILURE(hideSolids("3D Solid(Soil Ground)", "3D 솔리드(지반)"));
+    saveViewImage("greenhouse-concrete-pedestals.png");
+    for (const double x : {-3.0, 3.0})
+        for (const double z : {0.0, 5.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "foot at " << x << ", " << z);
+            const ColorRef pedestal = pixelAt(x + 0.05, 0, z + 0.05);
+            EXPECT_GT(red(pedestal), 100) << std::hex << pedestal;
+            EXPECT_EQ(pixelAt(x + 0.4, 0, z + 0.4), background);
+        }
+    ASSERT_NO_FATAL_FAILURE(hideSolids("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)"));
+    saveViewImage("greenhouse-soil-without-pedestals.png");
+    for (const double x : {-3.0, 3.0})
+        for (const double z : {0.0, 5.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "foot at " << x << ", " << z);
+            const ColorRef hole = pixelAt(x + 0.05, 0, z + 0.05), soil = pixelAt(x + 0.4, 0, z + 0.4);
+            EXPECT_EQ(red(hole), 0) << std::hex << hole;
+            EXPECT_NE(hole, background);
+            EXPECT_EQ(red(soil), 0) << std::hex << soil;
+            EXPECT_NE(soil, background);
+        }
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                          text("Show All", "모두 보이기").c_str()));
+    groundType = keptGround;
+
+    const PropertySet* soil = memberKindSets[groundSetEntry];
+    const PropertySet* concrete = memberKindSets[pedestalSetEntry];
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1) << "the ground's weight alone";
+    const double a = std::fabs(attributeSetTables.loadSetTable[0]->values[0]);
+    double W = 0, soilVolume = 0;
+    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount - box.pedestalCount; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const double V = solid_measures::volumeOf(mesh->elements[e]);
+            const bool ofSoil = mesh->elements[e]->propertySet == soil;
+            ASSERT_TRUE(ofSoil || mesh->elements[e]->propertySet == concrete);
+            W += a * propertyMassDensity(ofSoil ? soil : concrete) * V;
+            soilVolume += ofSoil ? V : 0;
+        }
+    }
+    EXPECT_LT(soilVolume, 96.0);
+    ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-its-pedestals.mtr"));
+    int32_t held = 0;
+    const double sum = summedVerticalReactions(&held);
+    EXPECT_EQ(held, 25 * 101) << "the bottom's nodes";
+    // The bottom layer is soil: half its weight went straight onto the rollers' nodes.
+    double levels[2] = {1e300, 1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
+        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
+    }
+    const double onTheRollers = a * propertyMassDensity(soil) * 96.0 * (levels[1] - levels[0]) / 2;
+    EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
     windLoadOn = keptWind, deadWeightOn = keptDead;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;

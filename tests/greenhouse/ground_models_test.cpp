@@ -33,6 +33,8 @@
 #include "tests/support/test_support.h"
 
 #include <cmath>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -854,6 +856,119 @@ TEST_F(GreenhouseGround, AFramedHousesBoxHasACellColumnForEachColumnLine) {
         }
         EXPECT_EQ(negative, 0);
         EXPECT_NEAR(volume, want, 1e-9 * want);
+    }
+    groundSupportKind = groundFixed;
+}
+
+// The concrete pedestals of the default house with its underground rafters (9 nodes, 0.5 m
+// deep, 1/16 m apart, each a line of box nodes): one per rafter foot, 22. Around its part,
+// from the top node down, the 4 hexahedra touching the part and the 12 beyond their far
+// corners, 16 a layer over 8 - top layers, leave the soil for the pedestal's own volume,
+// each in one volume only. Its outside faces, 16 on top, 16 below and 4 x 4 a layer round
+// it, are shared by the pedestal and the soil cell beside them; with the top at the
+// surface its top faces border no cell. A square pedestal keeps the grid, so the box's
+// volume stays 96 m3; a circular one pulls the off-axis nodes of its outer ring onto the
+// circle of radius "Diameter/width" 0.1, the nodes on the axes through the part staying.
+TEST_F(GreenhouseGround, EachUndergroundPartStandsInAPedestalTakenOutOfTheSoil) {
+    struct Case {
+        uint16_t top;
+        uint8_t circular;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << (c.circular ? " circle" : " square"));
+        startFreshModel();
+        groundSupportKind = groundSolidModel;
+        GreenhouseDefinition& d = greenhouseDefinition;
+        d.undergroundRafterOn = 1;
+        d.concretePedestalOn = 1, d.pedestalTopPosition = c.top, d.pedestalCircular = c.circular;
+        regenerateGreenhouseModel(4);
+        const SolidGroundBox& box = solidGroundBox();
+        ASSERT_EQ(box.volumeCount, 9);
+        ASSERT_EQ(box.pedestalCount, 22);
+        const int32_t layers = 8 - c.top, firstPedestal = modelTables.volumeMeshCount - box.pedestalCount;
+        const int32_t firstSoil = firstPedestal - box.volumeCount;
+        std::unordered_map<const Element*, int32_t> owners;
+        int32_t soilElements = 0, negative = 0;
+        double volume = 0;
+        for (int32_t v = firstSoil; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+            const bool pedestal = v >= firstPedestal;
+            if (pedestal) EXPECT_EQ(mesh->elementCount, 16 * layers) << "pedestal " << v - firstPedestal;
+            else soilElements += mesh->elementCount;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* hexa = mesh->elements[e];
+                ++owners[hexa];
+                EXPECT_EQ(hexa->propertySet, memberKindSets[pedestal ? pedestalSetEntry : groundSetEntry]);
+                volume += solid_measures::volumeOf(hexa);
+                for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                    negative += solid_measures::jacobianAt(hexa, p) <= 0;
+            }
+        }
+        EXPECT_EQ(soilElements, 24 * 100 * 11 - 22 * 16 * layers);
+        for (const auto& [element, count] : owners) EXPECT_EQ(count, 1);
+        EXPECT_EQ(negative, 0);
+        if (!c.circular) EXPECT_NEAR(volume, 8.0 * 12.0 * 1.0, 1e-9);
+
+        // The first pedestal, under the first rafter's left foot.
+        const VolumeMesh* pedestal = modelTables.volumeMeshTable[firstPedestal];
+        const Curve* part = greenhouseFrames.frameMembers[greenhouseFrames.leftUndergroundList][0];
+        const double* axis = part->endPoints[0]->coordinates;
+        int32_t faces = 0, onTop = 0;
+        for (int16_t k = 0; k < pedestal->surfaceCount; ++k) {
+            const SurfaceMesh* s = pedestal->surfaces[k];
+            faces += s->elementCount;
+            int32_t cells = 0;
+            for (int32_t v = firstSoil; v < firstPedestal; ++v)
+                for (int16_t j = 0; j < modelTables.volumeMeshTable[v]->surfaceCount; ++j)
+                    cells += modelTables.volumeMeshTable[v]->surfaces[j] == s;
+            bool top = true;
+            for (int32_t n = 0; n < s->nodeCount; ++n) top = top && std::fabs(s->nodes[n]->coordinates[1] - axis[1]) < 1e-9;
+            if (top && c.top == 0) {
+                onTop += s->elementCount;
+                EXPECT_EQ(cells, 0) << "no soil above";
+            } else {
+                EXPECT_EQ(cells, 1) << "one soil cell beside";
+            }
+        }
+        EXPECT_EQ(faces, 16 + 16 + 16 * layers);
+        EXPECT_EQ(onTop, c.top == 0 ? 16 : 0);
+        // No face of a soil cell is left inside a pedestal.
+        std::unordered_set<const Node*> inside(pedestal->nodes, pedestal->nodes + pedestal->nodeCount);
+        int32_t leftInside = 0;
+        for (int32_t v = firstSoil; v < firstPedestal; ++v)
+            for (int16_t j = 0; j < modelTables.volumeMeshTable[v]->surfaceCount; ++j) {
+                const SurfaceMesh* s = modelTables.volumeMeshTable[v]->surfaces[j];
+                for (int32_t e = 0; e < s->elementCount; ++e) {
+                    bool all = true;
+                    for (int8_t q = 0; q < s->elements[e]->nodeCount; ++q) all = all && inside.count(s->elements[e]->nodes[q]);
+                    leftInside += all && std::find(pedestal->surfaces, pedestal->surfaces + pedestal->surfaceCount, s) ==
+                                             pedestal->surfaces + pedestal->surfaceCount;
+                }
+            }
+        EXPECT_EQ(leftInside, 0);
+        // The outer ring: the nodes farthest across from the part.
+        double far = 0;
+        for (int32_t n = 0; n < pedestal->nodeCount; ++n) {
+            const double* p = pedestal->nodes[n]->coordinates;
+            far = std::fmax(far, std::fmax(std::fabs(p[0] - axis[0]), std::fabs(p[2] - axis[2])));
+        }
+        int32_t ring = 0, onAxes = 0;
+        for (int32_t n = 0; n < pedestal->nodeCount; ++n) {
+            const double* p = pedestal->nodes[n]->coordinates;
+            const double dx = p[0] - axis[0], dz = p[2] - axis[2];
+            if (std::fabs(dx) < 1e-9 || std::fabs(dz) < 1e-9) {
+                onAxes += std::fabs(std::fabs(dx) + std::fabs(dz) - far) < 1e-9;
+                continue;
+            }
+            const double r = std::sqrt(dx * dx + dz * dz);
+            if (c.circular && r > 0.75 * far) {
+                EXPECT_NEAR(r, d.pedestalDiameter, 1e-12) << dx << " " << dz;
+                ++ring;
+            }
+            if (!c.circular && std::fmax(std::fabs(dx), std::fabs(dz)) > far - 1e-9) ++ring;
+        }
+        EXPECT_EQ(onAxes, 4 * (layers + 1)) << "the ring's four nodes on the axes, each level";
+        EXPECT_EQ(ring, 12 * (layers + 1)) << "the ring's twelve others, each level";
     }
     groundSupportKind = groundFixed;
 }
