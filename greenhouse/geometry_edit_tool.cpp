@@ -232,7 +232,9 @@ bool isMemberPositionValid(const double v[3]) {
     if (axis == 1 && j == 0 && v[1] < m) return false;
     const double* lo = j > 0 ? purlins[j - 1]->endPoints[0]->coordinates : nullptr;
     const double* hi = j + 1 < count ? purlins[j + 1]->endPoints[0]->coordinates : nullptr;
-    const double way = lo && hi ? (hi[axis] >= lo[axis] ? 1.0 : -1.0) : axis == 1 ? 1.0 : (state.editedKind == editedLeftRoofPurlin ? 1.0 : -1.0);
+    // Up a side part; toward the crest on a roof half: x grows on the left, falls on the right.
+    double way = axis == 1 || state.editedKind == editedLeftRoofPurlin ? 1.0 : -1.0;
+    if (lo && hi) way = hi[axis] >= lo[axis] ? 1.0 : -1.0;
     if (lo && way * (v[axis] - lo[axis]) < m) return false;
     if (hi && way * (hi[axis] - v[axis]) < m) return false;
     return true;

@@ -889,11 +889,9 @@ TEST_F(GreenhouseGround, TheSpringGroundHoldsTheUndergroundPartsAndTheFeetOfTheA
         ASSERT_EQ(s->lineElementCount, 1);
         const double* a = s->nodes[0]->coordinates;
         const double* b = s->nodes[1]->coordinates;
-        EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), s->lineElements[0]->propertySet == springs.purlinDownward ||
-                                                                           s->lineElements[0]->propertySet == springs.purlinSideways
-                                                                       ? 1.0
-                                                                       : groundSpringLength,
-                    1e-12);
+        const PropertySet* set = s->lineElements[0]->propertySet;
+        const bool purlin = set == springs.purlinDownward || set == springs.purlinSideways;
+        EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), purlin ? 1.0 : groundSpringLength, 1e-12);
         EXPECT_EQ(s->nodes[1]->boundarySet, fixed);
         EXPECT_EQ(s->nodes[0]->boundarySet, nullptr) << "the member's node itself stands on its springs";
         EXPECT_EQ(s->lineElements[0]->propertySet->elementType, elementTruss3d);
