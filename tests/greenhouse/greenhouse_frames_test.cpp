@@ -5852,6 +5852,29 @@ TEST_F(GreenhouseProject, AHouseOnGroundSpringsSolvedCarriesItsWholeWeightOnThem
         }
     }
     ASSERT_GT(W, 0);
+    // With the boundary display on, each post's foot shows its springs' strokes.
+    const std::vector<Curve*>& posts = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(posts.size(), 10u);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    auto drawnNearPosts = [&] {
+        int32_t count = 0;
+        for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+            int32_t w[2];
+            projectPointToWindow(posts[(size_t)post]->nodes[0]->coordinates, w);
+            for (int32_t y = w[1] - 12; y <= w[1] + 12; ++y)
+                for (int32_t x = w[0] - 12; x <= w[0] + 12; ++x) count += getPixelColor(ViewCanvas.dc, x, y) != background;
+        }
+        return count;
+    };
+    redrawGraphicView(-1, false, false);
+    const int32_t bare = drawnNearPosts();
+    const uint8_t keptShown = viewSwitches[viewSwitchBoundaryConditions];
+    viewSwitches[viewSwitchBoundaryConditions] = 1;
+    redrawGraphicView(-1, false, false);
+    saveViewImage("greenhouse-ground-springs.png");
+    EXPECT_GT(drawnNearPosts(), bare + 2 * 10) << "three dashed strokes under each foot";
+    viewSwitches[viewSwitchBoundaryConditions] = keptShown;
+    redrawGraphicView(-1, false, false);
     ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-springs.mtr"));
     int32_t held = 0;
     const double sum = summedVerticalReactions(&held);
