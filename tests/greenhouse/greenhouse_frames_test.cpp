@@ -115,6 +115,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -5811,6 +5812,44 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
         EXPECT_GT(normal[k], nu / (1 - nu) * bottom) << k;
     }
     windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// The default house with a 2.0 x 1.2 front entrance stood on the solid ground (Basic
+// Setting, "3D solid model", O.K.): the posts' feet are nodes of the box's hexahedra, each
+// at the corner of a cell, on the ground's free surface.
+TEST_F(GreenhouseProject, AnEntranceOnTheSolidGroundStandsOnNodesOfTheBox) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int16_t keptSupport = groundSupportKind;
+    const GreenhouseDefinition keptDefinition = greenhouseDefinition;
+    greenhouseDefinition.entranceKind = 1, greenhouseDefinition.entranceWidth[0] = 2.0;
+    greenhouseDefinition.entranceHeight[0] = 1.2;
+    SolidGroundAnswer::radio = groundSolidItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 5 * 3) << "a slot across the box at each post";
+    std::unordered_set<const Node*> corners;
+    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < cell->elementCount; ++e)
+            for (int q = 0; q < cell->elements[e]->nodeCount; ++q) corners.insert(cell->elements[e]->nodes[q]);
+    }
+    const std::vector<Curve*>& gate = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(gate.size(), 10u);
+    for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+        const Node* foot = gate[(size_t)post]->nodes[0];
+        EXPECT_TRUE(corners.count(foot)) << "post " << post << " stands beside the box";
+        EXPECT_EQ(foot->boundarySet, nullptr);
+    }
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-entrance-on-the-solid-ground.png").c_str());
+    greenhouseDefinition = keptDefinition;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
 }
