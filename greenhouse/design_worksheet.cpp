@@ -1,14 +1,18 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// LEAST: pictures are numbered, not drawn (the region text reads in Korean in both text
-// modes). "Print" prints the worksheet as it stands, one page.
+// The unit and currency pictures are texts, as the specification window's; the length check
+// and the full planting are drawn pictures. "Print" prints the worksheet as it stands, one
+// page. (The region text reads in Korean in both text modes.)
 #include "greenhouse/design_worksheet.h"
 
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/model_configuration_window.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
+#include "greenhouse/worksheet_pictures.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
@@ -35,10 +39,10 @@ enum : int16_t {
     capVinylCost, capCostSum, groupSize = 540, groupPlanting, groupStructure, groupPipes, groupEstimates, groupCosts
 };
 
-constexpr int16_t col1 = 6, col2 = 150, col3 = 296;
+constexpr int16_t col1 = 6, col2 = 170, col3 = 336;
 constexpr DialogItemTemplate worksheetItems[] = {
     {itemHeadline, itemStaticText, "Preliminary Design Worksheet", 6, 4, 240, 12, 0},
-    {groupSize, itemGroupBox, "House Size", col1, 18, 138, 96, 0},
+    {groupSize, itemGroupBox, "House Size", col1, 18, 158, 96, 0},
     {capWidth, itemStaticText, "Width", col1 + 6, 32, 60, 9, 0},
     {wsWidth, itemEdit, "", col1 + 70, 30, 60, 12, 0},
     {capLength, itemStaticText, "Length", col1 + 6, 46, 60, 9, 0},
@@ -46,23 +50,27 @@ constexpr DialogItemTemplate worksheetItems[] = {
     {capHeight, itemStaticText, "Height", col1 + 6, 60, 60, 9, 0},
     {wsHeight, itemEdit, "", col1 + 70, 58, 60, 12, 0},
     {capTotalArea, itemStaticText, "Total area", col1 + 6, 76, 50, 9, 0},
-    {wsTotalArea, itemStaticText, "", col1 + 56, 76, 36, 9, 0},
-    {wsAreaInLocalUnit, itemStaticText, "", col1 + 92, 76, 32, 9, 0},
-    {wsAreaUnitClose, itemStaticText, "", col1 + 126, 76, 6, 9, 0},
+    {wsTotalArea, itemStaticText, "", col1 + 56, 76, 24, 9, 0},
+    {wsTotalAreaUnit, itemStaticText, "", col1 + 80, 76, 20, 9, 0},
+    {wsAreaInLocalUnit, itemStaticText, "", col1 + 100, 76, 26, 9, 0},
+    {wsLocalAreaUnit, itemStaticText, "", col1 + 126, 76, 12, 9, 0},
+    {wsAreaUnitClose, itemStaticText, "", col1 + 138, 76, 6, 9, 0},
     {capVolume, itemStaticText, "Volume", col1 + 6, 90, 50, 9, 0},
     {wsVolume, itemStaticText, "", col1 + 56, 90, 60, 9, 0},
-    {groupPlanting, itemGroupBox, "Planting", col1, 118, 138, 82, 0},
+    {wsVolumeUnit, itemStaticText, "", col1 + 134, 90, 20, 9, 0},
+    {groupPlanting, itemGroupBox, "Planting", col1, 118, 158, 82, 0},
     {capRidges, itemStaticText, "No. of ridges", col1 + 6, 132, 60, 9, 0},
     {wsRidgeCount, itemEdit, "", col1 + 70, 130, 60, 12, 0},
     {capRidgeWidth, itemStaticText, "Ridge width", col1 + 6, 146, 60, 9, 0},
     {wsRidgeWidth, itemEdit, "", col1 + 70, 144, 60, 12, 0},
     {capPlantArea, itemStaticText, "Planting area", col1 + 6, 162, 60, 9, 0},
     {wsPlantArea, itemStaticText, "", col1 + 70, 162, 60, 9, 0},
+    {wsPlantAreaUnit, itemStaticText, "", col1 + 134, 162, 20, 9, 0},
     {wsRatioCaption, itemStaticText, "Ratio", col1 + 6, 176, 60, 9, 0},
     {wsPlantRatio, itemStaticText, "", col1 + 70, 176, 40, 9, 0},
     {wsRatioUnit, itemStaticText, "%", col1 + 112, 176, 12, 9, 0},
-    {wsFullPlantingPicture, itemPicture, "", col1 + 6, 186, 120, 10, 0},
-    {groupStructure, itemGroupBox, "Structure", col2, 18, 140, 100, 0},
+    {wsFullPlantingPicture, itemPicture, "", col1 + 6, 186, fullPlantingPictureWidth, fullPlantingPictureHeight, 0},
+    {groupStructure, itemGroupBox, "Structure", col2, 18, 160, 100, 0},
     {capRafters, itemStaticText, "No. of rafters", col2 + 6, 32, 70, 9, 0},
     {wsRafterCount, itemEdit, "", col2 + 80, 30, 54, 12, 0},
     {capInterval, itemStaticText, "Rafter interval", col2 + 6, 46, 70, 9, 0},
@@ -72,11 +80,12 @@ constexpr DialogItemTemplate worksheetItems[] = {
     {capRoofPurlins, itemStaticText, "No. of roof purlins", col2 + 6, 74, 70, 9, 0},
     {wsRoofPurlins, itemEdit, "", col2 + 80, 72, 54, 12, 0},
     {capTotalLength, itemStaticText, "Total length", col2 + 6, 90, 60, 9, 0},
-    {wsTotalLength, itemStaticText, "", col2 + 70, 90, 44, 9, 0},
-    {wsLengthCheckPicture, itemPicture, "", col2 + 118, 88, 16, 12, 0},
+    {wsTotalLength, itemStaticText, "", col2 + 70, 90, 30, 9, 0},
+    {wsTotalLengthUnit, itemStaticText, "", col2 + 100, 90, 18, 9, 0},
+    {wsLengthCheckPicture, itemPicture, "", col2 + 120, 88, lengthCheckPictureWidth, lengthCheckPictureHeight, 0},
     {capPurlinTotal, itemStaticText, "Total No. purlines", col2 + 6, 104, 70, 9, 0},
     {wsPurlinTotal, itemStaticText, "", col2 + 80, 104, 40, 9, 0},
-    {groupPipes, itemGroupBox, "Pipes", col2, 122, 140, 78, 0},
+    {groupPipes, itemGroupBox, "Pipes", col2, 122, 160, 78, 0},
     {capRafterSection, itemStaticText, "Rafter", col2 + 6, 136, 36, 9, 0},
     {wsRafterSectionCombo, itemComboBox, "", col2 + 44, 134, 90, 80, 0},
     {capPurlinSection, itemStaticText, "Purlin", col2 + 6, 152, 36, 9, 0},
@@ -87,42 +96,55 @@ constexpr DialogItemTemplate worksheetItems[] = {
     {capThickness, itemStaticText, "D x t (mm)", col2 + 6, 184, 40, 9, 0},
     {wsPurlinD, itemEdit, "", col2 + 48, 182, 40, 12, 0},
     {wsPurlinT, itemEdit, "", col2 + 92, 182, 40, 12, 0},
-    {groupEstimates, itemGroupBox, "Estimates", col3, 18, 144, 124, 0},
+    {groupEstimates, itemGroupBox, "Estimates", col3, 18, 152, 124, 0},
     {capRafterLength, itemStaticText, "Total length of rafters", col3 + 6, 30, 84, 9, 0},
-    {wsRafterLength, itemStaticText, "", col3 + 92, 30, 46, 9, 0},
+    {wsRafterLength, itemStaticText, "", col3 + 92, 30, 34, 9, 0},
+    {wsRafterLengthUnit, itemStaticText, "", col3 + 126, 30, 22, 9, 0},
     {capPurlinLength, itemStaticText, "Total length of purlins", col3 + 6, 42, 84, 9, 0},
-    {wsPurlinLength, itemStaticText, "", col3 + 92, 42, 46, 9, 0},
+    {wsPurlinLength, itemStaticText, "", col3 + 92, 42, 34, 9, 0},
+    {wsPurlinLengthUnit, itemStaticText, "", col3 + 126, 42, 22, 9, 0},
     {capPipeLength, itemStaticText, "Total length of pipes", col3 + 6, 54, 84, 9, 0},
-    {wsPipeLength, itemStaticText, "", col3 + 92, 54, 46, 9, 0},
+    {wsPipeLength, itemStaticText, "", col3 + 92, 54, 34, 9, 0},
+    {wsPipeLengthUnit, itemStaticText, "", col3 + 126, 54, 22, 9, 0},
     {capPipeWeight, itemStaticText, "Total weight of pipes", col3 + 6, 66, 84, 9, 0},
-    {wsPipeWeight, itemStaticText, "", col3 + 92, 66, 46, 9, 0},
+    {wsPipeWeight, itemStaticText, "", col3 + 92, 66, 34, 9, 0},
+    {wsPipeWeightUnit, itemStaticText, "", col3 + 126, 66, 22, 9, 0},
     {capRoofArea, itemStaticText, "Roof area", col3 + 6, 82, 84, 9, 0},
-    {wsRoofArea, itemStaticText, "", col3 + 92, 82, 46, 9, 0},
+    {wsRoofArea, itemStaticText, "", col3 + 92, 82, 34, 9, 0},
+    {wsRoofAreaUnit, itemStaticText, "", col3 + 126, 82, 22, 9, 0},
     {capSideArea, itemStaticText, "Side area", col3 + 6, 94, 84, 9, 0},
-    {wsSideArea, itemStaticText, "", col3 + 92, 94, 46, 9, 0},
+    {wsSideArea, itemStaticText, "", col3 + 92, 94, 34, 9, 0},
+    {wsSideAreaUnit, itemStaticText, "", col3 + 126, 94, 22, 9, 0},
     {capFrontBack, itemStaticText, "Front and back", col3 + 6, 106, 84, 9, 0},
-    {wsFrontBackArea, itemStaticText, "", col3 + 92, 106, 46, 9, 0},
+    {wsFrontBackArea, itemStaticText, "", col3 + 92, 106, 34, 9, 0},
+    {wsFrontBackAreaUnit, itemStaticText, "", col3 + 126, 106, 22, 9, 0},
     {capCoverArea, itemStaticText, "Total cover area", col3 + 6, 118, 84, 9, 0},
-    {wsCoverArea, itemStaticText, "", col3 + 92, 118, 46, 9, 0},
-    {groupCosts, itemGroupBox, "Costs", col3, 146, 144, 76, 0},
+    {wsCoverArea, itemStaticText, "", col3 + 92, 118, 34, 9, 0},
+    {wsCoverAreaUnit, itemStaticText, "", col3 + 126, 118, 22, 9, 0},
+    {groupCosts, itemGroupBox, "Costs", col3, 146, 152, 76, 0},
     {capPipeUnitCost, itemStaticText, "Pipes unit cost", col3 + 6, 160, 70, 9, 0},
-    {wsPipeUnitCost, itemEdit, "", col3 + 80, 158, 58, 12, 0},
+    {wsPipeUnitCost, itemEdit, "", col3 + 80, 158, 40, 12, 0},
+    {wsPipeUnitCostUnit, itemStaticText, "", col3 + 122, 160, 28, 9, 0},
     {capVinylUnitCost, itemStaticText, "Vinyl unit cost", col3 + 6, 174, 70, 9, 0},
-    {wsVinylUnitCost, itemEdit, "", col3 + 80, 172, 58, 12, 0},
+    {wsVinylUnitCost, itemEdit, "", col3 + 80, 172, 40, 12, 0},
+    {wsVinylUnitCostUnit, itemStaticText, "", col3 + 122, 174, 28, 9, 0},
     {capPipeCost, itemStaticText, "Pipes", col3 + 6, 188, 60, 9, 0},
-    {wsPipeCost, itemStaticText, "", col3 + 70, 188, 68, 9, 0},
+    {wsPipeCost, itemStaticText, "", col3 + 70, 188, 50, 9, 0},
+    {wsPipeCostUnit, itemStaticText, "", col3 + 122, 188, 24, 9, 0},
     {capVinylCost, itemStaticText, "Vinyl cover", col3 + 6, 198, 60, 9, 0},
-    {wsVinylCost, itemStaticText, "", col3 + 70, 198, 68, 9, 0},
+    {wsVinylCost, itemStaticText, "", col3 + 70, 198, 50, 9, 0},
+    {wsVinylCostUnit, itemStaticText, "", col3 + 122, 198, 24, 9, 0},
     {capCostSum, itemStaticText, "Sum", col3 + 6, 208, 60, 9, 0},
-    {wsCostSum, itemStaticText, "", col3 + 70, 208, 68, 9, 0},
+    {wsCostSum, itemStaticText, "", col3 + 70, 208, 50, 9, 0},
+    {wsCostSumUnit, itemStaticText, "", col3 + 122, 208, 24, 9, 0},
     {wsSetRegion, itemPushButton, "Set Region", col1, 208, 60, 14, 0},
     {wsRegionText, itemStaticText, "", col1 + 66, 211, 120, 9, 0},
     {wsPrint, itemPushButton, "Print", col1, 228, 60, 14, 0},
-    {itemOk, itemDefaultButton, "O.K.", 320, 228, 56, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 382, 228, 56, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 368, 228, 56, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 430, 228, 56, 14, 0},
 };
 const DialogTemplate worksheetTemplates[] = {
-    {designWorksheetDialog, "Preliminary Design Worksheet", 446, 248, worksheetItems,
+    {designWorksheetDialog, "Preliminary Design Worksheet", 494, 248, worksheetItems,
      (int32_t)(sizeof worksheetItems / sizeof worksheetItems[0]), nullptr}};
 DialogTemplateTable worksheetTemplateTable(worksheetTemplates, 1);
 
@@ -217,11 +239,28 @@ void updateWorksheetTotalLength(WindowRef dialog) {
     showQuantity(dialog, wsTotalLength, (s.rafterCount - 1) * s.rafterInterval);
 }
 
-void updateWorksheetLengthCheck(WindowRef) {
+void updateWorksheetLengthCheck(WindowRef dialog) {
     const DesignWorksheet& s = designWorksheet;
     const double spanned = (s.rafterCount - 1) * s.rafterInterval;
     const bool agree = !(std::fabs(spanned - s.length) > 0.001 * spanned);
     worksheetLengthCheckPicture = agree ? (greenhouseKoreanTexts ? 3594 : 3595) : (greenhouseKoreanTexts ? 3598 : 3599);
+    if (dialog) setStaticItemBitmap(dialog, wsLengthCheckPicture, worksheetPicture(worksheetLengthCheckPicture));
+}
+
+// The unit beside each value (areas, volume, lengths, weight in the frame unit) and the
+// currency beside each cost; in the Korean text mode the local area unit too.
+void placeWorksheetUnitPictures(WindowRef dialog) {
+    for (int16_t item : {wsTotalAreaUnit, wsPlantAreaUnit, wsRoofAreaUnit, wsSideAreaUnit, wsFrontBackAreaUnit, wsCoverAreaUnit})
+        showText(dialog, item, unitPictureText(unitPictureArea).c_str());
+    showText(dialog, wsVolumeUnit, unitPictureText(unitPictureVolume).c_str());
+    for (int16_t item : {wsTotalLengthUnit, wsRafterLengthUnit, wsPurlinLengthUnit, wsPipeLengthUnit})
+        showText(dialog, item, unitPictureText(unitPictureLength).c_str());
+    showText(dialog, wsPipeWeightUnit, unitPictureText(unitPictureWeight).c_str());
+    showText(dialog, wsLocalAreaUnit, greenhouseKoreanTexts ? "평" : "");
+    showText(dialog, wsPipeUnitCostUnit, greenhouseCurrencyText(3).c_str());
+    showText(dialog, wsVinylUnitCostUnit, greenhouseCurrencyText(2).c_str());
+    for (int16_t item : {wsPipeCostUnit, wsVinylCostUnit, wsCostSumUnit}) showText(dialog, item, greenhouseCurrencyText(0).c_str());
+    setStaticItemBitmap(dialog, wsFullPlantingPicture, worksheetPicture(greenhouseKoreanTexts ? 3628 : 3629));
 }
 
 void updateWorksheetPurlinTotal(WindowRef dialog) { showInt(dialog, wsPurlinTotal, purlinLineCount(designWorksheet)); }
@@ -445,6 +484,7 @@ void initDesignWorksheet(WindowRef dialog) {
     showInt(dialog, wsRoofPurlins, s.roofPurlins);
     showReal(dialog, wsPipeUnitCost, s.pipeUnitCost);
     showReal(dialog, wsVinylUnitCost, s.vinylUnitCost);
+    placeWorksheetUnitPictures(dialog);
     updateWorksheetAreaVolume(dialog);
     updateWorksheetPlanting(dialog);
     updateWorksheetTotalLength(dialog);

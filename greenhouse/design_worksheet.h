@@ -34,7 +34,12 @@ enum : int16_t {
     wsLengthCheckPicture = 54, wsPurlinTotal = 55, wsRafterLength = 66, wsPurlinLength = 67,
     wsPipeLength = 68, wsPipeWeight = 69, wsRoofArea = 79, wsSideArea = 80, wsFrontBackArea = 81,
     wsCoverArea = 82, wsPipeUnitCost = 92, wsVinylUnitCost = 93, wsPipeCost = 97, wsVinylCost = 98,
-    wsCostSum = 99, wsPrint = 104, wsSetRegion = 105, wsRegionText = 106
+    wsCostSum = 99, wsPrint = 104, wsSetRegion = 105, wsRegionText = 106,
+    // The unit and currency pictures beside the values.
+    wsTotalAreaUnit = 43, wsLocalAreaUnit = 44, wsVolumeUnit = 45, wsPlantAreaUnit = 46, wsTotalLengthUnit = 58,
+    wsRafterLengthUnit = 70, wsPurlinLengthUnit = 71, wsPipeLengthUnit = 72, wsPipeWeightUnit = 73,
+    wsRoofAreaUnit = 83, wsSideAreaUnit = 84, wsFrontBackAreaUnit = 85, wsCoverAreaUnit = 86,
+    wsPipeUnitCostUnit = 94, wsVinylUnitCostUnit = 95, wsPipeCostUnit = 100, wsVinylCostUnit = 101, wsCostSumUnit = 102
 };
 // The picture the length check shows: 3594 (Korean) or 3595 when the rafters span the
 // length, 3598 or 3599 when they do not.

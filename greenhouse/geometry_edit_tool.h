@@ -17,6 +17,10 @@ struct GeometryEditState {
     int16_t frame;                 // the selected frame; -1 none
     int16_t editedKind;
     int16_t labelCount;            // the dimension labels shown: the frame gaps, 1 for a purlin
+    int16_t editedAxis;            // 0 x, 1 y, 2 z
+    double picked[3], current[3];  // the member's place when picked, and as the drag puts it
+    double minimumSpacing;         // a hundredth of the rafter interval
+    uint8_t dragging;              // the button held in a drag
 };
 GeometryEditState& geometryEditState();
 
@@ -27,3 +31,15 @@ void pressGeometryTool();
 // refusal, when the selection stays empty).
 int16_t selectMemberForEdit(Curve* curve);
 void clearMemberEditSelection();
+// 2 (z) for a frame, 1 (y) for a side or underground purlin, 0 (x) for a roof purlin.
+int16_t editAxisOfMemberKind(int16_t kind);
+// The value on the dimension step: 0.1 m, 0.01 m when fine (cm and mm alike in their units).
+double roundToDimensionStep(double value, bool fine);
+// The selected member at that place keeps a hundredth of the rafter interval from its
+// neighbours (a frame from the frames beside it, a purlin from the purlins beside it on its
+// part); an underground purlin stays between the ground and the part's lower end.
+bool isMemberPositionValid(const double position[3]);
+// One drag step from the press to the pointer (view pixels): the move along the edited
+// axis as the view shows it, rounded when asked, checked, put on the frame, given to the
+// selected members and the rafter intervals beside a frame, then the members refreshed.
+void dragMemberStep(int32_t startX, int32_t startY, int32_t x, int32_t y, bool rounding);

@@ -2,6 +2,7 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/ground_spring_model.h"
 #include "greenhouse/solid_ground_box.h"
 
 #include "attributes/records/boundary_sets.h"
@@ -117,6 +118,8 @@ void addNodeRestraint(Node* node, int16_t axis) {
 
 void applyGreenhouseSupports() {
     if (!greenhouseBoundarySetsInTable()) appendGreenhouseBoundarySets();
+    // The springs of the spring ground (none under another).
+    generateGroundSprings();
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
     if (groundSupportKind == groundSolidModel) {

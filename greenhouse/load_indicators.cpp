@@ -5,6 +5,7 @@
 #include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_view_extents.h"
+#include "greenhouse/ground_spring_model.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/solid_ground_box.h"
@@ -210,6 +211,26 @@ void drawGroundFaceRollerTicks(const std::vector<GroundBoxFace>& faces, const do
     }
 }
 
+// Ten pixels whatever the spring's length in the model.
+void drawGroundSpringSymbol(const Curve* spring) {
+    if (!spring || spring->nodeCount != 2) return;
+    const double* a = spring->nodes[0]->coordinates;
+    const double* b = spring->nodes[1]->coordinates;
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    if (length <= 0) return;
+    const double ahead[3] = {a[0] + (b[0] - a[0]) / length, a[1] + (b[1] - a[1]) / length, a[2] + (b[2] - a[2]) / length};
+    const PixelPoint p = windowPointOf(a), q = windowPointOf(ahead);
+    const double dx = q.x - p.x, dy = q.y - p.y, pixels = std::hypot(dx, dy);
+    if (pixels <= 0) return;
+    const double ux = dx / pixels, uy = dy / pixels;
+    for (int32_t k = 0; k < 10; k += 2)
+        for (int32_t w = -1; w <= 1; ++w) {
+            const double sx = -uy * w, sy = ux * w;
+            moveToPoint((int32_t)std::lround(p.x + ux * k + sx), (int32_t)std::lround(p.y + uy * k + sy));
+            lineToPoint((int32_t)std::lround(p.x + ux * (k + 1) + sx), (int32_t)std::lround(p.y + uy * (k + 1) + sy));
+        }
+}
+
 void drawGreenhouseSupportSymbols() {
     BoundarySet* const* sets = greenhouseSupportSets();
     switch (groundSupportKind) {
@@ -227,8 +248,11 @@ void drawGreenhouseSupportSymbols() {
         drawGroundFaceRollerTicks(solidGroundBoxFaces(), minimum);
         break;
     }
-    // The spring model's supports are its springs; the fixed and hinged sets, which the
-    // springs' far ends carry, are not looked at.
+    // The spring model's supports are its springs; the fixed set, which the springs' far
+    // ends carry, is not looked at.
+    case groundSprings:
+        for (const Curve* spring : groundSpringModel().springs) drawGroundSpringSymbol(spring);
+        break;
     default: break;
     }
 }

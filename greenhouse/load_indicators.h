@@ -9,6 +9,7 @@
 #include "greenhouse/solid_ground_box.h"
 #include "platform/window_system.h"
 
+struct Curve;
 struct Node;
 
 enum LoadArrowKind : int16_t { windLoadArrow = 0, snowLoadArrow = 1 };
@@ -54,6 +55,9 @@ WindowSegment rollerTickSegment(PixelPoint p, int16_t axis, int16_t sign);
 void drawFixedSupportSymbol(const Node* node);
 void drawHingeSupportSymbol(const Node* node);
 void drawRollerTick(const Node* node, int16_t axis, int16_t sign);
+// A ground spring: a dashed stroke three pixels wide, ten pixels from its node toward its
+// fixed end.
+void drawGroundSpringSymbol(const Curve* spring);
 
 // Which way a face's rollers point: -1 or +1, 0 when the face is seen edge-on from the
 // side its rollers would stand on. boxMinimum holds the box's smallest first and third

@@ -261,6 +261,8 @@ intptr_t configurationProc(WindowRef window, uint32_t message, uintptr_t word, i
 
 }  // namespace
 
+std::string greenhouseCurrencyText(int16_t offset) { return currencyText(offset); }
+
 void showModelConfigurationWindow() {
     if (modelConfigurationWindow) {
         raiseWindow(modelConfigurationWindow);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -38,3 +39,6 @@ void refreshModelConfigurationWindow();
 // An edit of a unit-cost field: a number is stored and everything recomputed.
 void handleUnitCostEdit(int16_t control);
 void closeModelConfigurationWindow();
+// The currency pictures as texts: 0 the currency, 1 with the closing bracket, 2 a square
+// length, 3 a kilogram.
+std::string greenhouseCurrencyText(int16_t offset);

@@ -65,6 +65,20 @@ std::vector<double> innerColumnXs(int16_t t) {
     return x;
 }
 
+// The x of the feet of the entrance posts and the front and back columns (additional
+// columns have their own slots).
+std::vector<double> standingFootXs() {
+    const SecondaryMembers& added = greenhouseFrames.secondary;
+    std::vector<double> xs;
+    auto take = [&](const Curve* c) {
+        if (c && std::fabs(firstPoint(c)[1]) < 1e-5) xs.push_back(firstPoint(c)[0]);
+    };
+    for (const std::vector<Curve*>& slot : added.endWallSlots)
+        for (const Curve* c : slot) take(c);
+    for (const Curve* c : added.frontBackColumns) take(c);
+    return xs;
+}
+
 int16_t xCellCount() {
     if (!simpleArchHouse) return greenhouseSpanCount() > 1 ? 6 : 5;
     const int16_t lines = (int16_t)std::min<size_t>((size_t)std::max<int16_t>(greenhouseDefinition.additionalColumnCount, 0),
@@ -153,8 +167,17 @@ bool generateSolidGroundModel() {
     std::vector<double> xs = {outline.corners[0][0], firstPoint(firstLeft)[0]};
     for (double x : innerColumnXs(t)) xs.push_back(x);
     if ((int16_t)xs.size() != t - 1) return false;
-    xs.push_back(firstPoint(firstRight)[0]);
+    // The added members standing on the ground between the walls stand on box nodes: each
+    // foot's x is a slot of its own (the entrance posts, the front and back columns).
+    const double leftFoot = firstPoint(firstLeft)[0], rightFoot = firstPoint(firstRight)[0];
+    for (double x : standingFootXs())
+        if (x > leftFoot + 1e-9 && x < rightFoot - 1e-9 &&
+            std::none_of(xs.begin(), xs.end(), [x](double s) { return std::fabs(s - x) < 1e-9; }))
+            xs.push_back(x);
+    std::sort(xs.begin() + 2, xs.end());
+    xs.push_back(rightFoot);
     xs.push_back(outline.corners[1][0]);
+    const int16_t xCells = (int16_t)(xs.size() - 1);
     std::vector<double> bottomXs = xs;
     if (isUndergroundRafterExtended() && !d.concretePedestalOn) {
         // The uprights at the feet follow the slant of the underground rafters.
@@ -162,11 +185,11 @@ bool generateSolidGroundModel() {
         const Curve* rightUnder = frameCurve(f.rightUndergroundList, 0);
         if (leftUnder) bottomXs[1] += d.groundModelDepthFactor * (secondPoint(leftUnder)[0] - firstPoint(leftUnder)[0]);
         if (rightUnder)
-            bottomXs[(size_t)t - 1] += d.groundModelDepthFactor * (secondPoint(rightUnder)[0] - firstPoint(rightUnder)[0]);
+            bottomXs[(size_t)xCells - 1] += d.groundModelDepthFactor * (secondPoint(rightUnder)[0] - firstPoint(rightUnder)[0]);
     }
 
     // The edges: x-edges by z position and x cell, z-edges by z cell and x position, uprights.
-    const size_t T = (size_t)t;
+    const size_t T = (size_t)xCells;
     std::vector<Curve*> topX(4 * T), bottomX(4 * T), topZ(3 * (T + 1)), bottomZ(3 * (T + 1)), upright(4 * (T + 1));
     auto point = [](double x, double y, double z, double* p) { p[0] = x, p[1] = y, p[2] = z; };
     for (size_t k = 0; k < 4; ++k)

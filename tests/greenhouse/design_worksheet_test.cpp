@@ -10,6 +10,8 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
+#include "greenhouse/worksheet_pictures.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
@@ -18,6 +20,7 @@
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
+#include "tests/support/dialog_layout_check.h"
 #include "tests/support/print_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -112,6 +115,26 @@ double pipeKilograms(double diameter, double wall, double length) {
     return pi * (diameter - wall) * wall * 1e-6 * length * 78500 / 9.8;
 }
 
+// The pixels of the picture an item shows that are clearly green, and clearly red.
+struct Hues {
+    int32_t green = 0, red = 0;
+};
+Hues pictureHues(WindowRef dialog, int16_t item) {
+    Hues h;
+    BitmapRef b = getDialogItemBitmap(dialog, item);
+    if (!b) return h;
+    const int32_t stride = getBitmapStride(b), rows = getBitmapHeight(b), width = getBitmapWidth(b);
+    std::vector<uint8_t> pixels((size_t)stride * rows);
+    readBitmapPixels(b, pixels.data(), (int32_t)pixels.size());
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &pixels[(size_t)y * stride + 4 * x];
+            h.green += p[1] > p[2] + 60 && p[1] > p[0] + 60;
+            h.red += p[2] > p[1] + 60 && p[2] > p[0] + 60;
+        }
+    return h;
+}
+
 // The defaults the worksheet opens with for a simple arch house in m, looked over.
 void checkOpeningWorksheet(WindowRef d) {
     // The labels in the Korean text mode.
@@ -145,6 +168,23 @@ void checkOpeningWorksheet(WindowRef d) {
     EXPECT_EQ(itemText(d, wsPlantRatio), "90");
     EXPECT_EQ(itemText(d, wsTotalLength), "10");
     EXPECT_EQ(worksheetLengthCheckPicture, 3594);
+    EXPECT_EQ(getDialogItemBitmap(d, wsLengthCheckPicture), worksheetPicture(3594));
+    EXPECT_GT(pictureHues(d, wsLengthCheckPicture).green, 10) << "a green tick: the rafters span the length";
+    EXPECT_EQ(pictureHues(d, wsLengthCheckPicture).red, 0);
+    EXPECT_EQ(getDialogItemBitmap(d, wsFullPlantingPicture), worksheetPicture(3629));
+    // The units beside the values in the house's metres, the currency beside the costs.
+    const bool korean = greenhouseKoreanTexts != 0;
+    for (int16_t item : {wsTotalAreaUnit, wsPlantAreaUnit, wsRoofAreaUnit, wsSideAreaUnit, wsFrontBackAreaUnit, wsCoverAreaUnit})
+        EXPECT_EQ(itemText(d, item), "(m²)") << item;
+    EXPECT_EQ(itemText(d, wsVolumeUnit), "(m³)");
+    for (int16_t item : {wsTotalLengthUnit, wsRafterLengthUnit, wsPurlinLengthUnit, wsPipeLengthUnit})
+        EXPECT_EQ(itemText(d, item), "(m)") << item;
+    EXPECT_EQ(itemText(d, wsPipeWeightUnit), "(kg)");
+    EXPECT_EQ(itemText(d, wsLocalAreaUnit), korean ? "평" : "");
+    EXPECT_EQ(itemText(d, wsPipeUnitCostUnit), korean ? "원/kg" : "Won/kg");
+    EXPECT_EQ(itemText(d, wsVinylUnitCostUnit), korean ? "원/m²" : "Won/m²");
+    for (int16_t item : {wsPipeCostUnit, wsVinylCostUnit, wsCostSumUnit}) EXPECT_EQ(itemText(d, item), korean ? "원" : "Won");
+    EXPECT_EQ(dialogLayoutFaults(d), "");
     EXPECT_EQ(itemText(d, wsPurlinTotal), "11");
     EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 1) << "22.2 x 1.2";
     EXPECT_EQ(itemText(d, wsRegionText), "지역 미지정") << "no region chosen";
@@ -170,6 +210,9 @@ void fillWorksheet(WindowRef d) {
     type(d, wsRafterCount, "13");
     EXPECT_SHOWN(d, wsTotalLength, 14.4);
     EXPECT_EQ(worksheetLengthCheckPicture, 3598) << "13 rafters at 1.2 overrun 12";
+    EXPECT_EQ(getDialogItemBitmap(d, wsLengthCheckPicture), worksheetPicture(3598));
+    EXPECT_GT(pictureHues(d, wsLengthCheckPicture).red, 10) << "a red cross";
+    EXPECT_EQ(pictureHues(d, wsLengthCheckPicture).green, 0);
     type(d, wsRafterCount, "0");
     EXPECT_EQ(designWorksheet.rafterCount, 13) << "no rafters refused";
     EXPECT_EQ(worksheetLengthCheckPicture, 3598);
@@ -178,6 +221,9 @@ void fillWorksheet(WindowRef d) {
     type(d, wsRidgeWidth, "1.6");
     EXPECT_TRUE(isWindowVisible(getDialogItem(d, wsFullPlantingPicture))) << "5 x 1.6 x 12 covers 8 x 12";
     EXPECT_FALSE(isWindowVisible(getDialogItem(d, wsPlantRatio)));
+    EXPECT_GT(pictureHues(d, wsFullPlantingPicture).green, 20) << "the ridges drawn wall to wall";
+    saveScreenshot(d, "greenhouse-design-worksheet-full-planting");
+    EXPECT_EQ(dialogLayoutFaults(d), "");
     type(d, wsRidgeWidth, "1.2");
     EXPECT_FALSE(isWindowVisible(getDialogItem(d, wsFullPlantingPicture)));
     EXPECT_EQ(itemText(d, wsPlantRatio), "75");

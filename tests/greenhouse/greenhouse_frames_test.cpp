@@ -46,6 +46,8 @@
 #include "greenhouse/greenhouse_model_view.h"
 #include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/ground_supports.h"
+#include "greenhouse/ground_spring_model.h"
+#include "model/element_type_codes.h"
 #include "greenhouse/load_indicators.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/region_table.h"
@@ -116,6 +118,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -5970,6 +5973,131 @@ TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) 
     const double onTheRollers = a * propertyMassDensity(soil) * 96.0 * (levels[1] - levels[0]) / 2;
     EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
     windLoadOn = keptWind, deadWeightOn = keptDead;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// The default house with a 2.0 x 1.2 front entrance stood on the solid ground (Basic
+// Setting, "3D solid model", O.K.): the posts' feet are nodes of the box's hexahedra, each
+// at the corner of a cell, on the ground's free surface.
+TEST_F(GreenhouseProject, AnEntranceOnTheSolidGroundStandsOnNodesOfTheBox) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int16_t keptSupport = groundSupportKind;
+    const GreenhouseDefinition keptDefinition = greenhouseDefinition;
+    greenhouseDefinition.entranceKind = 1, greenhouseDefinition.entranceWidth[0] = 2.0;
+    greenhouseDefinition.entranceHeight[0] = 1.2;
+    SolidGroundAnswer::radio = groundSolidItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 5 * 3) << "a slot across the box at each post";
+    std::unordered_set<const Node*> corners;
+    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < cell->elementCount; ++e)
+            for (int q = 0; q < cell->elements[e]->nodeCount; ++q) corners.insert(cell->elements[e]->nodes[q]);
+    }
+    const std::vector<Curve*>& gate = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(gate.size(), 10u);
+    for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+        const Node* foot = gate[(size_t)post]->nodes[0];
+        EXPECT_TRUE(corners.count(foot)) << "post " << post << " stands beside the box";
+        EXPECT_EQ(foot->boundarySet, nullptr);
+    }
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-entrance-on-the-solid-ground.png").c_str());
+    greenhouseDefinition = keptDefinition;
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// The default house with a 2.0 x 1.2 front entrance on ground springs (Basic Setting,
+// "Spring model", O.K.), solved from the Solve menu under its dead weight alone: the
+// springs weigh nothing and their far ends are the only held nodes, so those carry the
+// whole weight of the steel, the sum of a rho A L over the members, to 1e-6; the posts,
+// which have no underground part, press on the bearing springs under their feet.
+TEST_F(GreenhouseProject, AHouseOnGroundSpringsSolvedCarriesItsWholeWeightOnThemWithItsEntrance) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int16_t keptSupport = groundSupportKind;
+    const uint8_t keptWind = windLoadOn, keptDead = deadWeightOn, keptSnow = snowLoadOn;
+    const GreenhouseDefinition keptDefinition = greenhouseDefinition;
+    windLoadOn = 0, snowLoadOn = 0, deadWeightOn = 1;
+    greenhouseDefinition.entranceKind = 1, greenhouseDefinition.entranceWidth[0] = 2.0;
+    greenhouseDefinition.entranceHeight[0] = 1.2;
+    SolidGroundAnswer::radio = groundSpringsItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(groundSupportKind, groundSprings);
+    const GroundSpringModel& springs = groundSpringModel();
+    ASSERT_FALSE(springs.springs.empty());
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1) << "the dead weight alone";
+    const LoadSet* weight = attributeSetTables.loadSetTable[0];
+    ASSERT_EQ(weight->loadKind, loadBodyForce);
+    double W = 0;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        for (int16_t e = 0; e < c->lineElementCount; ++e) {
+            const Element* el = c->lineElements[e];
+            if (!el->propertySet || el->propertySet->elementType != elementFrame3d) continue;
+            const double* a = el->nodes[0]->coordinates;
+            const double* b = el->nodes[1]->coordinates;
+            W += std::fabs(weight->values[0]) * propertyMassDensity(el->propertySet) *
+                 el->propertySet->parameters.sectionArea[0] * std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        }
+    }
+    ASSERT_GT(W, 0);
+    // With the boundary display on, each post's foot shows its springs' strokes.
+    const std::vector<Curve*>& posts = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(posts.size(), 10u);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    auto drawnNearPosts = [&] {
+        int32_t count = 0;
+        for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+            int32_t w[2];
+            projectPointToWindow(posts[(size_t)post]->nodes[0]->coordinates, w);
+            for (int32_t y = w[1] - 12; y <= w[1] + 12; ++y)
+                for (int32_t x = w[0] - 12; x <= w[0] + 12; ++x) count += getPixelColor(ViewCanvas.dc, x, y) != background;
+        }
+        return count;
+    };
+    redrawGraphicView(-1, false, false);
+    const int32_t bare = drawnNearPosts();
+    const uint8_t keptShown = viewSwitches[viewSwitchBoundaryConditions];
+    viewSwitches[viewSwitchBoundaryConditions] = 1;
+    redrawGraphicView(-1, false, false);
+    saveViewImage("greenhouse-ground-springs.png");
+    EXPECT_GT(drawnNearPosts(), bare + 2 * 10) << "three dashed strokes under each foot";
+    viewSwitches[viewSwitchBoundaryConditions] = keptShown;
+    redrawGraphicView(-1, false, false);
+    ASSERT_TRUE(solveTheHouseOnItsBox(testSettingsFolder() + "/house-on-springs.mtr"));
+    int32_t held = 0;
+    const double sum = summedVerticalReactions(&held);
+    EXPECT_EQ(held, (int32_t)springs.springs.size()) << "the springs' far ends";
+    EXPECT_NEAR(sum, W, 1e-6 * W);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count));
+    const std::vector<Curve*>& gate = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(gate.size(), 10u);
+    for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+        const Node* foot = gate[(size_t)post]->nodes[0];
+        const Curve* bearing = nullptr;
+        for (const Curve* s : springs.springs)
+            if (s->nodes[0] == foot && s->lineElements[0]->propertySet == springs.families[rafterSprings].vertical) bearing = s;
+        ASSERT_NE(bearing, nullptr) << "post " << post << " stands on nothing";
+        const Node* far = bearing->nodes[1];
+        ASSERT_GE(far->firstDof, 0);
+        ASSERT_LT(far->firstDof + 1, count);
+        EXPECT_GT(getResultValue(far->firstDof + 1), 0.0) << "post " << post << " presses on its spring";
+    }
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-house-solved-on-springs.png").c_str());
+    greenhouseDefinition = keptDefinition;
+    windLoadOn = keptWind, deadWeightOn = keptDead, snowLoadOn = keptSnow;
     groundSupportKind = keptSupport;
     modelFileState.modelModifiedFlag = 0;
 }

@@ -42,6 +42,7 @@
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/geometry_edit_tool.h"
+#include "geometry/curve_display_points.h"
 #include "graphics/views/selection_tools.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
@@ -786,8 +787,8 @@ void setUpThreeSpans(uint8_t automaticShield) {
 
 // A point of the view where the picker takes the curve: the middles of its line elements
 // on the picture of the last redraw tried in turn.
-bool pointPickingCurve(Curve* curve, PixelPoint* point) {
-    for (int32_t k = 0; k < curve->lineElementCount; ++k) {
+bool pointPickingCurve(Curve* curve, PixelPoint* point, int32_t fromElement = 0) {
+    for (int32_t k = fromElement; k < curve->lineElementCount; ++k) {
         const Element* e = curve->lineElements[k];
         const PixelPoint middle = {(int32_t)((e->nodes[0]->screenCoordinates[0] + e->nodes[1]->screenCoordinates[0]) / 2),
                                    (int32_t)((e->nodes[0]->screenCoordinates[1] + e->nodes[1]->screenCoordinates[1]) / 2)};
@@ -1448,6 +1449,161 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
     ASSERT_TRUE(pumpUntil([] { return selectedCurves().empty(); }, 5000));
     EXPECT_EQ(refusals(), expected);
+}
+
+// The geometry tool's drag of frame 5 of the default house (frames 1 m apart, one middle
+// node on each purlin between frames) along the house by 0.32 m as the view shows it:
+// released, the frame stands on the 0.1 m step at z = 5.3, the gaps beside it 1.3 and 0.7;
+// the members follow with every node and element object kept: each node of the frame at
+// z = 5.3, the roof halves' middle nodes still on their arcs, each purlin's middle node
+// half way between its frames (z = 4.65 and 5.65), the other frames where they were.
+TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithIt) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const int16_t keptPurlinNodes = middleNodesOnPurlin;
+    middleNodesOnPurlin = 1;
+    regenerateGreenhouseModel(0);
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_GE(f.frameCount, 8);
+    ASSERT_NEAR(greenhouseDefinition.rafterInterval, 1.0, 1e-12);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][5];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    ASSERT_EQ(geometryEditState().frame, 5);
+    // The drag starts on the member away from the click, which a press there would double.
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount;
+    std::vector<std::vector<Node*>> before;
+    for (const Curve* c : rafterOf(5)) before.emplace_back(c->nodes, c->nodes + c->nodeCount);
+    // One model unit along z on the screen, from the picked point.
+    const double* p = watched->endPoints[0]->coordinates;
+    const double q[3] = {p[0], p[1], p[2] + 1};
+    double a[3], b[3];
+    projectPointToScreen(p, a, 2);
+    projectPointToScreen(q, b, 2);
+    const double t = 0.32;
+    const PixelPoint end = {at.x + (int32_t)std::lround(t * (b[0] - a[0])), at.y + (int32_t)std::lround(t * (b[1] - a[1]))};
+    const PixelPoint middle = {(at.x + end.x) / 2, (at.y + end.y) / 2};
+    dragInView({at, middle, end});
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[2] - 5.3) < 1e-12; }, 5000))
+        << watched->endPoints[0]->coordinates[2];
+    pumpFor(100);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_NEAR(greenhouseDefinition.rafterIntervals[4], 1.3, 1e-12);
+    EXPECT_NEAR(greenhouseDefinition.rafterIntervals[5], 0.7, 1e-12);
+    const std::vector<Curve*> frame = rafterOf(5);
+    for (size_t k = 0; k < frame.size(); ++k) {
+        const Curve* c = frame[k];
+        ASSERT_EQ(std::vector<Node*>(c->nodes, c->nodes + c->nodeCount), before[k]) << "piece " << k;
+        for (int16_t n = 0; n < c->nodeCount; ++n) EXPECT_DOUBLE_EQ(c->nodes[n]->coordinates[2], 5.3) << k << " " << n;
+    }
+    for (int16_t list : {leftRoofList, f.rightRoofList}) {
+        const Curve* arc = f.frameMembers[list][5];
+        const double* c = arc->controlPoints[0];
+        EXPECT_DOUBLE_EQ(c[2], 5.3);
+        for (int16_t n = 0; n < arc->nodeCount; ++n) {
+            const double* x = arc->nodes[n]->coordinates;
+            EXPECT_NEAR(std::hypot(x[0] - c[0], x[1] - c[1]), arc->geometryValues[curveFirstRadius], 1e-9) << n;
+        }
+    }
+    for (const Curve* c : rafterOf(4))
+        for (int16_t n = 0; n < c->nodeCount; ++n) EXPECT_DOUBLE_EQ(c->nodes[n]->coordinates[2], 4.0);
+    for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList})
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            const Curve* purlin = f.longitudinalMembers[list][j];
+            ASSERT_EQ(purlin->nodeCount, 2 * f.frameCount - 1);
+            EXPECT_DOUBLE_EQ(purlin->nodes[10]->coordinates[2], 5.3);
+            EXPECT_NEAR(purlin->nodes[9]->coordinates[2], 4.65, 1e-12);
+            EXPECT_NEAR(purlin->nodes[11]->coordinates[2], 5.65, 1e-12);
+        }
+    middleNodesOnPurlin = keptPurlinNodes;
+}
+
+bool isSamePointForTest(const double* v, double x, double y, double z) {
+    return std::fabs(v[0] - x) < 1e-12 && std::fabs(v[1] - y) < 1e-12 && std::fabs(v[2] - z) < 1e-12;
+}
+
+// A roof purlin of the default house dragged across: let go, it stands at an x on the
+// 0.1 m step and at the height of the roof's circle there, and every frame's roof half
+// has its node at the purlin's new place, its middle nodes still on its arc.
+TEST_F(GreenhouseStartup, ADraggedRoofPurlinStaysOnTheArcAndTheFramesFollowIt) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = nullptr;
+    PixelPoint at;
+    int16_t j = 1;
+    for (; j + 1 < f.longitudinalMemberCounts[leftRoofList] && !watched; ++j) {
+        Curve* c = f.longitudinalMembers[leftRoofList][j];
+        if (c != f.crestPurlins[0] && pointPickingCurve(c, &at)) watched = c;
+    }
+    ASSERT_NE(watched, nullptr);
+    --j;
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    ASSERT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    static double x0;
+    x0 = watched->endPoints[0]->coordinates[0];
+    // A fifth of the way to the next purlin up the roof, as the view shows x.
+    const double x1 = f.longitudinalMembers[leftRoofList][j + 1]->endPoints[0]->coordinates[0];
+    const double* p = watched->endPoints[0]->coordinates;
+    const double q[3] = {p[0] + 1, p[1], p[2]};
+    double a[3], b[3];
+    projectPointToScreen(p, a, 2);
+    projectPointToScreen(q, b, 2);
+    const double t = 0.2 * (x1 - x0);
+    const PixelPoint end = {at.x + (int32_t)std::lround(t * (b[0] - a[0])), at.y + (int32_t)std::lround(t * (b[1] - a[1]))};
+    dragInView({at, end});
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[0] - x0) > 1e-9; }, 5000));
+    pumpFor(100);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-dragged");
+    const double x = watched->endPoints[0]->coordinates[0], y = watched->endPoints[0]->coordinates[1];
+    EXPECT_NEAR(x * 10, std::round(x * 10), 1e-9) << x;
+    const Curve* arc0 = f.frameMembers[leftRoofList][0];
+    const double* c = arc0->controlPoints[0];
+    const double r = arc0->geometryValues[curveFirstRadius];
+    EXPECT_NEAR(y, std::sqrt(r * r - (x - c[0]) * (x - c[0])) + c[1], 1e-9);
+    EXPECT_NEAR(watched->endPoints[1]->coordinates[0], x, 1e-12);
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        const Curve* arc = f.frameMembers[leftRoofList][i];
+        const double z = arc->endPoints[0]->coordinates[2];
+        bool found = false;
+        for (int16_t n = 0; n < arc->nodeCount; ++n) {
+            const double* v = arc->nodes[n]->coordinates;
+            found = found || (std::fabs(v[0] - x) < 1e-12 && std::fabs(v[1] - y) < 1e-12 && std::fabs(v[2] - z) < 1e-12);
+            EXPECT_NEAR(std::hypot(v[0] - arc->controlPoints[0][0], v[1] - arc->controlPoints[0][1]), r, 1e-9) << i << " " << n;
+        }
+        EXPECT_TRUE(found) << "frame " << i << " has no node at the purlin";
+        EXPECT_TRUE(isSamePointForTest(watched->nodes[i * (middleNodesOnPurlin + 1)]->coordinates, x, y, z)) << i;
+    }
+}
+
+// The dimension steps: 0.1 m released and 0.01 m while dragging; a fifth rounds up.
+TEST(GeometryToolSteps, ValuesFallOnTheDimensionStepOfTheFrameUnit) {
+    const int16_t kept = houseSetup.lengthUnit;
+    struct Case {
+        int16_t unit;
+        double value;
+        bool fine;
+        double want;
+    } cases[] = {{0, 5.34, false, 5.3}, {0, 5.36, false, 5.4}, {0, 5.344, true, 5.34}, {0, 5.346, true, 5.35},
+                 {1, 534.4, false, 534.4}, {2, 5344.0, false, 5344.0}};
+    for (const Case& c : cases) {
+        houseSetup.lengthUnit = c.unit;
+        EXPECT_NEAR(roundToDimensionStep(c.value, c.fine), c.want, 1e-9) << c.unit << " " << c.value;
+    }
+    houseSetup.lengthUnit = kept;
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {

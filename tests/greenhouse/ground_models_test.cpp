@@ -15,6 +15,9 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_springs.h"
+#include "greenhouse/ground_spring_model.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/secondary_members.h"
 #include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/greenhouse_model_view.h"
 #include "graphics/rendering/render_faces.h"
@@ -969,6 +972,148 @@ TEST_F(GreenhouseGround, EachUndergroundPartStandsInAPedestalTakenOutOfTheSoil) 
         }
         EXPECT_EQ(onAxes, 4 * (layers + 1)) << "the ring's four nodes on the axes, each level";
         EXPECT_EQ(ring, 12 * (layers + 1)) << "the ring's twelve others, each level";
+    }
+    groundSupportKind = groundFixed;
+}
+
+// The spring ground of the default house with underground rafters and purlins (7 middle
+// nodes, so 8 intervals of 0.5 / 8 = 0.0625 m; friction 30 degrees, Kp = 3; soil 16000 N/m3)
+// and a 2.0 x 1.2 front entrance: each underground part gets the two lateral springs at
+// nodes 1, 3, 5 and 7 with limits Kp gamma (2i + 1) dz = 3000, 9000, 15000, 21000 and a tip
+// spring; each entrance post, which has no underground part, gets three springs under its
+// foot. Every spring is 0.01 long, one truss element, its far node fixed.
+TEST_F(GreenhouseGround, TheSpringGroundHoldsTheUndergroundPartsAndTheFeetOfTheAddedMembers) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const double keptUnitWeight = generalSettingSheet.soil.groundUnitWeight;
+    groundSupportKind = groundSprings;
+    d.undergroundRafterOn = 1, d.undergroundPurlinOn = 1, d.undergroundRafterDepth = 0.5;
+    d.undergroundRafterMiddleNodeCount = 7;
+    d.groundFrictionAngle = 30, d.groundElasticModulus = 50000, d.groundSpringValue = 250000, d.pullOutResistance = 1200;
+    generalSettingSheet.soil.groundUnitWeight = 16000;
+    d.entranceKind = 1, d.entranceWidth[0] = 2.0, d.entranceHeight[0] = 1.2;
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_GE(f.leftUndergroundList, 0);
+    const GroundSpringModel& springs = groundSpringModel();
+    const BoundarySet* fixed = greenhouseSupportSets()[fixedBoundaryEntry];
+    // Springs by the node they hold.
+    std::unordered_map<const Node*, std::vector<const Curve*>> at;
+    for (const Curve* s : springs.springs) {
+        ASSERT_EQ(s->nodeCount, 2);
+        ASSERT_EQ(s->lineElementCount, 1);
+        const double* a = s->nodes[0]->coordinates;
+        const double* b = s->nodes[1]->coordinates;
+        const PropertySet* set = s->lineElements[0]->propertySet;
+        const bool purlin = set == springs.purlinDownward || set == springs.purlinSideways;
+        EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), purlin ? 1.0 : groundSpringLength, 1e-12);
+        EXPECT_EQ(s->nodes[1]->boundarySet, fixed);
+        EXPECT_EQ(s->nodes[0]->boundarySet, nullptr) << "the member's node itself stands on its springs";
+        EXPECT_EQ(s->lineElements[0]->propertySet->elementType, elementTruss3d);
+        EXPECT_EQ(s->lineElements[0]->propertySet->parameters.unitWeight[0], 0.0);
+        at[s->nodes[0]].push_back(s);
+    }
+    const GroundSpringFamily& rafters = springs.families[rafterSprings];
+    ASSERT_EQ(rafters.inPlane.size(), 4u);
+    for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList})
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const Curve* part = f.frameMembers[list][i];
+            ASSERT_EQ(part->nodeCount, 9);
+            for (int16_t k = 0; k < 9; ++k) {
+                const auto it = at.find(part->nodes[k]);
+                const size_t want = k == 8 ? 1 : k % 2 == 1 ? 2 : 0;
+                EXPECT_EQ(it == at.end() ? 0u : it->second.size(), want) << "frame " << i << " node " << k;
+                if (k % 2 == 1 && it != at.end() && it->second.size() == 2) {
+                    EXPECT_EQ(it->second[0]->lineElements[0]->propertySet, rafters.inPlane[(size_t)k / 2]);
+                    EXPECT_EQ(it->second[1]->lineElements[0]->propertySet, rafters.longitudinal[(size_t)k / 2]);
+                }
+                if (k == 8 && it != at.end()) EXPECT_EQ(it->second[0]->lineElements[0]->propertySet, rafters.vertical);
+            }
+        }
+    // The rafter's pipe, outer radius r and wall t in metres, over s = 2 L / 8, L the part's
+    // length (it leans out with the wall, 0.5 m down).
+    const Curve* first = f.frameMembers[f.leftUndergroundList][0];
+    const double* top = first->endPoints[0]->coordinates;
+    const double* tip = first->endPoints[1]->coordinates;
+    const double L = std::hypot(tip[0] - top[0], tip[1] - top[1], tip[2] - top[2]);
+    EXPECT_NEAR(top[1] - tip[1], 0.5, 1e-12);
+    const PropertySet* pipe = first->lineElements[0]->propertySet;
+    const double k = metresPerLengthUnit(pipe->sectionLengthUnit);
+    const double r = pipe->sectionValues[0] * k / 2, t = pipe->sectionValues[2] * k, pi = std::acos(-1.0);
+    for (size_t i = 0; i < 4; ++i) {
+        const double limit = 3.0 * 16000 * (2 * i + 1) * 0.0625;
+        for (const PropertySet* s : {rafters.inPlane[i], rafters.longitudinal[i]}) {
+            EXPECT_NEAR(s->parameters.compressiveStrength[0], limit, 1e-9 * limit) << i;
+            EXPECT_NEAR(s->parameters.tensileStrength[0], limit, 1e-9 * limit) << i;
+            EXPECT_EQ(s->parameters.modulusX[0], 50000.0);
+            EXPECT_NEAR(s->parameters.sectionArea[0], r * 2 * L / 8, 1e-15) << i;
+        }
+    }
+    const double area = pi * (r * r - (r - t) * (r - t)), perimeter = 2 * pi * r;
+    EXPECT_NEAR(rafters.vertical->parameters.sectionArea[0], area + perimeter * L * 0.3333333, 1e-15);
+    EXPECT_EQ(rafters.vertical->parameters.compressiveStrength[0], 250000.0) << "the given coefficient";
+    EXPECT_NEAR(rafters.vertical->parameters.tensileStrength[0], perimeter * 1200, 1e-9);
+    // The underground purlins: a downward and a sideways spring at every second node.
+    size_t purlinSprings = 0;
+    for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList})
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            const Curve* p = f.longitudinalMembers[list][j];
+            for (int16_t n = 1; n < p->nodeCount - 1; n += 2) purlinSprings += 2;
+        }
+    EXPECT_GT(purlinSprings, 0u);
+    // The entrance's posts stand on the ground: three springs under each foot.
+    const std::vector<Curve*>& gate = f.secondary.endWallSlots[0];
+    ASSERT_EQ(gate.size(), 10u);
+    for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+        const Node* foot = gate[(size_t)post]->nodes[0];
+        EXPECT_NEAR(foot->coordinates[1], 0.0, 1e-12);
+        const auto it = at.find(foot);
+        ASSERT_NE(it, at.end()) << "post " << post << " stands on nothing";
+        ASSERT_EQ(it->second.size(), 3u);
+        EXPECT_EQ(it->second[2]->lineElements[0]->propertySet, rafters.vertical);
+        EXPECT_LT(it->second[2]->nodes[1]->coordinates[1], foot->coordinates[1]) << "the bearing spring is below";
+    }
+    EXPECT_EQ(springs.springs.size(), 22u * 9u + purlinSprings + 6u);
+
+    // Another ground has no springs; the spring sets stay for the next spring build.
+    groundSupportKind = groundFixed;
+    regenerateGreenhouseModel(4);
+    EXPECT_TRUE(groundSpringModel().springs.empty());
+    generalSettingSheet.soil.groundUnitWeight = keptUnitWeight;
+}
+
+// The solid ground under a house with a 2.0 x 1.2 front entrance: the posts' feet at
+// x = -1 and 1 are slots of the box of their own, so across it holds the cells -4 to -3,
+// -3 to -1, -1 to 1, 1 to 3 and 3 to 4, five by three, still 8 x 12 x 1 m3, and each foot
+// is a node of the box's hexahedra on its free surface.
+TEST_F(GreenhouseGround, TheEntrancePostsOnTheSolidGroundStandOnNodesOfItsBox) {
+    groundSupportKind = groundSolidModel;
+    greenhouseDefinition.entranceKind = 1, greenhouseDefinition.entranceWidth[0] = 2.0;
+    greenhouseDefinition.entranceHeight[0] = 1.2;
+    regenerateGreenhouseModel(4);
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_EQ(box.volumeCount, 5 * 3);
+    std::unordered_set<const Node*> nodes;
+    double volume = 0;
+    int32_t negative = 0;
+    for (int32_t v = modelTables.volumeMeshCount - box.volumeCount; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < cell->elementCount; ++e) {
+            const Element* hexa = cell->elements[e];
+            volume += solid_measures::volumeOf(hexa);
+            for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                negative += solid_measures::jacobianAt(hexa, p) <= 0;
+            for (int q = 0; q < hexa->nodeCount; ++q) nodes.insert(hexa->nodes[q]);
+        }
+    }
+    EXPECT_EQ(negative, 0);
+    EXPECT_NEAR(volume, 96.0, 1e-9);
+    const std::vector<Curve*>& gate = greenhouseFrames.secondary.endWallSlots[0];
+    ASSERT_EQ(gate.size(), 10u);
+    for (int16_t post : {entranceLeftPost, entranceRightPost}) {
+        const Node* foot = gate[(size_t)post]->nodes[0];
+        EXPECT_NEAR(std::fabs(foot->coordinates[0]), 1.0, 1e-12);
+        EXPECT_TRUE(nodes.count(foot)) << "post " << post << " stands beside the box's nodes";
+        EXPECT_EQ(foot->boundarySet, nullptr);
     }
     groundSupportKind = groundFixed;
 }
