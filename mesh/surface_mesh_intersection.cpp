@@ -141,6 +141,7 @@ struct CutWork {
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     std::map<const SurfaceMesh*, SurfaceUnderMesh> surfaceUnder;   // of each mesh cut, as it was
+    std::set<const Curve*> tracedCurves;   // made along a boundary curve, whose straight sides they keep
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
@@ -1624,12 +1625,17 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
 
 // The nodes the cut made go onto the surfaces the meshes stand for where the model knows
 // them: those of a cut curve onto where its two meshes' surfaces meet (left on the facets
-// when either is not known or both are planes), the others of each part onto its mesh's
-// primitive. Nodes the meshes had stay, so that Undo finds them where they were.
+// when either is not known or both are planes, and on the boundary curve a traced one
+// follows), the others of each part onto its mesh's curved surface. Nodes the meshes had stay, so that Undo finds them where they were.
 void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     const std::set<const Node*> old(before.nodes.begin(), before.nodes.end());
     std::set<const Node*> placed;
     for (const auto& [curve, meshes] : work->cutBetween) {
+        // A traced curve's nodes stay on the sides of the mesh it was traced from.
+        if (work->tracedCurves.count(curve)) {
+            for (Node* node : nodesAlongChain(curve)) placed.insert(node);
+            continue;
+        }
         const SurfaceUnderMesh& a = work->surfaceUnder[meshes.first];
         const SurfaceUnderMesh& b = work->surfaceUnder[meshes.second];
         const double limit = 0.01 * std::fmin(a.size, b.size);
@@ -1639,7 +1645,7 @@ void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     for (const auto& [part, parent] : work->partsMade) {
         // A flat band is made in its plane already.
         const auto found = work->surfaceUnder.find(parent);
-        if (found == work->surfaceUnder.end() || !found->second.primitive) continue;
+        if (found == work->surfaceUnder.end() || !found->second.isCurved()) continue;
         for (int32_t i = 0; i < part->nodeCount; ++i) {
             Node* node = part->nodes[i];
             if (old.count(node) || !placed.insert(node).second) continue;
@@ -2099,7 +2105,11 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         // Each traced boundary curve gives curves of its own.
         std::map<int32_t, std::vector<CrossingSegment>> byTrace;
         for (const CrossingSegment& segment : pair.segments) byTrace[segment.trace].push_back(segment);
-        for (const auto& [trace, segments] : byTrace) makeCurvesOfSegments(segments, made, chains);
+        for (const auto& [trace, segments] : byTrace) {
+            const size_t first = made.size();
+            makeCurvesOfSegments(segments, made, chains);
+            if (trace != 0) state.tracedCurves.insert(made.begin() + (std::ptrdiff_t)first, made.end());
+        }
         // Every point of a crossing line is a node of both meshes: the curve is divided there.
         for (size_t c = 0; c < made.size(); ++c) {
             std::vector<Node*> nodes;
