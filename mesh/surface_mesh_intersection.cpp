@@ -142,6 +142,7 @@ struct CutWork {
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     std::map<const SurfaceMesh*, SurfaceUnderMesh> surfaceUnder;   // of each mesh cut, as it was
     std::set<const Curve*> tracedCurves;   // made along a boundary curve, whose straight sides they keep
+    std::set<const SurfaceMesh*> cutters;  // cut the others, stay whole and set no sizes
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
@@ -1290,7 +1291,7 @@ std::vector<double> sizesAlongChain(const MeshPair& pair, const std::vector<Cros
     for (const CrossingSegment& s : segments) {
         double side = 1e29;
         for (int m = 0; m < 2; ++m)
-            if (s.facet[m] >= 0 && s.facet[m] < (int32_t)pair.facets[m].size())
+            if (!work->cutters.count(pair.mesh[m]) && s.facet[m] >= 0 && s.facet[m] < (int32_t)pair.facets[m].size())
                 side = std::fmin(side, smallestSideOf(pair.facets[m][(size_t)s.facet[m]]));
         for (int32_t point : {s.first, s.second}) {
             auto found = at.find(point);
@@ -2037,7 +2038,7 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
 }
 
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart, bool exactCut) {
+                                    bool noticeWhenApart, bool exactCut, const std::set<const SurfaceMesh*>& cutters) {
     SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
@@ -2053,6 +2054,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     advance();
     CutWork state;
     work = &state;
+    state.cutters = cutters;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
     for (const SurfaceMesh* mesh : meshes) state.surfaceUnder[mesh] = findSurfaceUnderMesh(mesh);
@@ -2124,7 +2126,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         for (const CrossingSegment& segment : pair.segments)
             if (segment.trace != 0) state.traced.insert(pair.mesh[0]), state.traced.insert(pair.mesh[1]);
     for (SurfaceMesh* mesh : meshes) {
-        if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
+        if (curvesOf.count(mesh) && !cutters.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
         advance();
     }
     // A band that cannot be meshed anew leaves the meshes as they were before the cut.
