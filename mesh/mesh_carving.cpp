@@ -11,10 +11,13 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "mesh/icosphere.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/mesh_operation.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/volume_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -28,6 +31,7 @@
 #include "platform/reporting.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
@@ -60,32 +64,41 @@ std::vector<Point> polylineOf(const Curve* curve) {
     return points;
 }
 
-// A surface mesh of triangles on new nodes (three points each), points within 1e-9 of
-// the triangles' extent one node (a primitive's seam and poles); none for no triangles.
-SurfaceMesh* toolSurfaceOf(const std::vector<std::array<Point, 3>>& triangles) {
-    if (triangles.empty()) return nullptr;
+// New nodes of tool surfaces, points within 1e-9 of the extent one node (a primitive's
+// seam and poles, the sides of neighbouring parts).
+struct ToolNodes {
+    double step;
+    std::map<std::array<long long, 3>, Node*> at;
+    Node* nodeAt(const Point& p) {
+        Node*& n = at[{std::llround(p[0] / step), std::llround(p[1] / step), std::llround(p[2] / step)}];
+        if (!n) n = addNodeAt(p.data());
+        return n;
+    }
+};
+ToolNodes toolNodesFor(const std::vector<std::array<Point, 3>>& triangles) {
     double extent = 0;
     for (const auto& t : triangles)
         for (const Point& p : t) extent = std::max({extent, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
-    const double step = 1e-9 * std::fmax(extent, 1e-300);
+    return {1e-9 * std::fmax(extent, 1e-300), {}};
+}
+
+// A surface mesh of the triangles (three points each) on the tool nodes, leaving out those
+// the merging made flat; none for no triangles.
+SurfaceMesh* toolSurfaceOf(const std::vector<std::array<Point, 3>>& triangles, ToolNodes& tool) {
     std::vector<Node*> nodes;
     std::vector<int8_t> sizes;
-    std::map<std::array<long long, 3>, Node*> at;
     for (const auto& t : triangles) {
-        for (const Point& p : t) {
-            Node*& n = at[{std::llround(p[0] / step), std::llround(p[1] / step), std::llround(p[2] / step)}];
-            if (!n) n = addNodeAt(p.data());
-            nodes.push_back(n);
-        }
-        if (nodes[nodes.size() - 1] == nodes[nodes.size() - 2] || nodes[nodes.size() - 1] == nodes[nodes.size() - 3] ||
-            nodes[nodes.size() - 2] == nodes[nodes.size() - 3]) {
-            nodes.resize(nodes.size() - 3);
-            continue;
-        }
+        Node* n[3] = {tool.nodeAt(t[0]), tool.nodeAt(t[1]), tool.nodeAt(t[2])};
+        if (n[0] == n[1] || n[1] == n[2] || n[2] == n[0]) continue;
+        nodes.insert(nodes.end(), n, n + 3);
         sizes.push_back(3);
     }
     if (sizes.empty()) return nullptr;
     return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+}
+SurfaceMesh* toolSurfaceOf(const std::vector<std::array<Point, 3>>& triangles) {
+    ToolNodes tool = toolNodesFor(triangles);
+    return toolSurfaceOf(triangles, tool);
 }
 
 // The strip standing on the polyline across the plane of the coordinate axis, reaching
@@ -319,6 +332,278 @@ bool carveSurfaceMeshesByPrimitives() {
     return cutTargetsByTools(targets, grids);
 }
 
+// ---- Volume meshes carved by primitives --------------------------------------------------------
+
+namespace {
+
+bool isTetrahedralVolume(const VolumeMesh* v) {
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        if (v->elements[e]->nodeCount != 4 && v->elements[e]->nodeCount != 10) return false;
+    return true;
+}
+
+// Whether the sphere passes through the volume's boundary: boundary nodes on both sides.
+bool sphereCrossesBoundary(const SurfacePrimitive* sphere, const VolumeMesh* v) {
+    double centre[3];
+    getSurfacePrimitiveOrigin(sphere, centre);
+    bool inside = false, outside = false;
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int32_t i = 0; i < v->surfaces[s]->nodeCount; ++i) {
+            const double* x = v->surfaces[s]->nodes[i]->coordinates;
+            (std::hypot(x[0] - centre[0], x[1] - centre[1], x[2] - centre[2]) < sphere->radius1 ? inside : outside) = true;
+        }
+    return inside && outside;
+}
+
+// The ball of the sphere as a tetrahedral volume whose boundary nodes lie on the sphere,
+// its triangles about the size given; none when the generator cannot mesh it. The
+// icosphere is turned off the coordinate planes, so that a target's faces through the
+// centre do not run along its sides.
+VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
+    double centre[3];
+    getSurfacePrimitiveOrigin(sphere, centre);
+    const double r = sphere->radius1;
+    // An icosphere's sides are about 1.05 r / 2^level.
+    const int level = (int)std::clamp(std::lround(std::log2(1.05 * r / std::fmax(size, 1e-300))), 1L, 4L);
+    const SphereFacets unit = unitIcosphere(level);
+    const double a = 0.3, b = 0.7;   // turns about z and then x, in radians
+    std::vector<Node*> points;
+    for (const auto& x : unit.points) {
+        const double y[3] = {std::cos(a) * x[0] - std::sin(a) * x[1], std::sin(a) * x[0] + std::cos(a) * x[1], x[2]};
+        const double z[3] = {y[0], std::cos(b) * y[1] - std::sin(b) * y[2], std::sin(b) * y[1] + std::cos(b) * y[2]};
+        const double at[3] = {centre[0] + r * z[0], centre[1] + r * z[1], centre[2] + r * z[2]};
+        points.push_back(addNodeAt(at));
+    }
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (const auto& t : unit.triangles) {
+        for (int k : t) nodes.push_back(points[(size_t)k]);
+        sizes.push_back(3);
+    }
+    SurfaceMesh* surface = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    if (!surface) return nullptr;
+    // The generator meshes the selected surfaces: the ball's alone, the selection put back after.
+    const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    ensurePickedSurfaceListCapacity(0);
+    selectionState.pickedSurfaceList[0] = surface;
+    selectionState.pickedSurfaceCount = 1;
+    const int32_t before = modelTables.volumeMeshCount;
+    const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
+    ensurePickedSurfaceListCapacity((int32_t)picked.size());
+    std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)picked.size();
+    if (made) return modelTables.volumeMeshTable[before];
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+        if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
+    return nullptr;
+}
+
+// The target split by the ball into the pieces inside and outside it: the union of the two
+// with every boundary kept, less the part of the ball outside the target.
+bool carveVolumeByBall(VolumeMesh* target, VolumeMesh* ball) {
+    MeshOperationState& op = meshOperationState();
+    const MeshOperationState kept = op;
+    op.operandA = target;
+    op.operandB = ball;
+    op.booleanOperation = operationAOrB;
+    op.splittingBoundary = splittingAAndB;
+    const bool done = runMeshOperation();
+    op.operandA = kept.operandA == target ? nullptr : kept.operandA;
+    op.operandB = kept.operandB == target ? nullptr : kept.operandB;
+    op.booleanOperation = kept.booleanOperation;
+    op.splittingBoundary = kept.splittingBoundary;
+    if (!done) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+            if (modelTables.volumeMeshTable[i] == ball) deleteVolumeMeshAt(i);
+        return false;
+    }
+    for (int32_t i = op.firstResultOfRegion[2] - 1; i >= op.firstResultOfRegion[1] && i >= 0; --i) deleteVolumeMeshAt(i);
+    return true;
+}
+
+// The winding number of the closed triangles about the point: about 1 inside, 0 outside.
+double windingAbout(const std::vector<std::array<Point, 3>>& triangles, const double* x) {
+    double sum = 0;
+    for (const auto& t : triangles) {
+        double a[3], b[3], c[3];
+        for (int k = 0; k < 3; ++k) a[k] = t[0][(size_t)k] - x[k], b[k] = t[1][(size_t)k] - x[k], c[k] = t[2][(size_t)k] - x[k];
+        const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]), lc = std::hypot(c[0], c[1], c[2]);
+        const double triple = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+        const double below = la * lb * lc + (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) * lc + (b[0] * c[0] + b[1] * c[1] + b[2] * c[2]) * la +
+                             (c[0] * a[0] + c[1] * a[1] + c[2] * a[2]) * lb;
+        sum += 2 * std::atan2(triple, below);
+    }
+    return sum / (4 * M_PI);
+}
+
+std::vector<std::array<Point, 3>> trianglesOf(const SurfaceMesh* s) {
+    std::vector<std::array<Point, 3>> triangles;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* t = s->elements[e];
+        for (int k = 1; k + 1 < t->nodeCount; ++k) {
+            std::array<Point, 3> tri;
+            for (int i = 0; i < 3; ++i) {
+                const double* x = t->nodes[i == 0 ? 0 : k + i - 1]->coordinates;
+                tri[(size_t)i] = {x[0], x[1], x[2]};
+            }
+            triangles.push_back(tri);
+        }
+    }
+    return triangles;
+}
+
+// Whether every side of the surface's elements is a side of exactly two of them.
+bool isClosedSurface(const SurfaceMesh* s) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* t = s->elements[e];
+        for (int k = 0; k < t->nodeCount; ++k) {
+            const Node* a = t->nodes[k];
+            const Node* b = t->nodes[(k + 1) % t->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    }
+    for (const auto& [side, count] : uses)
+        if (count != 2) return false;
+    return !uses.empty();
+}
+
+// Whether the closed surface passes through the volume's boundary: boundary nodes on
+// either side of it.
+bool surfaceCrossesBoundary(const std::vector<std::array<Point, 3>>& closed, const VolumeMesh* v) {
+    bool inside = false, outside = false;
+    for (int16_t s = 0; s < v->surfaceCount && !(inside && outside); ++s)
+        for (int32_t i = 0; i < v->surfaces[s]->nodeCount; ++i)
+            (std::fabs(windingAbout(closed, v->surfaces[s]->nodes[i]->coordinates)) > 0.5 ? inside : outside) = true;
+    return inside && outside;
+}
+
+// The tetrahedral volume of a copy of the closed triangles, on nodes of its own.
+VolumeMesh* volumeInside(const std::vector<std::array<Point, 3>>& closed) {
+    std::vector<SurfaceMesh*> surfaces;
+    if (SurfaceMesh* s = toolSurfaceOf(closed)) surfaces.push_back(s);
+    if (surfaces.empty()) return nullptr;
+    const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+    std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
+    const int32_t before = modelTables.volumeMeshCount;
+    const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
+    ensurePickedSurfaceListCapacity((int32_t)picked.size());
+    std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)picked.size();
+    if (made) return modelTables.volumeMeshTable[before];
+    for (SurfaceMesh* surface : surfaces)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
+    return nullptr;
+}
+
+}  // namespace
+
+bool carveVolumeMeshesBySurfaces() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
+    for (const VolumeMesh* v : targets)
+        if (!isTetrahedralVolume(v)) {
+            reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
+            return false;
+        }
+    std::vector<SurfaceMesh*> tools(carving.carvingSurfaces, carving.carvingSurfaces + carving.toolCount);
+    std::vector<std::vector<std::array<Point, 3>>> closed;
+    for (const SurfaceMesh* s : tools) {
+        if (!isClosedSurface(s)) {
+            reportCommandNotAvailable("Carving volume meshes by open surface meshes");
+            return false;
+        }
+        closed.push_back(trianglesOf(s));
+    }
+    bool anyCrossing = false;
+    for (const auto& c : closed)
+        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || surfaceCrossesBoundary(c, v);
+    if (!anyCrossing) {
+        reportNotice("The selected meshes and surface do not intersect.");
+        return false;
+    }
+    bool carved = false;
+    for (const auto& c : closed) {
+        std::vector<VolumeMesh*> next;
+        for (VolumeMesh* v : targets) {
+            if (!surfaceCrossesBoundary(c, v)) {
+                next.push_back(v);
+                continue;
+            }
+            VolumeMesh* inside = volumeInside(c);
+            if (!inside) return carved;
+            const int32_t first = modelTables.volumeMeshCount - 2;
+            if (!carveVolumeByBall(v, inside)) return carved;
+            carved = true;
+            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
+        }
+        targets = next;
+    }
+    // "Delete Carving Surface": the tools go; their pieces inside the targets bound the results.
+    if (carving.deleteCarvingSurface)
+        for (SurfaceMesh* tool : tools)
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+                if (modelTables.surfaceMeshTable[i] == tool && tool->volumeUseCount == 0) {
+                    deleteSurfaceMeshAt(i);
+                    break;
+                }
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return carved;
+}
+
+bool carveVolumeMeshesByPrimitives() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
+    for (const VolumeMesh* v : targets)
+        if (!isTetrahedralVolume(v)) {
+            reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
+            return false;
+        }
+    const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
+    for (const SurfacePrimitive* p : tools)
+        if (p->kind != primitiveSphere) {
+            reportCommandNotAvailable("Carving volume meshes by primitives other than spheres");
+            return false;
+        }
+    bool anyCrossing = false;
+    for (const SurfacePrimitive* p : tools)
+        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || sphereCrossesBoundary(p, v);
+    if (!anyCrossing) {
+        reportNotice("The selected meshes and surface do not intersect.");
+        return false;
+    }
+    bool carved = false;
+    for (const SurfacePrimitive* p : tools) {
+        // The pieces of earlier tools are carved in turn.
+        std::vector<VolumeMesh*> next;
+        for (VolumeMesh* v : targets) {
+            if (!sphereCrossesBoundary(p, v)) {
+                next.push_back(v);
+                continue;
+            }
+            std::vector<SurfaceMesh*> bounding(v->surfaces, v->surfaces + v->surfaceCount);
+            VolumeMesh* ball = ballOf(p, leastElementSide(bounding));
+            if (!ball) return carved;
+            const int32_t first = modelTables.volumeMeshCount - 2;
+            if (!carveVolumeByBall(v, ball)) return carved;
+            carved = true;
+            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
+        }
+        targets = next;
+    }
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return carved;
+}
+
 // ---- The panel -----------------------------------------------------------------------------
 
 namespace {
@@ -452,8 +737,8 @@ bool carveInMode() {
     switch (carving.carvingMode) {
     case carveSurfaceByCurve: return carveSurfaceMeshesByCurves();
     case carveSurfaceByPrimitive: return carveSurfaceMeshesByPrimitives();
-    case carveVolumeBySurface: reportCommandNotAvailable("Carving volume meshes by surface meshes"); return false;
-    default: reportCommandNotAvailable("Carving volume meshes by surface primitives"); return false;
+    case carveVolumeBySurface: return carveVolumeMeshesBySurfaces();
+    default: return carveVolumeMeshesByPrimitives();
     }
 }
 

@@ -49,6 +49,12 @@ void resetMeshCarving();
 bool carveSurfaceMeshesByCurves();
 // Mode 2: the targets cut where the tool primitives pass through them.
 bool carveSurfaceMeshesByPrimitives();
+// Mode 3, closed tool surfaces: each tetrahedral target split into its pieces inside and
+// outside each tool through its boundary; with "Delete Carving Surface" the tools go.
+bool carveVolumeMeshesBySurfaces();
+// Mode 4, sphere tools: each tetrahedral target split into its pieces inside and outside
+// each sphere through its boundary, the boundary between them on the sphere.
+bool carveVolumeMeshesByPrimitives();
 
 void openMeshCarvingPanel();
 // The panel's controls: the control number and its notification code.

@@ -648,6 +648,7 @@ MeshOperationState& meshOperationState() { return operation; }
 bool runMeshOperation() {
     VolumeMesh* a = operation.operandA;
     VolumeMesh* b = operation.operandB;
+    for (int32_t& first : operation.firstResultOfRegion) first = -1;
     if (!a || !b || a == b) return false;
     if (stageTables.stageCount > 1) {
         reportNotice("Mesh operation is not allowed for a model with multiple stages.");
@@ -840,7 +841,11 @@ bool runMeshOperation() {
         assembleRegionVolumes(r1, nullptr, nullptr);
         assembleRegionVolumes(r0->isActive ? r0 : r2, r0->isActive ? r2 : nullptr, nullptr);
     } else {
-        for (RemeshRegion* r : {r0, r1, r2}) assembleRegionVolumes(r, nullptr, nullptr);
+        for (int r = 0; r < 3; ++r) {
+            if (operation.booleanOperation == operationAOrB) operation.firstResultOfRegion[r] = modelTables.volumeMeshCount;
+            assembleRegionVolumes(&regions[r], nullptr, nullptr);
+        }
+        if (operation.booleanOperation == operationAOrB) operation.firstResultOfRegion[3] = modelTables.volumeMeshCount;
     }
     for (int r = 0; r < 3; ++r) releaseRemeshRegion(&regions[r]);
     // Before any compaction frees the set-aside nodes.

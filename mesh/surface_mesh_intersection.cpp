@@ -1631,6 +1631,13 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
 void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     const std::set<const Node*> old(before.nodes.begin(), before.nodes.end());
     std::set<const Node*> placed;
+    // A node where lines of different pairs of meshes meet (a corner of a box that a sphere
+    // cuts) lies on three surfaces or more: put onto two of them, it would leave the third.
+    std::map<const Node*, std::set<std::pair<const SurfaceMesh*, const SurfaceMesh*>>> pairsAt;
+    for (const auto& [curve, meshes] : work->cutBetween)
+        for (Node* node : nodesAlongChain(curve)) pairsAt[node].insert(meshes);
+    for (const auto& [node, pairs] : pairsAt)
+        if (pairs.size() > 1) placed.insert(node);
     for (const auto& [curve, meshes] : work->cutBetween) {
         // A traced curve's nodes stay on the sides of the mesh it was traced from.
         if (work->tracedCurves.count(curve)) {

@@ -13,26 +13,34 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "mesh/volume_meshing.h"
+#include "model/analysis_kind.h"
 #include "tests/mesh/region_model_fixture.h"
+#include "tests/mesh/tetra_cube.h"
+#include "mesh/icosphere.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-class MeshCarving : public EmptyModel {
+class MeshCarving : public EmptyModel, protected TetraBox {
 protected:
     void SetUp() override {
         EmptyModel::SetUp();
+        analysisSettings.modelClass = modelVolume;
         resetMeshCarving();
     }
     void TearDown() override {
         resetMeshCarving();
+        for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
         EmptyModel::TearDown();
     }
     // The plate [0, 4] x [0, 4] at z = 0 of n x n squares.
@@ -170,6 +178,157 @@ TEST_F(MeshCarving, ASphereThroughAPlateCutsOutTheDiscInsideTheCircleWhereTheyMe
         EXPECT_EQ(n->coordinates[2], 0);
     }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[2], 0);
+}
+
+// The unit cube of tetrahedra carved by the sphere of radius 0.7 round its corner (1, 1, 1):
+// two closed pieces whose volumes add up to the cube's 1 (1e-10); the piece in the ball has
+// every boundary node on the sphere or on a face of the cube (1e-9), and holds at most the
+// ball's eighth, pi 0.7^3 / 6, and at least the eighth of the ball its facets keep inside. A sphere that misses the cube's
+// boundary is refused with the notice, the cube left as it was.
+TEST_F(MeshCarving, ACubeCarvedByASphereRoundItsCornerGivesTwoPiecesAddingUpToIt) {
+    for (bool crossing : {true, false}) {
+        SCOPED_TRACE(crossing ? "crossing" : "inside");
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, 4);
+        SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+        sphere->kind = primitiveSphere;
+        sphere->firstPoint = createModelPointRecord();
+        for (int k = 0; k < 3; ++k) sphere->firstPoint->coordinates[k] = crossing ? 1 : 0.5;
+        sphere->axis[2] = 1;
+        sphere->radius1 = crossing ? 0.7 : 0.3;
+        appendSurfacePrimitive(sphere);
+        meshCarvingState().carvingMode = carveVolumeByPrimitive;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingPrimitives[0] = sphere;
+        meshCarvingState().toolCount = 1;
+        ReportRecorder recorder;
+        if (!crossing) {
+            EXPECT_FALSE(carveVolumeMeshesByPrimitives());
+            ASSERT_EQ(recorder.notices().size(), 1u);
+            EXPECT_EQ(recorder.notices().front(), "The selected meshes and surface do not intersect.");
+            ASSERT_EQ(modelTables.volumeMeshCount, 1);
+            EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+            continue;
+        }
+        ASSERT_TRUE(carveVolumeMeshesByPrimitives()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        double total = 0;
+        const VolumeMesh* inBall = nullptr;
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+            const double volume = tetrahedraVolume(piece);
+            expectClosedVolume(piece, volume, 1e-10);
+            total += volume;
+            if (!inBall || volume < tetrahedraVolume(inBall)) inBall = piece;
+        }
+        EXPECT_NEAR(total, 1, 1e-10);
+        double worst = 0;
+        for (int16_t s = 0; s < inBall->surfaceCount; ++s)
+            for (int32_t i = 0; i < inBall->surfaces[s]->nodeCount; ++i) {
+                const double* x = inBall->surfaces[s]->nodes[i]->coordinates;
+                double off = std::fabs(std::hypot(x[0] - 1, x[1] - 1, x[2] - 1) - 0.7);
+                for (int k = 0; k < 3; ++k) off = std::fmin(off, std::fabs(x[k] - 1));
+                worst = std::fmax(worst, off);
+            }
+        EXPECT_LE(worst, 1e-9);
+        // Its triangles on the sphere, of circumradius at most rho, keep the ball of radius
+        // sqrt(0.7^2 - rho^2) inside them: the piece holds at least that ball's eighth.
+        double rho = 0;
+        for (int16_t s = 0; s < inBall->surfaceCount; ++s)
+            for (int32_t e = 0; e < inBall->surfaces[s]->elementCount; ++e) {
+                const Element* t = inBall->surfaces[s]->elements[e];
+                bool onSphere = true;
+                for (int k = 0; k < 3; ++k) {
+                    const double* x = t->nodes[k]->coordinates;
+                    onSphere = onSphere && std::fabs(std::hypot(x[0] - 1, x[1] - 1, x[2] - 1) - 0.7) <= 1e-9;
+                }
+                if (!onSphere) continue;
+                const double* p = t->nodes[0]->coordinates;
+                const double* q = t->nodes[1]->coordinates;
+                const double* w = t->nodes[2]->coordinates;
+                const double a = std::hypot(q[0] - w[0], q[1] - w[1], q[2] - w[2]), b = std::hypot(p[0] - w[0], p[1] - w[1], p[2] - w[2]),
+                             c = std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+                const double twiceArea = std::sqrt(std::fmax(0.0, (a + b + c) * (-a + b + c) * (a - b + c) * (a + b - c))) / 2;
+                rho = std::fmax(rho, a * b * c / (2 * twiceArea));
+            }
+        const double eighth = M_PI * 0.7 * 0.7 * 0.7 / 6;
+        ASSERT_LT(rho, 0.7);
+        const double inner = eighth * std::pow(1 - rho * rho / (0.7 * 0.7), 1.5);
+        EXPECT_LE(tetrahedraVolume(inBall), eighth + 1e-12);
+        EXPECT_GE(tetrahedraVolume(inBall), inner);
+        std::printf("in the ball %.6f in [%.6f, %.6f]\n", tetrahedraVolume(inBall), inner, eighth);
+        EXPECT_EQ(meshCarvingState().targetCount, 0);
+    }
+}
+
+// The unit cube of tetrahedra carved by a closed surface mesh drawn without a primitive,
+// the 320-triangle sphere of radius 0.7 round (0.95, 1.02, 0.97), by the cube's corner: two closed pieces
+// adding up to the cube's 1 (1e-10), the boundary nodes of the piece in the ball on the
+// sphere (the quadric through the tool's nodes) or on a face of the cube (1e-9), at most
+// a quarter of the ball; "Delete Carving Surface" takes the tool away. An open tool surface is
+// not carved by yet: the cube stays.
+TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpToIt) {
+    VolumeMesh* cube = build({0, 0, 0}, 1, 4);
+    const SphereFacets unit = unitIcosphere(2);
+    std::vector<Node*> points, corners;
+    for (const auto& x : unit.points) {
+        const double at[3] = {0.95 + 0.7 * x[0], 1.02 + 0.7 * x[1], 0.97 + 0.7 * x[2]};
+        points.push_back(addNodeAt(at));
+    }
+    std::vector<int8_t> sizes;
+    for (const auto& t : unit.triangles) {
+        for (int k : t) corners.push_back(points[(size_t)k]);
+        sizes.push_back(3);
+    }
+    SurfaceMesh* tool = makeSurfaceMeshOfElements(corners.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    ASSERT_NE(tool, nullptr);
+    meshCarvingState().carvingMode = carveVolumeBySurface;
+    meshCarvingState().carvingVolumes[0] = cube;
+    meshCarvingState().targetCount = 1;
+    meshCarvingState().carvingSurfaces[0] = tool;
+    meshCarvingState().toolCount = 1;
+    ReportRecorder recorder;
+    ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    double total = 0;
+    const VolumeMesh* inBall = nullptr;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        const double volume = tetrahedraVolume(piece);
+        expectClosedVolume(piece, volume, 1e-10);
+        total += volume;
+        if (!inBall || volume < tetrahedraVolume(inBall)) inBall = piece;
+    }
+    EXPECT_NEAR(total, 1, 1e-10);
+    double worst = 0;
+    for (int16_t s = 0; s < inBall->surfaceCount; ++s)
+        for (int32_t i = 0; i < inBall->surfaces[s]->nodeCount; ++i) {
+            const double* x = inBall->surfaces[s]->nodes[i]->coordinates;
+            double off = std::fabs(std::hypot(x[0] - 0.95, x[1] - 1.02, x[2] - 0.97) - 0.7);
+            for (int k = 0; k < 3; ++k) off = std::fmin(off, std::fabs(x[k] - 1));
+            worst = std::fmax(worst, off);
+        }
+    EXPECT_LE(worst, 1e-9);
+    EXPECT_LE(tetrahedraVolume(inBall), 4 * M_PI * 0.7 * 0.7 * 0.7 / 3 / 4);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) EXPECT_NE(modelTables.surfaceMeshTable[m], tool);
+    // Open: one face of the box alone.
+    TearDown();
+    SetUp();
+    cube = build({0, 0, 0}, 1, 2);
+    std::vector<Node*> face = {[] { const double x[3] = {0.5, -0.5, -0.5}; return addNodeAt(x); }(),
+                               [] { const double x[3] = {0.5, 1.5, -0.5}; return addNodeAt(x); }(),
+                               [] { const double x[3] = {0.5, 1.5, 1.5}; return addNodeAt(x); }(),
+                               [] { const double x[3] = {0.5, -0.5, 1.5}; return addNodeAt(x); }()};
+    const int8_t quad[1] = {4};
+    meshCarvingState().carvingVolumes[0] = cube;
+    meshCarvingState().targetCount = 1;
+    meshCarvingState().carvingSurfaces[0] = makeSurfaceMeshOfElements(face.data(), quad, 1, nullptr, nullptr, 0);
+    meshCarvingState().toolCount = 1;
+    EXPECT_FALSE(carveVolumeMeshesBySurfaces());
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
 }
 
 // The refusals: a curve that bounds the target, a target tilted against the coordinate

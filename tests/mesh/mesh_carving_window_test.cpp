@@ -2,13 +2,15 @@
 // volume meshes carved by surface meshes when the model has a volume and with surface
 // meshes carved by curves when not; "Carve" stays grey until the targets and the tools are
 // taken with their buttons from the selection; a 4 x 4 plate carved by a line at x = 1.3
-// parts into strips of 1.3 x 4 and 2.7 x 4; a 101st object is refused with the notice.
+// parts into strips of 1.3 x 4 and 2.7 x 4, a cube carved by a sphere into two pieces adding
+// up to it; a 101st object is refused with the notice.
 #include <gtest/gtest.h>
 
 #include "graphics/views/view_navigation.h"
 #include "mesh/mesh_carving.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
+#include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -148,6 +150,44 @@ TEST_F(MeshCarvingWindow, WithAVolumeThePanelStartsCarvingVolumesBySurfaceMeshes
     ASSERT_TRUE(chooseComboEntryByKeys(meshCarvingState().panel, itemMode, "Carve Surface Mesh by Surface Primitive"));
     ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveSurfaceByPrimitive; }, 5000));
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+}
+
+// Mode 4 chosen by keys, the cube and then the sphere round its corner taken from the
+// selection: the cube parts into the piece in the ball and the rest, adding up to 1.
+TEST_F(MeshCarvingWindow, ACubeTakenWithASphereIsCarvedIntoTwoPiecesAddingUpToIt) {
+    build({0, 0, 0}, 1, 4);
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    sphere->firstPoint = createModelPointRecord();
+    for (int k = 0; k < 3; ++k) sphere->firstPoint->coordinates[k] = 1;
+    sphere->axis[2] = 1;
+    sphere->radius1 = 0.7;
+    appendSurfacePrimitive(sphere);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-sphere");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
+    EXPECT_NEAR(a + b, 1, 1e-10);
+    EXPECT_LE(std::fmin(a, b), M_PI * 0.7 * 0.7 * 0.7 / 6);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
 }
 
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
