@@ -1,6 +1,8 @@
 // Mesh editing: smoothing, reshaping onto a primitive and crack-tip quarter points.
 #include "mesh/mesh_editing.h"
 
+#include "mesh/mesh_carving.h"
+
 #include "analysis/options/results_discard.h"
 #include "mesh/mesh_refinement.h"
 
@@ -192,9 +194,13 @@ MeshEditingState& meshEditingState() { return editingState; }
 
 void initMeshReshaping() { resetMeshReshaping(); }
 // The carving shares the intersection's settings and point list.
-void initMeshCarving() { initIntersectionAndCarvingSettings(); }
+void initMeshCarving() {
+    initIntersectionAndCarvingSettings();
+    resetMeshCarving();
+}
 void resetMeshOperation() {
     resetMeshReshaping();
+    resetMeshCarving();
     meshOperationState().booleanOperation = operationAOrB;
     meshOperationState().splittingBoundary = splittingNone;
     editingState.crackTipMarksShown = 0;

@@ -38,7 +38,7 @@ int32_t smoothingSweepCount(int32_t nodeCount);
 void smoothSurfaceMesh(SurfaceMesh* surface);
 void smoothVolumeMesh(VolumeMesh* volume);
 // The selection kinds the commands tell apart (the views' highlight kinds).
-constexpr int16_t selectingSurfaceMeshes = 2, selectingVolumeMeshes = 3;
+constexpr int16_t selectingCurves = 1, selectingSurfaceMeshes = 2, selectingVolumeMeshes = 3, selectingSurfacePrimitives = 7;
 // "Smooth": the selected surface meshes or volume meshes by the selection kind, then a redraw.
 void smoothSelectedMeshes(int16_t selectionKind);
 // After points were dragged: the surface meshes bounded by any of the curves, then the

@@ -6,6 +6,8 @@
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
+#include "mesh/mesh_carving.h"
+
 #include "mesh/element_removal.h"
 #include "mesh/mesh_deformation.h"
 
@@ -88,7 +90,7 @@ enum MeshMenuPosition : int16_t {
     itemExtrudeSurface = 8, itemExtrudeToCurve = 9, itemTranslateSurface = 10, itemRevolveSurface = 11,
     itemTwistSurface = 12, itemBoxEdges = 14, itemPrismEdges = 15, itemTetraEdges = 16, itemExtrudeVolume = 17,
     itemTranslateVolume = 19, itemRevolveVolume = 20, itemTwistVolume = 21, itemSurfAndEdges = 22,
-    itemIntersect = 24, itemOperate = 26, itemDeform = 27, itemIdentifyExistingNodes = 31
+    itemIntersect = 24, itemCarve = 25, itemOperate = 26, itemDeform = 27, itemIdentifyExistingNodes = 31
 };
 
 // Panel items.
@@ -951,6 +953,7 @@ void handleMeshMenu(int16_t position) {
     case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
     case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
     case itemExtrudeToCurve: openExtrudeToCurvePanel(); break;
+    case itemCarve: openMeshCarvingPanel(); break;
     case itemOperate: openMeshOperationPanel(); break;
     case itemDeform: openMeshDeformationWindow(); break;
     case itemAutoSurface:
@@ -1090,7 +1093,6 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
     finishCommandExit();
     closePanel(findMeshCommandPanel(panelCode), newCode);
 }
-void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
 
 void registerMeshCommandExits() {
     registerCommandExit(commandEdgeToCurve, commandEdgeToCurve, closeEdgeToCurvePanel);

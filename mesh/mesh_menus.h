@@ -23,7 +23,6 @@ void separateSelectedObjects(SeparationKind kind);
 // Exit routines, given the code of the command that replaces them. The mesh
 // command panels (codes -2401 and -250 to -221) each have one, addressed by code.
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode);
-void closeMeshCarvingPanel(int16_t newCode);
 
 // The messages of a mesh tool panel of its own window (not one of the command panels
 // above): Escape, the close box and Close end the command, every other control goes to

@@ -5,10 +5,12 @@
 #include "mesh/mesh_operation.h"
 
 #include "geometry/curve_intersection.h"
+#include "geometry/vector_math.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/surface_under_mesh.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -473,6 +475,7 @@ struct CurvedTriangle {
 
 struct CurvedSurface {
     std::vector<CurvedTriangle> triangles;
+    std::vector<SurfaceUnderMesh> under[2];   // the smooth surfaces of each operand's boundary, where known
     double cell = 0;
     std::map<std::array<int64_t, 3>, std::vector<size_t>> cells;
 
@@ -501,6 +504,11 @@ CurvedSurface curvedSurfaceOf(const VolumeMesh* a, const VolumeMesh* b) {
                 for (int i = 0; i < 3; ++i) sides += c.high[i] - c.low[i];
                 surface.triangles.push_back(c);
             }
+    for (int operand = 0; operand < 2; ++operand)
+        for (const SurfaceMesh* s : surfacesOf(operand == 0 ? a : b)) {
+            const SurfaceUnderMesh under = findSurfaceUnderMesh(s);
+            if (under.isCurved()) surface.under[operand].push_back(under);
+        }
     if (surface.triangles.empty()) return surface;
     surface.cell = std::fmax(1e-12, sides / (3.0 * (double)surface.triangles.size()));
     for (size_t t = 0; t < surface.triangles.size(); ++t) {
@@ -555,10 +563,25 @@ void pointOfCurvedTriangle(const CurvedTriangle& c, const double* l, double* on)
     }
 }
 
+// The one of the smooth surfaces nearest x, within a hundredth of its size; none else.
+const SurfaceUnderMesh* nearestSmoothSurface(const std::vector<SurfaceUnderMesh>& surfaces, const double* x) {
+    const SurfaceUnderMesh* best = nullptr;
+    double nearest = 1e300;
+    for (const SurfaceUnderMesh& s : surfaces) {
+        double on[3] = {x[0], x[1], x[2]};
+        placeOnSurfaceUnderMesh(on, s);
+        const double d = computeDistance(on, x);
+        if (d <= 0.01 * s.size && d < nearest) nearest = d, best = &s;
+    }
+    return best;
+}
+
 // Each mid-side node the results' boundary triangles were given anew goes from the
 // straight middle of its edge onto the curved surface of the operand the triangles came
-// from, over the point of its facets nearest the middle; an edge between pieces of the two
-// operands (along the cut line) keeps its middle.
+// from: the smooth surface under its boundary where that is known, else its quadratic
+// triangle over the point of its facets nearest the middle. An edge between pieces of the
+// two operands (along the cut line) takes its middle onto where their smooth surfaces
+// meet, or keeps its straight middle.
 void putNewMidSideNodesOnSurface(const CurvedSurface& surface, int32_t firstResult, const std::set<CornerPair>& own,
                                  const std::vector<SurfaceMesh*>& piecesA) {
     if (surface.triangles.empty()) return;
@@ -578,8 +601,18 @@ void putNewMidSideNodesOnSurface(const CurvedSurface& surface, int32_t firstResu
         }
     }
     for (const auto& [mid, operands] : operandsOf) {
-        if (operands == 3) continue;
+        const SurfaceUnderMesh* smooth[2] = {nearestSmoothSurface(surface.under[0], mid->coordinates),
+                                             nearestSmoothSurface(surface.under[1], mid->coordinates)};
+        if (operands == 3) {
+            if (smooth[0] && smooth[1])
+                placeWhereSurfacesMeet(mid->coordinates, *smooth[0], *smooth[1], 0.01 * std::fmin(smooth[0]->size, smooth[1]->size));
+            continue;
+        }
         const int operand = operands == 1 ? 0 : 1;
+        if (smooth[operand]) {
+            placeOnSurfaceUnderMesh(mid->coordinates, *smooth[operand]);
+            continue;
+        }
         const std::array<int64_t, 3> at = surface.cellOf(mid->coordinates);
         double best = 1e300, l[3], nearest[3] = {0, 0, 0};
         const CurvedTriangle* on = nullptr;
@@ -615,6 +648,7 @@ MeshOperationState& meshOperationState() { return operation; }
 bool runMeshOperation() {
     VolumeMesh* a = operation.operandA;
     VolumeMesh* b = operation.operandB;
+    for (int32_t& first : operation.firstResultOfRegion) first = -1;
     if (!a || !b || a == b) return false;
     if (stageTables.stageCount > 1) {
         reportNotice("Mesh operation is not allowed for a model with multiple stages.");
@@ -807,7 +841,11 @@ bool runMeshOperation() {
         assembleRegionVolumes(r1, nullptr, nullptr);
         assembleRegionVolumes(r0->isActive ? r0 : r2, r0->isActive ? r2 : nullptr, nullptr);
     } else {
-        for (RemeshRegion* r : {r0, r1, r2}) assembleRegionVolumes(r, nullptr, nullptr);
+        for (int r = 0; r < 3; ++r) {
+            if (operation.booleanOperation == operationAOrB) operation.firstResultOfRegion[r] = modelTables.volumeMeshCount;
+            assembleRegionVolumes(&regions[r], nullptr, nullptr);
+        }
+        if (operation.booleanOperation == operationAOrB) operation.firstResultOfRegion[3] = modelTables.volumeMeshCount;
     }
     for (int r = 0; r < 3; ++r) releaseRemeshRegion(&regions[r]);
     // Before any compaction frees the set-aside nodes.

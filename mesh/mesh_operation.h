@@ -27,6 +27,11 @@ struct MeshOperationState {
     // Seconds of the last run's phases: the cut, the sorting of the pieces and tetrahedra,
     // the refill of the cavities, the assembly of the results.
     double phaseSeconds[4];
+    // Of the last run that kept every region apart ("A and B" splitting of "A or B"): the
+    // volume-table positions of the results of A without B, B without A and both, the
+    // results of region r from firstResultOfRegion[r] to before firstResultOfRegion[r + 1];
+    // all -1 after other runs.
+    int32_t firstResultOfRegion[4];
 };
 MeshOperationState& meshOperationState();
 

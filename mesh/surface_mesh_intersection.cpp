@@ -141,6 +141,8 @@ struct CutWork {
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> partsMade;  // each part with the mesh it was cut from
     std::map<const SurfaceMesh*, SurfaceUnderMesh> surfaceUnder;   // of each mesh cut, as it was
+    std::set<const Curve*> tracedCurves;   // made along a boundary curve, whose straight sides they keep
+    std::set<const SurfaceMesh*> cutters;  // cut the others, stay whole and set no sizes
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
@@ -1289,7 +1291,7 @@ std::vector<double> sizesAlongChain(const MeshPair& pair, const std::vector<Cros
     for (const CrossingSegment& s : segments) {
         double side = 1e29;
         for (int m = 0; m < 2; ++m)
-            if (s.facet[m] >= 0 && s.facet[m] < (int32_t)pair.facets[m].size())
+            if (!work->cutters.count(pair.mesh[m]) && s.facet[m] >= 0 && s.facet[m] < (int32_t)pair.facets[m].size())
                 side = std::fmin(side, smallestSideOf(pair.facets[m][(size_t)s.facet[m]]));
         for (int32_t point : {s.first, s.second}) {
             auto found = at.find(point);
@@ -1624,12 +1626,24 @@ bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
 
 // The nodes the cut made go onto the surfaces the meshes stand for where the model knows
 // them: those of a cut curve onto where its two meshes' surfaces meet (left on the facets
-// when either is not known or both are planes), the others of each part onto its mesh's
-// primitive. Nodes the meshes had stay, so that Undo finds them where they were.
+// when either is not known or both are planes, and on the boundary curve a traced one
+// follows), the others of each part onto its mesh's curved surface. Nodes the meshes had stay, so that Undo finds them where they were.
 void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     const std::set<const Node*> old(before.nodes.begin(), before.nodes.end());
     std::set<const Node*> placed;
+    // A node where lines of different pairs of meshes meet (a corner of a box that a sphere
+    // cuts) lies on three surfaces or more: put onto two of them, it would leave the third.
+    std::map<const Node*, std::set<std::pair<const SurfaceMesh*, const SurfaceMesh*>>> pairsAt;
+    for (const auto& [curve, meshes] : work->cutBetween)
+        for (Node* node : nodesAlongChain(curve)) pairsAt[node].insert(meshes);
+    for (const auto& [node, pairs] : pairsAt)
+        if (pairs.size() > 1) placed.insert(node);
     for (const auto& [curve, meshes] : work->cutBetween) {
+        // A traced curve's nodes stay on the sides of the mesh it was traced from.
+        if (work->tracedCurves.count(curve)) {
+            for (Node* node : nodesAlongChain(curve)) placed.insert(node);
+            continue;
+        }
         const SurfaceUnderMesh& a = work->surfaceUnder[meshes.first];
         const SurfaceUnderMesh& b = work->surfaceUnder[meshes.second];
         const double limit = 0.01 * std::fmin(a.size, b.size);
@@ -1639,7 +1653,7 @@ void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     for (const auto& [part, parent] : work->partsMade) {
         // A flat band is made in its plane already.
         const auto found = work->surfaceUnder.find(parent);
-        if (found == work->surfaceUnder.end() || !found->second.primitive) continue;
+        if (found == work->surfaceUnder.end() || !found->second.isCurved()) continue;
         for (int32_t i = 0; i < part->nodeCount; ++i) {
             Node* node = part->nodes[i];
             if (old.count(node) || !placed.insert(node).second) continue;
@@ -2031,7 +2045,7 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
 }
 
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart, bool exactCut) {
+                                    bool noticeWhenApart, bool exactCut, const std::set<const SurfaceMesh*>& cutters) {
     SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
@@ -2047,6 +2061,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     advance();
     CutWork state;
     work = &state;
+    state.cutters = cutters;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
     for (const SurfaceMesh* mesh : meshes) state.surfaceUnder[mesh] = findSurfaceUnderMesh(mesh);
@@ -2099,7 +2114,11 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         // Each traced boundary curve gives curves of its own.
         std::map<int32_t, std::vector<CrossingSegment>> byTrace;
         for (const CrossingSegment& segment : pair.segments) byTrace[segment.trace].push_back(segment);
-        for (const auto& [trace, segments] : byTrace) makeCurvesOfSegments(segments, made, chains);
+        for (const auto& [trace, segments] : byTrace) {
+            const size_t first = made.size();
+            makeCurvesOfSegments(segments, made, chains);
+            if (trace != 0) state.tracedCurves.insert(made.begin() + (std::ptrdiff_t)first, made.end());
+        }
         // Every point of a crossing line is a node of both meshes: the curve is divided there.
         for (size_t c = 0; c < made.size(); ++c) {
             std::vector<Node*> nodes;
@@ -2114,7 +2133,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         for (const CrossingSegment& segment : pair.segments)
             if (segment.trace != 0) state.traced.insert(pair.mesh[0]), state.traced.insert(pair.mesh[1]);
     for (SurfaceMesh* mesh : meshes) {
-        if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
+        if (curvesOf.count(mesh) && !cutters.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
         advance();
     }
     // A band that cannot be meshed anew leaves the meshes as they were before the cut.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <set>
 #include <vector>
 
 struct Curve;
@@ -41,8 +42,11 @@ struct SurfaceMeshCut {
     bool stepHeld = false;
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> parts;  // each part in the table with the mesh it came from
 };
+// The cutters among the meshes cut the others and stay whole: their facets set no sizes
+// of the new curves (the carving tools made for the cut).
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart = true, bool exactCut = false);
+                                    bool noticeWhenApart = true, bool exactCut = false,
+                                    const std::set<const SurfaceMesh*>& cutters = {});
 
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.

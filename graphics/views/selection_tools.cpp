@@ -54,6 +54,7 @@
 #include "graphics/views/views.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/mesh_carving.h"
 #include "mesh/mesh_operation.h"
 #include "mesh/primitive_region_mesher.h"
 #include "attributes/records/property_set_records.h"
@@ -199,6 +200,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
     refreshMeshOperationPanel();
+    refreshMeshCarvingPanel(pickState.highlightKind);
     routePickToBoundaryWindow();
 }
 
@@ -444,6 +446,7 @@ void selectAllPrimitives() {
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
     refreshMeshOperationPanel();
+    refreshMeshCarvingPanel(pickState.highlightKind);
 }
 
 void selectAllSurfaces() {
@@ -904,6 +907,7 @@ void handlePrimitiveSelectionClick() {
     routePickToMeshCommand();
     updateMeshReshapingSelection(pickState.highlightKind);
     refreshMeshOperationPanel();
+    refreshMeshCarvingPanel(pickState.highlightKind);
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

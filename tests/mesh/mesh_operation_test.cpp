@@ -556,9 +556,10 @@ TEST_F(MeshOperation, CrossingSphereSurfacesHaveTheirCurvedBandsMeshedAnewAndClo
     }
 }
 
-// The spheres in the model as primitives: the nodes the cut makes go onto them, those of
-// the cut line onto both (the circle where they meet), the others of each band onto its
-// own sphere, to 1e-9, where they had stayed on the old facets. The parts close up again,
+// The spheres in the model as primitives, or drawn without (each then the one quadric
+// through its mesh's nodes): the nodes the cut makes go onto them, those of the cut line
+// onto both (the circle where they meet), the others of each band onto its own sphere,
+// to 1e-9, where they had stayed on the old facets. The parts close up again,
 // every side once each way; each sphere's parts now bound a polyhedron inscribed in the
 // ball, so they enclose at most 4 pi / 3, and at least the faceted ball less 0.2 % of it
 // (the band's triangles along the line are a little longer than the old ones: 0.12 % at
@@ -568,8 +569,10 @@ TEST_F(MeshOperation, CrossingSphereSurfacesOnSpherePrimitivesHaveTheirNewNodesO
     auto offSphere = [&](const double* x, int s) {
         return std::fabs(std::hypot(x[0] - centres[s][0], x[1] - centres[s][1], x[2] - centres[s][2]) - 1);
     };
-    for (int level : {2, 3}) {
+    for (int level : {2, 3})
+    for (bool onPrimitives : {true, false}) {
         SCOPED_TRACE(level);
+        SCOPED_TRACE(onPrimitives ? "on primitives" : "without primitives");
         TearDown();
         SetUp();
         SurfaceMesh* spheres[2];
@@ -577,7 +580,7 @@ TEST_F(MeshOperation, CrossingSphereSurfacesOnSpherePrimitivesHaveTheirNewNodesO
         for (int s = 0; s < 2; ++s) {
             spheres[s] = sphereSurface(centres[s], level);
             faceted[s] = enclosedVolume({spheres[s]}, centres[s]);
-            addSpherePrimitive(centres[s], 1);
+            if (onPrimitives) addSpherePrimitive(centres[s], 1);
         }
         std::set<const Node*> had;
         for (SurfaceMesh* m : spheres) had.insert(m->nodes, m->nodes + m->nodeCount);
@@ -608,14 +611,8 @@ TEST_F(MeshOperation, CrossingSphereSurfacesOnSpherePrimitivesHaveTheirNewNodesO
     }
 }
 
-// The spheres made quadratic, their boundary mid-side nodes put on the unit spheres: the
-// operation works on the corners, so the results count as sets by their corners as the
-// linear spheres do, and lie within the lens and the union of the balls by what the
-// facets miss. Each result's boundary closes, every side used once each way; its
-// mid-side nodes that the operands had stay on the spheres, and those made anew lie on
-// the operand's curved triangle over the edge's middle (the quadratic map there), off the
-// straight middle, but for edges along the cut line, which both surfaces hold.
-// The operands' spheres in the model as primitives: "A or B" of two 320-triangle balls
+// The operands' spheres in the model as primitives, or not (each then the quadric through
+// its surface's nodes): "A or B" of two 320-triangle balls
 // keeps every boundary node on one of the spheres to 1e-9 (the cut line's on both), so
 // its boundary is inscribed in the union of the balls: closed, every side once each way,
 // and at most 2 (4 pi / 3) - lens, lens = pi (4 + d) (2 - d)^2 / 12; at least that less
@@ -626,10 +623,15 @@ TEST_F(CrossingSpheresOnPrimitives, AOrBKeepsEveryBoundaryNodeOnASphere) {
     const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
     const double d = std::sqrt(0.5 * 0.5 + 0.4 * 0.4 + 0.3 * 0.3);
     const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
+    for (bool onPrimitives : {true, false}) {
+    SCOPED_TRACE(onPrimitives ? "on primitives" : "without primitives");
+    TearDown();
+    SetUp();
     VolumeMesh* operands[2] = {sphere(centres[0], 2), sphere(centres[1], 2)};
     ASSERT_TRUE(operands[0] && operands[1]);
     const double missed = 2 * ball - tetrahedraVolume(operands[0]) - tetrahedraVolume(operands[1]);
-    for (const auto& c : centres) addSpherePrimitive(c, 1);
+    if (onPrimitives)
+        for (const auto& c : centres) addSpherePrimitive(c, 1);
     meshOperationState().operandA = operands[0], meshOperationState().operandB = operands[1];
     meshOperationState().booleanOperation = operationAOrB;
     ReportRecorder recorder;
@@ -651,15 +653,20 @@ TEST_F(CrossingSpheresOnPrimitives, AOrBKeepsEveryBoundaryNodeOnASphere) {
     EXPECT_LE(volume, 2 * ball - lens + 1e-12);
     EXPECT_GE(volume, 2 * ball - lens - missed);
     std::printf("A or B %.6f in [%.6f, %.6f]\n", volume, 2 * ball - lens - missed, 2 * ball - lens);
+    }
 }
 
+// The spheres made quadratic, their boundary mid-side nodes put on the unit spheres: the
+// operation works on the corners, so the results count as sets by their corners as the
+// linear spheres do, and lie within the lens and the union of the balls by what the
+// facets miss. Each result's boundary closes, every side used once each way. Each
+// operand's boundary is the sphere through its nodes, so every boundary node of a result
+// lies on a sphere to 1e-9: the corners the cut made, the mid-side nodes the operands had
+// and those made anew (from the straight middle of their edge, which misses the sphere by
+// far more); those along the cut line on both, the circle where the spheres meet.
 class QuadraticCrossingSpheres : public CrossingSpheres {};
 
-TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) {
-    struct Curved {
-        double x[6][3];
-        int operand;
-    };
+TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsSpheres) {
     const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
     const double d = std::sqrt(0.5 * 0.5 + 0.4 * 0.4 + 0.3 * 0.3);
     const double lens = M_PI * (4 + d) * (2 - d) * (2 - d) / 12, ball = 4 * M_PI / 3;
@@ -667,39 +674,6 @@ TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) 
         double r = 0;
         for (int i = 0; i < 3; ++i) r += (x[i] - centres[operand][i]) * (x[i] - centres[operand][i]);
         return std::fabs(std::sqrt(r) - 1);
-    };
-    // The quadratic map of c at the point of its flat facet nearest x (the foot on its plane
-    // when inside, else the nearest point of its sides); the squared distance to that point.
-    auto nearest = [](const Curved& c, const double* x, double* on) {
-        auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
-        const double* P[3] = {c.x[0], c.x[2], c.x[4]};
-        double u[3], v[3], w[3];
-        for (int i = 0; i < 3; ++i) u[i] = P[1][i] - P[0][i], v[i] = P[2][i] - P[0][i], w[i] = x[i] - P[0][i];
-        const double det = dot(u, u) * dot(v, v) - dot(u, v) * dot(u, v);
-        double l[3];
-        l[1] = (dot(v, v) * dot(w, u) - dot(u, v) * dot(w, v)) / det, l[2] = (dot(u, u) * dot(w, v) - dot(u, v) * dot(w, u)) / det;
-        l[0] = 1 - l[1] - l[2];
-        if (l[0] < 0 || l[1] < 0 || l[2] < 0) {
-            double best = 1e300;
-            for (int k = 0; k < 3; ++k) {
-                const double* p = P[k];
-                const double* q = P[(k + 1) % 3];
-                double pq[3], px[3];
-                for (int i = 0; i < 3; ++i) pq[i] = q[i] - p[i], px[i] = x[i] - p[i];
-                const double t = std::clamp(dot(px, pq) / dot(pq, pq), 0.0, 1.0);
-                double d = 0;
-                for (int i = 0; i < 3; ++i) d += (p[i] + t * pq[i] - x[i]) * (p[i] + t * pq[i] - x[i]);
-                if (d < best) best = d, l[k] = 1 - t, l[(k + 1) % 3] = t, l[(k + 2) % 3] = 0;
-            }
-        }
-        double foot[3], squared = 0;
-        for (int i = 0; i < 3; ++i) foot[i] = l[0] * P[0][i] + l[1] * P[1][i] + l[2] * P[2][i], squared += (foot[i] - x[i]) * (foot[i] - x[i]);
-        const double n[6] = {l[0] * (2 * l[0] - 1), 4 * l[0] * l[1], l[1] * (2 * l[1] - 1), 4 * l[1] * l[2], l[2] * (2 * l[2] - 1), 4 * l[2] * l[0]};
-        for (int i = 0; i < 3; ++i) {
-            on[i] = 0;
-            for (int k = 0; k < 6; ++k) on[i] += n[k] * c.x[k][i];
-        }
-        return squared;
     };
     static const int corners[4] = {0, 2, 4, 9};
     static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
@@ -714,37 +688,19 @@ TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) 
         volumeA = tetrahedraVolume(operands[0]), volumeB = tetrahedraVolume(operands[1]);
         makeAllElementsQuadratic();
         std::set<const Node*> ownMids;
-        std::map<const Node*, int> operandOf;
-        std::vector<Curved> curved;
-        for (int o = 0; o < 2; ++o) {
-            std::set<const Node*> midsOfTetrahedra;
-            for (int32_t e = 0; e < operands[o]->elementCount; ++e) {
-                ASSERT_EQ(operands[o]->elements[e]->nodeCount, 10);
-                for (int k = 0; k < 10; ++k) midsOfTetrahedra.insert(operands[o]->elements[e]->nodes[k]);
-            }
+        for (int o = 0; o < 2; ++o)
             for (int16_t s = 0; s < operands[o]->surfaceCount; ++s)
                 for (int32_t e = 0; e < operands[o]->surfaces[s]->elementCount; ++e) {
                     Element* t = operands[o]->surfaces[s]->elements[e];
                     ASSERT_EQ(t->nodeCount, 6);
                     for (const auto& m : triangleMids) {
                         Node* mid = t->nodes[m[0]];
-                        ASSERT_TRUE(midsOfTetrahedra.count(mid));
                         if (!ownMids.insert(mid).second) continue;
-                        operandOf[mid] = o;
                         double r = 0;
                         for (int i = 0; i < 3; ++i) r += (mid->coordinates[i] - centres[o][i]) * (mid->coordinates[i] - centres[o][i]);
                         for (int i = 0; i < 3; ++i) mid->coordinates[i] = centres[o][i] + (mid->coordinates[i] - centres[o][i]) / std::sqrt(r);
                     }
                 }
-            for (int16_t s = 0; s < operands[o]->surfaceCount; ++s)
-                for (int32_t e = 0; e < operands[o]->surfaces[s]->elementCount; ++e) {
-                    Curved c{};
-                    c.operand = o;
-                    for (int k = 0; k < 6; ++k)
-                        for (int i = 0; i < 3; ++i) c.x[k][i] = operands[o]->surfaces[s]->elements[e]->nodes[k]->coordinates[i];
-                    curved.push_back(c);
-                }
-        }
         meshOperationState().operandA = operands[0], meshOperationState().operandB = operands[1];
         meshOperationState().booleanOperation = operation;
         ReportRecorder recorder;
@@ -774,62 +730,43 @@ TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) 
             if (count == 1) open.insert(face);
         }
         std::map<std::pair<const Node*, const Node*>, int> sides;
-        int moved = 0, ownKept = 0;
-        double worstOwn = 0, worstNew = 0, newOffSphere = 0, middleOffSphere = 0;
+        int ownKept = 0, madeAnew = 0, alongTheCut = 0;
+        double worstCorner = 0, worstOwn = 0, worstNew = 0, worstOnBoth = 0, middleOffSphere = 0;
         std::set<const Node*> seen;
-        // Each boundary triangle's operand: the one whose facets hold its three corners
-        // (both for one between two cut points).
-        auto onFacetsOf = [&](const double* x, int o) {
-            double on[3], best = 1e300;
-            for (const Curved& c : curved)
-                if (c.operand == o) best = std::fmin(best, nearest(c, x, on));
-            return std::sqrt(best) <= 1e-9;
-        };
-        std::map<const Node*, int> operandsOfEdge;
-        for (int16_t s = 0; s < v->surfaceCount; ++s)
-            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
-                const Element* tri = v->surfaces[s]->elements[e];
-                int operands = 0;
-                for (int o = 0; o < 2; ++o)
-                    if (onFacetsOf(tri->nodes[0]->coordinates, o) && onFacetsOf(tri->nodes[2]->coordinates, o) &&
-                        onFacetsOf(tri->nodes[4]->coordinates, o))
-                        operands |= 1 << o;
-                for (const auto& m : triangleMids) operandsOfEdge[tri->nodes[m[0]]] |= operands;
-            }
+        // The spheres a node lies on, as bits.
+        auto spheresOf = [&](const double* x) { return (offSphere(x, 0) <= 1e-9 ? 1 : 0) | (offSphere(x, 1) <= 1e-9 ? 2 : 0); };
         for (int16_t s = 0; s < v->surfaceCount; ++s)
             for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
                 const Element* tri = v->surfaces[s]->elements[e];
                 ASSERT_EQ(tri->nodeCount, 6);
                 triangles.insert(faceKey(tri->nodes[0], tri->nodes[2], tri->nodes[4]));
-                for (int k = 0; k < 3; ++k) ++sides[{tri->nodes[2 * k], tri->nodes[(2 * k + 2) % 6]}];
+                for (int k = 0; k < 3; ++k) {
+                    ++sides[{tri->nodes[2 * k], tri->nodes[(2 * k + 2) % 6]}];
+                    const double* x = tri->nodes[2 * k]->coordinates;
+                    worstCorner = std::fmax(worstCorner, std::fmin(offSphere(x, 0), offSphere(x, 1)));
+                }
                 for (const auto& m : triangleMids) {
                     const Node* mid = tri->nodes[m[0]];
                     if (!seen.insert(mid).second) continue;
+                    const int on = spheresOf(tri->nodes[m[1]]->coordinates) & spheresOf(tri->nodes[m[2]]->coordinates);
+                    ASSERT_NE(on, 0);
+                    const int o = on == 2 ? 1 : 0;
                     if (ownMids.count(mid)) {
                         ++ownKept;
-                        worstOwn = std::fmax(worstOwn, offSphere(mid->coordinates, operandOf[mid]));
+                        worstOwn = std::fmax(worstOwn, offSphere(mid->coordinates, o));
                         continue;
                     }
-                    double middle[3], on[3], expected[3];
+                    double middle[3];
                     for (int i = 0; i < 3; ++i) middle[i] = 0.5 * (tri->nodes[m[1]]->coordinates[i] + tri->nodes[m[2]]->coordinates[i]);
-                    const int operands = operandsOfEdge[mid];
-                    ASSERT_NE(operands, 0);
-                    if (operands == 3) {
-                        for (int i = 0; i < 3; ++i) EXPECT_NEAR(mid->coordinates[i], middle[i], 1e-12);
+                    middleOffSphere = std::fmax(middleOffSphere, offSphere(middle, o));
+                    // An edge whose corners both lie on the circle may still be an edge of one sphere.
+                    if (on == 3 && spheresOf(mid->coordinates) == 3) {
+                        ++alongTheCut;
+                        worstOnBoth = std::fmax(worstOnBoth, std::fmax(offSphere(mid->coordinates, 0), offSphere(mid->coordinates, 1)));
                         continue;
                     }
-                    ++moved;
-                    double best = 1e300;
-                    for (const Curved& c : curved) {
-                        if (c.operand != operands - 1) continue;
-                        const double d = nearest(c, middle, on);
-                        if (d < best) best = d, std::copy(on, on + 3, expected);
-                    }
-                    double off = 0;
-                    for (int i = 0; i < 3; ++i) off = std::fmax(off, std::fabs(mid->coordinates[i] - expected[i]));
-                    worstNew = std::fmax(worstNew, off);
-                    newOffSphere = std::fmax(newOffSphere, offSphere(mid->coordinates, operands - 1));
-                    middleOffSphere = std::fmax(middleOffSphere, offSphere(middle, operands - 1));
+                    ++madeAnew;
+                    worstNew = std::fmax(worstNew, std::fmin(offSphere(mid->coordinates, 0), offSphere(mid->coordinates, 1)));
                 }
             }
         EXPECT_EQ(open, triangles);
@@ -837,20 +774,22 @@ TEST_F(QuadraticCrossingSpheres, NewMidSideNodesLieOnTheOperandsCurvedSurfaces) 
         for (const auto& [side, count] : sides) unpaired += count != 1 || !sides.count({side.second, side.first}) || sides.at({side.second, side.first}) != 1;
         EXPECT_EQ(unpaired, 0);
         EXPECT_GT(ownKept, 0);
-        EXPECT_GT(moved, 0);
+        EXPECT_GT(madeAnew, 0);
+        EXPECT_GT(alongTheCut, 0);
+        EXPECT_LE(worstCorner, 1e-9);
         EXPECT_LE(worstOwn, 1e-9);
         EXPECT_LE(worstNew, 1e-9);
-        // The curved triangles miss the sphere by far less than their chords do.
-        EXPECT_LE(newOffSphere, 0.01 * middleOffSphere);
-        std::printf("operation %d: %d own mid-side nodes, %d made anew: off the sphere at most %.3g, their straight middles %.3g\n",
-                    operation, ownKept, moved, newOffSphere, middleOffSphere);
+        EXPECT_LE(worstOnBoth, 1e-9);
+        EXPECT_GT(middleOffSphere, 1e-4);
+        std::printf("operation %d: %d own mid-side nodes, %d made anew, %d along the cut; straight middles off by %.3g\n", operation,
+                    ownKept, madeAnew, alongTheCut, middleOffSphere);
     }
-    // A as its band was meshed anew: its new nodes lie on the faceted (convex) ball, so it
-    // holds no more than the ball did, and within 1 % of it.
+    // Every corner of A meshed anew lies on its sphere: A holds no more than the ball, and
+    // within 1 % of the faceted ball.
     const double remeshedA = found[operationANotB] + found[operationAAndB];
-    EXPECT_LE(remeshedA, volumeA + 1e-12);
+    EXPECT_LE(remeshedA, ball + 1e-12);
     EXPECT_GE(remeshedA, 0.99 * volumeA);
-    EXPECT_LE(found[operationAOrB], volumeA + volumeB - found[operationAAndB] + 1e-12);
+    EXPECT_LE(found[operationAOrB], volumeA + volumeB - found[operationAAndB] + 1e-9);
     EXPECT_GE(found[operationAOrB], 0.99 * (volumeA + volumeB - found[operationAAndB]));
     const double missed = (ball - volumeA) + (ball - volumeB);
     EXPECT_LE(found[operationAAndB], lens + 1e-12);

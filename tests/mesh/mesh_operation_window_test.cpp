@@ -228,8 +228,8 @@ TEST_F(MeshOperationWindow, ANotBOfTwoQuadraticCubesStaysQuadratic) {
 // mid-side nodes put on the spheres, picked by clicks: "A or B" gives one closed volume
 // of ten-node tetrahedra whose boundary sides each bound two triangles, once each way. Its
 // boundary's mid-side nodes on edges of one sphere (a corner on it) lie on that sphere to
-// 1e-9 where the edge was the operand's own, and those made anew far nearer it than their
-// straight middles (on the operand's curved triangles).
+// 1e-9, the operand's own and those made anew (the sphere is the one quadric through the
+// operand's boundary nodes), where their straight middles miss it.
 TEST_F(MeshOperationWindow, AOrBOfTwoQuadraticSpheresKeepsItsMidSideNodesOnTheSpheres) {
     static const std::array<double, 3> centres[2] = {{0, 0, 0}, {0.5, 0.4, 0.3}};
     static VolumeMesh* operands[2];
@@ -310,9 +310,10 @@ TEST_F(MeshOperationWindow, AOrBOfTwoQuadraticSpheresKeepsItsMidSideNodesOnTheSp
             for (int k = 0; k < 3; ++k) ++sides[{t->nodes[2 * k], t->nodes[(2 * k + 2) % 6]}];
             for (const auto& m : mids) {
                 const Node* mid = t->nodes[m[0]];
+                // The sphere both corners lie on (the first, for an edge along the cut line).
                 int o = -1;
-                for (int c = 0; c < 2 && o < 0; ++c)
-                    if (offSphere(t->nodes[m[1]]->coordinates, c) <= 1e-12 || offSphere(t->nodes[m[2]]->coordinates, c) <= 1e-12) o = c;
+                for (int c = 1; c >= 0; --c)
+                    if (offSphere(t->nodes[m[1]]->coordinates, c) <= 1e-9 && offSphere(t->nodes[m[2]]->coordinates, c) <= 1e-9) o = c;
                 if (o < 0 || !seen.insert(mid).second) continue;
                 if (own.count(mid)) {
                     ++ownOn, worstOwn = std::fmax(worstOwn, offSphere(mid->coordinates, o));
@@ -330,7 +331,8 @@ TEST_F(MeshOperationWindow, AOrBOfTwoQuadraticSpheresKeepsItsMidSideNodesOnTheSp
     EXPECT_GT(ownOn, 0);
     EXPECT_GT(madeAnew, 0);
     EXPECT_LE(worstOwn, 1e-9);
-    EXPECT_LE(worstNew, 0.01 * worstMiddle);
+    EXPECT_LE(worstNew, 1e-9);
+    EXPECT_GT(worstMiddle, 1e-4);
 }
 
 // Cubes with faces in common, B offset by (0.5, 0, 0): each operation picked by its radio

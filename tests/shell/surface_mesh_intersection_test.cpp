@@ -1505,12 +1505,13 @@ TEST_F(SurfaceMeshIntersection, CrossingSpheresAreCutAndTheirCurvedBandsMeshedAn
     }
 }
 
-// The same two spheres with their spheres in the model as primitives: the cut from the
-// panel puts the nodes it makes onto them (those of the cut line onto both), so every node
-// of each part lies on its sphere to 1e-9; each sphere's parts close up, every side once
-// each way, and bound a polyhedron inscribed in the ball: at most 4 pi / 3, and at least
-// the faceted ball less 0.2 %.
-TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNodesOnTheSpheres) {
+// The same two spheres, with their spheres in the model as primitives or drawn without
+// (the sphere then the one quadric through the mesh's nodes): the cut from the panel puts
+// the nodes it makes onto them (those of the cut line onto both), so every node of each
+// part lies on its sphere to 1e-9; each sphere's parts close up, every side once each
+// way, and bound a polyhedron inscribed in the ball: at most 4 pi / 3, and at least the
+// faceted ball less 0.2 %.
+void cutCrossingSpheresFromThePanel(bool onPrimitives, const char* shot) {
     const std::array<Point, 2> centres = {Point{0, 0, 0}, Point{0.5, 0.4, 0.3}};
     std::array<std::set<const Node*>, 2> own;
     std::array<double, 2> faceted = {0, 0};
@@ -1538,6 +1539,7 @@ TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNod
         SurfaceMesh* mesh = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
         ASSERT_NE(mesh, nullptr);
         for (int32_t e = 0; e < mesh->elementCount; ++e) faceted[s] += volumeSeenFrom(mesh->elements[e], c);
+        if (!onPrimitives) continue;
         SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
         sphere->kind = primitiveSphere;
         sphere->firstPoint = createModelPointRecord();
@@ -1546,7 +1548,7 @@ TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNod
         sphere->radius1 = 1;
         appendSurfacePrimitive(sphere);
     }
-    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-crossing-spheres-on-primitives"));
+    ASSERT_TRUE(intersectAllFromPanel(4, shot));
     for (size_t s = 0; s < 2; ++s) {
         const Point& c = centres[s];
         std::map<std::pair<const Node*, const Node*>, int> sides;
@@ -1579,6 +1581,14 @@ TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNod
         EXPECT_LE(std::fabs(enclosed), 4 * M_PI / 3 + 1e-12);
         EXPECT_GE(std::fabs(enclosed), 0.998 * std::fabs(faceted[s]));
     }
+}
+
+TEST_F(SurfaceMeshIntersection, CrossingSpheresOnSpherePrimitivesKeepTheirNewNodesOnTheSpheres) {
+    cutCrossingSpheresFromThePanel(true, "intersect-crossing-spheres-on-primitives");
+}
+
+TEST_F(SurfaceMeshIntersection, CrossingSpheresDrawnWithoutPrimitivesKeepTheirNewNodesOnTheSpheres) {
+    cutCrossingSpheresFromThePanel(false, "intersect-crossing-spheres-without-primitives");
 }
 
 // A boundary curve of A that runs between its elements, along y = 2, parts nothing: the
@@ -1635,15 +1645,17 @@ TEST_F(SurfaceMeshIntersection, ASingleStageListsThePartsAndTheNewLineAfterTheCu
 }
 
 // A flat plate at z = 0.7 through a half cylinder of radius 1 standing on z = 0, the
-// cylinder in the model as a primitive: the nodes of the cut line go onto where the two
-// meet, the circle x^2 + y^2 = 1 at z = 0.7 (the plane taken last, exactly); the
-// cylinder's parts keep every node on it to 1e-9, and the plate's parts, every node in
-// its plane, cover its 4 x 4 square: area 16 to 1e-12.
-TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLineOnTheCircle) {
+// cylinder in the model as a primitive or drawn without (the quadric through the tube's
+// nodes then): the nodes of the cut line go onto where the two meet, the circle
+// x^2 + y^2 = 1 at z = 0.7 (the plane taken last, exactly); the cylinder's parts keep
+// every node on it to 1e-9, and the plate's parts, every node in its plane, cover its
+// 4 x 4 square: area 16 to 1e-12.
+void cutATubeByAPlate(bool onPrimitive) {
     SurfaceMesh* plate = gridMesh([](double u, double v) { return Point{u, v, 0.7}; }, -2, 2, 4, -2, 2, 4);
     SurfaceMesh* tube = gridMesh([](double u, double v) { return Point{std::cos(u), std::sin(u), v}; }, 0, M_PI, 8, 0, 2, 4);
     ASSERT_NE(plate, nullptr);
     ASSERT_NE(tube, nullptr);
+    if (onPrimitive) {
     SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
     cylinder->kind = primitiveCylinder;
     cylinder->firstPoint = createModelPointRecord();
@@ -1651,6 +1663,7 @@ TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLin
     cylinder->radius1 = cylinder->radius2 = 1;
     cylinder->height = 2;
     appendSurfacePrimitive(cylinder);
+    }
     std::set<const Node*> had(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
     const SurfaceMeshCut cut = cutSurfaceMeshGroups({plate, tube}, {}, false);
     ASSERT_EQ(cut.result, 1);
@@ -1678,3 +1691,7 @@ TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLin
     EXPECT_NEAR(plateArea, 16, 1e-12);
     forgetMeshSteps();
 }
+
+TEST_F(SurfaceMeshIntersection, APlateThroughACylinderOnItsPrimitiveHasItsCutLineOnTheCircle) { cutATubeByAPlate(true); }
+
+TEST_F(SurfaceMeshIntersection, APlateThroughACylinderDrawnWithoutAPrimitiveHasItsCutLineOnTheCircle) { cutATubeByAPlate(false); }

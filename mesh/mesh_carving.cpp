@@ -1,0 +1,874 @@
+// The "Mesh Carving" panel and the carvings of surface meshes. A tool is carried into the
+// cut of surface meshes as a surface of its own that cuts the targets and stays whole: a
+// curve as a strip standing across the targets' plane on the curve's polyline, so that the
+// strip meets the plane on that polyline; a primitive as a grid of triangles whose nodes
+// lie on it, so that the cut line's nodes go where the target's surface meets the primitive.
+// The tool surfaces leave the model again after the cut.
+#include "mesh/mesh_carving.h"
+
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_intersection.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
+#include "mesh/icosphere.h"
+#include "mesh/mesh_editing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/mesh_operation.h"
+#include "mesh/surface_mesh_intersection.h"
+#include "mesh/surface_meshing.h"
+#include "mesh/volume_meshing.h"
+#include "model/analysis_kind.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "platform/reporting.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+MeshCarvingState carving{carveVolumeBySurface, 0, 0, {}, {}, {}, {}, 1, nullptr, toolNone, 0, 0, 0, 0};
+
+using Point = std::array<double, 3>;
+
+// ---- The tools as surfaces ----------------------------------------------------------------
+
+// The polyline of a curve chain, segment by segment, as it is drawn.
+std::vector<Point> polylineOf(const Curve* curve) {
+    std::vector<Point> points;
+    for (const Curve* s = curve; s; s = s->next) {
+        tessellateCurve(s);
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) {
+            const Point p = {CurvePointBuffer.points[i][0], CurvePointBuffer.points[i][1], CurvePointBuffer.points[i][2]};
+            if (!points.empty() && p == points.back()) continue;
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+// New nodes of tool surfaces, points within 1e-9 of the extent one node (a primitive's
+// seam and poles, the sides of neighbouring parts).
+struct ToolNodes {
+    double step;
+    std::map<std::array<long long, 3>, Node*> at;
+    Node* nodeAt(const Point& p) {
+        Node*& n = at[{std::llround(p[0] / step), std::llround(p[1] / step), std::llround(p[2] / step)}];
+        if (!n) n = addNodeAt(p.data());
+        return n;
+    }
+};
+ToolNodes toolNodesFor(const std::vector<std::array<Point, 3>>& triangles) {
+    double extent = 0;
+    for (const auto& t : triangles)
+        for (const Point& p : t) extent = std::max({extent, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+    return {1e-9 * std::fmax(extent, 1e-300), {}};
+}
+
+// A surface mesh of the triangles (three points each) on the tool nodes, leaving out those
+// the merging made flat; none for no triangles.
+SurfaceMesh* toolSurfaceOf(const std::vector<std::array<Point, 3>>& triangles, ToolNodes& tool) {
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (const auto& t : triangles) {
+        Node* n[3] = {tool.nodeAt(t[0]), tool.nodeAt(t[1]), tool.nodeAt(t[2])};
+        if (n[0] == n[1] || n[1] == n[2] || n[2] == n[0]) continue;
+        nodes.insert(nodes.end(), n, n + 3);
+        sizes.push_back(3);
+    }
+    if (sizes.empty()) return nullptr;
+    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+}
+SurfaceMesh* toolSurfaceOf(const std::vector<std::array<Point, 3>>& triangles) {
+    ToolNodes tool = toolNodesFor(triangles);
+    return toolSurfaceOf(triangles, tool);
+}
+
+// The strip standing on the polyline across the plane of the coordinate axis, reaching
+// half a height to either side: each of its rungs is bisected by the plane.
+SurfaceMesh* stripAlong(const std::vector<Point>& polyline, int axis, double half) {
+    std::vector<std::array<Point, 3>> triangles;
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        Point low[2] = {polyline[i], polyline[i + 1]}, high[2] = {polyline[i], polyline[i + 1]};
+        for (int k = 0; k < 2; ++k) low[k][(size_t)axis] -= half, high[k][(size_t)axis] += half;
+        triangles.push_back({low[0], low[1], high[1]});
+        triangles.push_back({low[0], high[1], high[0]});
+    }
+    return toolSurfaceOf(triangles);
+}
+
+// A grid of triangles over the primitive's parameter square, its nodes on the primitive;
+// triangles that a pole or a seam makes flat are left out.
+SurfaceMesh* gridOn(const SurfacePrimitive* primitive, int32_t cells) {
+    double origin[3], frame[3][3];
+    getSurfacePrimitiveOrigin(primitive, origin);
+    getSurfacePrimitiveFrame(primitive, frame);
+    std::vector<Point> grid;
+    for (int32_t j = 0; j <= cells; ++j)
+        for (int32_t i = 0; i <= cells; ++i) {
+            Point p;
+            mapSurfacePrimitivePoint(primitive, (double)i / cells, (double)j / cells, origin, frame, p.data());
+            grid.push_back(p);
+        }
+    auto area = [](const Point& a, const Point& b, const Point& c) {
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        return std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    };
+    double largest = 0;
+    std::vector<std::array<Point, 3>> triangles;
+    for (int32_t j = 0; j < cells; ++j)
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t a = j * (cells + 1) + i;
+            const Point& p = grid[(size_t)a];
+            const Point& q = grid[(size_t)a + 1];
+            const Point& r = grid[(size_t)(a + cells + 2)];
+            const Point& s = grid[(size_t)(a + cells + 1)];
+            for (const std::array<Point, 3>& t : {std::array<Point, 3>{p, q, r}, std::array<Point, 3>{p, r, s}}) {
+                largest = std::fmax(largest, area(t[0], t[1], t[2]));
+                triangles.push_back(t);
+            }
+        }
+    std::vector<std::array<Point, 3>> kept;
+    for (const auto& t : triangles)
+        if (area(t[0], t[1], t[2]) > 1e-9 * largest) kept.push_back(t);
+    return toolSurfaceOf(kept);
+}
+
+// The length on the primitive of its middle parameter line along u (or v).
+double parameterLineLength(const SurfacePrimitive* primitive, bool alongU) {
+    double origin[3], frame[3][3], last[3] = {0, 0, 0}, length = 0;
+    getSurfacePrimitiveOrigin(primitive, origin);
+    getSurfacePrimitiveFrame(primitive, frame);
+    for (int k = 0; k <= 64; ++k) {
+        double p[3];
+        mapSurfacePrimitivePoint(primitive, alongU ? k / 64.0 : 0.5, alongU ? 0.5 : k / 64.0, origin, frame, p);
+        if (k > 0) length += std::hypot(p[0] - last[0], p[1] - last[1], p[2] - last[2]);
+        std::copy(p, p + 3, last);
+    }
+    return length;
+}
+
+// The least of the targets' elements' largest box sides.
+double leastElementSide(const std::vector<SurfaceMesh*>& targets) {
+    double least = 1e29;
+    for (const SurfaceMesh* t : targets)
+        for (int32_t e = 0; e < t->elementCount; ++e) {
+            double lo[3] = {1e29, 1e29, 1e29}, hi[3] = {-1e29, -1e29, -1e29};
+            const Element* element = t->elements[e];
+            for (int8_t n = 0; n < element->nodeCount; ++n)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::fmin(lo[k], element->nodes[n]->coordinates[k]);
+                    hi[k] = std::fmax(hi[k], element->nodes[n]->coordinates[k]);
+                }
+            least = std::fmin(least, std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
+        }
+    return least;
+}
+
+void dropToolSurfaces(const std::vector<SurfaceMesh*>& tools) {
+    for (SurfaceMesh* tool : tools)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] == tool) {
+                dropSurfaceMeshAt(i);
+                break;
+            }
+    compactNodeTable();
+}
+
+double boxDiagonalOf(const std::vector<SurfaceMesh*>& meshes) {
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (const SurfaceMesh* m : meshes)
+        for (int32_t i = 0; i < m->nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::fmin(low[k], m->nodes[i]->coordinates[k]);
+                high[k] = std::fmax(high[k], m->nodes[i]->coordinates[k]);
+            }
+    return std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+}
+
+bool hasOnlyLinearTriangles(const SurfaceMesh* mesh) {
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->nodeCount != 3 && mesh->elements[e]->nodeCount != 4) return false;
+    return true;
+}
+
+// The cut of the targets by the tool surfaces, which then leave the model; the lists are
+// emptied once the targets are cut, since they are no longer in the model.
+bool cutTargetsByTools(const std::vector<SurfaceMesh*>& targets, const std::vector<SurfaceMesh*>& tools) {
+    std::vector<SurfaceMesh*> meshes = targets;
+    meshes.insert(meshes.end(), tools.begin(), tools.end());
+    std::vector<int16_t> groups(targets.size(), 1);
+    groups.resize(meshes.size(), 2);
+    const std::set<const SurfaceMesh*> cutters(tools.begin(), tools.end());
+    const SurfaceMeshCut cut = cutSurfaceMeshGroups(meshes, groups, false, false, cutters);
+    // The tools were never the user's: no step of the cut can be taken back without them.
+    forgetSurfaceMeshIntersection();
+    dropToolSurfaces(tools);
+    if (cut.result == 0) reportNotice("The selected surface meshes do not intersect.");
+    if (cut.result <= 0) return false;
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return true;
+}
+
+std::vector<SurfaceMesh*> targetSurfaces() {
+    return std::vector<SurfaceMesh*>(carving.carvingSurfaces, carving.carvingSurfaces + carving.targetCount);
+}
+
+bool refusedForStages() {
+    if (stageTables.stageCount <= 1) return false;
+    reportNotice("Mesh carving is not allowed for a model with multiple stages.");
+    return true;
+}
+
+bool refusedForOrder(const std::vector<SurfaceMesh*>& targets) {
+    for (const SurfaceMesh* t : targets)
+        if (!hasOnlyLinearTriangles(t)) {
+            reportCommandNotAvailable("Carving of quadratic surface meshes");
+            return true;
+        }
+    return false;
+}
+
+// The coordinate axis along which the targets have no extent, or -1: the carving by curves
+// works in the plane of the other two. The curves must lie in it as the targets do, to a
+// thousandth of the least largest side of the targets' elements.
+int carvingPlaneAxis(const std::vector<SurfaceMesh*>& targets, const std::vector<Curve*>& curves) {
+    const SurfaceMesh* first = targets.front();
+    if (first->nodeCount == 0) return -1;
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
+    for (int32_t i = 0; i < first->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::fmin(low[k], first->nodes[i]->coordinates[k]);
+            high[k] = std::fmax(high[k], first->nodes[i]->coordinates[k]);
+        }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (high[k] - low[k] < high[axis] - low[axis]) axis = k;
+    if (high[axis] - low[axis] > 1e-5) return -1;
+    const double tolerance = 0.001 * leastElementSide(targets), level = first->nodes[0]->coordinates[axis];
+    for (const SurfaceMesh* t : targets)
+        for (int32_t i = 0; i < t->nodeCount; ++i)
+            if (std::fabs(t->nodes[i]->coordinates[axis] - level) > tolerance) return -1;
+    for (const Curve* c : curves)
+        for (const Point& p : polylineOf(c))
+            if (std::fabs(p[(size_t)axis] - level) > tolerance) return -1;
+    return axis;
+}
+
+}  // namespace
+
+MeshCarvingState& meshCarvingState() { return carving; }
+
+void resetMeshCarving() {
+    carving.carvingMode = carveVolumeBySurface;
+    carving.deleteCarvingSurface = 1;
+    carving.targetCount = carving.toolCount = 0;
+}
+
+bool carveSurfaceMeshesByCurves() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    const std::vector<SurfaceMesh*> targets = targetSurfaces();
+    const std::vector<Curve*> curves(carving.carvingCurves, carving.carvingCurves + carving.toolCount);
+    for (const SurfaceMesh* t : targets)
+        for (int16_t c = 0; c < t->curveCount; ++c)
+            if (std::find(curves.begin(), curves.end(), t->curves[c]) != curves.end()) {
+                reportNotice("Carving curve should not be a part of carving object surface.");
+                return false;
+            }
+    const int axis = carvingPlaneAxis(targets, curves);
+    if (axis < 0 || refusedForOrder(targets)) return false;
+    const double half = boxDiagonalOf(targets);
+    std::vector<SurfaceMesh*> strips;
+    for (const Curve* c : curves) {
+        const std::vector<Point> polyline = polylineOf(c);
+        if (SurfaceMesh* strip = polyline.size() >= 2 ? stripAlong(polyline, axis, half) : nullptr) strips.push_back(strip);
+    }
+    if (strips.empty()) {
+        reportNotice("The selected surface meshes do not intersect.");
+        return false;
+    }
+    return cutTargetsByTools(targets, strips);
+}
+
+bool carveSurfaceMeshesByPrimitives() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    const std::vector<SurfaceMesh*> targets = targetSurfaces();
+    if (refusedForOrder(targets)) return false;
+    // Facets of about the targets' element size: the cut line's nodes go onto the primitive
+    // itself afterwards, and a finer grid would only crowd the line with crossings.
+    const double size = leastElementSide(targets);
+    std::vector<SurfaceMesh*> grids;
+    for (int16_t p = 0; p < carving.toolCount; ++p) {
+        const SurfacePrimitive* primitive = carving.carvingPrimitives[p];
+        const double across = std::fmax(parameterLineLength(primitive, true), parameterLineLength(primitive, false));
+        const int32_t cells = (int32_t)std::clamp(std::ceil(across / std::fmax(size, 1e-300)), 8.0, 32.0);
+        if (SurfaceMesh* grid = gridOn(primitive, cells)) grids.push_back(grid);
+    }
+    if (grids.empty()) {
+        reportNotice("The selected surface meshes do not intersect.");
+        return false;
+    }
+    return cutTargetsByTools(targets, grids);
+}
+
+// ---- Volume meshes carved by primitives --------------------------------------------------------
+
+namespace {
+
+bool isTetrahedralVolume(const VolumeMesh* v) {
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        if (v->elements[e]->nodeCount != 4 && v->elements[e]->nodeCount != 10) return false;
+    return true;
+}
+
+// Whether the sphere passes through the volume's boundary: boundary nodes on both sides.
+bool sphereCrossesBoundary(const SurfacePrimitive* sphere, const VolumeMesh* v) {
+    double centre[3];
+    getSurfacePrimitiveOrigin(sphere, centre);
+    bool inside = false, outside = false;
+    for (int16_t s = 0; s < v->surfaceCount; ++s)
+        for (int32_t i = 0; i < v->surfaces[s]->nodeCount; ++i) {
+            const double* x = v->surfaces[s]->nodes[i]->coordinates;
+            (std::hypot(x[0] - centre[0], x[1] - centre[1], x[2] - centre[2]) < sphere->radius1 ? inside : outside) = true;
+        }
+    return inside && outside;
+}
+
+// The ball of the sphere as a tetrahedral volume whose boundary nodes lie on the sphere,
+// its triangles about the size given; none when the generator cannot mesh it. The
+// icosphere is turned off the coordinate planes, so that a target's faces through the
+// centre do not run along its sides.
+VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
+    double centre[3];
+    getSurfacePrimitiveOrigin(sphere, centre);
+    const double r = sphere->radius1;
+    // An icosphere's sides are about 1.05 r / 2^level.
+    const int level = (int)std::clamp(std::lround(std::log2(1.05 * r / std::fmax(size, 1e-300))), 1L, 4L);
+    const SphereFacets unit = unitIcosphere(level);
+    const double a = 0.3, b = 0.7;   // turns about z and then x, in radians
+    std::vector<Node*> points;
+    for (const auto& x : unit.points) {
+        const double y[3] = {std::cos(a) * x[0] - std::sin(a) * x[1], std::sin(a) * x[0] + std::cos(a) * x[1], x[2]};
+        const double z[3] = {y[0], std::cos(b) * y[1] - std::sin(b) * y[2], std::sin(b) * y[1] + std::cos(b) * y[2]};
+        const double at[3] = {centre[0] + r * z[0], centre[1] + r * z[1], centre[2] + r * z[2]};
+        points.push_back(addNodeAt(at));
+    }
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (const auto& t : unit.triangles) {
+        for (int k : t) nodes.push_back(points[(size_t)k]);
+        sizes.push_back(3);
+    }
+    SurfaceMesh* surface = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    if (!surface) return nullptr;
+    // The generator meshes the selected surfaces: the ball's alone, the selection put back after.
+    const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    ensurePickedSurfaceListCapacity(0);
+    selectionState.pickedSurfaceList[0] = surface;
+    selectionState.pickedSurfaceCount = 1;
+    const int32_t before = modelTables.volumeMeshCount;
+    const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
+    ensurePickedSurfaceListCapacity((int32_t)picked.size());
+    std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)picked.size();
+    if (made) return modelTables.volumeMeshTable[before];
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+        if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
+    return nullptr;
+}
+
+// The target split by the ball into the pieces inside and outside it: the union of the two
+// with every boundary kept, less the part of the ball outside the target.
+bool carveVolumeByBall(VolumeMesh* target, VolumeMesh* ball) {
+    MeshOperationState& op = meshOperationState();
+    const MeshOperationState kept = op;
+    op.operandA = target;
+    op.operandB = ball;
+    op.booleanOperation = operationAOrB;
+    op.splittingBoundary = splittingAAndB;
+    const bool done = runMeshOperation();
+    op.operandA = kept.operandA == target ? nullptr : kept.operandA;
+    op.operandB = kept.operandB == target ? nullptr : kept.operandB;
+    op.booleanOperation = kept.booleanOperation;
+    op.splittingBoundary = kept.splittingBoundary;
+    if (!done) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+            if (modelTables.volumeMeshTable[i] == ball) deleteVolumeMeshAt(i);
+        return false;
+    }
+    for (int32_t i = op.firstResultOfRegion[2] - 1; i >= op.firstResultOfRegion[1] && i >= 0; --i) deleteVolumeMeshAt(i);
+    return true;
+}
+
+// The winding number of the closed triangles about the point: about 1 inside, 0 outside.
+double windingAbout(const std::vector<std::array<Point, 3>>& triangles, const double* x) {
+    double sum = 0;
+    for (const auto& t : triangles) {
+        double a[3], b[3], c[3];
+        for (int k = 0; k < 3; ++k) a[k] = t[0][(size_t)k] - x[k], b[k] = t[1][(size_t)k] - x[k], c[k] = t[2][(size_t)k] - x[k];
+        const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]), lc = std::hypot(c[0], c[1], c[2]);
+        const double triple = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+        const double below = la * lb * lc + (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) * lc + (b[0] * c[0] + b[1] * c[1] + b[2] * c[2]) * la +
+                             (c[0] * a[0] + c[1] * a[1] + c[2] * a[2]) * lb;
+        sum += 2 * std::atan2(triple, below);
+    }
+    return sum / (4 * M_PI);
+}
+
+std::vector<std::array<Point, 3>> trianglesOf(const SurfaceMesh* s) {
+    std::vector<std::array<Point, 3>> triangles;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* t = s->elements[e];
+        for (int k = 1; k + 1 < t->nodeCount; ++k) {
+            std::array<Point, 3> tri;
+            for (int i = 0; i < 3; ++i) {
+                const double* x = t->nodes[i == 0 ? 0 : k + i - 1]->coordinates;
+                tri[(size_t)i] = {x[0], x[1], x[2]};
+            }
+            triangles.push_back(tri);
+        }
+    }
+    return triangles;
+}
+
+// Whether every side of the surface's elements is a side of exactly two of them.
+bool isClosedSurface(const SurfaceMesh* s) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* t = s->elements[e];
+        for (int k = 0; k < t->nodeCount; ++k) {
+            const Node* a = t->nodes[k];
+            const Node* b = t->nodes[(k + 1) % t->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    }
+    for (const auto& [side, count] : uses)
+        if (count != 2) return false;
+    return !uses.empty();
+}
+
+// Whether the closed surface passes through the volume's boundary: boundary nodes on
+// either side of it.
+bool surfaceCrossesBoundary(const std::vector<std::array<Point, 3>>& closed, const VolumeMesh* v) {
+    bool inside = false, outside = false;
+    for (int16_t s = 0; s < v->surfaceCount && !(inside && outside); ++s)
+        for (int32_t i = 0; i < v->surfaces[s]->nodeCount; ++i)
+            (std::fabs(windingAbout(closed, v->surfaces[s]->nodes[i]->coordinates)) > 0.5 ? inside : outside) = true;
+    return inside && outside;
+}
+
+// The tetrahedral volume of a copy of the closed triangles, on nodes of its own.
+VolumeMesh* volumeInside(const std::vector<std::array<Point, 3>>& closed) {
+    std::vector<SurfaceMesh*> surfaces;
+    if (SurfaceMesh* s = toolSurfaceOf(closed)) surfaces.push_back(s);
+    if (surfaces.empty()) return nullptr;
+    const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+    std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
+    const int32_t before = modelTables.volumeMeshCount;
+    const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
+    ensurePickedSurfaceListCapacity((int32_t)picked.size());
+    std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)picked.size();
+    if (made) return modelTables.volumeMeshTable[before];
+    for (SurfaceMesh* surface : surfaces)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
+    return nullptr;
+}
+
+}  // namespace
+
+bool carveVolumeMeshesBySurfaces() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
+    for (const VolumeMesh* v : targets)
+        if (!isTetrahedralVolume(v)) {
+            reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
+            return false;
+        }
+    std::vector<SurfaceMesh*> tools(carving.carvingSurfaces, carving.carvingSurfaces + carving.toolCount);
+    std::vector<std::vector<std::array<Point, 3>>> closed;
+    for (const SurfaceMesh* s : tools) {
+        if (!isClosedSurface(s)) {
+            reportCommandNotAvailable("Carving volume meshes by open surface meshes");
+            return false;
+        }
+        closed.push_back(trianglesOf(s));
+    }
+    bool anyCrossing = false;
+    for (const auto& c : closed)
+        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || surfaceCrossesBoundary(c, v);
+    if (!anyCrossing) {
+        reportNotice("The selected meshes and surface do not intersect.");
+        return false;
+    }
+    bool carved = false;
+    for (const auto& c : closed) {
+        std::vector<VolumeMesh*> next;
+        for (VolumeMesh* v : targets) {
+            if (!surfaceCrossesBoundary(c, v)) {
+                next.push_back(v);
+                continue;
+            }
+            VolumeMesh* inside = volumeInside(c);
+            if (!inside) return carved;
+            const int32_t first = modelTables.volumeMeshCount - 2;
+            if (!carveVolumeByBall(v, inside)) return carved;
+            carved = true;
+            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
+        }
+        targets = next;
+    }
+    // "Delete Carving Surface": the tools go; their pieces inside the targets bound the results.
+    if (carving.deleteCarvingSurface)
+        for (SurfaceMesh* tool : tools)
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+                if (modelTables.surfaceMeshTable[i] == tool && tool->volumeUseCount == 0) {
+                    deleteSurfaceMeshAt(i);
+                    break;
+                }
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return carved;
+}
+
+bool carveVolumeMeshesByPrimitives() {
+    if (refusedForStages()) return false;
+    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
+    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
+    for (const VolumeMesh* v : targets)
+        if (!isTetrahedralVolume(v)) {
+            reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
+            return false;
+        }
+    const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
+    for (const SurfacePrimitive* p : tools)
+        if (p->kind != primitiveSphere) {
+            reportCommandNotAvailable("Carving volume meshes by primitives other than spheres");
+            return false;
+        }
+    bool anyCrossing = false;
+    for (const SurfacePrimitive* p : tools)
+        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || sphereCrossesBoundary(p, v);
+    if (!anyCrossing) {
+        reportNotice("The selected meshes and surface do not intersect.");
+        return false;
+    }
+    bool carved = false;
+    for (const SurfacePrimitive* p : tools) {
+        // The pieces of earlier tools are carved in turn.
+        std::vector<VolumeMesh*> next;
+        for (VolumeMesh* v : targets) {
+            if (!sphereCrossesBoundary(p, v)) {
+                next.push_back(v);
+                continue;
+            }
+            std::vector<SurfaceMesh*> bounding(v->surfaces, v->surfaces + v->surfaceCount);
+            VolumeMesh* ball = ballOf(p, leastElementSide(bounding));
+            if (!ball) return carved;
+            const int32_t first = modelTables.volumeMeshCount - 2;
+            if (!carveVolumeByBall(v, ball)) return carved;
+            carved = true;
+            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
+        }
+        targets = next;
+    }
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    return carved;
+}
+
+// ---- The panel -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t carvingDialog = 557;
+constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4, itemToggle = 5, itemPrecision = 6,
+                  itemDensity = 7, itemSharpAngle = 8, itemSharpBend = 9, itemExtendRegion = 10, itemDeleteTool = 11;
+
+const DialogItemTemplate carvingItems[] = {
+    {itemMode, itemComboBox, "", 6, 4, 158, 60, 0},
+    {itemPickTargets, itemPushButton, "Select Object Mesh", 6, 22, 76, 14, 0},
+    {itemPickTools, itemPushButton, "Select Carving Tool", 88, 22, 76, 14, 0},
+    {itemCarve, itemDefaultButton, "Carve", 6, 40, 158, 16, 0},
+    {itemToggle, itemPushButton, ">", 6, 60, 12, 10, 0},
+    {12, itemStaticText, "Intersection Precision", 6, 76, 80, 10, 0},
+    {itemPrecision, itemEdit, "", 90, 74, 50, 12, 0},
+    {13, itemStaticText, "Mesh Density Factor", 6, 90, 80, 10, 0},
+    {itemDensity, itemEdit, "", 90, 88, 50, 12, 0},
+    {itemSharpBend, itemCheckBox, "Aware Sharp Bents over", 6, 104, 93, 10, 0},
+    {itemSharpAngle, itemEdit, "", 100, 102, 22, 12, 0},
+    {14, itemStaticText, "Deg", 124, 104, 16, 10, 0},
+    {itemExtendRegion, itemCheckBox, "Extend Remesh Region", 6, 118, 132, 10, 0},
+    {itemDeleteTool, itemCheckBox, "Delete Carving Surface", 6, 132, 132, 10, 0},
+};
+const DialogTemplate carvingTemplates[] = {
+    {carvingDialog, "Mesh Carving", 170, 146, DIALOG_ITEMS(carvingItems), nullptr},
+};
+DialogTemplateTable carvingTemplateTable(carvingTemplates, 1);
+
+const char* const modeTexts[4] = {"Carve Surface Mesh by Curve", "Carve Surface Mesh by Surface Primitive",
+                                  "Carve Volume Mesh by Surface Mesh", "Carve Volume Mesh by Surface Primitive"};
+
+bool targetsAreSurfaces(int16_t mode) { return mode == carveSurfaceByCurve || mode == carveSurfaceByPrimitive; }
+
+// The selection tool of the mode's targets, and of its tools.
+int16_t targetTool(int16_t mode) { return targetsAreSurfaces(mode) ? toolSelectSurfaceMesh : toolSelectVolumeMesh; }
+int16_t toolTool(int16_t mode) {
+    return mode == carveSurfaceByCurve ? toolSelectCurve : mode == carveVolumeBySurface ? toolSelectSurfaceMesh : toolSelectSurface;
+}
+
+void setEnabled(int16_t item, bool on) {
+    if (on) enableDialogItem(carving.panel, item);
+    else disableDialogItem(carving.panel, item);
+}
+
+intptr_t carvingPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgDestroy && window == carving.panel) carving.panel = nullptr;
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand: {
+        const int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
+        // Escape and the close box come without a control; button 2 is a pick button.
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(commandNone);
+            return 1;
+        }
+        handleMeshCarvingCommand(item, code);
+        return 1;
+    }
+    case msgClose: leaveCurrentCommand(commandNone); return 1;
+    default: return 0;
+    }
+}
+
+void resizeMeshCarvingPanel() {
+    if (!carving.panel) return;
+    const bool shown = IntersectionSettings.meshToolOptionsShown != 0;
+    setDialogItemText(carving.panel, itemToggle, shown ? "v" : ">");
+    if (carving.width > 0) setWindowSize(carving.panel, carving.width, shown ? carving.fullHeight : carving.collapsedHeight);
+}
+
+// The mode's selection tool: the targets' while there are none, else the tools'.
+void setCarvingMode(int16_t mode) {
+    if (mode == carving.carvingMode) return;
+    const int16_t previous = carving.carvingMode;
+    carving.carvingMode = mode;
+    carving.toolCount = 0;
+    if (targetsAreSurfaces(mode) != targetsAreSurfaces(previous)) carving.targetCount = 0;
+    selectTool(carving.targetCount == 0 ? targetTool(mode) : toolTool(mode));
+}
+
+// The selected objects of the kind, in table order; false when there are none.
+bool collectSelectedOf(int16_t tool, std::vector<void*>& out) {
+    out.clear();
+    if (tool == toolSelectCurve) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            if (modelTables.curveTable[i]->selected) out.push_back(modelTables.curveTable[i]);
+    } else if (tool == toolSelectSurfaceMesh) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i]->selected) out.push_back(modelTables.surfaceMeshTable[i]);
+    } else if (tool == toolSelectVolumeMesh) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+            if (modelTables.volumeMeshTable[i]->selected) out.push_back(modelTables.volumeMeshTable[i]);
+    } else {
+        for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+            if (modelTables.surfacePrimitiveTable[i]->selected) out.push_back(modelTables.surfacePrimitiveTable[i]);
+    }
+    return !out.empty();
+}
+
+int32_t countSelectedOf(int16_t tool) {
+    std::vector<void*> found;
+    collectSelectedOf(tool, found);
+    return (int32_t)found.size();
+}
+
+// Takes the selection into the targets' or the tools' list; more than the lists hold is
+// refused with the notice, the list kept as it was.
+void takeSelection(bool targets) {
+    const int16_t mode = carving.carvingMode;
+    const int16_t tool = targets ? targetTool(mode) : toolTool(mode);
+    std::vector<void*> found;
+    if (!collectSelectedOf(tool, found)) return;
+    if ((int32_t)found.size() > maxCarvingObjects) {
+        reportNotice("The number of carving objects exceeds the allowable limit 100.");
+        return;
+    }
+    const int16_t count = (int16_t)found.size();
+    for (int16_t i = 0; i < count; ++i) {
+        if (tool == toolSelectCurve) carving.carvingCurves[i] = static_cast<Curve*>(found[(size_t)i]);
+        else if (tool == toolSelectSurfaceMesh) carving.carvingSurfaces[i] = static_cast<SurfaceMesh*>(found[(size_t)i]);
+        else if (tool == toolSelectVolumeMesh) carving.carvingVolumes[i] = static_cast<VolumeMesh*>(found[(size_t)i]);
+        else carving.carvingPrimitives[i] = static_cast<SurfacePrimitive*>(found[(size_t)i]);
+    }
+    (targets ? carving.targetCount : carving.toolCount) = count;
+    selectTool(targets ? toolTool(mode) : targetTool(mode));
+    refreshMeshCarvingPanel(0);
+}
+
+bool carveInMode() {
+    switch (carving.carvingMode) {
+    case carveSurfaceByCurve: return carveSurfaceMeshesByCurves();
+    case carveSurfaceByPrimitive: return carveSurfaceMeshesByPrimitives();
+    case carveVolumeBySurface: return carveVolumeMeshesBySurfaces();
+    default: return carveVolumeMeshesByPrimitives();
+    }
+}
+
+}  // namespace
+
+void openMeshCarvingPanel() {
+    if (isRunningCommand(commandMeshCarving) && carving.panel) {
+        raiseWindow(carving.panel);
+        return;
+    }
+    if (analysisSetup.CoordinateCount == 2) {
+        carving.extendBeforePanel = IntersectionSettings.extendRemeshRegion;
+        IntersectionSettings.extendRemeshRegion = 1;
+    }
+    carving.toolBeforePanel = toolState[wordCurrentTool];
+    leaveCurrentCommand(commandMeshCarving);
+    setRunningCommand(commandMeshCarving);
+    carving.panel = createPlacedDialog(carvingDialog, "Mesh Carving", &anchorRightOfView, carvingPanelProc);
+    activePanel = carving.panel;
+    if (!carving.panel) return;
+    PixelRect outer, toggle;
+    getWindowRect(carving.panel, &outer);
+    getWindowRect(getDialogItem(carving.panel, itemToggle), &toggle);
+    carving.width = outer.right - outer.left;
+    carving.fullHeight = outer.bottom - outer.top;
+    carving.collapsedHeight = std::min(carving.fullHeight, toggle.bottom + 4 - outer.top);
+    // A mode with volume targets when the model has volumes, else surfaces by curves.
+    const int16_t first = modelTables.volumeMeshCount > 0 ? carveVolumeBySurface : carveSurfaceByCurve;
+    WindowRef combo = getDialogItem(carving.panel, itemMode);
+    for (const char* text : modeTexts) addControlString(combo, text);
+    setControlSelection(combo, first - 1);
+    setDialogItemReal(carving.panel, itemPrecision, surfaceMeshIntersectionPrecision);
+    setDialogItemReal(carving.panel, itemDensity, IntersectionSettings.meshDensityFactor);
+    setDialogItemReal(carving.panel, itemSharpAngle, IntersectionSettings.sharpBendAngle);
+    setCheckBox(carving.panel, itemSharpBend, IntersectionSettings.sharpBendAware != 0);
+    setCheckBox(carving.panel, itemExtendRegion, IntersectionSettings.extendRemeshRegion != 0);
+    setCheckBox(carving.panel, itemDeleteTool, carving.deleteCarvingSurface != 0);
+    // Set afresh: both lists start empty and the targets' selection tool is current.
+    carving.carvingMode = -1;
+    carving.targetCount = carving.toolCount = 0;
+    carving.carvingMode = first;
+    selectTool(targetTool(first));
+    resizeMeshCarvingPanel();
+    for (int16_t item : {itemPickTools, itemPickTargets, itemCarve}) setEnabled(item, false);
+}
+
+void refreshMeshCarvingPanel(int16_t selectionKind) {
+    if (!carving.panel || activePanel != carving.panel) return;
+    const int16_t mode = carving.carvingMode;
+    // The pick button of the kind just selected follows the selection; the other waits.
+    auto follow = [&](int16_t tool, int16_t item, int16_t other) {
+        setEnabled(item, countSelectedOf(tool) > 0);
+        setEnabled(other, false);
+    };
+    if (selectionKind == selectingCurves && mode == carveSurfaceByCurve) follow(toolSelectCurve, itemPickTools, itemPickTargets);
+    if (selectionKind == selectingSurfaceMeshes)
+        targetsAreSurfaces(mode) ? follow(toolSelectSurfaceMesh, itemPickTargets, itemPickTools)
+                                 : follow(toolSelectSurfaceMesh, itemPickTools, itemPickTargets);
+    if (selectionKind == selectingVolumeMeshes && !targetsAreSurfaces(mode)) follow(toolSelectVolumeMesh, itemPickTargets, itemPickTools);
+    if (selectionKind == selectingSurfacePrimitives && (mode == carveSurfaceByPrimitive || mode == carveVolumeByPrimitive))
+        follow(toolSelectSurface, itemPickTools, itemPickTargets);
+    // The chosen surfaces not selected now: targets in pink, tools in light green.
+    std::vector<SurfaceMesh*> pink, green;
+    if (targetsAreSurfaces(mode)) {
+        for (int16_t i = 0; i < carving.targetCount; ++i)
+            if (!carving.carvingSurfaces[i]->selected) pink.push_back(carving.carvingSurfaces[i]);
+    } else {
+        for (int16_t i = 0; i < carving.targetCount; ++i)
+            if (!carving.carvingVolumes[i]->selected)
+                pink.insert(pink.end(), carving.carvingVolumes[i]->surfaces, carving.carvingVolumes[i]->surfaces + carving.carvingVolumes[i]->surfaceCount);
+        if (mode == carveVolumeBySurface)
+            for (int16_t i = 0; i < carving.toolCount; ++i)
+                if (!carving.carvingSurfaces[i]->selected) green.push_back(carving.carvingSurfaces[i]);
+    }
+    if (!pink.empty()) markSurfaceMeshEdges(pink.data(), (int32_t)pink.size(), ViewMarking::pink);
+    if (!green.empty()) markSurfaceMeshEdges(green.data(), (int32_t)green.size(), ViewMarking::lightGreen);
+    if (carving.targetCount > 0 && carving.toolCount > 0) setEnabled(itemCarve, true);
+}
+
+void handleMeshCarvingCommand(int16_t item, int16_t code) {
+    if (!carving.panel) return;
+    double value;
+    switch (item) {
+    case itemCarve:
+        setEnabled(itemCarve, false);
+        carveInMode();
+        refreshMeshCarvingPanel(0);
+        break;
+    case itemPickTargets: takeSelection(true); break;
+    case itemPickTools: takeSelection(false); break;
+    case itemMode: {
+        if (code != notifySelectionChange) break;
+        const int32_t chosen = getControlSelection(getDialogItem(carving.panel, itemMode));
+        if (chosen < 0 || chosen > 3 || chosen + 1 == carving.carvingMode) break;
+        setCarvingMode((int16_t)(chosen + 1));
+        for (int16_t i : {itemPickTools, itemPickTargets, itemCarve}) setEnabled(i, false);
+        refreshMeshCarvingPanel(0);
+        break;
+    }
+    case itemToggle:
+        IntersectionSettings.meshToolOptionsShown = IntersectionSettings.meshToolOptionsShown ? 0 : 1;
+        resizeMeshCarvingPanel();
+        break;
+    // Only sound values are taken: a density or an angle must be positive.
+    case itemPrecision:
+        if (getDialogItemReal(carving.panel, itemPrecision, &value) && value >= 0) surfaceMeshIntersectionPrecision = value;
+        break;
+    case itemDensity:
+        if (getDialogItemReal(carving.panel, itemDensity, &value) && value > 0) IntersectionSettings.meshDensityFactor = value;
+        break;
+    case itemSharpAngle:
+        if (getDialogItemReal(carving.panel, itemSharpAngle, &value) && value > 0 && value < 180) IntersectionSettings.sharpBendAngle = value;
+        break;
+    case itemSharpBend: IntersectionSettings.sharpBendAware = isCheckBoxChecked(carving.panel, itemSharpBend) ? 1 : 0; break;
+    case itemExtendRegion: IntersectionSettings.extendRemeshRegion = isCheckBoxChecked(carving.panel, itemExtendRegion) ? 1 : 0; break;
+    case itemDeleteTool: carving.deleteCarvingSurface = isCheckBoxChecked(carving.panel, itemDeleteTool) ? 1 : 0; break;
+    default: break;
+    }
+}
+
+void closeMeshCarvingPanel(int16_t newCode) {
+    if (newCode == commandMeshCarving) return;
+    // The panel picks with the selection tools: choosing one keeps it.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    WindowRef window = carving.panel;
+    carving.panel = nullptr;
+    if (activePanel == window) activePanel = nullptr;
+    closeWindowQuietly(window);
+    finishCommandExit();
+    carving.targetCount = carving.toolCount = 0;
+    if (carving.toolBeforePanel != toolNone) selectTool(carving.toolBeforePanel);
+    if (analysisSetup.CoordinateCount == 2) IntersectionSettings.extendRemeshRegion = carving.extendBeforePanel;
+}

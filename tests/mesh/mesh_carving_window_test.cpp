@@ -1,0 +1,208 @@
+// Mesh > "Carve Mesh" in the running program: the panel lists its four modes, starts with
+// volume meshes carved by surface meshes when the model has a volume and with surface
+// meshes carved by curves when not; "Carve" stays grey until the targets and the tools are
+// taken with their buttons from the selection; a 4 x 4 plate carved by a line at x = 1.3
+// parts into strips of 1.3 x 4 and 2.7 x 4, a cube carved by a sphere into two pieces adding
+// up to it; a 101st object is refused with the notice.
+#include <gtest/gtest.h>
+
+#include "graphics/views/view_navigation.h"
+#include "mesh/mesh_carving.h"
+#include "mesh/surface_mesh_intersection.h"
+#include "mesh/volume_meshing.h"
+#include "geometry/geometry_kinds.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/mesh_panel_input.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/mesh/tetra_cube.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4;
+
+class MeshCarvingWindow : public NewModelView, protected TetraBox {
+protected:
+    void SetUp() override {
+        NewModelView::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        analysisSettings.modelClass = modelVolume;
+    }
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
+        NewModelView::TearDown();
+    }
+    // The square [x0, x0 + side]^2 at z = 0 of n x n quadrilaterals.
+    static SurfaceMesh* plate(double x0, double side, int n) {
+        std::vector<Node*> grid;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                const double at[3] = {x0 + side * i / n, side * j / n, 0};
+                grid.push_back(addNodeAt(at));
+            }
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int a = j * (n + 1) + i;
+                nodes.insert(nodes.end(), {grid[(size_t)a], grid[(size_t)a + 1], grid[(size_t)(a + n + 2)], grid[(size_t)(a + n + 1)]});
+                sizes.push_back(4);
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    }
+    static bool openPanel() {
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        return chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Carve Mesh") &&
+               pumpProgramUntil([] { return meshCarvingState().panel != nullptr; }, 5000);
+    }
+    static std::vector<std::string> modeTexts() {
+        WindowRef combo = getDialogItem(meshCarvingState().panel, itemMode);
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            char buffer[80];
+            getControlString(combo, i, buffer, sizeof buffer);
+            texts.push_back(buffer);
+        }
+        return texts;
+    }
+    static int32_t chosenMode() { return getControlSelection(getDialogItem(meshCarvingState().panel, itemMode)) + 1; }
+};
+
+TEST_F(MeshCarvingWindow, APlateTakenWithItsLineIsCarvedIntoTwoStrips) {
+    plate(0, 4, 4);
+    regionmodel::line(1.3, -1, 1.3, 5, 1);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    EXPECT_EQ(modeTexts(), (std::vector<std::string>{"Carve Surface Mesh by Curve", "Carve Surface Mesh by Surface Primitive",
+                                                     "Carve Volume Mesh by Surface Mesh", "Carve Volume Mesh by Surface Primitive"}));
+    EXPECT_EQ(chosenMode(), carveSurfaceByCurve);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    for (int16_t item : {itemCarve, itemPickTargets, itemPickTools}) EXPECT_FALSE(isItemEnabled(panel, item)) << item;
+    // The plate selected, taken as the target: the curve tool follows.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 20000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-plate-by-line");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    std::vector<double> areas;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        double area = 0;
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* t = s->elements[e];
+            double twice = 0;
+            for (int k = 0; k < t->nodeCount; ++k) {
+                const double* p = t->nodes[k]->coordinates;
+                const double* q = t->nodes[(k + 1) % t->nodeCount]->coordinates;
+                twice += p[0] * q[1] - q[0] * p[1];
+            }
+            area += std::fabs(twice) / 2;
+        }
+        areas.push_back(area);
+    }
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_NEAR(areas[0], 1.3 * 4, 1e-12);
+    EXPECT_NEAR(areas[1], 2.7 * 4, 1e-12);
+    // The targets left the model with the carving: both lists are empty, "Carve" grey.
+    EXPECT_EQ(meshCarvingState().targetCount, 0);
+    EXPECT_EQ(meshCarvingState().toolCount, 0);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+}
+
+TEST_F(MeshCarvingWindow, WithAVolumeThePanelStartsCarvingVolumesBySurfaceMeshes) {
+    build({0, 0, 0}, 1, 2);
+    ASSERT_TRUE(openPanel());
+    EXPECT_EQ(modeTexts().size(), 4u);
+    EXPECT_EQ(chosenMode(), carveVolumeBySurface);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    saveScreenshot(mainFrameWindow, "carve-panel-volume-mode");
+    // Changed by keys to the surface modes: the surface selection tool comes.
+    ASSERT_TRUE(chooseComboEntryByKeys(meshCarvingState().panel, itemMode, "Carve Surface Mesh by Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveSurfaceByPrimitive; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+}
+
+// Mode 4 chosen by keys, the cube and then the sphere round its corner taken from the
+// selection: the cube parts into the piece in the ball and the rest, adding up to 1.
+TEST_F(MeshCarvingWindow, ACubeTakenWithASphereIsCarvedIntoTwoPiecesAddingUpToIt) {
+    build({0, 0, 0}, 1, 4);
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    sphere->firstPoint = createModelPointRecord();
+    for (int k = 0; k < 3; ++k) sphere->firstPoint->coordinates[k] = 1;
+    sphere->axis[2] = 1;
+    sphere->radius1 = 0.7;
+    appendSurfacePrimitive(sphere);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-sphere");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
+    EXPECT_NEAR(a + b, 1, 1e-10);
+    EXPECT_LE(std::fmin(a, b), M_PI * 0.7 * 0.7 * 0.7 / 6);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+}
+
+TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
+    for (int k = 0; k < 101; ++k) plate(2.0 * k, 1, 1);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(meshCarvingState().panel, itemPickTargets));
+    static ReportRecorder* seen;
+    seen = &reports;
+    ASSERT_TRUE(pumpProgramUntil([] { return !seen->notices().empty(); }, 5000));
+    EXPECT_EQ(reports.notices().front(), "The number of carving objects exceeds the allowable limit 100.");
+    EXPECT_EQ(meshCarvingState().targetCount, 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+}
+
+}  // namespace
