@@ -42,6 +42,8 @@
 #include "graphics/rendering/render_switches.h"
 #include "results/vector_display.h"
 #include "results/mohr_circle.h"
+#include "results/multi_step_graph.h"
+#include "results/nodal_value_window.h"
 #include "results/stress_point_pick.h"
 #include "results/result_windows.h"
 #include "tests/support/view_input.h"
@@ -62,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1104,6 +1107,30 @@ TEST_F(SiblingSolveMember, TheDeformedShapeReadsEachNodesOwnDisplacementBesideTh
         EXPECT_NEAR(moved[0], 1e-3 + 2e-3 * xy[k][0], 1e-12) << k;
         EXPECT_NEAR(moved[1], -1e-3 * xy[k][1], 1e-12) << k;
     }
+    // The Nodal Value window's displacements of each node typed into its number field.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    setControlSelection(combo, 1);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    auto shown = [](int16_t k) {
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+        const char* at = std::strstr(text, "= ");
+        return at ? std::atof(at + 2) : std::nan("");
+    };
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField,
+                                           std::to_string(nodes[(size_t)k]->index + 1).c_str()));
+        pumpFor(50);
+        ASSERT_EQ(pickedNode, nodes[(size_t)k]);
+        EXPECT_NEAR(shown(0), 1e-3 + 2e-3 * xy[k][0], 1e-12) << k;
+        EXPECT_NEAR(shown(1), -1e-3 * xy[k][1], 1e-12) << k;
+    }
+    saveScreenshot(nodalValueWindow, "sibling-member-nodal-displacements");
 }
 
 namespace {
