@@ -632,7 +632,6 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
     return *outHandle != nullptr;
 }
 
-
 namespace {
 
 // The run kind whose catalogue a source file's steps are chosen from: staged, then
