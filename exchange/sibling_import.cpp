@@ -322,7 +322,7 @@ bool writeImportedStep(int32_t step, void* context) {
     std::vector<int32_t> lineIndex((size_t)modelTables.elementCount, -1);
     int32_t lines = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (isTrussOrFramePropertySet(getPropertySetInCurrentStage(modelTables.elementTable[e]))) lineIndex[(size_t)e] = lines++;
+        if (isImportedMemberPropertySet(getPropertySetInCurrentStage(modelTables.elementTable[e]))) lineIndex[(size_t)e] = lines++;
     std::vector<double> lineRecords((size_t)lines * siblingLineRecordSize, 0.0);
     int16_t firstLineComponent = -1, displacementSlot = -1;
     int16_t groupFirst = -1, pass = 0;

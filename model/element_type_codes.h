@@ -73,6 +73,11 @@ constexpr bool isTrussType(ElementTypeCode t) { return t == elementTruss2d || t 
 constexpr bool isFrameType(ElementTypeCode t) { return t == elementFrame2d || t == elementFrame3d; }
 // The 2-D and 3-D trusses and frames, whatever the product variant.
 constexpr bool isTrussOrFrameType(ElementTypeCode t) { return isTrussType(t) || isFrameType(t); }
+// The space truss or frame a plane one stands for; other types as they are. The geotechnical
+// edition's members are space ones, which reading a plane model's file turns to plane.
+constexpr ElementTypeCode spaceMemberTypeOf(ElementTypeCode t) {
+    return t == elementTruss2d ? elementTruss3d : t == elementFrame2d ? elementFrame3d : t;
+}
 constexpr bool isPlateOrShellType(ElementTypeCode t) { return t == elementPlate || t == elementShell; }
 // Plane stress, plane strain and axisymmetric continua.
 constexpr bool isPlaneContinuumType(ElementTypeCode t) {

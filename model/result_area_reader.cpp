@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -613,17 +614,21 @@ int32_t findStageOfStep(int32_t index) {
     return findStageRunOfStep(steps.stepNumbers[index]);
 }
 
-bool openModelFileForStep(int32_t step, FILE** outHandle) {
-    *outHandle = nullptr;
+// The file holding the step's results: the model file, or the stage's own file beside it.
+static std::string resultFilePathOfStep(int32_t step) {
     int32_t run = findStageOfStep(step);
-    if (run == -999 || !modelFilePath[0]) return false;
+    if (run == -999 || !modelFilePath[0]) return "";
     if (run >= 0 && stageTables.stageRunTable.entries[run].ownFile) {
         char path[1400];
         makeStageResultFilePath(run, path, sizeof path);
-        *outHandle = openFileStream(path, "rb");
-    } else {
-        *outHandle = openFileStream(modelFilePath, "rb");
+        return path;
     }
+    return modelFilePath;
+}
+
+bool openModelFileForStep(int32_t step, FILE** outHandle) {
+    const std::string path = resultFilePathOfStep(step);
+    *outHandle = path.empty() ? nullptr : openFileStream(path.c_str(), "rb");
     return *outHandle != nullptr;
 }
 
@@ -920,6 +925,18 @@ static int32_t shownResultRecord() {
     return modelFileState.adaptiveCycleIndex > 0 ? modelFileState.adaptiveCycleIndex : currentResultStep;
 }
 
+ResultFileStamp stampShownResultFile() {
+    ResultFileStamp stamp;
+    stamp.path = resultFilePathOfStep(shownResultRecord());
+    std::error_code error;
+    const std::uintmax_t size = stamp.path.empty() ? 0 : std::filesystem::file_size(stamp.path, error);
+    if (stamp.path.empty() || error) return stamp;
+    const auto written = std::filesystem::last_write_time(stamp.path, error);
+    stamp.size = (int64_t)size;
+    stamp.writeTime = error ? 0 : (int64_t)written.time_since_epoch().count();
+    return stamp;
+}
+
 void resultLocationOfItem(int32_t item) {
     switch (item) {
     case resultReactions: case resultNodalValues: case resultVelocities: case resultAccelerations:
@@ -989,9 +1006,15 @@ static int32_t magnitudeComponents() {
     }
 }
 
-static int32_t nodeValueStart(const Node* node, int32_t position) {
-    if (isGeotechnicalVariant()) return analysisSettings.analysisDimension * position;
+int32_t storedNodeValueStart(const Node* node, int32_t index) {
+    if (isGeotechnicalVariant()) return analysisSettings.analysisDimension * index;
     return node->firstDof;
+}
+
+int16_t storedNodeValueCount(const Node* node) {
+    const int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    if (isGeotechnicalVariant()) return node->dofCount < dimension ? node->dofCount : dimension;
+    return node->dofCount;
 }
 
 void getStoredNodeValuesInGlobalAxes(const Node* node, int32_t start, int32_t loaded, int16_t count, double* out) {
@@ -1131,7 +1154,7 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
         double value = 0;
         int64_t at;
         if (layout == resultByNodeDofs) {
-            int64_t start = nodeValueStart(node, i);
+            int64_t start = storedNodeValueStart(node, i);
             if (selector == evaluateMagnitude) {
                 int32_t d = magnitudeComponents();
                 double sum = 0;

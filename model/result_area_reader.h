@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct Node;
@@ -57,6 +58,12 @@ bool loadResultItem(int32_t item, int32_t count);
 // all), in global axes: a structural node solved in its support's local axes is
 // stored in them and turned back here. Values past the loaded ones are 0.
 void getStoredNodeValuesInGlobalAxes(const Node* node, int32_t start, int32_t loaded, int16_t count, double* out);
+// Where the values of the node at table position index start in a loaded nodal block laid
+// out by node DOFs, and how many it has there: the geotechnical edition's blocks, imported
+// from its sibling programs, hold the analysis dimension's values a node in table order
+// whatever DOFs the node carries (a member's node has more).
+int32_t storedNodeValueStart(const Node* node, int32_t index);
+int16_t storedNodeValueCount(const Node* node);
 bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t componentCount, int32_t selector,
                          int32_t* outCount);
 // The tensor slots the loaded step keeps (resultTensorSlots); -1 each, and false, when it
@@ -80,6 +87,15 @@ bool storedResultsLieInFile(int64_t fileSize);
 int16_t storedResultsSide();
 int32_t findStageOfStep(int32_t step);
 bool openModelFileForStep(int32_t step, FILE** outHandle);
+// One state of the file that holds the shown step's results, telling it from another file
+// or a later write of the same one: what is kept of it is valid while the stamp is unchanged.
+struct ResultFileStamp {
+    std::string path;          // empty when the step has no file
+    int64_t size = -1;
+    int64_t writeTime = 0;     // the file's last write, in the file system's clock ticks
+    bool operator==(const ResultFileStamp&) const = default;
+};
+ResultFileStamp stampShownResultFile();
 // The stored steps of another model file of the same model, as its catalogues keep them:
 // the run kind they are chosen from (stageStepList, nonlinearStepList, transientStepList;
 // -1 a single solution), and the step count of each stored stage, or the one step count.

@@ -135,8 +135,9 @@ bool addStoredDisplacements(double factor) {
         if (node->dofCount <= 0) continue;
         // Turned as a whole: a node solved in its support's axes stores its values in them.
         double u[16];
-        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
-        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
+        const int16_t stored = storedNodeValueCount(node);
+        int16_t n = stored < 16 ? stored : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, storedNodeValueStart(node, i), count, n, u);
         for (int k = 0; k < t; ++k) {
             int32_t at = analysisSetup.dofLayout.firstTranslation + k;
             if (at < n) nodeDisplacements[(size_t)i * 3 + k] += factor * u[at];

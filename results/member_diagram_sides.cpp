@@ -226,7 +226,10 @@ void computeMemberBoundingBox(double low[3], double high[3]) {
     };
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
-        if (element && isSpecialElementProperty(element, 1)) widen(element);
+        // The geotechnical edition's members read back from a plane model are plane ones.
+        if (element && (isSpecialElementProperty(element, 1) ||
+                        isImportedMemberPropertySet(getPropertySetInCurrentStage(element))))
+            widen(element);
     }
     for (int32_t k = 0; k < embeddedBarCount; ++k)
         if (embeddedBars[k] && embeddedBars[k]->barElement) widen(embeddedBars[k]->barElement);

@@ -1132,13 +1132,14 @@ bool loadImportedMemberSections() {
     ImportedMemberSections& r = importedSectionsUnit;
     const int16_t group = findImportedMemberRecordGroup();
     if (group < 0 || !isSolutionAvailable() || resultArea.resultDirectory[group] <= 0) {
-        r.values.clear(), r.present.clear(), r.blockOffset = -1;
+        r = ImportedMemberSections{};
         return false;
     }
-    if (r.blockOffset == resultArea.resultDirectory[group] && !r.present.empty()) return true;
+    const ResultFileStamp file = stampShownResultFile();
+    if (r.blockOffset == resultArea.resultDirectory[group] && r.file == file && !r.present.empty()) return true;
     int32_t count = 0;
     if (!loadResultComponent(group, 0, 1, evaluateStoredComponent, &count)) {
-        r.values.clear(), r.present.clear(), r.blockOffset = -1;
+        r = ImportedMemberSections{};
         return false;
     }
     numberLineElementsAndNodes();
@@ -1149,7 +1150,7 @@ bool loadImportedMemberSections() {
     int32_t line = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* element = modelTables.elementTable[i];
-        if (!isTrussOrFramePropertySet(getPropertySetInCurrentStage(element))) continue;
+        if (!isImportedMemberPropertySet(getPropertySetInCurrentStage(element))) continue;
         const int32_t e = element->lineElementNumber;
         if ((int64_t)(line + 1) * size <= count && e >= 0 && e < lineElementCount) {
             for (int32_t k = 0; k < size; ++k) r.values[(size_t)e * size + k] = getResultValue(line * size + k);
@@ -1158,6 +1159,7 @@ bool loadImportedMemberSections() {
         ++line;
     }
     r.blockOffset = resultArea.resultDirectory[group];
+    r.file = file;
     return true;
 }
 
@@ -2786,7 +2788,7 @@ bool modelHasMemberElements() {
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t e = 0; e < s->lineElementCount; e++)
-                if (isTrussOrFramePropertySet(getPropertySetOfObject(s->lineElements[e])) ||
+                if (isImportedMemberPropertySet(getPropertySetOfObject(s->lineElements[e])) ||
                     isEmbeddedPropertySet(getPropertySetOfObject(s->lineElements[e])))
                     return true;
     return false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "model/result_area_reader.h"
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "results/diagram_scale.h"
@@ -148,7 +149,10 @@ constexpr int32_t memberSectionRows = 7, memberSectionColumns = 10;
 struct ImportedMemberSections {
     std::vector<double> values;      // memberSectionRows * memberSectionColumns a member
     std::vector<uint8_t> present;    // per numbered line element
-    int64_t blockOffset = -1;        // where the loaded block lies in the result file
+    // Which block was loaded: its offset alone is not enough, another file or a later
+    // write of the same one may have a block at that offset.
+    ResultFileStamp file;
+    int64_t blockOffset = -1;
 };
 ImportedMemberSections& importedMemberSections();
 // The edition's nodal reactions of the shown step: six values a node by node table

@@ -169,8 +169,9 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
             !loadResultComponent(group, 0, 1, evaluateStoredComponent, &count))
             return false;
         double u[16];
-        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
-        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
+        const int16_t stored = storedNodeValueCount(node);
+        int16_t n = stored < 16 ? stored : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, storedNodeValueStart(node, node->index), count, n, u);
         for (int16_t d = 0; d < kindNames.count && d < n; ++d) {
             names->push_back(kindNames.displacements[d]);
             values->push_back(u[d]);

@@ -311,7 +311,9 @@ void chooseDiagramMenu() {
                     embeddedBars = true;
                 } else if (type == elementAnchor && state < 0) state = elementAnchor;
                 if (isGeotechnicalVariant()) {
-                    if (type == elementFrame3d || (type == elementTruss3d && state != elementFrame3d)) state = type;
+                    // A plane model's members are read back as plane ones.
+                    const int16_t member = spaceMemberTypeOf(type);
+                    if (member == elementFrame3d || (member == elementTruss3d && state != elementFrame3d)) state = member;
                 } else if (isFrameType(type) || type == elementAxisymmetricShell) {
                     state = type;
                     sawFrame = true;

@@ -35,6 +35,10 @@ bool isTrussOrFramePropertySet(const PropertySet* set) {
     if (isGeotechnicalVariant()) return typeOf(set) == elementTruss3d || typeOf(set) == elementFrame3d;
     return typeIs(set, isTrussOrFrameType);
 }
+bool isImportedMemberPropertySet(const PropertySet* set) {
+    if (isGeotechnicalVariant()) return set && isTrussOrFrameType(spaceMemberTypeOf(set->elementType));
+    return isTrussOrFramePropertySet(set);
+}
 bool isSectionedTrussOrFramePropertySet(const PropertySet* set) {
     return isTrussOrFramePropertySet(set) && set->sectionShape >= 0;
 }

@@ -14,6 +14,9 @@ bool isVolumeElementPropertySet(const PropertySet* set);
 bool isCurveElementPropertySet(const PropertySet* set);
 bool isShellPropertySet(const PropertySet* set);
 bool isTrussOrFramePropertySet(const PropertySet* set);
+// A member the geotechnical edition imports records of: its space truss and frame sets and
+// the plane ones a plane model's file is read with; elsewhere as isTrussOrFramePropertySet.
+bool isImportedMemberPropertySet(const PropertySet* set);
 bool isSectionedTrussOrFramePropertySet(const PropertySet* set);
 bool is3dFramePropertySet(const PropertySet* set);
 bool isTaperedPropertySet(const PropertySet* set);

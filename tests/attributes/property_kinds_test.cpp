@@ -106,6 +106,29 @@ TEST_F(PropertyKinds, GeotechnicalVariantKnowsOnlyThreeDimensionalMembers) {
     EXPECT_TRUE(isExcludedFromAnalysisType(24));
 }
 
+// The edition's members read back from a plane model as plane ones still have imported
+// records; in other editions the members are the trusses and frames of both dimensions.
+TEST_F(PropertyKinds, ImportedMembersAreTheTrussesAndFramesOfBothDimensions) {
+    struct Case {
+        int16_t type;
+        bool member;
+    };
+    const Case cases[] = {{elementTruss2d, true}, {elementFrame2d, true}, {elementTruss3d, true},
+                          {elementFrame3d, true}, {elementPlaneStrain, false}, {elementEmbeddedBar, false},
+                          {elementBeamInterface, false}};
+    for (ProductVariant variant : {variantStandard, variantGeotechnical}) {
+        productVariant = variant;
+        for (const Case& c : cases) {
+            PropertySet set = ofType(c.type);
+            EXPECT_EQ(isImportedMemberPropertySet(&set), c.member) << variant << ", " << c.type;
+        }
+        EXPECT_FALSE(isImportedMemberPropertySet(nullptr));
+    }
+    EXPECT_EQ(spaceMemberTypeOf(elementTruss2d), elementTruss3d);
+    EXPECT_EQ(spaceMemberTypeOf(elementFrame2d), elementFrame3d);
+    EXPECT_EQ(spaceMemberTypeOf(elementShell), elementShell);
+}
+
 TEST_F(PropertyKinds, LineElementModelsKnowNoSpecialElements) {
     PropertySet interface = ofType(elementSurfaceInterface), truss = ofType(elementTruss2d),
                 spring = ofType(elementSpring), cutoff = ofType(elementCutoff);

@@ -16,9 +16,11 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_files.h"
+#include "exchange/sibling_import.h"
 #include "exchange/sibling_input_files.h"
 #include "exchange/sibling_run.h"
 #include "exchange/sibling_solvers.h"
@@ -40,6 +42,8 @@
 #include "graphics/rendering/render_switches.h"
 #include "results/vector_display.h"
 #include "results/mohr_circle.h"
+#include "results/multi_step_graph.h"
+#include "results/nodal_value_window.h"
 #include "results/stress_point_pick.h"
 #include "results/result_windows.h"
 #include "tests/support/view_input.h"
@@ -60,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1055,6 +1060,183 @@ TEST_F(SiblingSolveMember, TheStandInsMemberRecordsAreImportedAlongTheMember) {
     const double shares[7] = {0, (1 - g2) / 2, (1 - g1) / 2, 0.5, (1 + g1) / 2, (1 + g2) / 2, 1};
     for (int k = 0; k < 7; ++k)
         EXPECT_NEAR(computeMemberDiagramValue(0, momentKind, shares[k]), -(10.0 + 40.0 * shares[k]), 1e-9) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
+    EXPECT_NEAR(std::fabs(DisplayScaleFactors.automaticMomentScale), 0.15 * 1.0 / 50.0, 1e-9);
+}
+
+namespace {
+
+// Postpro > Deformed Shape > Display by clicks, its dialog answered with OK.
+void showDeformedShapeByClicks() {
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    setModalDialogObserver(answerOptionsDialog);
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+}
+
+}  // namespace
+
+// The base member's nodes carry a rotation besides their translations, the block the
+// stand-in's displacements make holds two values a node: every node moves by its own
+// u = (1e-3 + 2e-3 x, -1e-3 y) (1e-12).
+TEST_F(SiblingSolveMember, TheDeformedShapeReadsEachNodesOwnDisplacementBesideTheMember) {
+    setSiblingInputFileWriter(nullptr);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GT(nodes[0]->dofCount, 2) << "the member's nodes carry a rotation";
+    ASSERT_EQ(nodes[2]->dofCount, 2);
+    ASSERT_NO_FATAL_FAILURE(showDeformedShapeByClicks());
+    saveScreenshot(mainFrameWindow, "sibling-member-deformed");
+    // The nodes stand displaced now: their places are the fixture's.
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        double moved[3];
+        getNodeDisplacement(nodes[(size_t)k]->index, moved);
+        EXPECT_NEAR(moved[0], 1e-3 + 2e-3 * xy[k][0], 1e-12) << k;
+        EXPECT_NEAR(moved[1], -1e-3 * xy[k][1], 1e-12) << k;
+    }
+    // The Nodal Value window's displacements of each node typed into its number field.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    setControlSelection(combo, 1);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    auto shown = [](int16_t k) {
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+        const char* at = std::strstr(text, "= ");
+        return at ? std::atof(at + 2) : std::nan("");
+    };
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField,
+                                           std::to_string(nodes[(size_t)k]->index + 1).c_str()));
+        pumpFor(50);
+        ASSERT_EQ(pickedNode, nodes[(size_t)k]);
+        EXPECT_NEAR(shown(0), 1e-3 + 2e-3 * xy[k][0], 1e-12) << k;
+        EXPECT_NEAR(shown(1), -1e-3 * xy[k][1], 1e-12) << k;
+    }
+    saveScreenshot(nodalValueWindow, "sibling-member-nodal-displacements");
+}
+
+namespace {
+
+// The plane frame's result menu opened from the bar and the diagram kind chosen in it.
+void chooseMemberDiagram(int16_t kind) {
+    updateMenuStates();
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(diagram, kind));
+    pumpFor(200);
+}
+
+// The moment file of the two base elements, the same five values along each.
+void writeMomentFile(const fs::path& file, const double moments[5]) {
+    std::string moment;
+    putRecord(moment, words({2}));
+    for (int e = 1; e <= 2; ++e)
+        putRecord(moment, words({e, 5}, {moments[0], moments[1], moments[2], moments[3], moments[4]}));
+    std::ofstream(file, std::ios::binary) << moment;
+}
+
+constexpr int16_t momentDiagram = 2;
+const double gaussShares[7] = {0, (1 - 0.906179845938664) / 2, (1 - 0.538469310105683) / 2, 0.5,
+                               (1 + 0.538469310105683) / 2, (1 + 0.906179845938664) / 2, 1};
+
+}  // namespace
+
+// A second Solve's file holds its member block where the first's did: the diagram shows the
+// second run's moments, 20 to 60 at the five points (ends 17.44853 and 62.55147 by the
+// extrapolation from the outer two), not the first's 10 to 50 kept from before.
+TEST_F(SiblingSolveMember, AnotherFilesMemberBlockAtTheSameOffsetShowsItsOwnValues) {
+    std::string displacements, axial;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+    putRecord(axial, words({2}));
+    for (int e = 1; e <= 2; ++e) putRecord(axial, words({e, 5}, {3.0, 3.0, 3.0, 3.0, 3.0}));
+    std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+    std::ofstream(programs / "ready102.prn", std::ios::binary) << axial;
+    std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 6 Axial Force\n3 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n2 3\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    standIn(siblingProcessingProgram,
+            "cp ready101.prn PP_101.prn\ncp ready102.prn PP_102.prn\ncp moments.prn PP_103.prn\nexit 0\n");
+    int64_t offsets[2] = {};
+    const double first[5] = {10, 20, 30, 40, 50}, second[5] = {20, 30, 40, 50, 60};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        writeMomentFile(programs / "moments.prn", run == 0 ? first : second);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseSolve());
+            ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+        }
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_NO_FATAL_FAILURE(chooseMemberDiagram(momentDiagram));
+        ASSERT_EQ(lineElementCount, 1);
+        const double* m = run == 0 ? first : second;
+        const double end = siblingBeamEndFactor * (m[4] - m[3]);
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, 0.0), -(m[0] - end), 1e-9);
+        for (int k = 1; k < 6; ++k) EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, gaussShares[k]), -m[k - 1], 1e-9) << k;
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, 1.0), -(m[4] + end), 1e-9);
+        offsets[run] = importedMemberSections().blockOffset;
+    }
+    saveScreenshot(mainFrameWindow, "sibling-member-second-run");
+    EXPECT_EQ(offsets[0], offsets[1]) << "both runs' blocks at one offset";
+}
+
+// A plane model's space member sets are read back as plane ones, and the reading says so:
+// the reopened model's diagram menu still offers the member's moment, which stands at
+// the stand-in's 10 + 40 x along the member, as before saving (1e-9).
+TEST_F(SiblingSolveMember, AReopenedPlaneModelShowsTheMomentDiagramItShowedBeforeSaving) {
+    setSiblingInputFileWriter(nullptr);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(chooseMemberDiagram(momentDiagram));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, gaussShares[k]), -(10.0 + 40.0 * gaussShares[k]), 1e-9) << k;
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "reopened-plane-members.mtr",
+                                                     "Incompatible property data exist. Refer to the LogFile.txt"));
+    const Element* member = nullptr;
+    for (int32_t e = 0; e < modelTables.elementCount && !member; ++e)
+        if (modelTables.elementTable[e]->nodeCount == 2) member = modelTables.elementTable[e];
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(getPropertySetInCurrentStage(member)->elementType, elementFrame2d) << "read as the plane twin";
+    ASSERT_NO_FATAL_FAILURE(chooseMemberDiagram(momentDiagram));
+    saveScreenshot(mainFrameWindow, "sibling-reopened-moment-diagram");
+    ASSERT_EQ(lineElementCount, 1);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, gaussShares[k]), -(10.0 + 40.0 * gaussShares[k]), 1e-9) << k;
     EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
     EXPECT_NEAR(std::fabs(DisplayScaleFactors.automaticMomentScale), 0.15 * 1.0 / 50.0, 1e-9);
 }
