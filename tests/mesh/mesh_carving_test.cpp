@@ -331,6 +331,36 @@ TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpT
     EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
 }
 
+// A closed tool centred on the cube's corner has vertices on the cube's face planes: when the
+// cut cannot be meshed again along them the carving says so and leaves the cube as it was.
+TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
+    VolumeMesh* cube = build({0, 0, 0}, 1, 4);
+    const SphereFacets unit = unitIcosphere(2);
+    std::vector<Node*> points, corners;
+    for (const auto& x : unit.points) {
+        const double at[3] = {1 + 0.7 * x[0], 1 + 0.7 * x[1], 1 + 0.7 * x[2]};
+        points.push_back(addNodeAt(at));
+    }
+    std::vector<int8_t> sizes;
+    for (const auto& t : unit.triangles) {
+        for (int k : t) corners.push_back(points[(size_t)k]);
+        sizes.push_back(3);
+    }
+    SurfaceMesh* tool = makeSurfaceMeshOfElements(corners.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    ASSERT_NE(tool, nullptr);
+    meshCarvingState().carvingMode = carveVolumeBySurface;
+    meshCarvingState().carvingVolumes[0] = cube;
+    meshCarvingState().targetCount = 1;
+    meshCarvingState().carvingSurfaces[0] = tool;
+    meshCarvingState().toolCount = 1;
+    ReportRecorder recorder;
+    EXPECT_FALSE(carveVolumeMeshesBySurfaces());
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The remeshing front does not close."});
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+    EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
+}
+
 // The refusals: a curve that bounds the target, a target tilted against the coordinate
 // planes, a curve off the target's plane, a curve outside the plate; the plate stays.
 TEST_F(MeshCarving, RefusedCarvingsLeaveThePlateAsItWas) {
