@@ -77,6 +77,14 @@ Element* getCurveChainLastElement(const Curve* curve) {
     return last;
 }
 
+std::vector<Node*> collectCurveChainNodes(const Curve* curve) {
+    std::vector<Node*> nodes;
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
+    return nodes;
+}
+
 Curve* findCurveOfLineElement(const Element* element, bool wantSegment) {
     if (!element) return nullptr;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)

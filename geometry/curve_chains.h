@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Curve;
 struct Element;
@@ -18,6 +19,8 @@ Node* getCurveChainSecondNode(const Curve* curve);
 // The node before the last, a node repeated at a joint counted once.
 Node* getCurveChainPenultimateNode(const Curve* curve);
 Element* getCurveChainLastElement(const Curve* curve);
+// The chain's nodes in order, the node two segments share at their joint once.
+std::vector<Node*> collectCurveChainNodes(const Curve* curve);
 // The live curve whose chain holds the element: the segment holding it, or its head.
 Curve* findCurveOfLineElement(const Element* element, bool wantSegment);
 

@@ -1,5 +1,6 @@
 #include "greenhouse/concrete_pedestal.h"
 
+#include "geometry/curve_chains.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -54,14 +55,6 @@ struct PedestalWork {
     std::vector<VolumeMesh*> volumes;
 } work;
 
-std::vector<Node*> chainNodes(const Curve* chain) {
-    std::vector<Node*> nodes;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int16_t n = 0; n < s->nodeCount; ++n)
-            if (nodes.empty() || nodes.back() != s->nodes[n]) nodes.push_back(s->nodes[n]);
-    return nodes;
-}
-
 // The underground parts that stand in a pedestal, in the order of their numbers.
 std::vector<const Curve*> pedestalLines() {
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -104,7 +97,7 @@ void markPedestalRegions() {
     work.lines = pedestalLines();
     const int32_t top = greenhouseDefinition.pedestalTopPosition;
     for (size_t i = 0; i < work.lines.size(); ++i) {
-        const std::vector<Node*> nodes = chainNodes(work.lines[i]);
+        const std::vector<Node*> nodes = collectCurveChainNodes(work.lines[i]);
         for (int32_t n = top; n < work.referenceNodes && n < (int32_t)nodes.size(); ++n)
             work.lineNode[nodes[(size_t)n]] = (int32_t)i;
     }

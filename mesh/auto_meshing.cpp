@@ -4,6 +4,7 @@
 // except for nearly meeting curve ends the user chose to link.
 #include "mesh/auto_meshing.h"
 
+#include "geometry/curve_chains.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "geometry/geometry_kinds.h"
@@ -39,15 +40,6 @@ void resetMappedRegions() { lastAutoMeshedSurface = nullptr; }
 
 namespace {
 
-// The nodes of a curve and its linked segments, each joint once.
-std::vector<Node*> chainNodesOf(const Curve* curve) {
-    std::vector<Node*> nodes;
-    for (const Curve* s = curve; s; s = s->next)
-        for (int32_t i = 0; i < s->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
-    return nodes;
-}
-
 std::vector<Curve*> loadedCurves;
 
 ModelPoint* endPointAtNode(const Node* node) {
@@ -82,7 +74,7 @@ void loadRegionCurves(Curve* const* curves, int32_t count) {
     for (int32_t c = 0; c < count; ++c) {
         RegionCurve regionCurve{};
         regionCurve.divisionFixed = curves[c]->inUse;
-        for (Node* node : chainNodesOf(curves[c])) {
+        for (Node* node : collectCurveChainNodes(curves[c])) {
             RegionNode*& mapped = known[node];
             if (!mapped) {
                 mapped = createRegionNode(node->coordinates);

@@ -4,6 +4,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/curve_chains.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/frames_and_projections.h"
@@ -665,15 +666,6 @@ namespace {
 
 constexpr int32_t mostSizeContributors = 200;
 
-// The nodes of a chain in order, a node equal to the one before it left out.
-std::vector<const Node*> walkedChainNodes(const Curve* chain) {
-    std::vector<const Node*> nodes;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int32_t i = 0; i < s->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
-    return nodes;
-}
-
 bool isReferenceChain(const Curve* c) { return c->divisionTag < 0; }
 
 const double* chainEndPoint(const Curve* chain) {
@@ -688,7 +680,7 @@ bool isSightLineBlocked(const double* point, const Node* node, double d) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* chain = modelTables.curveTable[c];
         if (!isReferenceChain(chain)) continue;
-        std::vector<const Node*> nodes = walkedChainNodes(chain);
+        const std::vector<Node*> nodes = collectCurveChainNodes(chain);
         for (size_t i = 0; i + 1 < nodes.size(); ++i) {
             const double* a = nodes[i]->coordinates;
             const double* b = nodes[i + 1]->coordinates;
@@ -725,7 +717,7 @@ bool estimateLocalElementSize(const double* point, double* size) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* chain = modelTables.curveTable[c];
         if (!isReferenceChain(chain)) continue;
-        std::vector<const Node*> nodes = walkedChainNodes(chain);
+        const std::vector<Node*> nodes = collectCurveChainNodes(chain);
         double best = 1e29;
         int32_t nearest = -1;
         for (size_t i = 0; i < nodes.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "analysis/drivers/remesh_targets.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
+#include "geometry/curve_chains.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "mesh/auto_meshing.h"
@@ -69,19 +70,11 @@ void readBackground(const SurfaceMesh* surface, const std::vector<double>& sizes
     }
 }
 
-std::vector<Node*> chainNodes(const Curve* chain) {
-    std::vector<Node*> out;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int32_t i = 0; i < s->nodeCount; ++i)
-            if (out.empty() || out.back() != s->nodes[i]) out.push_back(s->nodes[i]);
-    return out;
-}
-
 OldChain readChain(Curve* chain, const std::vector<double>& sizes) {
     OldChain old{chain, {}, {}, {}};
     double arc = 0.0;
     const Node* before = nullptr;
-    for (Node* n : chainNodes(chain)) {
+    for (Node* n : collectCurveChainNodes(chain)) {
         if (before) arc += computeDistance(before->coordinates, n->coordinates);
         old.nodes.push_back({{n->coordinates[0], n->coordinates[1], n->coordinates[2]}, n->boundarySet});
         old.arcs.push_back(arc);
@@ -107,7 +100,7 @@ bool divideChainForSizes(const OldChain& old) {
 // The end nodes keep their sets; the inner nodes take the set most of the old inner nodes
 // had (none when that wins), and an old inner node of another set gives it to its nearest new node.
 void transferChainBoundarySets(const OldChain& old) {
-    std::vector<Node*> fresh = chainNodes(old.chain);
+    std::vector<Node*> fresh = collectCurveChainNodes(old.chain);
     if (fresh.empty() || old.nodes.empty()) return;
     std::vector<std::pair<BoundarySet*, int32_t>> counts;
     for (size_t i = 1; i + 1 < old.nodes.size(); ++i) {

@@ -5,6 +5,7 @@
 // of the edge, projected onto the old facets, or a front node already there.
 #include "mesh/facet_remesher.h"
 
+#include "geometry/curve_chains.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
@@ -203,14 +204,6 @@ bool failRun(const char* notice) {
     return false;
 }
 
-std::vector<Node*> chainNodes(const Curve* curve) {
-    std::vector<Node*> nodes;
-    for (const Curve* c = curve; c; c = c->next)
-        for (int16_t k = 0; k < c->nodeCount; ++k)
-            if (nodes.empty() || nodes.back() != c->nodes[k]) nodes.push_back(c->nodes[k]);
-    return nodes;
-}
-
 // Pairs of a curve's nodes as element sides: (Ni, Ni+1), or (Ni, Ni+2) round the mid node Ni+1.
 struct Pair {
     Node* a;
@@ -218,7 +211,7 @@ struct Pair {
     Node* b;
 };
 std::vector<Pair> sidesOf(const Curve* curve, int16_t order) {
-    std::vector<Node*> n = chainNodes(curve);
+    std::vector<Node*> n = collectCurveChainNodes(curve);
     std::vector<Pair> pairs;
     size_t step = order == 1 ? 1 : 2;
     for (size_t i = 0; i + step < n.size(); i += step) pairs.push_back({n[i], step == 2 ? n[i + 1] : nullptr, n[i + step]});
@@ -730,10 +723,10 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     curves.insert(curves.end(), request.edgeCurves.begin(), request.edgeCurves.end());
     // A quadratic side spans two segments: a curve of an odd count would leave its last one unseeded.
     for (const Curve* c : curves)
-        if (order == 2 && chainNodes(c).size() % 2 == 0)
+        if (order == 2 && collectCurveChainNodes(c).size() % 2 == 0)
             return failRun("In order to generate quadratic elements, each edge should be divided into even number of segments.");
     for (const Curve* c : curves) {
-        std::vector<Node*> n = chainNodes(c);
+        std::vector<Node*> n = collectCurveChainNodes(c);
         for (size_t i = 1; i < n.size(); ++i) {
             double l = length(sub(n[i]->coordinates, n[i - 1]->coordinates)) * (order == 1 ? 1 : 2);
             for (Node* m : {n[i - 1], n[i]}) {

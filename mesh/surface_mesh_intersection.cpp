@@ -12,6 +12,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_layer_table.h"
+#include "geometry/curve_chains.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_editing.h"
@@ -64,7 +65,6 @@ double distance(const double* a, const double* b) { return norm(sub(a, b)); }
 double twiceSignedArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
     return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
-
 
 // One flat facet of an element: its three nodes in the element's turning sense.
 struct Facet {
@@ -350,25 +350,16 @@ double toleranceOf(const std::vector<Facet>& a, const std::vector<Facet>& b) {
     return 0.001 * smallest;
 }
 
-// The nodes of a chain in order, a joint between two segments once.
-std::vector<Node*> nodesAlongChain(const Curve* chain) {
-    std::vector<Node*> nodes;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int32_t i = 0; i < s->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
-    return nodes;
-}
-
 // The elements that meet the other mesh along a common boundary curve (the same curve, or
 // one of the mesh's own whose nodes all lie on one of the other's) are never cut there;
 // nodes the two meshes share elsewhere, as on one grid, leave the elements in the cut.
 std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* other) {
     std::set<const Node*> shared;
     for (int16_t c = 0; c < other->curveCount; ++c) {
-        const std::vector<Node*> along = nodesAlongChain(other->curves[c]);
+        const std::vector<Node*> along = collectCurveChainNodes(other->curves[c]);
         const std::set<const Node*> marked(along.begin(), along.end());
         for (int16_t d = 0; d < mesh->curveCount; ++d) {
-            const std::vector<Node*> own = nodesAlongChain(mesh->curves[d]);
+            const std::vector<Node*> own = collectCurveChainNodes(mesh->curves[d]);
             const bool common = mesh->curves[d] == other->curves[c] ||
                                 std::all_of(own.begin(), own.end(), [&](const Node* n) { return marked.count(n) > 0; });
             if (common) shared.insert(own.begin(), own.end());
@@ -474,10 +465,10 @@ int16_t classifyPlanarMeshPair(MeshPair& pair) {
 std::vector<const Curve*> boundaryCurvesInPlane(const SurfaceMesh* mesh, const SurfaceMesh* planar,
                                                 const SurfaceMeshPlane& plane, double tolerance) {
     std::vector<std::vector<Node*>> shared;
-    for (int16_t c = 0; c < planar->curveCount; ++c) shared.push_back(nodesAlongChain(planar->curves[c]));
+    for (int16_t c = 0; c < planar->curveCount; ++c) shared.push_back(collectCurveChainNodes(planar->curves[c]));
     std::vector<const Curve*> curves;
     for (int16_t c = 0; c < mesh->curveCount; ++c) {
-        std::vector<Node*> nodes = nodesAlongChain(mesh->curves[c]);
+        std::vector<Node*> nodes = collectCurveChainNodes(mesh->curves[c]);
         if (nodes.size() < 2) continue;
         bool inPlane = true;
         for (const Node* n : nodes) inPlane = inPlane && std::fabs(heightAbove(plane, n->coordinates)) <= tolerance;
@@ -618,7 +609,7 @@ bool traceCurvesInPlane(MeshPair& pair, int from) {
     if (!plane.isPlanar || !hasSoundNormal(plane)) return false;
     const double tolerance = pair.tolerance > 0 ? pair.tolerance : work->tolerance;
     const std::vector<const Curve*> curves = boundaryCurvesInPlane(pair.mesh[from], pair.mesh[1 - from], plane, tolerance);
-    for (const Curve* curve : curves) traceCurveOverPlanarMesh(pair, from, nodesAlongChain(curve), plane);
+    for (const Curve* curve : curves) traceCurveOverPlanarMesh(pair, from, collectCurveChainNodes(curve), plane);
     return !curves.empty();
 }
 
@@ -784,7 +775,6 @@ void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vec
 }
 
 // ---- The cut of one mesh --------------------------------------------------------------
-
 
 struct PlaneFrame {
     Vec origin, u, v;
@@ -1130,7 +1120,7 @@ void splitBoundaryCurvesAtCuts(MeshCut& cut) {
         }
     for (int16_t b = 0; b < cut.mesh->curveCount; ++b) {
         Curve* chain = cut.mesh->curves[b];
-        const std::vector<Node*> nodes = nodesAlongChain(chain);
+        const std::vector<Node*> nodes = collectCurveChainNodes(chain);
         if (nodes.size() < 2) {
             cut.bounding.push_back(chain);
             continue;
@@ -1477,7 +1467,7 @@ Curve* temporaryCurveThrough(const std::vector<Node*>& nodes) {
     return curve;
 }
 
-std::vector<Node*> curveNodesOf(const Curve* curve) { return nodesAlongChain(curve); }
+std::vector<Node*> curveNodesOf(const Curve* curve) { return collectCurveChainNodes(curve); }
 
 // The bands of the cut parts meshed anew by the surface remesher: the cut curves whose
 // every side borders the bands are divided first at the element size wanted along them,
@@ -1635,19 +1625,19 @@ void placeNewNodesOnSurfacesUnder(const TablesImage& before) {
     // cuts) lies on three surfaces or more: put onto two of them, it would leave the third.
     std::map<const Node*, std::set<std::pair<const SurfaceMesh*, const SurfaceMesh*>>> pairsAt;
     for (const auto& [curve, meshes] : work->cutBetween)
-        for (Node* node : nodesAlongChain(curve)) pairsAt[node].insert(meshes);
+        for (Node* node : collectCurveChainNodes(curve)) pairsAt[node].insert(meshes);
     for (const auto& [node, pairs] : pairsAt)
         if (pairs.size() > 1) placed.insert(node);
     for (const auto& [curve, meshes] : work->cutBetween) {
         // A traced curve's nodes stay on the sides of the mesh it was traced from.
         if (work->tracedCurves.count(curve)) {
-            for (Node* node : nodesAlongChain(curve)) placed.insert(node);
+            for (Node* node : collectCurveChainNodes(curve)) placed.insert(node);
             continue;
         }
         const SurfaceUnderMesh& a = work->surfaceUnder[meshes.first];
         const SurfaceUnderMesh& b = work->surfaceUnder[meshes.second];
         const double limit = 0.01 * std::fmin(a.size, b.size);
-        for (Node* node : nodesAlongChain(curve))
+        for (Node* node : collectCurveChainNodes(curve))
             if (!old.count(node) && placed.insert(node).second) placeWhereSurfacesMeet(node->coordinates, a, b, limit);
     }
     for (const auto& [part, parent] : work->partsMade) {

@@ -108,19 +108,10 @@ namespace {
 
 bool isHydrostaticKind(int16_t kind) { return kind >= loadHydrostaticX && kind <= loadHydrostaticZ; }
 
-// The mesh nodes of the chain in order, a node repeated at a joint once.
-std::vector<const Node*> chainNodes(const Curve* chain) {
-    std::vector<const Node*> nodes;
-    for (const Curve* segment = chain; segment; segment = segment->next)
-        for (int32_t i = 0; i < segment->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != segment->nodes[i]) nodes.push_back(segment->nodes[i]);
-    return nodes;
-}
-
 }  // namespace
 
 double computeChainDistanceToNode(const Curve* chain, const Node* node) {
-    std::vector<const Node*> nodes = chainNodes(chain);
+    const std::vector<Node*> nodes = collectCurveChainNodes(chain);
     double sum = 0.0;
     for (size_t k = 0; k < nodes.size(); ++k) {
         if (k > 0) sum += computeDistance(nodes[k - 1]->coordinates, nodes[k]->coordinates);
@@ -134,7 +125,7 @@ double getChainLoadValueAtNode(const LoadSet* set, const Curve* chain, const Nod
     double r = length > 0.0 ? computeChainDistanceToNode(chain, node) / length : 0.0;
     double factor = 1.0;
     if (isProjectedLoad(set)) {
-        std::vector<const Node*> nodes = chainNodes(chain);
+        const std::vector<Node*> nodes = collectCurveChainNodes(chain);
         const Node *before = node, *after = node;
         for (size_t k = 0; k < nodes.size(); ++k)
             if (nodes[k] == node) {

@@ -5,6 +5,7 @@
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window.h"
+#include "geometry/curve_chains.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -38,15 +39,6 @@ void forEachLineElement(Curve* chain, Visit visit) {
         for (int16_t e = 0; e < s->lineElementCount; ++e) visit(s->lineElements[e]);
 }
 
-// The nodes of the chain in order, a node shared by two segments once.
-std::vector<Node*> chainNodes(const Curve* chain) {
-    std::vector<Node*> nodes;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int16_t i = 0; i < s->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
-    return nodes;
-}
-
 // A line element of two nodes becomes a slip element: its nodes, then their duplicates.
 void growToSlipElement(Element* element, Node* first, Node* second) {
     Node** nodes = allocateArray<Node*>(slipNodeCount);
@@ -61,7 +53,7 @@ void growToSlipElement(Element* element, Node* first, Node* second) {
 
 // The bar curve of a slip curve: its nodes are the duplicates, its elements join them.
 Curve* makeBarCurve(Curve* slip, std::unordered_map<Node*, Node*>& duplicate) {
-    std::vector<Node*> nodes = chainNodes(slip);
+    std::vector<Node*> nodes = collectCurveChainNodes(slip);
     for (Node* n : nodes)
         if (!duplicate.count(n)) duplicate[n] = addNodeAt(n->coordinates);
     Curve* bar = createLineCurveBetween(duplicate[nodes.front()], duplicate[nodes.back()]);

@@ -7,6 +7,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_window.h"
+#include "geometry/curve_chains.h"
 #include "geometry/curve_tangents.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -102,11 +103,7 @@ void drawCurveBoundaryVelocities(const Curve* chain, const VelocityPass& pass) {
     if (!chain->displayFlags[0] || !chain->displayFlags[1] || !chain->displayFlags[2]) return;
     const SurfaceMesh* surface = nullptr;
     if (set->localDirections && !(surface = surfaceOfCurve(chain))) return;
-    // The chain's nodes in order, the shared end of two segments once.
-    std::vector<const Node*> nodes;
-    for (const Curve* segment = chain; segment; segment = segment->next)
-        for (int16_t i = 0; i < segment->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != segment->nodes[i]) nodes.push_back(segment->nodes[i]);
+    const std::vector<Node*> nodes = collectCurveChainNodes(chain);
     double length = 0.0;
     for (size_t i = 1; i < nodes.size(); ++i) {
         double d[3];
