@@ -21,6 +21,7 @@
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/line_element_symbols.h"
 #include "graphics/views/parallel_plane_set.h"
+#include "graphics/views/view_box.h"
 #include "graphics/rendering/gl_contour_bands.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_view.h"
@@ -1426,7 +1427,11 @@ void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = fa
 }
 
 void drawCrossPlaneFrames() { drawFrameLines(crossPlaneFrameLines()); }
-void drawCrossPlaneFramesGl() { drawFrameLinesGl(crossPlaneFrameLines()); }
+// With OpenGL the section tools draw nothing on the window: the frame carries their box.
+void drawCrossPlaneFramesGl() {
+    drawFrameLinesGl(crossPlaneFrameLines());
+    if (crossPlanesCutContour() || clipPlaneCutsContour()) drawSectionToolBoxOverContourGl();
+}
 
 // The faces of the shading boundary style: the model's colour lit by each face's shade.
 const uint8_t modelShadingRgb[3] = {192, 192, 192};

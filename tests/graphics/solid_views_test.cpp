@@ -5923,9 +5923,9 @@ TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
 
 // In the shaded picture through OpenGL, Ctrl in the view does nothing until a section
 // tool is current; under the clipping-plane tool (its plane on the block's far face, x =
-// 2, so nothing is cut) it shows the box round the model: blue lines that lie on the
-// box's projected edges (the edges behind the block hidden by the faces), and a second
-// Ctrl takes it away. Once the node selection tool replaces it, Ctrl does nothing again.
+// 2, so nothing is cut) the box round the model shows from the tool's start: blue lines
+// that lie on the box's projected edges (the edges behind the block hidden by the faces);
+// Ctrl takes it away and brings it back. Once the node selection tool replaces it, Ctrl does nothing again.
 TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
     openBlocks({{{0, 0, 0}, 2}}, "gl-box.mtr");
@@ -5950,6 +5950,13 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     for (const auto& e : edges) segments.push_back(projectedSegment(corners[e[0]], corners[e[1]]));
     auto boxPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isBoxBlue, segments, strays); };
     int32_t strays = 0;
+    // The tool's start with OpenGL shows the box.
+    ASSERT_EQ(clipBoxShown, 1);
+    Picture atStart = capture("gl-box-at-start.png");
+    EXPECT_GT(boxPixels(atStart, &strays), 100);
+    EXPECT_EQ(strays, 0) << "box pixels off the projected edges at the start";
+
+    pressCtrlInTheView([] { return clipBoxShown == 0; });
     EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
 
     pressCtrlInTheView([] { return clipBoxShown == 1; });
@@ -5957,9 +5964,6 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     Picture boxed = capture("gl-box-on.png");
     EXPECT_GT(boxPixels(boxed, &strays), 100);
     EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
-
-    pressCtrlInTheView([] { return clipBoxShown == 0; });
-    EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pressCtrlInTheView([] { return clipBoxShown == 1; });
@@ -6299,6 +6303,10 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     for (int i = 0; i < 4; ++i) segments.push_back(projectedSegment(plane[i], plane[(i + 1) % 4]));
     auto redPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isRed, segments, strays); };
     int32_t strays = 0;
+    // On from the tool's start with OpenGL: Ctrl takes the outline away first.
+    ASSERT_EQ(viewBoxShownGl, 1);
+    EXPECT_GT(redPixels(capture("clip-outline-at-start.png"), &strays), 50);
+    pressCtrlInTheView([] { return viewBoxShownGl == 0; });
     EXPECT_EQ(redPixels(capture("clip-outline-off.png"), &strays), 0);
 
     pressCtrlInTheView([] { return viewBoxShownGl == 1; });
@@ -6321,7 +6329,7 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
 
 // The orthogonal planes through (1.5, 0.4, 0.7) of the turned block in OpenGL: each Ctrl
 // turns the section displays' three switches together (the box, the clipping plane's
-// outline, the planes' outlines), on, off and on again. While on, each plane's face, the
+// outline, the planes' outlines), which the tool's start turned on: off, on and off again. While on, each plane's face, the
 // quarter of the plane between the common point and the box corner nearest the viewer
 // (that corner by hand from the view), is outlined in red over the picture.
 TEST_F(SolidView, CtrlTurnsTheThreeSectionSwitchesTogetherAndOutlinesTheOrthogonalPlanes) {
@@ -6358,11 +6366,14 @@ TEST_F(SolidView, CtrlTurnsTheThreeSectionSwitchesTogetherAndOutlinesTheOrthogon
     std::function<bool(ColorRef)> isRed;
     ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
     int32_t strays = 0;
-    EXPECT_EQ(pixelsAlongSegments(capture("cross-outline-off.png"), isRed, segments, &strays), 0);
+    // The tool's start with OpenGL turns them on; the presses take them off, on and off.
+    ASSERT_EQ(crossPlaneOutlinesShownGl, 1);
+    EXPECT_GT(pixelsAlongSegments(capture("cross-outline-at-start.png"), isRed, segments, &strays), 100);
+    EXPECT_EQ(strays, 0) << "red off the planes' outlines at the start";
 
     static uint8_t wanted;
     for (int press = 1; press <= 3; ++press) {
-        wanted = press % 2;
+        wanted = (uint8_t)((press + 1) % 2);
         pressCtrlInTheView([] { return crossPlaneOutlinesShownGl == wanted; });
         EXPECT_EQ(clipBoxShown, wanted) << "press " << press;
         EXPECT_EQ(viewBoxShownGl, wanted) << "press " << press;
