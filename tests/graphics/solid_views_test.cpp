@@ -381,13 +381,22 @@ protected:
 
     // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
     // then x = 1.5 typed into the coordinate bar.
-    static void placeClippingPlaneAtXOneAndAHalf() { placeClippingPlaneAtX("1.5", 1.5); }
+    static void placeClippingPlaneAtXOneAndAHalf(bool keepBoxes = false) { placeClippingPlaneAtX("1.5", 1.5, keepBoxes); }
+    static void hideSectionBoxes() {
+        if (!clipBoxShown) return;
+        setSectionDisplayBoxes(0);
+        redrawGraphicView(-1, true, false);
+        pumpFor(30);
+    }
     // `typed` empty: the plane stays where "Normal to X" puts it, x = 2.
-    static void placeClippingPlaneAtX(const char* typed, double x) {
+    // The box and the outline the tool's start shows with OpenGL are tested on their own:
+    // they are taken away here, so that the cut's regions are counted without them.
+    static void placeClippingPlaneAtX(const char* typed, double x, bool keepBoxes = false) {
         ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
         ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
         EXPECT_EQ(ClippingPlane.normal[0], 1.0);
         EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        if (!keepBoxes) hideSectionBoxes();
         if (!*typed) return;
         static double wanted;
         wanted = x;
@@ -6235,6 +6244,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
             ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode - 1])) << items[mode - 1];
             ASSERT_EQ(clipDisplayMode, mode);
             ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Coordinates"));
+            hideSectionBoxes();
             ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
             ASSERT_EQ(displayedObjectScope, 3);
             std::string name = "cross-planes-opengl-section-" + std::to_string(mode) + ".png";
@@ -6294,7 +6304,7 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf(true));
     ASSERT_EQ(displayedObjectScope, 2);
     std::function<bool(ColorRef)> isRed;
     ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
@@ -6427,6 +6437,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
     Picture wholeLines = capture("cross-hidden-whole-opengl.png");
 
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    hideSectionBoxes();
     ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
     const double p[3] = {1.5, 0.4, 0.7};
     const bool all[3] = {true, true, true};

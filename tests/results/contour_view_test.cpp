@@ -7226,9 +7226,12 @@ TEST_F(SolidContours, TheClippingToolsOpenGlContourCarriesTheBoxAndThePlaneOutli
     };
     auto expectFramed = [&](const Picture& on) {
         int32_t inside = 0, farInside = 0, planeInside = 0;
-        EXPECT_EQ(middlesIn(on, boxEdges, isBlue, &inside), inside);
-        EXPECT_EQ(middlesIn(on, farEdges, isLightBlue, &farInside), farInside);
-        EXPECT_EQ(middlesIn(on, planeEdges, isRed, &planeInside), planeInside);
+        const int32_t boxHits = middlesIn(on, boxEdges, isBlue, &inside);
+        const int32_t farHits = middlesIn(on, farEdges, isLightBlue, &farInside);
+        const int32_t planeHits = middlesIn(on, planeEdges, isRed, &planeInside);
+        EXPECT_EQ(boxHits, inside);
+        EXPECT_EQ(farHits, farInside);
+        EXPECT_EQ(planeHits, planeInside);
         EXPECT_GE(inside + farInside, 6);
         EXPECT_GE(planeInside, 3);
     };
@@ -7840,6 +7843,113 @@ TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKep
         EXPECT_TRUE(penNear(kept)) << "kept side";
         EXPECT_FALSE(penNear(removed)) << "removed side";
     }
+}
+
+// "Show Surrounding Cube" ticked in the Contour Display dialog (which ticks "Show Clip
+// Plane/Cross Plane" with it) frames the section plot of the bars cut at the middle of
+// their box: the box's edges in blue (the nine away from the corner farthest from the
+// viewer drawn over the plot) and the plane's quadrilateral x = c in red over everything,
+// each edge's middle where the box of the bars' own extents projects. While the clipping
+// tool is current it draws them on the window and the plot's image has neither; "Show Clip
+// Plane/Cross Plane" taken off takes both away.
+TEST_F(SolidContours, TheSectionPlotShowsTheSurroundingBoxAndThePlaneOutlineWhenAsked) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-plot-box-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    static int16_t frameCheck;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameCheck));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    auto plot = [](const char* shot) {
+        setModalDialogObserver(answerDisplacementSurfacePlot);
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        EXPECT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000)) << "the plot is shown";
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        setModalDialogObserver(answerDialog);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    };
+    auto leaveTool = [] {
+        ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+        pumpFor(30);
+        ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    };
+    // Both switches off: neither.
+    ASSERT_NO_FATAL_FAILURE(leaveTool());
+    Picture bare = plot("section-plot-box-off");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    frameCheck = 33;
+    contour(21, "section-plot-box-contour");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    // With the tool current the tool draws both on the window; the plot draws them once it is left.
+    Picture underTool = plot("section-plot-box-under-tool");
+    ASSERT_NO_FATAL_FAILURE(leaveTool());
+    Picture framed = plot("section-plot-box");
+
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(origins[0][(size_t)k], origins[1][(size_t)k]);
+        high[k] = std::max(origins[0][(size_t)k], origins[1][(size_t)k]) + (k == 0 ? length : 1.0);
+    }
+    auto corner = [&](int c) { return std::array<double, 3>{c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]}; };
+    int farthest = 0;
+    double farDepth = 1e300;
+    for (int c = 0; c < 8; ++c) {
+        std::array<double, 3> p = corner(c);
+        double depth = 0;
+        for (int i = 0; i < 3; ++i) depth += ViewState.scaledView[i][2] * p[(size_t)i];
+        if (depth < farDepth) farDepth = depth, farthest = c;
+    }
+    std::vector<FrameEdge> frontEdges, planeEdges;
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 3; ++k) {
+            int d = c | (1 << k);
+            if (d != c && c != farthest && d != farthest) frontEdges.push_back({corner(c), corner(d)});
+        }
+    ASSERT_EQ(frontEdges.size(), 9u);
+    const double x = (low[0] + high[0]) / 2;
+    EXPECT_NEAR(ClippingPlane.point[0], x, 1e-9);
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int c = 0; c < 4; ++c)
+        planeEdges.push_back({{x, ring[c][0] ? high[1] : low[1], ring[c][1] ? high[2] : low[2]},
+                              {x, ring[c + 1][0] ? high[1] : low[1], ring[c + 1][1] ? high[2] : low[2]}});
+    const ColorRef blue = stockPenColor(penBlue1), red = stockPenColor(penRed1);
+    // How many edges' middles inside the picture are within a pixel of the colour.
+    auto middles = [](const Picture& p, const std::vector<FrameEdge>& edges, ColorRef colour, int32_t* inside) {
+        int32_t hits = 0;
+        *inside = 0;
+        for (const FrameEdge& e : edges) {
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= p.width() - 2 || py >= p.height() - 2) continue;
+            ++*inside;
+            bool seen = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) seen = seen || p.at(px + dx, py + dy) == colour;
+            hits += seen;
+        }
+        return hits;
+    };
+    int32_t boxInside = 0, planeInside = 0;
+    const int32_t boxHits = middles(framed, frontEdges, blue, &boxInside);
+    const int32_t planeHits = middles(framed, planeEdges, red, &planeInside);
+    EXPECT_EQ(boxHits, boxInside);
+    EXPECT_EQ(planeHits, planeInside);
+    EXPECT_GE(boxInside, 5);
+    EXPECT_GE(planeInside, 3);
+    EXPECT_EQ(middles(underTool, frontEdges, blue, &boxInside), 0);
+    EXPECT_EQ(middles(underTool, planeEdges, red, &planeInside), 0);
+
+    EXPECT_EQ(middles(bare, frontEdges, blue, &boxInside), 0);
+    EXPECT_EQ(middles(bare, planeEdges, red, &planeInside), 0);
 }
 
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
