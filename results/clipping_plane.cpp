@@ -599,6 +599,8 @@ void startClipPlaneTool() {
     }
     setLastCommand(toolClippingPlane);
     updateClipObjectMenuItem();
+    // OpenGL frames carry the box and the plane's outline; without it they go on the window.
+    if (openGlOn) setSectionDisplayBoxes(1);
     // The view shows the cut at once, with the box and the outline over it.
     redrawOrPresent();
 }
@@ -606,6 +608,7 @@ void startClipPlaneTool() {
 void exitClipPlaneTool() {
     if (!sectionToolStarted) return;
     const bool scopeLeft = leaveClipState();
+    setSectionDisplayBoxes(0);
     removeMenuFromMenuBar(menuClipping);
     redrawMenuBar();
     syncSurfaceVisibilityWithVolumes();
@@ -874,6 +877,9 @@ void clippingPlaneOutline() {
     if (depthTest) glEnable(GL_DEPTH_TEST);
     currentPenColor = kept;
     applyPenColorToGl();
+    // The presses pick the corners and edges where this frame shows them.
+    projectCorners();
+    projectBoxEdges();
 }
 
 void computeClipPlaneEquation(const double corners[4][3], double normalDepth, bool keepFar, double equation[4]) {

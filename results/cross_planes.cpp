@@ -8,6 +8,7 @@
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_box.h"
 #include "graphics/views/object_hiding.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/rendering/stock_pens.h"
@@ -136,6 +137,7 @@ void startCrossPlaneTool() {
     }
     initCrossPlanes();
     CrossPlanes.crossPlanesDisplayed = 1;
+    if (openGlOn) setSectionDisplayBoxes(1);
     scopeBeforeTool = displayedObjectScope == 3 ? 0 : displayedObjectScope;
     displayedObjectScope = 3;
 }
@@ -150,6 +152,7 @@ void exitCrossPlaneTool() {
         for (int j = 0; j < 3; ++j) CrossPlanes.savedCrossPlaneNormals[k][j] = CrossPlanes.crossPlaneNormals[k][j];
     }
     saveExtents();
+    setSectionDisplayBoxes(0);
     removeMenuFromMenuBar(menuCrossPlane);
     redrawMenuBar();
     syncSurfaceVisibilityWithVolumes();

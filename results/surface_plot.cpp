@@ -6,7 +6,8 @@
 // The lit renderings shade smoothly: each vertex takes the normals of its surface's faces
 // around it, and those of the surfaces beside it as the shading options say.
 // A volume model's plot rises from the cut of its shown volumes by the clipping plane,
-// framed by the edges of their outer surfaces on the kept side of the plane.
+// framed by the edges of their outer surfaces on the kept side of the plane, with the box
+// round the model and the plane's outline when the contour's display options ask for them.
 // LEAST: the outer surfaces of a volume model are not shaded around its section plot.
 #include "results/surface_plot.h"
 
@@ -22,6 +23,7 @@
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shading_options.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/views/view_projection.h"
 #include "geometry/frames_and_projections.h"
@@ -48,6 +50,7 @@
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "session/running_command.h"
+#include "session/tool_state.h"
 #include "session/view_requests.h"
 
 #include <algorithm>
@@ -342,15 +345,61 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
         if (renderingOf(i) == surfaceRenderingWireframe) drawFaceEdges(faces[i], colours, picture);
 }
 
-// The plot's faces handed to the hit tests and painted into the view.
-void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering) {
+// The edges of the box round the model in blue: with front clear the three at its corner
+// farthest from the viewer, which the faces drawn after them cover, else the other nine.
+void drawSurroundingBoxEdges(bool front) {
+    double corner[8][3];
+    int farthest = 0;
+    double farDepth = 1e300;
+    for (int c = 0; c < 8; ++c) {
+        double depth = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            corner[c][i] = i < analysisSetup.CoordinateCount ? modelExtents[(c >> i) & 1][i] : 0.0;
+            depth += ViewState.scaledView[i][2] * corner[c][i];
+        }
+        if (depth < farDepth) farDepth = depth, farthest = c;
+    }
+    selectBluePen();
+    for (int c = 0; c < 8; ++c)
+        for (int i = 0; i < 3; ++i) {
+            const int d = c | (1 << i);
+            if (d == c || (c == farthest || d == farthest) == front) continue;
+            int32_t a[2], b[2];
+            projectPointToWindow(corner[c], a);
+            projectPointToWindow(corner[d], b);
+            moveToPoint(a[0], a[1]);
+            lineToPoint(b[0], b[1]);
+        }
+    selectForegroundPenAndBrush();
+}
+
+// The plot's faces handed to the hit tests and painted into the view, with "Show
+// Surrounding Cube" the box's edges behind them and over them.
+void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering, bool surroundingBox = false) {
     computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
     // A source plane that is not drawn is not there to be read either.
     const size_t hidden = sourceRendering == surfaceRenderingNone ? sourceCount : 0;
     surfacePlotFaceList = {plot.list.data() + hidden, (int32_t)(plot.list.size() - hidden)};
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
+    if (surroundingBox) drawSurroundingBoxEdges(false);
     paintPlotFaces(plot.list, sourceCount, sourceRendering, plottedRendering);
+    if (surroundingBox) drawSurroundingBoxEdges(true);
+    endViewDrawing(&ViewCanvas);
+}
+
+// "Show Clip Plane/Cross Plane": the clipping plane's quadrilateral in red over the plot.
+void drawClipPlaneQuadrilateral() {
+    beginViewDrawing(&ViewCanvas, false);
+    selectRedPen();
+    for (int i = 0; i < 4; ++i) {
+        int32_t a[2], b[2];
+        projectPointToWindow(clipPlaneCorners[i], a);
+        projectPointToWindow(clipPlaneCorners[(i + 1) % 4], b);
+        moveToPoint(a[0], a[1]);
+        lineToPoint(b[0], b[1]);
+    }
+    selectForegroundPenAndBrush();
     endViewDrawing(&ViewCanvas);
 }
 
@@ -527,8 +576,12 @@ void drawSectionPlot() {
         projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     }
     listPlotFacesWithTheirValues();
-    showPlotFaces(sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering);
+    // While the clipping tool is current it draws the box and the outline on the window itself.
+    const bool framed = toolState[wordCurrentTool] != toolClippingPlane;
+    showPlotFaces(sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering,
+                  framed && s.showSurroundingCube != 0);
     drawKeptOuterSurfaceEdges();
+    if (framed && s.showSectionPlanes) drawClipPlaneQuadrilateral();
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
 }

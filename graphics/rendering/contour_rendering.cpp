@@ -21,6 +21,7 @@
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/line_element_symbols.h"
 #include "graphics/views/parallel_plane_set.h"
+#include "graphics/views/view_box.h"
 #include "graphics/rendering/gl_contour_bands.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_view.h"
@@ -1426,7 +1427,11 @@ void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = fa
 }
 
 void drawCrossPlaneFrames() { drawFrameLines(crossPlaneFrameLines()); }
-void drawCrossPlaneFramesGl() { drawFrameLinesGl(crossPlaneFrameLines()); }
+// With OpenGL the section tools draw nothing on the window: the frame carries their box.
+void drawCrossPlaneFramesGl() {
+    drawFrameLinesGl(crossPlaneFrameLines());
+    if (crossPlanesCutContour() || clipPlaneCutsContour()) drawSectionToolBoxOverContourGl();
+}
 
 // The faces of the shading boundary style: the model's colour lit by each face's shade.
 const uint8_t modelShadingRgb[3] = {192, 192, 192};
@@ -1723,12 +1728,23 @@ void cutFacesByCrossPlanes(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, 
 // (the plane frame or a copy of the coordinates); `toModel` gives the section vertices
 // their model coordinates. Each triangle is handed to `take` turned to like's normal.
 struct SectionValueSource {
-    const std::unordered_map<const Node*, int32_t>* nodeSlot;
     bool atNodes;
     std::unordered_map<const Element*, int32_t> firsts;
 };
 
 double contourValueAt(int32_t at) { return at >= 0 && at < contourValueCount ? contourValues[at] : 0.0; }
+
+// Each node's value by its place in the node table (0 without values at the nodes), read
+// once for a cut and what the cut is keyed by.
+std::vector<double> sectionValuesByNodePlace(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes) {
+    std::vector<double> values((size_t)modelTables.nodeCount, 0.0);
+    if (!atNodes) return values;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        auto slot = nodeSlot.find(modelTables.nodeTable[i]);
+        if (slot != nodeSlot.end()) values[(size_t)i] = contourValueAt(slot->second);
+    }
+    return values;
+}
 
 bool takeContouredElement(const Element* e, void* context) {
     if (!e->contourFlag) return false;
@@ -1755,11 +1771,11 @@ void turnTriangleToNormal(SectionPoint* polygon, const double normal[3]) {
 }
 
 template <typename Height, typename ToModel, typename Take>
-void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, Height height,
-                            ToModel toModel, Take take) {
+void forEachSectionTriangle(const std::vector<double>& nodeValues, bool atNodes, Height height, ToModel toModel,
+                            Take take) {
     std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
     beginSectionMesh();
-    SectionValueSource source{&nodeSlot, atNodes, {}};
+    SectionValueSource source{atNodes, {}};
     // Values per element corner are found by each element's first corner in the table.
     if (!atNodes)
         for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
@@ -1768,9 +1784,7 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         for (int m = 0; m < 3; ++m) screens[(size_t)i][(size_t)m] = node->screenCoordinates[m];
-        auto slot = nodeSlot.find(node);
-        double value = atNodes && slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0;
-        setSectionNodeValues(node, height(node), value);
+        setSectionNodeValues(node, height(node), nodeValues[(size_t)i]);
     }
     cutVolumeElementsByClipPlane(nullptr, takeContouredElement, &source);
     toModel();
@@ -1794,6 +1808,7 @@ void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& node
 // lay it open, banded by the values carried from the element's nodes.
 void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
                          const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n) {
+    const std::vector<double> nodeValues = sectionValuesByNodePlace(nodeSlot, atNodes);
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         double position = CrossPlanes.crossPlanePositions[k];
@@ -1810,7 +1825,7 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             for (int32_t i = 0; i < t.nodeCount; ++i)
                 std::copy(t.nodes[i]->screenCoordinates, t.nodes[i]->screenCoordinates + 3, t.nodes[i]->coordinates);
         };
-        forEachSectionTriangle(nodeSlot, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t count) {
+        forEachSectionTriangle(nodeValues, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t count) {
             turnTriangleToNormal(polygon, like.normal);
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
@@ -1933,7 +1948,7 @@ void cutFacesByClipPlane(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, in
 // What the clipping plane's cut is made from, the view aside: the plane's frame, the
 // volumes cut (the current stage's, the selected ones, those contoured) with their
 // elements and nodes, the node coordinates, and the values and how they are read.
-uint64_t clipSectionInputKey(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes) {
+uint64_t clipSectionInputKey(const std::vector<double>& nodeValues, bool atNodes) {
     FrameKey key;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) key.mixDouble(PlaneFrame[i][j]);
@@ -1969,10 +1984,7 @@ uint64_t clipSectionInputKey(const std::unordered_map<const Node*, int32_t>& nod
         FrameKey own;
         own.mixPointer(node);
         for (int k = 0; k < 3; ++k) own.mixDouble(node->coordinates[k]);
-        if (atNodes) {
-            auto slot = nodeSlot.find(node);
-            own.mixDouble(slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0);
-        }
+        if (atNodes) own.mixDouble(nodeValues[(size_t)i]);
         key.mix(own.digest);
     }
     // Values per element corner are read by each element's place in the element table.
@@ -1995,7 +2007,8 @@ void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
     for (int j = 0; j < 3; ++j) like.normal[j] = removedSide * ClippingPlane.normal[j];
     setClipPlaneFrame();
     SavedResultFrame::KeptSection& kept = savedResultFrame.clipSection;
-    const uint64_t inputKey = keep ? clipSectionInputKey(nodeSlot, atNodes) : 0;
+    const std::vector<double> nodeValues = sectionValuesByNodePlace(nodeSlot, atNodes);
+    const uint64_t inputKey = keep ? clipSectionInputKey(nodeValues, atNodes) : 0;
     if (!keep || !kept.held || kept.inputKey != inputKey) {
         kept.held = false;
         kept.triangles.clear();
@@ -2004,7 +2017,7 @@ void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             return node->screenCoordinates[2];
         };
         auto toModel = [] { transformPointsFromPlaneFrame(0, sectionMeshTables.nodeCount); };
-        forEachSectionTriangle(nodeSlot, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t) {
+        forEachSectionTriangle(nodeValues, atNodes, height, toModel, [&](SectionPoint* polygon, int16_t) {
             kept.triangles.push_back({polygon[0], polygon[1], polygon[2]});
         });
         kept.inputKey = inputKey;

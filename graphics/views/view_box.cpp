@@ -1,8 +1,7 @@
 // The view box round the model: built from the model extents, projected about its own
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
-// LEAST: the clipping plane's outline beside the OpenGL box is not built; the rotate tool
-// draws the box into the view's image so that repaints keep it.
+// The rotate tool draws the box into the view's image so that repaints keep it.
 #include "graphics/views/view_box.h"
 
 #include "graphics/views/aerial_view.h"
@@ -282,6 +281,22 @@ void drawViewBoxInGl() {
     if (viewBoxShownGl && displayedObjectScope == 2) clippingPlaneOutline();
     if (crossPlaneOutlinesShownGl && displayedObjectScope == 3) crossPlaneOutlinesGl();
     glEnable(GL_LIGHTING);
+}
+
+void drawSectionToolBoxOverContourGl() {
+    if (!clipBoxShown) return;
+    GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    // Over the cut, like the box the tool draws on the window without OpenGL: nothing hides it.
+    glDisable(GL_DEPTH_TEST);
+    drawViewBoxEdgesGl();
+    if (viewBoxShownGl && displayedObjectScope == 2) clippingPlaneOutline();
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (lighting) glEnable(GL_LIGHTING);
+}
+
+void setSectionDisplayBoxes(uint8_t shown) {
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = shown;
 }
 
 void toggleSectionDisplayBoxes() {

@@ -76,6 +76,12 @@ void drawViewBoxInGl();
 // The model point where box edge 0-11 starts, from the model extents.
 void viewBoxEdgeStart(int16_t edge, double point[3]);
 void toggleSectionDisplayBoxes();
+// The three switches set together: on at a section tool's start with OpenGL, off at its end.
+void setSectionDisplayBoxes(uint8_t shown);
+// Inside an OpenGL contour of a section tool's cut, over it: the box and, with the clipping
+// display and viewBoxShownGl, the plane's outline; the cross planes' outlines are the
+// contour's own. Nothing while clipBoxShown is off.
+void drawSectionToolBoxOverContourGl();
 // All twelve edges on the view window, none while OpenGL is on.
 void drawAllViewBoxEdges();
 // The rotate tool's overlay after every redraw: the box with its visible edges.

@@ -381,13 +381,22 @@ protected:
 
     // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
     // then x = 1.5 typed into the coordinate bar.
-    static void placeClippingPlaneAtXOneAndAHalf() { placeClippingPlaneAtX("1.5", 1.5); }
+    static void placeClippingPlaneAtXOneAndAHalf(bool keepBoxes = false) { placeClippingPlaneAtX("1.5", 1.5, keepBoxes); }
+    static void hideSectionBoxes() {
+        if (!clipBoxShown) return;
+        setSectionDisplayBoxes(0);
+        redrawGraphicView(-1, true, false);
+        pumpFor(30);
+    }
     // `typed` empty: the plane stays where "Normal to X" puts it, x = 2.
-    static void placeClippingPlaneAtX(const char* typed, double x) {
+    // The box and the outline the tool's start shows with OpenGL are tested on their own:
+    // they are taken away here, so that the cut's regions are counted without them.
+    static void placeClippingPlaneAtX(const char* typed, double x, bool keepBoxes = false) {
         ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
         ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
         EXPECT_EQ(ClippingPlane.normal[0], 1.0);
         EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        if (!keepBoxes) hideSectionBoxes();
         if (!*typed) return;
         static double wanted;
         wanted = x;
@@ -5923,9 +5932,9 @@ TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
 
 // In the shaded picture through OpenGL, Ctrl in the view does nothing until a section
 // tool is current; under the clipping-plane tool (its plane on the block's far face, x =
-// 2, so nothing is cut) it shows the box round the model: blue lines that lie on the
-// box's projected edges (the edges behind the block hidden by the faces), and a second
-// Ctrl takes it away. Once the node selection tool replaces it, Ctrl does nothing again.
+// 2, so nothing is cut) the box round the model shows from the tool's start: blue lines
+// that lie on the box's projected edges (the edges behind the block hidden by the faces);
+// Ctrl takes it away and brings it back. Once the node selection tool replaces it, Ctrl does nothing again.
 TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
     openBlocks({{{0, 0, 0}, 2}}, "gl-box.mtr");
@@ -5950,6 +5959,13 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     for (const auto& e : edges) segments.push_back(projectedSegment(corners[e[0]], corners[e[1]]));
     auto boxPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isBoxBlue, segments, strays); };
     int32_t strays = 0;
+    // The tool's start with OpenGL shows the box.
+    ASSERT_EQ(clipBoxShown, 1);
+    Picture atStart = capture("gl-box-at-start.png");
+    EXPECT_GT(boxPixels(atStart, &strays), 100);
+    EXPECT_EQ(strays, 0) << "box pixels off the projected edges at the start";
+
+    pressCtrlInTheView([] { return clipBoxShown == 0; });
     EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
 
     pressCtrlInTheView([] { return clipBoxShown == 1; });
@@ -5957,9 +5973,6 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     Picture boxed = capture("gl-box-on.png");
     EXPECT_GT(boxPixels(boxed, &strays), 100);
     EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
-
-    pressCtrlInTheView([] { return clipBoxShown == 0; });
-    EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pressCtrlInTheView([] { return clipBoxShown == 1; });
@@ -6231,6 +6244,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
             ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode - 1])) << items[mode - 1];
             ASSERT_EQ(clipDisplayMode, mode);
             ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Coordinates"));
+            hideSectionBoxes();
             ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
             ASSERT_EQ(displayedObjectScope, 3);
             std::string name = "cross-planes-opengl-section-" + std::to_string(mode) + ".png";
@@ -6290,7 +6304,7 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf(true));
     ASSERT_EQ(displayedObjectScope, 2);
     std::function<bool(ColorRef)> isRed;
     ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
@@ -6299,6 +6313,10 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     for (int i = 0; i < 4; ++i) segments.push_back(projectedSegment(plane[i], plane[(i + 1) % 4]));
     auto redPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isRed, segments, strays); };
     int32_t strays = 0;
+    // On from the tool's start with OpenGL: Ctrl takes the outline away first.
+    ASSERT_EQ(viewBoxShownGl, 1);
+    EXPECT_GT(redPixels(capture("clip-outline-at-start.png"), &strays), 50);
+    pressCtrlInTheView([] { return viewBoxShownGl == 0; });
     EXPECT_EQ(redPixels(capture("clip-outline-off.png"), &strays), 0);
 
     pressCtrlInTheView([] { return viewBoxShownGl == 1; });
@@ -6321,7 +6339,7 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
 
 // The orthogonal planes through (1.5, 0.4, 0.7) of the turned block in OpenGL: each Ctrl
 // turns the section displays' three switches together (the box, the clipping plane's
-// outline, the planes' outlines), on, off and on again. While on, each plane's face, the
+// outline, the planes' outlines), which the tool's start turned on: off, on and off again. While on, each plane's face, the
 // quarter of the plane between the common point and the box corner nearest the viewer
 // (that corner by hand from the view), is outlined in red over the picture.
 TEST_F(SolidView, CtrlTurnsTheThreeSectionSwitchesTogetherAndOutlinesTheOrthogonalPlanes) {
@@ -6358,11 +6376,14 @@ TEST_F(SolidView, CtrlTurnsTheThreeSectionSwitchesTogetherAndOutlinesTheOrthogon
     std::function<bool(ColorRef)> isRed;
     ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
     int32_t strays = 0;
-    EXPECT_EQ(pixelsAlongSegments(capture("cross-outline-off.png"), isRed, segments, &strays), 0);
+    // The tool's start with OpenGL turns them on; the presses take them off, on and off.
+    ASSERT_EQ(crossPlaneOutlinesShownGl, 1);
+    EXPECT_GT(pixelsAlongSegments(capture("cross-outline-at-start.png"), isRed, segments, &strays), 100);
+    EXPECT_EQ(strays, 0) << "red off the planes' outlines at the start";
 
     static uint8_t wanted;
     for (int press = 1; press <= 3; ++press) {
-        wanted = press % 2;
+        wanted = (uint8_t)((press + 1) % 2);
         pressCtrlInTheView([] { return crossPlaneOutlinesShownGl == wanted; });
         EXPECT_EQ(clipBoxShown, wanted) << "press " << press;
         EXPECT_EQ(viewBoxShownGl, wanted) << "press " << press;
@@ -6416,6 +6437,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
     Picture wholeLines = capture("cross-hidden-whole-opengl.png");
 
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    hideSectionBoxes();
     ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
     const double p[3] = {1.5, 0.4, 0.7};
     const bool all[3] = {true, true, true};

@@ -37,6 +37,8 @@
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/views/view_box.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
@@ -7136,6 +7138,146 @@ TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitc
     pumpFor(30);
 }
 
+// With OpenGL the clipping tool draws nothing on the window: its start sets the section
+// displays' switches and the contour frame of the cut carries the box round the two bars,
+// unhidden (blue, the edges at the corner farthest from the viewer light blue), and the
+// plane's red outline at x = the middle of the box; Ctrl takes both away and brings them
+// back, leaving the tool clears them. Every changed pixel lies on an edge projected by hand.
+TEST_F(SolidContours, TheClippingToolsOpenGlContourCarriesTheBoxAndThePlaneOutline) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-tool-box-names"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    EXPECT_EQ(clipBoxShown, 1);
+    EXPECT_EQ(viewBoxShownGl, 1);
+    Picture framed = contour(21, "clip-tool-box-opengl");
+    ASSERT_TRUE(clipPlaneCutsContour());
+
+    // The box of the bars: each bar spans its origin to the origin plus (6, 1, 1).
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(origins[0][(size_t)k], origins[1][(size_t)k]);
+        high[k] = std::max(origins[0][(size_t)k], origins[1][(size_t)k]) + (k == 0 ? length : 1.0);
+    }
+    auto corner = [&](int c) { return std::array<double, 3>{c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]}; };
+    double depthOf[8];
+    int farthest = 0;
+    for (int c = 0; c < 8; ++c) {
+        std::array<double, 3> p = corner(c);
+        depthOf[c] = 0;
+        for (int i = 0; i < 3; ++i) depthOf[c] += ViewState.scaledView[i][2] * p[(size_t)i];
+        if (depthOf[c] < depthOf[farthest]) farthest = c;
+    }
+    std::vector<FrameEdge> boxEdges, farEdges, planeEdges;
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 3; ++k) {
+            if (c & (1 << k)) continue;
+            int d = c | (1 << k);
+            (c == farthest || d == farthest ? farEdges : boxEdges).push_back({corner(c), corner(d)});
+        }
+    ASSERT_EQ(boxEdges.size() + farEdges.size(), 12u);
+    const double x = (low[0] + high[0]) / 2;
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int c = 0; c < 4; ++c)
+        planeEdges.push_back({{x, ring[c][0] ? high[1] : low[1], ring[c][1] ? high[2] : low[2]},
+                              {x, ring[c + 1][0] ? high[1] : low[1], ring[c + 1][1] ? high[2] : low[2]}});
+    EXPECT_NEAR(ClippingPlane.point[0], x, 1e-9);
+
+    auto colourTest = [](int16_t pen) {
+        float rgb[3] = {0, 0, 0};
+        EXPECT_TRUE(penCodeToGlColour(pen, rgb));
+        return [=](ColorRef c) {
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            return std::abs(r - rgb[0] * 255) < 3 && std::abs(g - rgb[1] * 255) < 3 && std::abs(b - rgb[2] * 255) < 3;
+        };
+    };
+    const auto isBlue = colourTest(penCodeBlue), isLightBlue = colourTest(penCodeLightBlue), isRed = colourTest(penCodeRed);
+    auto pressCtrl = [](uint8_t wanted) {
+        static uint8_t want;
+        want = wanted;
+        activateWindowForInput(currentViewWindow);
+        setFocusWindow(currentViewWindow);
+        pumpFor(40);
+        simulateKey(vkControl);
+        pumpUntil([] { return clipBoxShown == want; }, 3000);
+        pumpFor(80);
+    };
+    // The middle of every edge inside the picture in its colour, within a pixel.
+    auto middlesIn = [&](const Picture& p, const std::vector<FrameEdge>& edges, const std::function<bool(ColorRef)>& is,
+                         int32_t* inside) {
+        int32_t hits = 0;
+        for (const FrameEdge& e : edges) {
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= p.width() - 2 || py >= p.height() - 2) continue;
+            ++*inside;
+            bool seen = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) seen = seen || is(p.at(px + dx, py + dy));
+            hits += seen;
+        }
+        return hits;
+    };
+    auto expectFramed = [&](const Picture& on) {
+        int32_t inside = 0, farInside = 0, planeInside = 0;
+        const int32_t boxHits = middlesIn(on, boxEdges, isBlue, &inside);
+        const int32_t farHits = middlesIn(on, farEdges, isLightBlue, &farInside);
+        const int32_t planeHits = middlesIn(on, planeEdges, isRed, &planeInside);
+        EXPECT_EQ(boxHits, inside);
+        EXPECT_EQ(farHits, farInside);
+        EXPECT_EQ(planeHits, planeInside);
+        EXPECT_GE(inside + farInside, 6);
+        EXPECT_GE(planeInside, 3);
+    };
+    {
+        SCOPED_TRACE("at the tool's start");
+        expectFramed(framed);
+    }
+
+    pressCtrl(0);
+    ASSERT_EQ(clipBoxShown, 0);
+    EXPECT_EQ(viewBoxShownGl, 0);
+    Picture bare = contour(21, "clip-tool-box-off-opengl");
+    int32_t changed = 0, strays = 0;
+    for (int32_t py = 2; py < framed.height() - 2; ++py)
+        for (int32_t px = 2; px < framed.width() - 2; ++px) {
+            if (framed.at(px, py) == bare.at(px, py)) continue;
+            ++changed;
+            double nearest = 1e9;
+            for (const auto* edges : {&boxEdges, &farEdges, &planeEdges})
+                for (const FrameEdge& e : *edges) {
+                    double w[2][2];
+                    windowEndsOf(e, w);
+                    nearest = std::min(nearest, distanceToSegment(px, py, w[0], w[1]));
+                }
+            strays += nearest > 1.5;
+        }
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(strays, 0) << "changed pixels off the box and the outline";
+    int32_t none = 0, ignored = 0;
+    EXPECT_EQ(middlesIn(bare, planeEdges, isRed, &ignored), none);
+
+    pressCtrl(1);
+    ASSERT_EQ(clipBoxShown, 1);
+    {
+        SCOPED_TRACE("Ctrl again");
+        expectFramed(Picture::of(ViewCanvas.dc));
+        saveScreenshot(mainFrameWindow, "clip-tool-box-again-opengl");
+    }
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    EXPECT_EQ(clipBoxShown, 0);
+    EXPECT_EQ(viewBoxShownGl, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // The ring contoured with "Outline in black" chosen in the Contour Display dialog: in the
 // quad tree, polygon and z-buffer pictures a pixel is black exactly where the hidden-line
 // outline picture (Graphic > "Outline") has its line and the bands cover it, and every
@@ -7701,6 +7843,113 @@ TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKep
         EXPECT_TRUE(penNear(kept)) << "kept side";
         EXPECT_FALSE(penNear(removed)) << "removed side";
     }
+}
+
+// "Show Surrounding Cube" ticked in the Contour Display dialog (which ticks "Show Clip
+// Plane/Cross Plane" with it) frames the section plot of the bars cut at the middle of
+// their box: the box's edges in blue (the nine away from the corner farthest from the
+// viewer drawn over the plot) and the plane's quadrilateral x = c in red over everything,
+// each edge's middle where the box of the bars' own extents projects. While the clipping
+// tool is current it draws them on the window and the plot's image has neither; "Show Clip
+// Plane/Cross Plane" taken off takes both away.
+TEST_F(SolidContours, TheSectionPlotShowsTheSurroundingBoxAndThePlaneOutlineWhenAsked) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-plot-box-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    static int16_t frameCheck;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameCheck));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    auto plot = [](const char* shot) {
+        setModalDialogObserver(answerDisplacementSurfacePlot);
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        EXPECT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000)) << "the plot is shown";
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        setModalDialogObserver(answerDialog);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    };
+    auto leaveTool = [] {
+        ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+        pumpFor(30);
+        ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    };
+    // Both switches off: neither.
+    ASSERT_NO_FATAL_FAILURE(leaveTool());
+    Picture bare = plot("section-plot-box-off");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    frameCheck = 33;
+    contour(21, "section-plot-box-contour");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    // With the tool current the tool draws both on the window; the plot draws them once it is left.
+    Picture underTool = plot("section-plot-box-under-tool");
+    ASSERT_NO_FATAL_FAILURE(leaveTool());
+    Picture framed = plot("section-plot-box");
+
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(origins[0][(size_t)k], origins[1][(size_t)k]);
+        high[k] = std::max(origins[0][(size_t)k], origins[1][(size_t)k]) + (k == 0 ? length : 1.0);
+    }
+    auto corner = [&](int c) { return std::array<double, 3>{c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]}; };
+    int farthest = 0;
+    double farDepth = 1e300;
+    for (int c = 0; c < 8; ++c) {
+        std::array<double, 3> p = corner(c);
+        double depth = 0;
+        for (int i = 0; i < 3; ++i) depth += ViewState.scaledView[i][2] * p[(size_t)i];
+        if (depth < farDepth) farDepth = depth, farthest = c;
+    }
+    std::vector<FrameEdge> frontEdges, planeEdges;
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 3; ++k) {
+            int d = c | (1 << k);
+            if (d != c && c != farthest && d != farthest) frontEdges.push_back({corner(c), corner(d)});
+        }
+    ASSERT_EQ(frontEdges.size(), 9u);
+    const double x = (low[0] + high[0]) / 2;
+    EXPECT_NEAR(ClippingPlane.point[0], x, 1e-9);
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int c = 0; c < 4; ++c)
+        planeEdges.push_back({{x, ring[c][0] ? high[1] : low[1], ring[c][1] ? high[2] : low[2]},
+                              {x, ring[c + 1][0] ? high[1] : low[1], ring[c + 1][1] ? high[2] : low[2]}});
+    const ColorRef blue = stockPenColor(penBlue1), red = stockPenColor(penRed1);
+    // How many edges' middles inside the picture are within a pixel of the colour.
+    auto middles = [](const Picture& p, const std::vector<FrameEdge>& edges, ColorRef colour, int32_t* inside) {
+        int32_t hits = 0;
+        *inside = 0;
+        for (const FrameEdge& e : edges) {
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= p.width() - 2 || py >= p.height() - 2) continue;
+            ++*inside;
+            bool seen = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) seen = seen || p.at(px + dx, py + dy) == colour;
+            hits += seen;
+        }
+        return hits;
+    };
+    int32_t boxInside = 0, planeInside = 0;
+    const int32_t boxHits = middles(framed, frontEdges, blue, &boxInside);
+    const int32_t planeHits = middles(framed, planeEdges, red, &planeInside);
+    EXPECT_EQ(boxHits, boxInside);
+    EXPECT_EQ(planeHits, planeInside);
+    EXPECT_GE(boxInside, 5);
+    EXPECT_GE(planeInside, 3);
+    EXPECT_EQ(middles(underTool, frontEdges, blue, &boxInside), 0);
+    EXPECT_EQ(middles(underTool, planeEdges, red, &planeInside), 0);
+
+    EXPECT_EQ(middles(bare, frontEdges, blue, &boxInside), 0);
+    EXPECT_EQ(middles(bare, planeEdges, red, &planeInside), 0);
 }
 
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
