@@ -8,6 +8,7 @@
 #include "model/element_type_codes.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,253 @@ bool isElastoplasticModel(int16_t m) {
     }
 }
 
+// Hoek-Brown's envelope over principal stresses t (tension positive): a face (i, j)
+// is t_i - t_j = sc (s - mb t_i / sc)^a, with t_i the largest and t_j the smallest.
+struct RockEnvelope {
+    double sc, mb, s, a;
+    double base(double t) const { return s - mb * t / sc; }
+    double apex() const { return s * sc / mb; }
+};
+
+// The closest-point return of the trial principal stresses onto `count` faces at once
+// (one face, an edge of two, where two principal stresses meet), by Newton's method
+// on the stresses and the faces' multipliers in the elastic compliance C. The first
+// `free` stresses move; a third held at zero (plane stress) takes part in the faces
+// only. False when it leaves the envelope's domain, does not converge, a multiplier is
+// negative or a face is not the one of the returned stresses' order.
+bool returnOntoRockFaces(const RockEnvelope& h, const double C[3][3], int16_t free, const double* trial,
+                         const int16_t (*faces)[2], int16_t count, double* t, double* lambda) {
+    for (int16_t i = 0; i < 3; ++i) t[i] = trial[i];
+    // Start below the apex, where the faces are defined.
+    for (int16_t k = 0; k < count; ++k) {
+        int16_t i = faces[k][0];
+        if (i < free && h.base(t[i]) <= 0.0) t[i] = 0.5 * h.apex() - 0.1 * std::fabs(h.apex());
+        lambda[k] = 0.0;
+    }
+    const int16_t size = free + count;
+    for (int32_t iteration = 0; iteration < 60; ++iteration) {
+        double J[5][5] = {}, r[5] = {};
+        for (int16_t i = 0; i < free; ++i)
+            for (int16_t j = 0; j < free; ++j) {
+                J[i][j] = C[i][j];
+                r[i] += C[i][j] * (t[j] - trial[j]);
+            }
+        double largest = 0.0;
+        for (int16_t k = 0; k < count; ++k) {
+            int16_t i = faces[k][0], j = faces[k][1];
+            double b = h.base(t[i]);
+            if (b <= 0.0) return false;
+            double gi = 1.0 + h.a * h.mb * std::pow(b, h.a - 1.0);
+            double hi = h.a * (1.0 - h.a) * h.mb * h.mb / h.sc * std::pow(b, h.a - 2.0);
+            double f = t[i] - t[j] - h.sc * std::pow(b, h.a);
+            largest = std::max(largest, std::fabs(f));
+            r[free + k] = f;
+            if (i < free) {
+                r[i] += lambda[k] * gi;
+                J[i][i] += lambda[k] * hi;
+                J[i][free + k] = J[free + k][i] = gi;
+            }
+            if (j < free) {
+                r[j] -= lambda[k];
+                J[j][free + k] = J[free + k][j] = -1.0;
+            }
+        }
+        double scale = h.sc;
+        for (int16_t i = 0; i < 3; ++i) scale = std::max(scale, std::fabs(trial[i]));
+        double moved = 0.0;
+        for (int16_t i = 0; i < free; ++i) moved = std::max(moved, std::fabs(r[i]) * C[i][i]);
+        if (largest < 1e-13 * scale && moved < 1e-13 * scale) {
+            for (int16_t k = 0; k < count; ++k)
+                if (lambda[k] < 0.0) return false;
+            for (int16_t k = 0; k < count; ++k)
+                for (int16_t m = 0; m < 3; ++m)
+                    if (t[m] > t[faces[k][0]] + 1e-10 * scale || t[m] < t[faces[k][1]] - 1e-10 * scale) return false;
+            return true;
+        }
+        // Gauss elimination with partial pivoting: the system is indefinite.
+        double x[5];
+        for (int16_t i = 0; i < size; ++i) x[i] = -r[i];
+        for (int16_t c = 0; c < size; ++c) {
+            int16_t p = c;
+            for (int16_t i = c + 1; i < size; ++i)
+                if (std::fabs(J[i][c]) > std::fabs(J[p][c])) p = i;
+            if (std::fabs(J[p][c]) < 1e-300) return false;
+            if (p != c) {
+                for (int16_t j = 0; j < size; ++j) std::swap(J[c][j], J[p][j]);
+                std::swap(x[c], x[p]);
+            }
+            for (int16_t i = c + 1; i < size; ++i) {
+                double q = J[i][c] / J[c][c];
+                for (int16_t j = c; j < size; ++j) J[i][j] -= q * J[c][j];
+                x[i] -= q * x[c];
+            }
+        }
+        for (int16_t i = size - 1; i >= 0; --i) {
+            for (int16_t j = i + 1; j < size; ++j) x[i] -= J[i][j] * x[j];
+            x[i] /= J[i][i];
+        }
+        // A step that would cross the apex is halved until it does not.
+        double step = 1.0;
+        for (int16_t cut = 0; cut < 40; ++cut, step *= 0.5) {
+            bool inside = true;
+            for (int16_t k = 0; k < count && inside; ++k) {
+                int16_t i = faces[k][0];
+                if (i < free) inside = h.base(t[i] + step * x[i]) > 0.0;
+            }
+            if (inside) break;
+        }
+        for (int16_t i = 0; i < free; ++i) t[i] += step * x[i];
+        for (int16_t k = 0; k < count; ++k) lambda[k] += step * x[free + k];
+    }
+    return false;
+}
+
+// The eigenvalues and unit eigenvectors (columns of V) of a symmetric 3 x 3 matrix, by
+// Jacobi rotations: to the roundoff of the matrix, which the return's 1e-6 needs.
+void decomposeSymmetric(double A[3][3], double* values, double V[3][3]) {
+    for (int16_t i = 0; i < 3; ++i)
+        for (int16_t j = 0; j < 3; ++j) V[i][j] = i == j ? 1.0 : 0.0;
+    for (int32_t sweep = 0; sweep < 50; ++sweep) {
+        double off = std::fabs(A[0][1]) + std::fabs(A[0][2]) + std::fabs(A[1][2]);
+        double size = std::fabs(A[0][0]) + std::fabs(A[1][1]) + std::fabs(A[2][2]);
+        if (off <= 1e-17 * size || off == 0.0) break;
+        for (int16_t p = 0; p < 2; ++p)
+            for (int16_t q = p + 1; q < 3; ++q) {
+                if (A[p][q] == 0.0) continue;
+                double theta = 0.5 * (A[q][q] - A[p][p]) / A[p][q];
+                double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+                for (int16_t k = 0; k < 3; ++k) {
+                    double akp = A[k][p], akq = A[k][q];
+                    A[k][p] = c * akp - s * akq, A[k][q] = s * akp + c * akq;
+                }
+                for (int16_t k = 0; k < 3; ++k) {
+                    double apk = A[p][k], aqk = A[q][k];
+                    A[p][k] = c * apk - s * aqk, A[q][k] = s * apk + c * aqk;
+                }
+                for (int16_t k = 0; k < 3; ++k) {
+                    double vkp = V[k][p], vkq = V[k][q];
+                    V[k][p] = c * vkp - s * vkq, V[k][q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    for (int16_t i = 0; i < 3; ++i) values[i] = A[i][i];
+}
+
+// The Hoek-Brown return of a point of isotropic elasticity in its principal stresses: onto one face, else onto the edge of two, else (with all three principal
+// stresses free) onto the apex. Its updates from one start are smooth in the strain on
+// each face and edge, which the sub-steps are not at the envelope's corners. False
+// (nothing changed) when it does not apply; the point then takes the sub-steps.
+bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* D, int16_t n, const double* ds,
+                          bool firstIteration, PlasticPointState* point) {
+    int16_t type = set->elementType;
+    bool planeStress = type == elementPlaneStress, solid = type == elementSolid;
+    if (set->materialModel != materialHoekBrown || set->parameters.hardening[columnOf(column)] != 0.0) return false;
+    if (!(planeStress && n == 3) && !((type == elementPlaneStrain || type == elementAxisymmetric) && n == 4) &&
+        !(solid && n == 6))
+        return false;
+    // Isotropic elasticity only: its principal axes are those of the stress.
+    const int16_t normals[3] = {0, 1, solid ? (int16_t)2 : (int16_t)3};
+    const int16_t count = planeStress ? 2 : 3;
+    double d0 = D[0], d1 = D[1], tol = 1e-12 * std::fabs(d0);
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t j = 0; j < n; ++j) {
+            bool ni = std::find(normals, normals + count, i) != normals + count;
+            bool nj = std::find(normals, normals + count, j) != normals + count;
+            double expected = ni && nj ? (i == j ? d0 : d1) : (i == j && !ni ? 0.5 * (d0 - d1) : 0.0);
+            if (std::fabs(D[i * 6 + j] - expected) > tol) return false;
+        }
+    HoekBrownConstants k = hoekBrownConstants(set, column);
+    RockEnvelope h{getYieldStrengthTerm(set, column), k.mb, k.s, k.a};
+    if (!(h.mb > 0.0 && h.s > 0.0 && h.a > 0.0 && h.a < 1.0 && h.sc > 0.0)) return false;
+    double s0[6], trial[6] = {};
+    std::memcpy(s0, point->stress, sizeof s0);
+    for (int16_t i = 0; i < n; ++i) trial[i] = s0[i] + ds[i];
+    double equivalent = computeHoekBrownStrength(set, column, trial);
+    if (equivalent <= h.sc) {
+        for (int16_t i = 0; i < n; ++i) point->stress[i] = trial[i];
+        point->equivalent = equivalent;
+        point->yielded = 0;
+        if (firstIteration) point->yieldedFirst = 0;
+        for (int16_t i = 0; i < n; ++i) point->accumulated[i] += point->stress[i] - s0[i];
+        return true;
+    }
+    // In-plane principal stresses and their direction, the third the out-of-plane one;
+    // a solid's three and their directions.
+    double c = 0.5 * (trial[0] + trial[1]), e = 0.5 * (trial[0] - trial[1]);
+    double radius = std::hypot(e, trial[2]), twice = std::atan2(trial[2], e);
+    double p[3] = {c + radius, c - radius, planeStress ? 0.0 : trial[3]};
+    double V[3][3] = {};
+    if (solid) {
+        double A[3][3] = {{trial[0], trial[3], trial[5]}, {trial[3], trial[1], trial[4]}, {trial[5], trial[4], trial[2]}};
+        decomposeSymmetric(A, p, V);
+    }
+    int16_t free = count;
+    double C[3][3] = {};
+    {
+        // The compliance of the normal block of D.
+        double A[3][3];
+        for (int16_t i = 0; i < free; ++i)
+            for (int16_t j = 0; j < free; ++j) A[i][j] = D[normals[i] * 6 + normals[j]];
+        if (free == 2) {
+            double det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+            if (det <= 0.0) return false;
+            C[0][0] = A[1][1] / det, C[1][1] = A[0][0] / det, C[0][1] = C[1][0] = -A[0][1] / det;
+        } else {
+            double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                         A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                         A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+            if (det <= 0.0) return false;
+            for (int16_t i = 0; i < 3; ++i)
+                for (int16_t j = 0; j < 3; ++j) {
+                    int16_t i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+                    C[i][j] = (A[i1][j1] * A[i2][j2] - A[i1][j2] * A[i2][j1]) / det;
+                }
+        }
+    }
+    int16_t order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int16_t x, int16_t y) { return p[x] > p[y]; });
+    int16_t hi = order[0], mid = order[1], lo = order[2];
+    const int16_t face[1][2] = {{hi, lo}};
+    const int16_t tensionEdge[2][2] = {{hi, lo}, {mid, lo}};
+    const int16_t compressionEdge[2][2] = {{hi, lo}, {hi, mid}};
+    double t[3], lambda[2] = {};
+    bool done = returnOntoRockFaces(h, C, free, p, face, 1, t, lambda) ||
+                returnOntoRockFaces(h, C, free, p, tensionEdge, 2, t, lambda) ||
+                returnOntoRockFaces(h, C, free, p, compressionEdge, 2, t, lambda);
+    if (!done && free == 3) {
+        t[0] = t[1] = t[2] = h.apex();
+        done = true;
+    }
+    if (!done) return false;
+    double* u = point->stress;
+    if (solid) {
+        const int16_t rows[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 0}};
+        for (int16_t m = 0; m < 6; ++m) {
+            u[m] = 0.0;
+            for (int16_t k = 0; k < 3; ++k) u[m] += t[k] * V[rows[m][0]][k] * V[rows[m][1]][k];
+        }
+    } else {
+        double centre = 0.5 * (t[0] + t[1]), half = 0.5 * (t[0] - t[1]);
+        u[0] = centre + half * std::cos(twice);
+        u[1] = centre - half * std::cos(twice);
+        u[2] = half * std::sin(twice);
+        if (!planeStress) u[3] = t[2];
+    }
+    if (firstIteration) point->yieldedFirst = 1;
+    point->yielded = 1;
+    // The plastic work of the return over the strength, as the sub-steps count it.
+    double work = 0.0;
+    for (int16_t i = 0; i < free; ++i)
+        for (int16_t j = 0; j < free; ++j) work += t[i] * C[i][j] * (p[j] - t[j]);
+    point->plasticStrain += std::fabs(work) / h.sc;
+    for (int16_t i = 0; i < 6; ++i) point->flow[i] = 0.0;
+    for (int16_t i = 0; i < n; ++i) point->correction[i] = ds[i] - (u[i] - s0[i]);
+    point->equivalent = computeHoekBrownStrength(set, column, u);
+    for (int16_t i = 0; i < n; ++i) point->accumulated[i] += u[i] - s0[i];
+    return true;
+}
+
 }  // namespace
 
 int16_t normalStressSlots(int16_t elementType, int16_t n, int16_t* slots) {
@@ -77,6 +325,7 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         for (int16_t i = 0; i < n; ++i) point->accumulated[i] += point->stress[i] - s0[i];
         return result;
     }
+    if (returnHoekBrownPoint(set, column, D, n, ds, firstIteration, point)) return result;
     double H = set->parameters.hardening[columnOf(column)];
     double k0 = getYieldStrengthTerm(set, column);
     double y = point->plasticStrain * H + k0;
@@ -101,7 +350,10 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
             r = c;
             f = 1.0;
         }
-        int32_t steps = k0 > smallestStrength ? (int32_t)(r * 20.0 / k0 + 1.0) : maxPlasticSubsteps;
+        // A Hoek-Brown trial past the envelope's tension apex needs a strength many times
+        // its own to reach it: its sub-steps are counted against that strength.
+        double measure = isHoekBrownModel((MaterialModelCode)m) ? std::max(k0, Ft) : k0;
+        int32_t steps = k0 > smallestStrength ? (int32_t)(r * 20.0 / measure + 1.0) : maxPlasticSubsteps;
         result.substeps = steps;
         if (steps > maxPlasticSubsteps) {
             point->failed = 1;

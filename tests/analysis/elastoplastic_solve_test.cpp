@@ -439,8 +439,8 @@ TEST_F(NonlinearCombinations, ACombinationPastTheLimitStopsBelowItAndKeepsItsLas
     EXPECT_NEAR(steps.factors[1] * 10.0, std::round(steps.factors[1] * 10.0), 1e-9);
 }
 
-// Every iteration reforms the stiffness: four times the increments write about four
-// times the records, yet the store holds one model's worth in memory and in the file.
+// Every iteration reforms the stiffness: eight times the increments write several times
+// the records, yet the store holds one model's worth in memory and in the file.
 TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWorth) {
     int64_t savedBudget = elementRecordMemoryBudget;
     for (int64_t budget : {savedBudget, (int64_t)0}) {
@@ -450,7 +450,7 @@ TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWor
         for (int run = 0; run < 2; ++run) {
             TearDown();
             SetUp();
-            increments(run == 0 ? 10 : 40);
+            increments(run == 0 ? 10 : 80);
             // Between first yield (0.375) and collapse (0.69): plastic, every step iterates.
             cylinder(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0), 0.6);
             solve();
@@ -458,7 +458,7 @@ TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWor
             counts[run] = getElementRecordBlockCounts();
         }
         int64_t written[2] = {counts[0].inMemory + counts[0].inFile, counts[1].inMemory + counts[1].inFile};
-        EXPECT_GT(written[1], 3 * written[0]);
+        EXPECT_GT(written[1], 3 * written[0]) << written[1] << " against " << written[0];
         EXPECT_GT(counts[0].largestBytes, 0);
         EXPECT_EQ(counts[1].largestBytes, counts[0].largestBytes);
         EXPECT_EQ(counts[1].inFile > 0, budget == 0);
@@ -693,15 +693,13 @@ struct RockSquareCase {
     const char* name;
     int16_t kind;
     double confining, axial;
-    // Relative: the uniaxial square's last iteration unloads it elastically by the
-    // rounding of the iterations before, some 1e-5 under the strength.
-    double tolerance;
+    double tolerance;  // relative
 };
 
 TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalStresses) {
     const double uniaxial = rockStrength * std::pow(rockConstant(1), rockConstant(2));
     EXPECT_NEAR(uniaxial, 0.6023, 5e-5);
-    const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 2e-5},
+    const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 1e-6},
                                     {"plane stress, biaxial", elementPlaneStress, 0.3, 1.5, 1e-6},
                                     {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6}};
     bool first = true;
@@ -742,11 +740,8 @@ TEST_F(Elastoplastic, APlaneStrainRockSquareFailsWithItsOutOfPlaneStressTheMajor
         const char* name;
         double side, top, rise;
         bool outOfPlaneMajor;
-        // Relative. The heated square's later iterations unload its points elastically
-        // inside the envelope by some 3e-3 in the out-of-plane stress, which no balance
-        // of the in-plane forces sees.
-        double tolerance;
-    } cases[] = {{"heated, out of plane major", 0.3, 0.6, 40.0, true, 5e-3},
+        double tolerance;  // relative
+    } cases[] = {{"heated, out of plane major", 0.3, 0.6, 40.0, true, 1e-6},
                  {"cooled, out of plane minor", 2.0, 2.5, -10.0, false, 1e-6}};
     bool first = true;
     for (const Case& c : cases) {
