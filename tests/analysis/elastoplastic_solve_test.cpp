@@ -1274,4 +1274,17 @@ TEST_F(ElastoplasticSolveMenu, ACooledPlaneStrainRockSquareSolvedFromTheMenuFail
     saveScreenshot(mainFrameWindow, "hoek-brown-plane-strain-cooled-square-solved-from-menu");
 }
 
+// The user solves the heated plane-strain rock square from the Solve menu: every point
+// fails with its out-of-plane stress the major principal, at the side's envelope value.
+TEST_F(ElastoplasticSolveMenu, AHeatedPlaneStrainRockSquareSolvedFromTheMenuFailsWithItsOutOfPlaneStressTheMajor) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    heatedRockSquare(0.3, 0.6, 40.0);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(expectHeatedSquareOnTheEnvelope(0.3, 0.6, true, 1e-6));
+    saveScreenshot(mainFrameWindow, "hoek-brown-plane-strain-heated-square-solved-from-menu");
+}
+
 }  // namespace
