@@ -179,12 +179,93 @@ void decomposeSymmetric(double A[3][3], double* values, double V[3][3]) {
     for (int16_t i = 0; i < 3; ++i) values[i] = A[i][i];
 }
 
+// The tangent of a plane point's return (n x n, row stride 6) in its model axes. In the
+// principal axes, the normal block is the return's algorithmic modulus (nothing at the
+// apex) and the in-plane shear the elastic G scaled by how much the return narrowed the
+// principal difference; `angle` turns the principal axes to the model's.
+void computeRockReturnTangent(const RockEnvelope& h, const double C[3][3], int16_t free, const double* p,
+                              const double* t, const int16_t (*faces)[2], int16_t count, const double* lambda,
+                              double G, double angle, int16_t n, double* tangent) {
+    double M[3][3] = {};
+    if (faces) {
+        // H = (C + sum lambda d2f)^-1, then H - H A (A' H A)^-1 A' H.
+        double K[3][3] = {}, A[3][2] = {};
+        for (int16_t i = 0; i < free; ++i)
+            for (int16_t j = 0; j < free; ++j) K[i][j] = C[i][j];
+        for (int16_t k = 0; k < count; ++k) {
+            int16_t i = faces[k][0], j = faces[k][1];
+            double b = h.base(t[i]);
+            if (i < free) {
+                K[i][i] += lambda[k] * h.a * (1.0 - h.a) * h.mb * h.mb / h.sc * std::pow(b, h.a - 2.0);
+                A[i][k] = 1.0 + h.a * h.mb * std::pow(b, h.a - 1.0);
+            }
+            if (j < free) A[j][k] = -1.0;
+        }
+        double H[3][3] = {};
+        if (free == 2) {
+            double det = K[0][0] * K[1][1] - K[0][1] * K[1][0];
+            H[0][0] = K[1][1] / det, H[1][1] = K[0][0] / det, H[0][1] = -K[0][1] / det, H[1][0] = -K[1][0] / det;
+        } else {
+            double det = K[0][0] * (K[1][1] * K[2][2] - K[1][2] * K[2][1]) -
+                         K[0][1] * (K[1][0] * K[2][2] - K[1][2] * K[2][0]) +
+                         K[0][2] * (K[1][0] * K[2][1] - K[1][1] * K[2][0]);
+            for (int16_t i = 0; i < 3; ++i)
+                for (int16_t j = 0; j < 3; ++j) {
+                    int16_t i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+                    H[i][j] = (K[i1][j1] * K[i2][j2] - K[i1][j2] * K[i2][j1]) / det;
+                }
+        }
+        double HA[3][2] = {}, S[2][2] = {};
+        for (int16_t i = 0; i < free; ++i)
+            for (int16_t k = 0; k < count; ++k)
+                for (int16_t j = 0; j < free; ++j) HA[i][k] += H[i][j] * A[j][k];
+        for (int16_t k = 0; k < count; ++k)
+            for (int16_t l = 0; l < count; ++l)
+                for (int16_t i = 0; i < free; ++i) S[k][l] += A[i][k] * HA[i][l];
+        double Si[2][2] = {};
+        if (count == 1) {
+            Si[0][0] = 1.0 / S[0][0];
+        } else {
+            double det = S[0][0] * S[1][1] - S[0][1] * S[1][0];
+            Si[0][0] = S[1][1] / det, Si[1][1] = S[0][0] / det, Si[0][1] = -S[0][1] / det, Si[1][0] = -S[1][0] / det;
+        }
+        for (int16_t i = 0; i < free; ++i)
+            for (int16_t j = 0; j < free; ++j) {
+                double cut = 0.0;
+                for (int16_t k = 0; k < count; ++k)
+                    for (int16_t l = 0; l < count; ++l) cut += HA[i][k] * Si[k][l] * HA[j][l];
+                M[i][j] = H[i][j] - cut;
+            }
+    }
+    double scale = std::max(std::fabs(p[0]), std::fabs(p[1])) + h.sc;
+    double shear = std::fabs(p[0] - p[1]) > 1e-12 * scale ? G * (t[0] - t[1]) / (p[0] - p[1]) : G;
+    // The frame's tangent in the order a, b, ab, out of plane, and the strains' turn.
+    const int16_t slots[3] = {0, 1, 3};
+    double F[4][4] = {}, R[4][4] = {};
+    for (int16_t i = 0; i < free; ++i)
+        for (int16_t j = 0; j < free; ++j) F[slots[i]][slots[j]] = M[i][j];
+    F[2][2] = shear;
+    double c = std::cos(angle), s = std::sin(angle);
+    R[0][0] = c * c, R[0][1] = s * s, R[0][2] = c * s;
+    R[1][0] = s * s, R[1][1] = c * c, R[1][2] = -c * s;
+    R[2][0] = -2.0 * c * s, R[2][1] = 2.0 * c * s, R[2][2] = c * c - s * s;
+    R[3][3] = 1.0;
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < n; ++k)
+                for (int16_t l = 0; l < n; ++l) sum += R[k][i] * F[k][l] * R[l][j];
+            tangent[i * 6 + j] = sum;
+        }
+}
+
 // The Hoek-Brown return of a point of isotropic elasticity in its principal stresses: onto one face, else onto the edge of two, else (with all three principal
 // stresses free) onto the apex. Its updates from one start are smooth in the strain on
 // each face and edge, which the sub-steps are not at the envelope's corners. False
-// (nothing changed) when it does not apply; the point then takes the sub-steps.
+// (nothing changed) when it does not apply; the point then takes the sub-steps. With
+// `tangent`, a plane point's tangent of its return (n x n, row stride 6) as well.
 bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* D, int16_t n, const double* ds,
-                          bool firstIteration, PlasticPointState* point) {
+                          bool firstIteration, PlasticPointState* point, double* tangent) {
     int16_t type = set->elementType;
     bool planeStress = type == elementPlaneStress, solid = type == elementSolid;
     if (set->materialModel != materialHoekBrown || set->parameters.hardening[columnOf(column)] != 0.0) return false;
@@ -210,6 +291,9 @@ bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* 
     for (int16_t i = 0; i < n; ++i) trial[i] = s0[i] + ds[i];
     double equivalent = computeHoekBrownStrength(set, column, trial);
     if (equivalent <= h.sc) {
+        if (tangent)
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) tangent[i * 6 + j] = D[i * 6 + j];
         for (int16_t i = 0; i < n; ++i) point->stress[i] = trial[i];
         point->equivalent = equivalent;
         point->yielded = 0;
@@ -257,14 +341,18 @@ bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* 
     const int16_t tensionEdge[2][2] = {{hi, lo}, {mid, lo}};
     const int16_t compressionEdge[2][2] = {{hi, lo}, {hi, mid}};
     double t[3], lambda[2] = {};
-    bool done = returnOntoRockFaces(h, C, free, p, face, 1, t, lambda) ||
-                returnOntoRockFaces(h, C, free, p, tensionEdge, 2, t, lambda) ||
-                returnOntoRockFaces(h, C, free, p, compressionEdge, 2, t, lambda);
-    if (!done && free == 3) {
-        t[0] = t[1] = t[2] = h.apex();
-        done = true;
+    const int16_t (*active)[2] = nullptr;
+    int16_t activeCount = 0;
+    if (returnOntoRockFaces(h, C, free, p, face, 1, t, lambda)) active = face, activeCount = 1;
+    else if (returnOntoRockFaces(h, C, free, p, tensionEdge, 2, t, lambda)) active = tensionEdge, activeCount = 2;
+    else if (returnOntoRockFaces(h, C, free, p, compressionEdge, 2, t, lambda)) active = compressionEdge, activeCount = 2;
+    else if (free == 3) t[0] = t[1] = t[2] = h.apex();
+    else return false;
+    if (tangent) {
+        // A solid's turn of its principal axes is left to the caller's differences.
+        if (solid) return false;
+        computeRockReturnTangent(h, C, free, p, t, active, activeCount, lambda, D[14], 0.5 * twice, n, tangent);
     }
-    if (!done) return false;
     double* u = point->stress;
     if (solid) {
         const int16_t rows[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 0}};
@@ -325,7 +413,7 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         for (int16_t i = 0; i < n; ++i) point->accumulated[i] += point->stress[i] - s0[i];
         return result;
     }
-    if (returnHoekBrownPoint(set, column, D, n, ds, firstIteration, point)) return result;
+    if (returnHoekBrownPoint(set, column, D, n, ds, firstIteration, point, nullptr)) return result;
     double H = set->parameters.hardening[columnOf(column)];
     double k0 = getYieldStrengthTerm(set, column);
     double y = point->plasticStrain * H + k0;
@@ -515,4 +603,10 @@ int16_t checkIterationConvergence(ConvergenceState* s, int16_t iteration, int16_
     if (s->error < tolerance) return 1;
     reportConvergence("%10.4f\n", s->error);
     return 0;
+}
+
+bool computeHoekBrownReturnTangent(const PropertySet* set, int16_t column, const double* D, int16_t n,
+                                   const double* ds, const PlasticPointState& start, double* tangent) {
+    PlasticPointState probe = start;
+    return returnHoekBrownPoint(set, column, D, n, ds, false, &probe, tangent);
 }

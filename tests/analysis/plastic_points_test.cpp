@@ -214,6 +214,60 @@ TEST_F(PointUpdate, PlasticPointsReturnToTheHardenedSurfaceAndStayOnIt) {
     }
 }
 
+// The Hoek-Brown return in principal stresses (GSI 50, mi 10, D 0, sci 10) from a point
+// at rest: its tangent is the derivative of the returned stress in the strain, by central
+// differences, on a face, on edges where two principal stresses meet (the plane-stress
+// square's zero out-of-plane stress and its side stress among them) and at the apex.
+TEST_F(PointUpdate, TheHoekBrownReturnsTangentIsTheDerivativeOfTheReturnedStress) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        double strain[4];
+    } cases[] = {{"plane strain, face", elementPlaneStrain, {1e-4, -6e-4, 2e-4, 0.0}},
+                 {"axisymmetric, edge of the two lesser compressions", elementAxisymmetric, {1e-4, -6e-4, 2e-4, 0.5e-4}},
+                 {"plane stress, edge", elementPlaneStress, {4.2e-5, -1.5e-4, 2.5e-5, 0.0}},
+                 {"plane strain, edge of the two tensions", elementPlaneStrain, {1e-4, 1.2e-4, 0.3e-4, 0.0}},
+                 {"axisymmetric, apex", elementAxisymmetric, {1e-4, 1.1e-4, 0.2e-4, 1.05e-4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set = elasticSet(c.kind, 1.0e4, 0.25);
+        set.materialModel = materialHoekBrown;
+        set.parameters.geologicalStrengthIndex[0] = 50.0;
+        set.parameters.intactRockConstant[0] = 10.0;
+        set.parameters.rockDisturbance[0] = 0.0;
+        set.parameters.rockCompressiveStrength[0] = 10.0;
+        buildElasticMatrix(nullptr, &set, 0);
+        const double* D = &elementElasticMatrix[0][0];
+        const int16_t n = getPointComponentCount(&set);
+        auto changeOf = [&](const double* e, double* ds) {
+            for (int16_t i = 0; i < 6; ++i) ds[i] = 0.0;
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * e[j];
+        };
+        const PlasticPointState start{};
+        double ds[6], tangent[36] = {};
+        changeOf(c.strain, ds);
+        ASSERT_TRUE(computeHoekBrownReturnTangent(&set, 0, D, n, ds, start, tangent));
+        PlasticPointState point = start;
+        updatePlasticPoint(&set, 0, D, n, ds, true, &point);
+        ASSERT_EQ(point.yielded, 1);
+        EXPECT_NEAR(point.equivalent, 10.0, 1e-9);
+        const double h = 1e-9;
+        for (int16_t j = 0; j < n; ++j) {
+            double plus[4], minus[4], dp[6], dm[6];
+            for (int16_t i = 0; i < 4; ++i) plus[i] = minus[i] = c.strain[i];
+            plus[j] += h, minus[j] -= h;
+            changeOf(plus, dp);
+            changeOf(minus, dm);
+            PlasticPointState up = start, down = start;
+            updatePlasticPoint(&set, 0, D, n, dp, false, &up);
+            updatePlasticPoint(&set, 0, D, n, dm, false, &down);
+            for (int16_t i = 0; i < n; ++i)
+                EXPECT_NEAR(tangent[i * 6 + j], (up.stress[i] - down.stress[i]) / (2.0 * h), 1e-5 * D[0]) << i << "," << j;
+        }
+    }
+}
+
 TEST_F(PointUpdate, TheTangentOfAPerfectlyPlasticPointHasNoStiffnessAlongTheFlow) {
     PropertySet set = materialSet(elementPlaneStrain, materialVonMises, 10.0);
     buildElasticMatrix(nullptr, &set, 0);
