@@ -259,23 +259,18 @@ void computeRockReturnTangent(const RockEnvelope& h, const double C[3][3], int16
         }
 }
 
-// The Hoek-Brown return of a point of isotropic elasticity in its principal stresses: onto one face, else onto the edge of two, else (with all three principal
-// stresses free) onto the apex. Its updates from one start are smooth in the strain on
-// each face and edge, which the sub-steps are not at the envelope's corners. False
-// (nothing changed) when it does not apply; the point then takes the sub-steps. With
-// `tangent`, a plane point's tangent of its return (n x n, row stride 6) as well.
-bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* D, int16_t n, const double* ds,
-                          bool firstIteration, PlasticPointState* point, double* tangent) {
-    int16_t type = set->elementType;
+// The point layouts whose closed-form returns are built: plane stress (x, y, xy),
+// plane strain and axisymmetry (x, y, xy, out of plane or hoop) and solids (x, y, z,
+// xy, yz, zx), with D of isotropic elasticity in them.
+bool isIsotropicElasticity(int16_t type, const double* D, int16_t n) {
     bool planeStress = type == elementPlaneStress, solid = type == elementSolid;
-    if (set->materialModel != materialHoekBrown || set->parameters.hardening[columnOf(column)] != 0.0) return false;
     if (!(planeStress && n == 3) && !((type == elementPlaneStrain || type == elementAxisymmetric) && n == 4) &&
         !(solid && n == 6))
         return false;
-    // Isotropic elasticity only: its principal axes are those of the stress.
     const int16_t normals[3] = {0, 1, solid ? (int16_t)2 : (int16_t)3};
     const int16_t count = planeStress ? 2 : 3;
     double d0 = D[0], d1 = D[1], tol = 1e-12 * std::fabs(d0);
+    if (!(d0 > std::fabs(d1))) return false;
     for (int16_t i = 0; i < n; ++i)
         for (int16_t j = 0; j < n; ++j) {
             bool ni = std::find(normals, normals + count, i) != normals + count;
@@ -283,13 +278,121 @@ bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* 
             double expected = ni && nj ? (i == j ? d0 : d1) : (i == j && !ni ? 0.5 * (d0 - d1) : 0.0);
             if (std::fabs(D[i * 6 + j] - expected) > tol) return false;
         }
-    HoekBrownConstants k = hoekBrownConstants(set, column);
-    RockEnvelope h{getYieldStrengthTerm(set, column), k.mb, k.s, k.a};
-    if (!(h.mb > 0.0 && h.s > 0.0 && h.a > 0.0 && h.a < 1.0 && h.sc > 0.0)) return false;
+    return true;
+}
+
+// The closest-point return of von Mises with linear hardening H (at least 0) from the
+// trial stress t, strength y at the start: exact for any trial, so an increment that
+// crosses the surface or turns its flow lands where the stress path of its strain
+// ends, which the sub-steps along the trial's straight line do not. Writes the stress
+// and the gain of the effective plastic strain; false where it does not apply.
+bool returnVonMisesPoint(const PropertySet* set, const double* D, int16_t n, const double* t, double H, double y,
+                         double* u, double* gained) {
+    int16_t type = set->elementType;
+    if (set->materialModel != materialVonMises || !(H >= 0.0) || !isIsotropicElasticity(type, D, n)) return false;
+    double G = 0.5 * (D[0] - D[1]);
+    if (type == elementPlaneStress) {
+        // The plane-stress return: the sum of the normal stresses and the rest shrink
+        // at their own rates in the multiplier g, which the yield condition fixes.
+        double beta = (D[0] + D[1]) / 3.0;
+        double sum = t[0] + t[1], difference = t[1] - t[0];
+        double a1 = sum * sum / 6.0, a2 = 0.5 * difference * difference + 2.0 * t[2] * t[2];
+        auto excess = [&](double g, double* slope) {
+            double A = 1.0 / (1.0 + beta * g), B = 1.0 / (1.0 + 2.0 * G * g);
+            double X = a1 * A * A + a2 * B * B, dX = -2.0 * beta * a1 * A * A * A - 4.0 * G * a2 * B * B * B;
+            double q = std::sqrt(1.5 * X), dq = q > 0.0 ? 0.75 * dX / q : 0.0;
+            *slope = dq - H * (2.0 / 3.0) * (q + g * dq);
+            return q - y - H * (2.0 / 3.0) * g * q;
+        };
+        double slope = 0.0, lo = 0.0, hi = 1.0 / (2.0 * G);
+        if (!(excess(0.0, &slope) > 0.0)) return false;
+        for (int16_t k = 0; k < 200 && excess(hi, &slope) > 0.0; ++k) hi *= 2.0;
+        double g = 0.0;
+        for (int16_t k = 0; k < 100; ++k) {
+            double f = excess(g, &slope);
+            if (f > 0.0) lo = g;
+            else hi = g;
+            double next = slope < 0.0 ? g - f / slope : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+            if (std::fabs(next - g) <= 1e-15 * next || hi - lo <= 1e-15 * hi) {
+                g = next;
+                break;
+            }
+            g = next;
+        }
+        double A = 1.0 / (1.0 + beta * g), B = 1.0 / (1.0 + 2.0 * G * g);
+        double s = A * sum, d = B * difference;
+        u[0] = 0.5 * (s - d);
+        u[1] = 0.5 * (s + d);
+        u[2] = B * t[2];
+        double q = std::sqrt(1.5 * (a1 * A * A + a2 * B * B));
+        *gained = (2.0 / 3.0) * g * q;
+        return true;
+    }
+    // Plane strain, axisymmetry and solids: the deviator shrinks by one factor.
+    const bool solid = type == elementSolid;
+    const int16_t normals[3] = {0, 1, solid ? (int16_t)2 : (int16_t)3};
+    double mean = (t[normals[0]] + t[normals[1]] + t[normals[2]]) / 3.0;
+    double j2 = 0.0;
+    for (int16_t i = 0; i < n; ++i) {
+        bool normal = std::find(normals, normals + 3, i) != normals + 3;
+        double s = normal ? t[i] - mean : t[i];
+        j2 += normal ? 0.5 * s * s : s * s;
+    }
+    double q = std::sqrt(3.0 * j2);
+    if (!(q > y)) return false;
+    double gain = (q - y) / (3.0 * G + H), factor = 1.0 - 3.0 * G * gain / q;
+    for (int16_t i = 0; i < n; ++i) {
+        bool normal = std::find(normals, normals + 3, i) != normals + 3;
+        u[i] = normal ? mean + factor * (t[i] - mean) : factor * t[i];
+    }
+    *gained = gain;
+    return true;
+}
+
+// The return of a Hoek-Brown or Tresca point of isotropic elasticity in its principal
+// stresses: onto one face, else onto the edge of two, else (Hoek-Brown with all three
+// principal stresses free) onto the apex. Tresca's faces are Hoek-Brown's with mb = 0
+// and a = 1: t_i - t_j = sy. Its updates from one start are smooth in the strain on
+// each face and edge, which the sub-steps are not at the envelope's corners. False
+// (nothing changed) when it does not apply; the point then takes the sub-steps. With
+// `tangent`, a plane point's tangent of its return (n x n, row stride 6) as well.
+bool returnInPrincipalStresses(const PropertySet* set, int16_t column, const double* D, int16_t n, const double* ds,
+                               bool firstIteration, PlasticPointState* point, double* tangent) {
+    int16_t type = set->elementType;
+    bool planeStress = type == elementPlaneStress, solid = type == elementSolid;
+    bool tresca = set->materialModel == materialTresca;
+    if ((set->materialModel != materialHoekBrown && !tresca) || set->parameters.hardening[columnOf(column)] != 0.0)
+        return false;
+    if (!(planeStress && n == 3) && !((type == elementPlaneStrain || type == elementAxisymmetric) && n == 4) &&
+        !(solid && n == 6))
+        return false;
+    // Isotropic elasticity only: its principal axes are those of the stress.
+    const int16_t normals[3] = {0, 1, solid ? (int16_t)2 : (int16_t)3};
+    const int16_t count = planeStress ? 2 : 3;
+    if (!isIsotropicElasticity(type, D, n)) return false;
+    RockEnvelope h{getYieldStrengthTerm(set, column), 0.0, 1.0, 1.0};
+    if (!tresca) {
+        HoekBrownConstants k = hoekBrownConstants(set, column);
+        h.mb = k.mb, h.s = k.s, h.a = k.a;
+        if (!(h.mb > 0.0 && h.s > 0.0 && h.a > 0.0 && h.a < 1.0)) return false;
+    }
+    if (!(h.sc > 0.0)) return false;
     double s0[6], trial[6] = {};
     std::memcpy(s0, point->stress, sizeof s0);
     for (int16_t i = 0; i < n; ++i) trial[i] = s0[i] + ds[i];
-    double equivalent = computeHoekBrownStrength(set, column, trial);
+    auto strengthOf = [&](const double* stress) {
+        return tresca ? equivalentOf(set, column, stress) : computeHoekBrownStrength(set, column, stress);
+    };
+    if (tresca) {
+        // A trial the tension cut-off would move is left to the sub-steps, which cut it first.
+        double cut[6];
+        std::memcpy(cut, trial, sizeof cut);
+        applyStressCutoffAtPoint(set, column, cut);
+        for (int16_t i = 0; i < n; ++i)
+            if (cut[i] != trial[i]) return false;
+    }
+    double equivalent = strengthOf(trial);
     if (equivalent <= h.sc) {
         if (tangent)
             for (int16_t i = 0; i < n; ++i)
@@ -346,7 +449,7 @@ bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* 
     if (returnOntoRockFaces(h, C, free, p, face, 1, t, lambda)) active = face, activeCount = 1;
     else if (returnOntoRockFaces(h, C, free, p, tensionEdge, 2, t, lambda)) active = tensionEdge, activeCount = 2;
     else if (returnOntoRockFaces(h, C, free, p, compressionEdge, 2, t, lambda)) active = compressionEdge, activeCount = 2;
-    else if (free == 3) t[0] = t[1] = t[2] = h.apex();
+    else if (free == 3 && !tresca) t[0] = t[1] = t[2] = h.apex();
     else return false;
     if (tangent) {
         // A solid's turn of its principal axes is left to the caller's differences.
@@ -376,7 +479,8 @@ bool returnHoekBrownPoint(const PropertySet* set, int16_t column, const double* 
     point->plasticStrain += std::fabs(work) / h.sc;
     for (int16_t i = 0; i < 6; ++i) point->flow[i] = 0.0;
     for (int16_t i = 0; i < n; ++i) point->correction[i] = ds[i] - (u[i] - s0[i]);
-    point->equivalent = computeHoekBrownStrength(set, column, u);
+    point->equivalent = strengthOf(u);
+    if (tresca && applyStressCutoffAtPoint(set, column, u)) point->equivalent = strengthOf(u);
     for (int16_t i = 0; i < n; ++i) point->accumulated[i] += u[i] - s0[i];
     return true;
 }
@@ -413,7 +517,7 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         for (int16_t i = 0; i < n; ++i) point->accumulated[i] += point->stress[i] - s0[i];
         return result;
     }
-    if (returnHoekBrownPoint(set, column, D, n, ds, firstIteration, point, nullptr)) return result;
+    if (returnInPrincipalStresses(set, column, D, n, ds, firstIteration, point, nullptr)) return result;
     double H = set->parameters.hardening[columnOf(column)];
     double k0 = getYieldStrengthTerm(set, column);
     double y = point->plasticStrain * H + k0;
@@ -453,6 +557,19 @@ PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const d
         for (int16_t i = 0; i < n; ++i) {
             u[i] = s0[i] + (1.0 - f) * ds[i];
             g[i] = f * ds[i] / steps;
+        }
+        double gained = 0.0, closed[6] = {}, uncut[6] = {};
+        for (int16_t i = 0; i < n; ++i) uncut[i] = s0[i] + ds[i];
+        // The closed-form return takes the trial as it stands: not where a cut-off moved it.
+        bool cut = false;
+        for (int16_t i = 0; i < n; ++i) cut = cut || uncut[i] != trial[i];
+        if (!cut && returnVonMisesPoint(set, D, n, trial, H, y, closed, &gained)) {
+            steps = 0;
+            for (int16_t i = 0; i < n; ++i) u[i] = closed[i];
+            point->plasticStrain += gained;
+            YieldEvaluation yield;
+            evaluateYieldFunction(set, column, u, &yield);
+            computeYieldGradient(set, column, u, yield, point->flow);
         }
         for (int32_t k = 0; k < steps; ++k) {
             YieldEvaluation yield;
@@ -605,8 +722,8 @@ int16_t checkIterationConvergence(ConvergenceState* s, int16_t iteration, int16_
     return 0;
 }
 
-bool computeHoekBrownReturnTangent(const PropertySet* set, int16_t column, const double* D, int16_t n,
+bool computePrincipalReturnTangent(const PropertySet* set, int16_t column, const double* D, int16_t n,
                                    const double* ds, const PlasticPointState& start, double* tangent) {
     PlasticPointState probe = start;
-    return returnHoekBrownPoint(set, column, D, n, ds, false, &probe, tangent);
+    return returnInPrincipalStresses(set, column, D, n, ds, false, &probe, tangent);
 }

@@ -603,8 +603,8 @@ bool recoverElementForces(bool firstIteration) {
                         double scale = 0.0;
                         for (int16_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(stepStrain[i]));
                         double h = 1e-7 * std::max(scale, 1e-6);
-                        // Hoek-Brown's return in principal stresses has a tangent of its own.
-                        bool good = true, analytic = computeHoekBrownReturnTangent(set, column, D, n, ds, begin, T);
+                        // The Hoek-Brown and Tresca returns in principal stresses have tangents of their own.
+                        bool good = true, analytic = computePrincipalReturnTangent(set, column, D, n, ds, begin, T);
                         for (int16_t j = 0; j < n && good && !analytic; ++j) {
                             double e[6];
                             for (int16_t i = 0; i < 6; ++i) e[i] = stepStrain[i];
