@@ -362,7 +362,8 @@ bool returnInPrincipalStresses(const PropertySet* set, int16_t column, const dou
     int16_t type = set->elementType;
     bool planeStress = type == elementPlaneStress, solid = type == elementSolid;
     bool tresca = set->materialModel == materialTresca;
-    if ((set->materialModel != materialHoekBrown && !tresca) || set->parameters.hardening[columnOf(column)] != 0.0)
+    if ((!isHoekBrownModel((MaterialModelCode)set->materialModel) && !tresca) ||
+        set->parameters.hardening[columnOf(column)] != 0.0)
         return false;
     if (!(planeStress && n == 3) && !((type == elementPlaneStrain || type == elementAxisymmetric) && n == 4) &&
         !(solid && n == 6))

@@ -108,7 +108,10 @@ double evaluateYieldFunction(const PropertySet* set, int16_t column, const doubl
         else out->equivalent = s + 3.0 * p * std::tan(phi) / std::sqrt(9.0 + 12.0 * std::tan(phi) * std::tan(phi));
         break;
     }
-    case materialHoekBrown: out->equivalent = computeHoekBrownStrength(set, column, stress); break;
+    // The extended model fails on the same generalised envelope.
+    case materialHoekBrown: case materialHoekBrownExtended:
+        out->equivalent = computeHoekBrownStrength(set, column, stress);
+        break;
     case materialCamClay: case materialModifiedCamClay: {
         double q = s * root3, pc = -p, M = set->parameters.criticalStateFriction[columnOf(column)];
         // A mean stress of zero or tension has no size of the yield surface: the

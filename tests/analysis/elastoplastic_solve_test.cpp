@@ -111,11 +111,11 @@ protected:
     // the confining pressure rockConfining, the top under an axial pressure past the
     // rock's strength, its three faces at the origin on rollers. Four elastic bars along
     // its vertical edges take up the load the yielded rock cannot, so the run goes on
-    // past the rock's failure under load control.
+    // past the rock's failure under load control. `model`: Hoek-Brown or its extended form.
     static constexpr double rockStrength = 10.0, rockConfining = 2.0, rockAxial = 20.0, rockModulus = 1.0e4;
-    void rockCube() {
+    void rockCube(int16_t model = materialHoekBrown) {
         useKind(elementSolid);
-        PropertySet* rock = plastic(elementSolid, materialHoekBrown, rockModulus, 0.25, 0.0);
+        PropertySet* rock = plastic(elementSolid, model, rockModulus, 0.25, 0.0);
         for (int c = 0; c < 2; ++c) {
             PropertyParameters& p = rock->parameters;
             p.geologicalStrengthIndex[c] = 50.0;
@@ -155,9 +155,9 @@ protected:
     // top under `axial`, past the rock's strength. Three elastic bars at x = 0,
     // 0.5 and 1 with sections in the ratio 1 : 4 : 1 of the edge's nodal shares carry the
     // rest, so the strain stays uniform and the run goes on under load control.
-    void rockSquare(int16_t kind, double confining, double axial) {
+    void rockSquare(int16_t kind, double confining, double axial, int16_t model = materialHoekBrown) {
         useKind(kind);
-        PropertySet* rock = plastic(kind, materialHoekBrown, rockModulus, 0.25, 0.0);
+        PropertySet* rock = plastic(kind, model, rockModulus, 0.25, 0.0);
         for (int c = 0; c < 2; ++c) {
             PropertyParameters& p = rock->parameters;
             p.geologicalStrengthIndex[c] = 50.0;
@@ -666,22 +666,32 @@ TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMetho
 // Hoek-Brown rock in a solid: the cube in triaxial compression past its strength stands
 // on the generalised envelope, s1 = s3 + sci (mb s3 / sci + s)^a at s3 = the confining
 // pressure, mb = 1.67677, s = 0.0038659, a = 0.505734 for GSI 50, mi 10, D 0 (Hoek,
-// Carranza-Torres and Corkum, 2002), and the bars carry the rest of the axial load.
+// Carranza-Torres and Corkum, 2002), and the bars carry the rest of the axial load. The
+// extended model fails on the same envelope (a limit of 2 s3 - sci s^a on the axial
+// stress alone would hold it at 3.40 instead of 7.79).
 TEST_F(Elastoplastic, ARockCubeInTriaxialCompressionFailsOnTheHoekBrownEnvelope) {
     EXPECT_NEAR(rockConstant(0), 1.67677, 5e-6);
     EXPECT_NEAR(rockConstant(1), 0.0038659, 5e-8);
     EXPECT_NEAR(rockConstant(2), 0.505734, 5e-7);
-    analysisSettings.convergenceTolerance = 1e-5;
-    analysisSettings.iterationsPerStep = 200;
-    rockCube();
-    ReportRecorder recorder;
-    solve();
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
-    expectRockOnItsEnvelope(1e-6);
-    const double major = rockMajorStrength(rockConfining);
-    for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
-    std::printf("rock cube: s1 at failure %.9g, closed form %.9g\n", -component(resultPointStresses, 2)[0], major);
+    for (int16_t model : {materialHoekBrown, materialHoekBrownExtended}) {
+        SCOPED_TRACE(model);
+        if (model != materialHoekBrown) {
+            TearDown();
+            SetUp();
+        }
+        analysisSettings.convergenceTolerance = 1e-5;
+        analysisSettings.iterationsPerStep = 200;
+        rockCube(model);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        expectRockOnItsEnvelope(1e-6);
+        const double major = rockMajorStrength(rockConfining);
+        for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
+        std::printf("rock cube, model %d: s1 at failure %.9g, closed form %.9g\n", model,
+                    -component(resultPointStresses, 2)[0], major);
+    }
 }
 
 // Hoek-Brown rock in plane stress: the out-of-plane stress, zero, is a principal stress
@@ -694,6 +704,7 @@ struct RockSquareCase {
     int16_t kind;
     double confining, axial;
     double tolerance;  // relative
+    int16_t model = materialHoekBrown;
 };
 
 TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalStresses) {
@@ -701,7 +712,11 @@ TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalS
     EXPECT_NEAR(uniaxial, 0.6023, 5e-5);
     const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 1e-6},
                                     {"plane stress, biaxial", elementPlaneStress, 0.3, 1.5, 1e-6},
-                                    {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6}};
+                                    {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6},
+                                    {"extended, plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 1e-6,
+                                     materialHoekBrownExtended},
+                                    {"extended, plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6,
+                                     materialHoekBrownExtended}};
     bool first = true;
     for (const RockSquareCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -712,7 +727,7 @@ TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalS
         first = false;
         analysisSettings.convergenceTolerance = 1e-5;
         analysisSettings.iterationsPerStep = 200;
-        rockSquare(c.kind, c.confining, c.axial);
+        rockSquare(c.kind, c.confining, c.axial, c.model);
         ReportRecorder recorder;
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -1228,6 +1243,21 @@ TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoek
     ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     expectRockOnItsEnvelope(1e-6);
     saveScreenshot(mainFrameWindow, "hoek-brown-rock-cube-solved-from-menu");
+}
+
+// The user solves the rock cube of the extended Hoek-Brown model from the Solve menu: the
+// run, refused before, is accepted and every stored point stress lies on the envelope.
+TEST_F(ElastoplasticSolveMenu, AnExtendedHoekBrownRockCubeSolvedFromTheMenuStandsOnTheEnvelope) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockCube(materialHoekBrownExtended);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
+    expectRockOnItsEnvelope(1e-6);
+    const double major = rockMajorStrength(rockConfining);
+    for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
+    saveScreenshot(mainFrameWindow, "extended-hoek-brown-rock-cube-solved-from-menu");
 }
 
 // The user solves the plane-stress rock square pressed on its top and side from the
