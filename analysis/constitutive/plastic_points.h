@@ -43,6 +43,12 @@ struct PlasticUpdate {
 PlasticUpdate updatePlasticPoint(const PropertySet* set, int16_t column, const double* D, int16_t n,
                                  const double* ds, bool firstIteration, PlasticPointState* point);
 
+// The tangent (n x n, row stride 6) of the Hoek-Brown or Tresca return in principal
+// stresses of a plane point from `start` under the elastic stress change ds; false where
+// that return does not apply (hardening, anisotropy, solids).
+bool computePrincipalReturnTangent(const PropertySet* set, int16_t column, const double* D, int16_t n,
+                                   const double* ds, const PlasticPointState& start, double* tangent);
+
 // The point's tangent (n x n, row stride 6): the elastic matrix, less the plastic part
 // when it yielded in its latest update. Diagonal terms keep at least 1e-4 of their
 // elastic value.

@@ -108,7 +108,10 @@ double evaluateYieldFunction(const PropertySet* set, int16_t column, const doubl
         else out->equivalent = s + 3.0 * p * std::tan(phi) / std::sqrt(9.0 + 12.0 * std::tan(phi) * std::tan(phi));
         break;
     }
-    case materialHoekBrown: out->equivalent = computeHoekBrownStrength(set, column, stress); break;
+    // The extended model fails on the same generalised envelope.
+    case materialHoekBrown: case materialHoekBrownExtended:
+        out->equivalent = computeHoekBrownStrength(set, column, stress);
+        break;
     case materialCamClay: case materialModifiedCamClay: {
         double q = s * root3, pc = -p, M = set->parameters.criticalStateFriction[columnOf(column)];
         // A mean stress of zero or tension has no size of the yield surface: the
@@ -154,6 +157,18 @@ double computeHoekBrownStrength(const PropertySet* set, int16_t column, const do
     compressivePrincipals(set, stress, &s3, &s1);
     HoekBrownConstants k = hoekBrownConstants(set, column);
     double sc = set->parameters.rockCompressiveStrength[columnOf(column)];
+    auto misfit = [&](double c) { return s3 - s1 + c * std::pow(k.mb * s3 / c + k.s, k.a); };
+    // A tension past the envelope's apex lies outside it: the strength that reaches it
+    // lies above -mb s3 / s, where the envelope's apex is at s3, and is bracketed there.
+    if (s3 < 0.0 && k.s > 0.0 && k.mb * s3 / sc + k.s <= 0.0) {
+        double lo = -k.mb * s3 / k.s, hi = 2.0 * lo;
+        for (int i = 0; i < 200 && misfit(hi) < 0.0; ++i) hi *= 2.0;
+        for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
+            double mid = 0.5 * (lo + hi);
+            (misfit(mid) < 0.0 ? lo : hi) = mid;
+        }
+        return hi;
+    }
     // Newton on sc: s1 = s3 + sc (mb s3 / sc + s)^a.
     for (int i = 0; i < 10; ++i) {
         double r = k.mb * s3 / sc, e = r + k.s;

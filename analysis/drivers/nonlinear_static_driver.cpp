@@ -131,6 +131,25 @@ struct NonlinearRun {
     // The points where the current trial of an increment began; critical-state points
     // take their tangent from that state for the whole increment.
     std::vector<PlasticPointState> trialPoints;
+    // The points of a static increment: every iteration updates them from where the
+    // increment began with its whole strain so far (6 a point). Taken from the last
+    // iteration's state instead, a correction that points inward unloads a yielded point
+    // elastically, and as the out-of-plane stress of plane strain enters no balance, no
+    // later iteration brings it back onto its surface. Critical-state points, and the
+    // geometric, visco-plastic, dynamic and consolidation steps, update from the latest
+    // iteration.
+    std::vector<PlasticPointState> stepPoints;
+    std::vector<double> stepStrain;
+    bool fromStepStart = false;
+    // The pass that gives the points their thermal strain before a heated increment's
+    // first solve, and the points it found heated.
+    bool thermalPass = false;
+    int32_t heatedPoints = 0;
+    // The tangent of a yielded point's update from the step start, by differences of its
+    // step strain (36 a point, row stride 6), which Newton's iteration follows where the
+    // flow vector turns at a corner; hasStepTangent marks the points that have one.
+    std::vector<double> stepTangents;
+    std::vector<uint8_t> hasStepTangent;
     // A tangent that does not bring the increment to balance gives way to the elastic
     // stiffness, from the same start; the first pass keeps its failures to itself.
     bool elasticStiffness = false, quietPass = false;
@@ -469,11 +488,37 @@ void initializeClampStatus() {
     }
 }
 
+// Cholesky on the n x n matrix (row stride 6).
+bool isPositiveDefinite(const double* T, int16_t n) {
+    double L[6][6] = {};
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t j = 0; j <= i; ++j) {
+            double sum = T[i * 6 + j];
+            for (int16_t k = 0; k < j; ++k) sum -= L[i][k] * L[j][k];
+            if (i == j) {
+                if (!(sum > 1e-12 * std::fabs(T[i * 6 + i]))) return false;
+                L[i][i] = std::sqrt(sum);
+            } else {
+                L[i][j] = sum / L[j][j];
+            }
+        }
+    return true;
+}
+
+// The points' state where the step began, from which every iteration updates them.
+void beginStepPointUpdate() {
+    run.stepPoints = run.points;
+    run.stepStrain.assign(run.points.size() * 6, 0.0);
+    run.stepTangents.assign(run.points.size() * 36, 0.0);
+    run.hasStepTangent.assign(run.points.size(), 0);
+}
+
 // The point updates of an iteration (the solution of the iteration stands in the load
 // vector) and the internal forces of the updated stresses. False when a point failed.
 bool recoverElementForces(bool firstIteration) {
     std::fill(run.internal.begin(), run.internal.end(), 0.0);
     bool ok = true;
+    bool fromStart = run.fromStepStart && run.stepPoints.size() == run.points.size();
     clearConstitutiveCache();
     bool opened = openElementMatrixFile();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -490,42 +535,95 @@ bool recoverElementForces(bool firstIteration) {
             PlasticPointState& point = run.points[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            bool heated = false;
             if (firstIteration && run.thermalShare != 0.0)
-                for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
+                for (int16_t i = 0; i < n; ++i) {
+                    strain[i] -= run.thermalShare * thermal[i];
+                    heated = heated || thermal[i] != 0.0;
+                }
             int16_t column = pointValueSet(view);
+            // The thermal pass leaves the points it does not heat as they stand.
+            bool unchanged = run.thermalPass && !heated;
+            if (run.thermalPass && heated) ++run.heatedPoints;
             if (isCamClaySet(set)) {
                 // The stress follows the tangent of the increment's start; the hardening
                 // comes when the increment ends.
                 double T[36];
                 computeCamClayPointTangent(set, column, n, at, T);
-                for (int16_t i = 0; i < n; ++i) {
+                for (int16_t i = 0; i < n && !unchanged; ++i) {
                     double ds = 0.0;
                     for (int16_t j = 0; j < n; ++j) ds += T[i * 6 + j] * strain[j];
                     point.stress[i] += ds;
                     point.accumulated[i] += ds;
                 }
-                run.camClayVolumetric[at] = computeVolumetricStrain(set, n, strain);
+                if (!unchanged) run.camClayVolumetric[at] = computeVolumetricStrain(set, n, strain);
                 scatterPointForce(view, column, point.accumulated, &run.internal);
                 continue;
             }
             double turned[6][6];
             const double* D = getElementElasticMatrixInModelAxes(view, column, turned);
             if (!D) continue;
-            if (!point.failed) {
-                double ds[6] = {};
-                if (isNonlinearElasticModel(set->materialModel)) {
-                    computeNonlinearElasticStressChange(set, column, n, point.stress, strain, ds);
-                } else {
-                    for (int16_t i = 0; i < n; ++i)
-                        for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+            double* stepStrain = strain;
+            if (fromStart) {
+                stepStrain = &run.stepStrain[(size_t)at * 6];
+                for (int16_t i = 0; i < n; ++i) stepStrain[i] += strain[i];
+            }
+            if (unchanged) {
+                ok = ok && !point.failed;
+            } else if (!point.failed) {
+                if (fromStart) {
+                    uint8_t yieldedFirst = point.yieldedFirst;
+                    point = run.stepPoints[at];
+                    point.yieldedFirst = yieldedFirst;
                 }
-                // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
+                const PlasticPointState begin = point;
                 double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
-                if (ratio > 0.0) {
-                    double unloading = set->parameters.unloadingFactor[0] == 0.0 ? 1.0 : set->parameters.unloadingFactor[0];
-                    for (int16_t i = 0; i < n; ++i) ds[i] *= (unloading - 1.0) * ratio + 1.0;
-                }
+                auto stressChangeOf = [&](const double* e, double* ds) {
+                    for (int16_t i = 0; i < 6; ++i) ds[i] = 0.0;
+                    if (isNonlinearElasticModel(set->materialModel)) {
+                        computeNonlinearElasticStressChange(set, column, n, begin.stress, e, ds);
+                    } else {
+                        for (int16_t i = 0; i < n; ++i)
+                            for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * e[j];
+                    }
+                    // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
+                    if (ratio > 0.0) {
+                        double unloading = set->parameters.unloadingFactor[0] == 0.0 ? 1.0 : set->parameters.unloadingFactor[0];
+                        for (int16_t i = 0; i < n; ++i) ds[i] *= (unloading - 1.0) * ratio + 1.0;
+                    }
+                };
+                double ds[6];
+                stressChangeOf(stepStrain, ds);
                 PlasticUpdate update = updatePlasticPointInPieces(set, column, D, n, ds, firstIteration, &point);
+                if (fromStart && run.hasStepTangent.size() == run.points.size()) {
+                    run.hasStepTangent[at] = 0;
+                    bool own = D == getElementElasticMatrix(view, column) && !isNonlinearElasticModel(set->materialModel);
+                    if (!update.failed && point.yielded && own) {
+                        double* T = &run.stepTangents[(size_t)at * 36];
+                        double scale = 0.0;
+                        for (int16_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(stepStrain[i]));
+                        double h = 1e-7 * std::max(scale, 1e-6);
+                        // The Hoek-Brown and Tresca returns in principal stresses have tangents of their own.
+                        bool good = true, analytic = computePrincipalReturnTangent(set, column, D, n, ds, begin, T);
+                        for (int16_t j = 0; j < n && good && !analytic; ++j) {
+                            double e[6];
+                            for (int16_t i = 0; i < 6; ++i) e[i] = stepStrain[i];
+                            e[j] += h;
+                            double dsj[6];
+                            stressChangeOf(e, dsj);
+                            PlasticPointState probe = begin;
+                            good = !updatePlasticPointInPieces(set, column, D, n, dsj, false, &probe).failed;
+                            for (int16_t i = 0; i < n; ++i) T[i * 6 + j] = (probe.stress[i] - point.stress[i]) / h;
+                        }
+                        for (int16_t i = 0; i < n; ++i)
+                            for (int16_t j = 0; j < i; ++j) T[i * 6 + j] = T[j * 6 + i] = 0.5 * (T[i * 6 + j] + T[j * 6 + i]);
+                        // A perfectly plastic point's tangent is singular along its flow: a
+                        // millionth of the elastic matrix keeps it positive.
+                        for (int16_t i = 0; i < n; ++i)
+                            for (int16_t j = 0; j < n; ++j) T[i * 6 + j] += 1e-6 * D[i * 6 + j];
+                        run.hasStepTangent[at] = good && isPositiveDefinite(T, n) ? 1 : 0;
+                    }
+                }
                 if (update.failed) {
                     ok = false;
                     if (!capacityNoticeShown && !run.quietPass) {
@@ -1090,6 +1188,34 @@ void showFactorStatus(const char* phase, double factor) {
 
 int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm, bool* ok, int16_t* result);
 
+double outOfBalanceNorm() {
+    double sum = 0.0;
+    forEachActivePosition([&](int32_t k) {
+        double r = run.external[k] - run.internal[k];
+        sum += r * r;
+    });
+    return sum;
+}
+
+// A tangent softened by yielding may carry the points of an iteration far past their
+// surfaces, beyond the apex of a cone, from where no later iteration finds its way back:
+// a correction that leaves more out of balance than it found is halved, up to four
+// times. The correction stands in the load vector. False when a point failed.
+bool shortenOvershootingCorrection(double before) {
+    std::vector<double> correction(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+    double scale = 1.0;
+    for (int16_t k = 0; k < 4 && outOfBalanceNorm() > before; ++k) {
+        scale *= 0.5;
+        std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+        forEachActivePosition([&](int32_t i) {
+            solveState.loadVector[i] = -scale * correction[i];
+            run.total[i] += solveState.loadVector[i];
+        });
+        if (!recoverElementForces(false)) return false;
+    }
+    return true;
+}
+
 // One trial of an increment: its loads and the equilibrium iteration. ok: it converged.
 int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     const AnalysisSettings& s = settings();
@@ -1143,6 +1269,23 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
     *ok = true;
     *result = notConverged;
     bool leftEarly = false;
+    double thermalShare = run.thermalShare;
+    run.fromStepStart = !run.viscoplastic && !run.geometric;
+    if (run.fromStepStart) beginStepPointUpdate();
+    if (run.fromStepStart && thermalShare != 0.0) {
+        // The increment's thermal strain goes through the points' update at the
+        // displacement the increment starts from: its elastic load D e0 solved against a
+        // tangent softened by yielding would carry the points far past their surfaces.
+        std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+        run.thermalPass = true;
+        run.heatedPoints = 0;
+        recoverElementForces(true);
+        run.thermalPass = false;
+        if (run.heatedPoints > 0) {
+            run.thermalShare = 0.0;
+            forEachActivePosition([&](int32_t k) { rhs[k] = run.external[k] - run.internal[k]; });
+        }
+    }
     for (int16_t n = 0; n < limit; ++n) {
         currentIterationIndex = n;
         if (n > 0 && initialPlasticIncrement == 0) initialPlasticIncrement = increment;
@@ -1154,7 +1297,11 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
         bool displaced = run.geometric && reform;
         if (displaced) displaceNodes(true);
         std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
-        forEachActivePosition([&](int32_t k) { solveState.loadVector[k] = rhs[k]; });
+        double before = 0.0;
+        forEachActivePosition([&](int32_t k) {
+            solveState.loadVector[k] = rhs[k];
+            before += rhs[k] * rhs[k];
+        });
         if (run.viscoplastic) forEachActivePosition([&](int32_t k) { solveState.loadVector[k] += run.viscoplasticLoad[k]; });
         status = runEquationSolver(0);
         if (displaced) displaceNodes(false);
@@ -1183,6 +1330,7 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
         double creep = 0.0, nextStep = 0.0;
         if (run.viscoplastic) nextStep = advanceViscoplasticPoints(n == 0, &creep);
         else *ok = run.geometric ? recoverLargeDisplacementForces() : recoverElementForces(n == 0);
+        if (*ok && run.quietPass && run.fromStepStart) *ok = shortenOvershootingCorrection(before);
         double residualNorm = 0.0, externalNorm = 0.0;
         forEachActivePosition([&](int32_t k) {
             double r = run.external[k] - run.internal[k];
@@ -1237,6 +1385,8 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
         incrementFailed = 1;
         *ok = false;
     }
+    run.thermalShare = thermalShare;
+    run.fromStepStart = false;
     return status;
 }
 
@@ -1497,6 +1647,13 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     if (getIntegrationPointStageFlag(element->links, point)) return false;
     const double* D = getElementElasticMatrix(element, column);
     if (!D || !element->propertySet) return false;
+    int32_t at = run.firstPoint[e] + point;
+    if (run.fromStepStart && (size_t)at < run.hasStepTangent.size() && run.hasStepTangent[at] && state.yielded) {
+        const double* T = &run.stepTangents[(size_t)at * 36];
+        for (int16_t i = 0; i < n; ++i)
+            for (int16_t j = 0; j < n; ++j) tangent[i * 6 + j] = T[i * 6 + j];
+        return true;
+    }
     setYieldElement(element->links, element->propertySet);
     computePointElastoplasticMatrix(element->propertySet, column, D, n, state, tangent);
     return true;

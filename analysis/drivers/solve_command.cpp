@@ -135,8 +135,6 @@ bool hasUnbuiltMaterialModel() {
         // A critical-state point needs the mean stress of an in-situ start.
         if (isCamClayModel(m) && (!analysisSettings.inSituStressApplied || analysisSettings.viscoPlastic)) return true;
         if (isNonlinearElasticModel(m) && !takesNonlinearElasticLaws()) return true;
-        // The extended Hoek-Brown model has no equivalent stress of its own in solids yet.
-        if (m == materialHoekBrownExtended && set->elementType == elementSolid) return true;
     }
     return false;
 }

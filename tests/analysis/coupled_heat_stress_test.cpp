@@ -278,6 +278,9 @@ TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsCarriesItsYieldStressPastYie
         }
         makeSkeletonVonMises(g, c.yield);
         analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        // Converged to the 1e-6 checked: the default 0.1 % leaves the yielded points that
+        // much off their yield stress.
+        analysisSettings.convergenceTolerance = 1e-5;
         analysisSettings.loadIncrementCount = 8;
         setUniformLoadSteps(8);
         solve();
@@ -331,6 +334,9 @@ TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsReachesItsYieldStressInTime)
     timeStepCount = 4;
     makeSkeletonVonMises(g, 60.0);
     analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    // Converged to within the 0.2 % checked: the default 1 % may stop an increment with
+    // its yielded points that much off their yield stress.
+    analysisSettings.convergenceTolerance = 0.1;
     analysisSettings.loadIncrementCount = 8;
     setUniformLoadSteps(8);
     solve();

@@ -111,11 +111,11 @@ protected:
     // the confining pressure rockConfining, the top under an axial pressure past the
     // rock's strength, its three faces at the origin on rollers. Four elastic bars along
     // its vertical edges take up the load the yielded rock cannot, so the run goes on
-    // past the rock's failure under load control.
+    // past the rock's failure under load control. `model`: Hoek-Brown or its extended form.
     static constexpr double rockStrength = 10.0, rockConfining = 2.0, rockAxial = 20.0, rockModulus = 1.0e4;
-    void rockCube() {
+    void rockCube(int16_t model = materialHoekBrown) {
         useKind(elementSolid);
-        PropertySet* rock = plastic(elementSolid, materialHoekBrown, rockModulus, 0.25, 0.0);
+        PropertySet* rock = plastic(elementSolid, model, rockModulus, 0.25, 0.0);
         for (int c = 0; c < 2; ++c) {
             PropertyParameters& p = rock->parameters;
             p.geologicalStrengthIndex[c] = 50.0;
@@ -155,9 +155,9 @@ protected:
     // top under `axial`, past the rock's strength. Three elastic bars at x = 0,
     // 0.5 and 1 with sections in the ratio 1 : 4 : 1 of the edge's nodal shares carry the
     // rest, so the strain stays uniform and the run goes on under load control.
-    void rockSquare(int16_t kind, double confining, double axial) {
+    void rockSquare(int16_t kind, double confining, double axial, int16_t model = materialHoekBrown) {
         useKind(kind);
-        PropertySet* rock = plastic(kind, materialHoekBrown, rockModulus, 0.25, 0.0);
+        PropertySet* rock = plastic(kind, model, rockModulus, 0.25, 0.0);
         for (int c = 0; c < 2; ++c) {
             PropertyParameters& p = rock->parameters;
             p.geologicalStrengthIndex[c] = 50.0;
@@ -439,8 +439,8 @@ TEST_F(NonlinearCombinations, ACombinationPastTheLimitStopsBelowItAndKeepsItsLas
     EXPECT_NEAR(steps.factors[1] * 10.0, std::round(steps.factors[1] * 10.0), 1e-9);
 }
 
-// Every iteration reforms the stiffness: four times the increments write about four
-// times the records, yet the store holds one model's worth in memory and in the file.
+// Every iteration reforms the stiffness: eight times the increments write several times
+// the records, yet the store holds one model's worth in memory and in the file.
 TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWorth) {
     int64_t savedBudget = elementRecordMemoryBudget;
     for (int64_t budget : {savedBudget, (int64_t)0}) {
@@ -450,7 +450,7 @@ TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWor
         for (int run = 0; run < 2; ++run) {
             TearDown();
             SetUp();
-            increments(run == 0 ? 10 : 40);
+            increments(run == 0 ? 10 : 80);
             // Between first yield (0.375) and collapse (0.69): plastic, every step iterates.
             cylinder(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0), 0.6);
             solve();
@@ -458,7 +458,7 @@ TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWor
             counts[run] = getElementRecordBlockCounts();
         }
         int64_t written[2] = {counts[0].inMemory + counts[0].inFile, counts[1].inMemory + counts[1].inFile};
-        EXPECT_GT(written[1], 3 * written[0]);
+        EXPECT_GT(written[1], 3 * written[0]) << written[1] << " against " << written[0];
         EXPECT_GT(counts[0].largestBytes, 0);
         EXPECT_EQ(counts[1].largestBytes, counts[0].largestBytes);
         EXPECT_EQ(counts[1].inFile > 0, budget == 0);
@@ -666,22 +666,32 @@ TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMetho
 // Hoek-Brown rock in a solid: the cube in triaxial compression past its strength stands
 // on the generalised envelope, s1 = s3 + sci (mb s3 / sci + s)^a at s3 = the confining
 // pressure, mb = 1.67677, s = 0.0038659, a = 0.505734 for GSI 50, mi 10, D 0 (Hoek,
-// Carranza-Torres and Corkum, 2002), and the bars carry the rest of the axial load.
+// Carranza-Torres and Corkum, 2002), and the bars carry the rest of the axial load. The
+// extended model fails on the same envelope (a limit of 2 s3 - sci s^a on the axial
+// stress alone would hold it at 3.40 instead of 7.79).
 TEST_F(Elastoplastic, ARockCubeInTriaxialCompressionFailsOnTheHoekBrownEnvelope) {
     EXPECT_NEAR(rockConstant(0), 1.67677, 5e-6);
     EXPECT_NEAR(rockConstant(1), 0.0038659, 5e-8);
     EXPECT_NEAR(rockConstant(2), 0.505734, 5e-7);
-    analysisSettings.convergenceTolerance = 1e-5;
-    analysisSettings.iterationsPerStep = 200;
-    rockCube();
-    ReportRecorder recorder;
-    solve();
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
-    expectRockOnItsEnvelope(1e-6);
-    const double major = rockMajorStrength(rockConfining);
-    for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
-    std::printf("rock cube: s1 at failure %.9g, closed form %.9g\n", -component(resultPointStresses, 2)[0], major);
+    for (int16_t model : {materialHoekBrown, materialHoekBrownExtended}) {
+        SCOPED_TRACE(model);
+        if (model != materialHoekBrown) {
+            TearDown();
+            SetUp();
+        }
+        analysisSettings.convergenceTolerance = 1e-5;
+        analysisSettings.iterationsPerStep = 200;
+        rockCube(model);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        expectRockOnItsEnvelope(1e-6);
+        const double major = rockMajorStrength(rockConfining);
+        for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
+        std::printf("rock cube, model %d: s1 at failure %.9g, closed form %.9g\n", model,
+                    -component(resultPointStresses, 2)[0], major);
+    }
 }
 
 // Hoek-Brown rock in plane stress: the out-of-plane stress, zero, is a principal stress
@@ -693,17 +703,20 @@ struct RockSquareCase {
     const char* name;
     int16_t kind;
     double confining, axial;
-    // Relative: the uniaxial square's last iteration unloads it elastically by the
-    // rounding of the iterations before, some 1e-5 under the strength.
-    double tolerance;
+    double tolerance;  // relative
+    int16_t model = materialHoekBrown;
 };
 
 TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalStresses) {
     const double uniaxial = rockStrength * std::pow(rockConstant(1), rockConstant(2));
     EXPECT_NEAR(uniaxial, 0.6023, 5e-5);
-    const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 2e-5},
+    const RockSquareCase cases[] = {{"plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 1e-6},
                                     {"plane stress, biaxial", elementPlaneStress, 0.3, 1.5, 1e-6},
-                                    {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6}};
+                                    {"plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6},
+                                    {"extended, plane stress, uniaxial", elementPlaneStress, 0.0, 1.5, 1e-6,
+                                     materialHoekBrownExtended},
+                                    {"extended, plane strain, confined", elementPlaneStrain, 0.3, 6.0, 1e-6,
+                                     materialHoekBrownExtended}};
     bool first = true;
     for (const RockSquareCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -714,7 +727,7 @@ TEST_F(Elastoplastic, ARockSquareFailsOnTheHoekBrownEnvelopeOfItsThreePrincipalS
         first = false;
         analysisSettings.convergenceTolerance = 1e-5;
         analysisSettings.iterationsPerStep = 200;
-        rockSquare(c.kind, c.confining, c.axial);
+        rockSquare(c.kind, c.confining, c.axial, c.model);
         ReportRecorder recorder;
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -742,11 +755,8 @@ TEST_F(Elastoplastic, APlaneStrainRockSquareFailsWithItsOutOfPlaneStressTheMajor
         const char* name;
         double side, top, rise;
         bool outOfPlaneMajor;
-        // Relative. The heated square's later iterations unload its points elastically
-        // inside the envelope by some 3e-3 in the out-of-plane stress, which no balance
-        // of the in-plane forces sees.
-        double tolerance;
-    } cases[] = {{"heated, out of plane major", 0.3, 0.6, 40.0, true, 5e-3},
+        double tolerance;  // relative
+    } cases[] = {{"heated, out of plane major", 0.3, 0.6, 40.0, true, 1e-6},
                  {"cooled, out of plane minor", 2.0, 2.5, -10.0, false, 1e-6}};
     bool first = true;
     for (const Case& c : cases) {
@@ -1235,6 +1245,21 @@ TEST_F(ElastoplasticSolveMenu, ARockCubeSolvedFromTheMenuStoresStressesOnTheHoek
     saveScreenshot(mainFrameWindow, "hoek-brown-rock-cube-solved-from-menu");
 }
 
+// The user solves the rock cube of the extended Hoek-Brown model from the Solve menu: the
+// run, refused before, is accepted and every stored point stress lies on the envelope.
+TEST_F(ElastoplasticSolveMenu, AnExtendedHoekBrownRockCubeSolvedFromTheMenuStandsOnTheEnvelope) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    rockCube(materialHoekBrownExtended);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
+    expectRockOnItsEnvelope(1e-6);
+    const double major = rockMajorStrength(rockConfining);
+    for (double s : component(resultPointStresses, 2)) EXPECT_NEAR(-s, major, 1e-6 * major);
+    saveScreenshot(mainFrameWindow, "extended-hoek-brown-rock-cube-solved-from-menu");
+}
+
 // The user solves the plane-stress rock square pressed on its top and side from the
 // Solve menu: the run completes and every point holds the uniaxial strength sci s^a,
 // the side's pressure no help with the out-of-plane stress zero.
@@ -1277,6 +1302,19 @@ TEST_F(ElastoplasticSolveMenu, ACooledPlaneStrainRockSquareSolvedFromTheMenuFail
     ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(expectHeatedSquareOnTheEnvelope(2.0, 2.5, false, 1e-6));
     saveScreenshot(mainFrameWindow, "hoek-brown-plane-strain-cooled-square-solved-from-menu");
+}
+
+// The user solves the heated plane-strain rock square from the Solve menu: every point
+// fails with its out-of-plane stress the major principal, at the side's envelope value.
+TEST_F(ElastoplasticSolveMenu, AHeatedPlaneStrainRockSquareSolvedFromTheMenuFailsWithItsOutOfPlaneStressTheMajor) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.convergenceTolerance = 1e-5;
+    analysisSettings.iterationsPerStep = 200;
+    heatedRockSquare(0.3, 0.6, 40.0);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(solveSavedRockFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(expectHeatedSquareOnTheEnvelope(0.3, 0.6, true, 1e-6));
+    saveScreenshot(mainFrameWindow, "hoek-brown-plane-strain-heated-square-solved-from-menu");
 }
 
 }  // namespace

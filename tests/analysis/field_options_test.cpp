@@ -1783,6 +1783,9 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveLeavesAHeldPlasticBarHeatedPast
     for (Node* n : g.side(1)) n->boundarySet = ends;
     g.node(0, 0)->boundarySet = support(3);
     makeSkeletonVonMises(g, yield);
+    // Converged to the 1e-6 checked: the default 0.1 % leaves the yielded point that
+    // much off its yield stress.
+    analysisSettings.convergenceTolerance = 1e-5;
     uint16_t opened = 0;
     bool incrementsOffered = false;
     solveWith(

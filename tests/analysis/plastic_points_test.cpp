@@ -214,6 +214,109 @@ TEST_F(PointUpdate, PlasticPointsReturnToTheHardenedSurfaceAndStayOnIt) {
     }
 }
 
+// A hardening bar's increment across its yield, taken from its start with the strain the
+// whole increment ends at (E 1000, nu 0.3, sy 5, H 100, sigma 8/3 to 16/3 in uniaxial
+// stress): strain Dsigma/E + Dep along, -nu Dsigma/E - Dep/2 across, Dep = (16/3 - 5)/H.
+// The update lands on sigma = 16/3 with no side stress and ep = Dep, in plane stress,
+// axisymmetry and solids; the sub-steps along the trial's line took 0.9 % more.
+TEST_F(PointUpdate, AHardeningVonMisesIncrementAcrossYieldLandsOnTheUniaxialClosedForm) {
+    const double E = 1000.0, nu = 0.3, yield = 5.0, H = 100.0, before = 8.0 / 3.0, after = 16.0 / 3.0;
+    const double gained = (after - yield) / H;
+    const double along = (after - before) / E + gained, across = -nu * (after - before) / E - 0.5 * gained;
+    struct Case {
+        const char* name;
+        int16_t kind, third;   // the third normal slot, or -1
+    } cases[] = {{"plane stress", elementPlaneStress, -1},
+                 {"axisymmetric", elementAxisymmetric, 3},
+                 {"solid", elementSolid, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set = materialSet(c.kind, materialVonMises, yield);
+        set.parameters.hardening[0] = H;
+        buildElasticMatrix(nullptr, &set, 0);
+        const double* D = &elementElasticMatrix[0][0];
+        const int16_t n = getPointComponentCount(&set);
+        double strain[6] = {along, across}, ds[6] = {};
+        if (c.third >= 0) strain[c.third] = across;
+        for (int16_t i = 0; i < n; ++i)
+            for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+        PlasticPointState point{};
+        point.stress[0] = point.accumulated[0] = before;
+        point.equivalent = before;
+        PlasticUpdate update = updatePlasticPoint(&set, 0, D, n, ds, true, &point);
+        ASSERT_FALSE(update.failed);
+        EXPECT_EQ(point.yielded, 1);
+        EXPECT_NEAR(point.stress[0], after, 1e-9 * after);
+        for (int16_t i = 1; i < n; ++i) EXPECT_NEAR(point.stress[i], 0.0, 1e-9 * after) << i;
+        EXPECT_NEAR(point.plasticStrain, gained, 1e-9 * gained);
+        EXPECT_NEAR(point.equivalent, after, 1e-9 * after);
+    }
+}
+
+// The returns in principal stresses from a point at rest, Hoek-Brown's (GSI 50, mi 10,
+// D 0, sci 10) and Tresca's (sy 10): the tangent is the derivative of the returned stress
+// in the strain, by central differences, on a face, on edges where two principal
+// stresses meet (the plane-stress square's zero out-of-plane stress and its side stress
+// among them) and at Hoek-Brown's apex; the returned stress is on the surface.
+TEST_F(PointUpdate, ThePrincipalStressReturnsTangentIsTheDerivativeOfTheReturnedStress) {
+    struct Case {
+        const char* name;
+        int16_t model, kind;
+        double strain[4];
+    } cases[] = {{"plane strain, face", materialHoekBrown, elementPlaneStrain, {1e-4, -6e-4, 2e-4, 0.0}},
+                 {"axisymmetric, edge of the two lesser compressions", materialHoekBrown, elementAxisymmetric,
+                  {1e-4, -6e-4, 2e-4, 0.5e-4}},
+                 {"plane stress, edge", materialHoekBrown, elementPlaneStress, {4.2e-5, -1.5e-4, 2.5e-5, 0.0}},
+                 {"plane strain, edge of the two tensions", materialHoekBrown, elementPlaneStrain,
+                  {1e-4, 1.2e-4, 0.3e-4, 0.0}},
+                 {"axisymmetric, apex", materialHoekBrown, elementAxisymmetric, {1e-4, 1.1e-4, 0.2e-4, 1.05e-4}},
+                 {"Tresca, plane strain, face", materialTresca, elementPlaneStrain, {1e-3, -1e-3, 0.4e-3, 0.0}},
+                 {"Tresca, plane stress, edge of the two tensions", materialTresca, elementPlaneStress,
+                  {1e-3, 0.9e-3, 0.1e-3, 0.0}},
+                 {"Tresca, axisymmetric, edge of the two compressions", materialTresca, elementAxisymmetric,
+                  {1e-3, -1.2e-3, 0.1e-3, -1.1e-3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set = elasticSet(c.kind, 1.0e4, 0.25);
+        set.materialModel = c.model;
+        set.parameters.yieldStress[0] = 10.0;
+        set.parameters.tensileStrength[0] = 1e20;
+        set.parameters.geologicalStrengthIndex[0] = 50.0;
+        set.parameters.intactRockConstant[0] = 10.0;
+        set.parameters.rockDisturbance[0] = 0.0;
+        set.parameters.rockCompressiveStrength[0] = 10.0;
+        buildElasticMatrix(nullptr, &set, 0);
+        const double* D = &elementElasticMatrix[0][0];
+        const int16_t n = getPointComponentCount(&set);
+        auto changeOf = [&](const double* e, double* ds) {
+            for (int16_t i = 0; i < 6; ++i) ds[i] = 0.0;
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * e[j];
+        };
+        const PlasticPointState start{};
+        double ds[6], tangent[36] = {};
+        changeOf(c.strain, ds);
+        ASSERT_TRUE(computePrincipalReturnTangent(&set, 0, D, n, ds, start, tangent));
+        PlasticPointState point = start;
+        updatePlasticPoint(&set, 0, D, n, ds, true, &point);
+        ASSERT_EQ(point.yielded, 1);
+        EXPECT_NEAR(point.equivalent, 10.0, 1e-9);
+        const double h = 1e-9;
+        for (int16_t j = 0; j < n; ++j) {
+            double plus[4], minus[4], dp[6], dm[6];
+            for (int16_t i = 0; i < 4; ++i) plus[i] = minus[i] = c.strain[i];
+            plus[j] += h, minus[j] -= h;
+            changeOf(plus, dp);
+            changeOf(minus, dm);
+            PlasticPointState up = start, down = start;
+            updatePlasticPoint(&set, 0, D, n, dp, false, &up);
+            updatePlasticPoint(&set, 0, D, n, dm, false, &down);
+            for (int16_t i = 0; i < n; ++i)
+                EXPECT_NEAR(tangent[i * 6 + j], (up.stress[i] - down.stress[i]) / (2.0 * h), 1e-5 * D[0]) << i << "," << j;
+        }
+    }
+}
+
 TEST_F(PointUpdate, TheTangentOfAPerfectlyPlasticPointHasNoStiffnessAlongTheFlow) {
     PropertySet set = materialSet(elementPlaneStrain, materialVonMises, 10.0);
     buildElasticMatrix(nullptr, &set, 0);

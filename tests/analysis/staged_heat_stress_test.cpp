@@ -189,6 +189,9 @@ TEST_F(StagedHeatStress, ElastoPlasticStagesYieldUnderTheFirstRiseAndUnloadElast
         buildStrip(true);
         makeSkeletonVonMises(g, c.yield);
         analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        // Converged to the 1e-6 checked: the default 0.1 % leaves the yielded points that
+        // much off their yield stress.
+        analysisSettings.convergenceTolerance = 1e-5;
         analysisSettings.loadIncrementCount = 8;
         saveModel();
         coupledSolveFromMenu(nullptr);
