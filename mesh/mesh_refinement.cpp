@@ -881,17 +881,16 @@ void refineCurveNodes(RefinementRun& run, Curve* chain) {
 void smoothVolumeInteriorNodes(VolumeMesh* volume) {
     // The passes run over compact copies: each element's nodes as places in one coordinate
     // array, looked up once, so that the ten passes chase no node records.
-    std::unordered_map<const Node*, int32_t> place;
-    place.reserve((size_t)volume->nodeCount * 2);
+    OpenHashMap<const Node*, int32_t> place((size_t)volume->nodeCount);
     std::vector<Node*> nodes;
     std::vector<std::array<double, 3>> x;
     auto placeOf = [&](Node* n) {
-        auto [at, fresh] = place.emplace(n, (int32_t)nodes.size());
-        if (fresh) {
+        const int32_t at = place.at(n, (int32_t)nodes.size());
+        if (at == (int32_t)nodes.size()) {
             nodes.push_back(n);
             x.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
         }
-        return at->second;
+        return at;
     };
     std::vector<int32_t> corners, starts;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
@@ -902,35 +901,55 @@ void smoothVolumeInteriorNodes(VolumeMesh* volume) {
     starts.push_back((int32_t)corners.size());
     std::vector<uint8_t> movable(nodes.size(), 0);
     for (int32_t i = 0; i < volume->nodeCount; ++i)
-        if (auto at = place.find(volume->nodes[i]); at != place.end()) movable[(size_t)at->second] = 1;
+        if (const int32_t* at = place.find(volume->nodes[i])) movable[(size_t)*at] = 1;
     for (int16_t s = 0; s < volume->surfaceCount; ++s) {
         const SurfaceMesh* surface = volume->surfaces[s];
         for (int32_t i = 0; surface && i < surface->nodeCount; ++i)
-            if (auto at = place.find(surface->nodes[i]); at != place.end()) movable[(size_t)at->second] = 0;
+            if (const int32_t* at = place.find(surface->nodes[i])) movable[(size_t)*at] = 0;
     }
     if (std::find(movable.begin(), movable.end(), 1) == movable.end()) return;
-    // Plain counters: a node may lie in any number of elements.
-    std::vector<std::array<double, 3>> sum(nodes.size());
-    std::vector<int32_t> count(nodes.size());
+    // A corner that stays is kept as its place's complement, so the passes read no flags.
+    for (int32_t& c : corners)
+        if (!movable[(size_t)c]) c = ~c;
+    // A node's sums and counter side by side (a node may lie in any number of elements).
+    struct Sum {
+        double s[3];
+        int32_t count;
+    };
+    std::vector<Sum> sum(nodes.size());
     for (int pass = 0; pass < 10; ++pass) {
-        std::fill(sum.begin(), sum.end(), std::array<double, 3>{0, 0, 0});
-        std::fill(count.begin(), count.end(), 0);
+        std::fill(sum.begin(), sum.end(), Sum{{0, 0, 0}, 0});
         for (int32_t e = 0; e < volume->elementCount; ++e) {
             const int32_t first = starts[(size_t)e], last = starts[(size_t)e + 1];
-            const double n = (double)(last - first);
+            const int32_t count = last - first;
+            const double n = (double)count;
             double centroid[3] = {0, 0, 0};
-            for (int32_t k = first; k < last; ++k)
-                for (int d = 0; d < 3; ++d) centroid[d] += x[(size_t)corners[(size_t)k]][(size_t)d] / n;
+            // Over a power of two the product by the inverse is the quotient, bit for bit.
+            if ((count & (count - 1)) == 0) {
+                const double inverse = 1.0 / n;
+                for (int32_t k = first; k < last; ++k) {
+                    const int32_t c = corners[(size_t)k];
+                    const std::array<double, 3>& at = x[(size_t)(c < 0 ? ~c : c)];
+                    for (int d = 0; d < 3; ++d) centroid[d] += at[(size_t)d] * inverse;
+                }
+            } else {
+                for (int32_t k = first; k < last; ++k) {
+                    const int32_t c = corners[(size_t)k];
+                    const std::array<double, 3>& at = x[(size_t)(c < 0 ? ~c : c)];
+                    for (int d = 0; d < 3; ++d) centroid[d] += at[(size_t)d] / n;
+                }
+            }
             for (int32_t k = first; k < last; ++k) {
-                const size_t c = (size_t)corners[(size_t)k];
-                if (!movable[c]) continue;
-                for (int d = 0; d < 3; ++d) sum[c][(size_t)d] += centroid[d];
-                ++count[c];
+                const int32_t c = corners[(size_t)k];
+                if (c < 0) continue;
+                Sum& to = sum[(size_t)c];
+                for (int d = 0; d < 3; ++d) to.s[d] += centroid[d];
+                ++to.count;
             }
         }
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (movable[i] && count[i] > 0)
-                for (int d = 0; d < 3; ++d) x[i][(size_t)d] = sum[i][(size_t)d] / count[i];
+            if (movable[i] && sum[i].count > 0)
+                for (int d = 0; d < 3; ++d) x[i][(size_t)d] = sum[i].s[d] / sum[i].count;
     }
     for (size_t i = 0; i < nodes.size(); ++i)
         if (movable[i])
