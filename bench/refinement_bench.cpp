@@ -21,6 +21,7 @@
 #include "session/selection_state.h"
 #include "shell/fresh_model.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
@@ -92,8 +93,16 @@ int runCommand(int which) {
     if (which == 3) smoothVolumeMesh(modelTables.volumeMeshTable[0]);
     if (which == 4) deformMeshByIteration(computeDefaultDeformationIterations(modelTables.nodeCount));
     const double seconds = benchSeconds() - start;
-    printf("%-15s %7d tetrahedra %7d nodes -> %8d nodes  %8.3f s  anchor (%zu edges) %7.4f s  ratio %6.1f  peak %7.1f MB\n",
-           names[which], elements, nodes, modelTables.nodeCount, seconds, edges, anchor, seconds / anchor, peakMegabytes());
+    // The nodes' places bit for bit, so that a faster build can show it moved them alike.
+    uint64_t digest = 1469598103934665603ULL;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(modelTables.nodeTable[i]->coordinates);
+        for (size_t b = 0; b < 3 * sizeof(double); ++b) digest = (digest ^ bytes[b]) * 1099511628211ULL;
+    }
+    printf("%-15s %7d tetrahedra %7d nodes -> %8d nodes  %8.3f s  anchor (%zu edges) %7.4f s  ratio %6.1f  peak %7.1f MB  "
+           "places %016llx\n",
+           names[which], elements, nodes, modelTables.nodeCount, seconds, edges, anchor, seconds / anchor, peakMegabytes(),
+           (unsigned long long)digest);
     return 0;
 }
 

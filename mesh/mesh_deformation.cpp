@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -553,8 +554,74 @@ constexpr double rotationSpring = 1e-6, mediumModulus = 1e6;
 // turns freely about it: its rotations are held there, so that it goes along with the pin.
 // In space members pinned along one line still turn about it, a turn that moves no node of
 // a straight run: a weak spring on every member node's rotations takes it out of the solve.
+// A run of members pinned only at nodes on one line (and turned by no shell) may turn about
+// that line: the weak springs on the rotations fix the turn only through a system a million
+// million times stiffer elsewhere, so a bent run's nodes off the line are left to rounding.
+// The springs' own balance says the run's rotations about the line add up to nothing; the
+// part of the solved turn that breaks it is taken out after the solve.
+struct PinLineRun {
+    double origin[3], axis[3];
+    std::vector<size_t> nodes;
+};
+
+void findPinLineRuns(const std::unordered_map<size_t, std::vector<size_t>>& pins,
+                     const std::unordered_map<size_t, bool>& turned, const std::unordered_set<size_t>& memberNode,
+                     const std::function<size_t(size_t)>& root, std::vector<PinLineRun>& runs) {
+    auto place = [](size_t i) { return modelTables.nodeTable[i]->coordinates; };
+    std::unordered_map<size_t, size_t> runOf;
+    for (const auto& [run, at] : pins) {
+        if (at.size() < 2 || turned.count(run)) continue;
+        // The line through the pin farthest from the first; every pin within a millionth of
+        // its length of it.
+        size_t far = at[0];
+        double longest = 0;
+        for (size_t i : at) {
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += (place(i)[k] - place(at[0])[k]) * (place(i)[k] - place(at[0])[k]);
+            if (d > longest) longest = d, far = i;
+        }
+        if (longest <= 0) continue;
+        PinLineRun line;
+        for (int k = 0; k < 3; ++k)
+            line.origin[k] = place(at[0])[k], line.axis[k] = (place(far)[k] - place(at[0])[k]) / std::sqrt(longest);
+        bool collinear = true;
+        for (size_t i : at) {
+            double r[3], along = 0, off = 0;
+            for (int k = 0; k < 3; ++k) r[k] = place(i)[k] - line.origin[k], along += r[k] * line.axis[k];
+            for (int k = 0; k < 3; ++k) off += (r[k] - along * line.axis[k]) * (r[k] - along * line.axis[k]);
+            collinear = collinear && off <= 1e-12 * longest;
+        }
+        if (!collinear) continue;
+        runOf[run] = runs.size();
+        runs.push_back(line);
+    }
+    if (runs.empty()) return;
+    for (size_t i : memberNode)
+        if (auto found = runOf.find(root(i)); found != runOf.end()) runs[found->second].nodes.push_back(i);
+}
+
+// motions: per node its moves, then (where it has them) its rotations, perNode in all.
+void takeOutTurnsAboutPinLines(const std::vector<PinLineRun>& runs, std::vector<double>& motions, size_t perNode) {
+    for (const PinLineRun& run : runs) {
+        double turn = 0;
+        for (size_t i : run.nodes)
+            for (int k = 0; k < 3; ++k) turn += motions[i * perNode + 3 + (size_t)k] * run.axis[k];
+        turn /= (double)run.nodes.size();
+        for (size_t i : run.nodes) {
+            const double* x = modelTables.nodeTable[i]->coordinates;
+            const double r[3] = {x[0] - run.origin[0], x[1] - run.origin[1], x[2] - run.origin[2]};
+            const double* d = run.axis;
+            const double moved[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
+            for (int k = 0; k < 3; ++k) {
+                motions[i * perNode + (size_t)k] -= turn * moved[k];
+                motions[i * perNode + 3 + (size_t)k] -= turn * d[k];
+            }
+        }
+    }
+}
+
 void holdMemberRotations(const std::vector<Element*>& elements, const std::vector<int8_t>& dimensions,
-                         std::vector<BoundarySet>& supports, bool plane) {
+                         std::vector<BoundarySet>& supports, bool plane, std::vector<PinLineRun>& pinLineRuns) {
     const int16_t dimension = plane ? 2 : 3, rotations = plane ? 1 : 3;
     std::unordered_map<const Node*, size_t> positionOf;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) positionOf[modelTables.nodeTable[i]] = (size_t)i;
@@ -602,6 +669,7 @@ void holdMemberRotations(const std::vector<Element*>& elements, const std::vecto
     for (const auto& [run, at] : pins)
         if (at.size() == 1 && !turned.count(run))
             for (int16_t r = 0; r < rotations; ++r) supports[at[0]].dofFree[dimension + r] = 0, supports[at[0]].dofValue[dimension + r] = 0.0;
+    if (!plane) findPinLineRuns(pins, turned, memberNode, root, pinLineRuns);
 }
 
 }  // namespace
@@ -672,7 +740,8 @@ bool deformMeshByAnalysis() {
             if (prescribedDeformation(c, n, k, &s.dofValue[k])) s.dofFree[k] = 0, held = true;
         n->boundarySet = held ? &s : nullptr;
     }
-    holdMemberRotations(elements, dimensions, supports, plane);
+    std::vector<PinLineRun> pinLineRuns;
+    holdMemberRotations(elements, dimensions, supports, plane, pinLineRuns);
     modelTables.elementTable = elements.data();
     modelTables.elementCount = (int32_t)elements.size();
     analysisSettings.structuralKind = type;
@@ -694,7 +763,9 @@ bool deformMeshByAnalysis() {
         base = settingsFilePath(("deformMeshFile-" + std::to_string((long)getpid())).c_str());
     }
     std::vector<double> motions;
-    const int16_t status = solvePrescribedMotions(dimension, base.c_str(), motions);
+    // In space the members' rotations come back too, for the turns about pin lines.
+    const size_t perNode = plane ? (size_t)dimension : 6;
+    const int16_t status = solvePrescribedMotions((int16_t)perNode, base.c_str(), motions);
 
     analysisSettings = settings;
     resolveAnalysisKind();
@@ -709,9 +780,10 @@ bool deformMeshByAnalysis() {
         reportNotice("The mesh could not be deformed: the analysis found no solution.");
         return false;
     }
+    takeOutTurnsAboutPinLines(pinLineRuns, motions, perNode);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < dimension; ++k)
-            modelTables.nodeTable[i]->coordinates[k] += motions[(size_t)i * (size_t)dimension + (size_t)k];
+            modelTables.nodeTable[i]->coordinates[k] += motions[(size_t)i * perNode + (size_t)k];
     modelFileState.modelModifiedFlag = 1;
     redrawModel();
     return true;

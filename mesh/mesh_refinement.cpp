@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -31,15 +32,19 @@ std::pair<const Node*, const Node*> keyOf(const Node* a, const Node* b) {
     return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
 }
 
+std::array<const Node*, 2> madeFromKey(const Node* a, const Node* b) {
+    return a < b ? std::array<const Node*, 2>{a, b} : std::array<const Node*, 2>{b, a};
+}
+
 Node* findMadeFrom(RefinementRun& run, const Node* a, const Node* b) {
-    auto at = run.madeFrom.find(keyOf(a, b));
-    return at == run.madeFrom.end() ? nullptr : at->second;
+    Node* const* at = run.madeFrom.find(madeFromKey(a, b));
+    return at ? *at : nullptr;
 }
 
 Node* makeNodeAt(RefinementRun& run, Node* a, Node* b, const double* place) {
     for (int k = 0; k < 3; ++k) scratchNode->coordinates[k] = place[k];
     Node* made = commitScratchNodeMerged();
-    run.madeFrom.emplace(keyOf(a, b), made);
+    run.madeFrom.at(madeFromKey(a, b), made);
     return made;
 }
 
@@ -217,14 +222,14 @@ std::vector<Node*> localNodesOf(RefinementRun& run, const Element* element, cons
     return local;
 }
 
-void makeChildren(const Element* parent, const SubdivisionTable& table, const std::vector<Node*>& local,
-                  int32_t dimension, std::vector<Element*>& children) {
+void makeChildren(RefinementRun& run, const Element* parent, const SubdivisionTable& table,
+                  const std::vector<Node*>& local, int32_t dimension, std::vector<Element*>& children) {
     const size_t first = children.size();
+    run.takeRecords(table.nodeCount, dimension, table.childCount, children);
     for (int c = 0; c < table.childCount; ++c) {
-        Element* child = createElementRecord(table.nodeCount, dimension);
+        Element* child = children[first + (size_t)c];
         copyElementAttributes(parent, child);
         for (int k = 0; k < table.nodeCount; ++k) child->nodes[k] = local[(size_t)table.children[c * table.nodeCount + k]];
-        children.push_back(child);
     }
     transferElementLoadsToChildren(parent, children.data() + first, table.childCount);
 }
@@ -300,6 +305,31 @@ Node* getQuadCentreNode(RefinementRun& run, Node* p, Node* q, Node* r, Node* s) 
     return makeNodeBetween(run, r, s);
 }
 
+void RefinementRun::takeRecords(int32_t nodeCount, int32_t dimension, int32_t count, std::vector<Element*>& to) {
+    SpareRecords* spare = nullptr;
+    for (SpareRecords& s : spares)
+        if (s.nodeCount == nodeCount && s.dimension == dimension) spare = &s;
+    if (!spare) spare = &spares.emplace_back(SpareRecords{nodeCount, dimension, {}, 64});
+    if ((int32_t)spare->records.size() < count) {
+        // Blocks grow to a few thousand records, so that a small mesh takes few spare ones.
+        const int32_t made = std::max(count, spare->nextBlock);
+        spare->nextBlock = std::min(2 * spare->nextBlock, 4096);
+        std::vector<Element*> block((size_t)made);
+        createElementRecords(block.data(), made, nodeCount, dimension);
+        // Handed out from the back: the block's first record goes first.
+        spare->records.insert(spare->records.begin(), block.rbegin(), block.rend());
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        to.push_back(spare->records.back());
+        spare->records.pop_back();
+    }
+}
+
+RefinementRun::~RefinementRun() {
+    for (SpareRecords& s : spares)
+        for (Element* e : s.records) freeElementRecord(e);
+}
+
 void copyElementAttributes(const Element* from, Element* to) {
     to->propertySet = from->propertySet;
     to->secondFieldPropertySet = from->secondFieldPropertySet;
@@ -348,7 +378,7 @@ void subdivideSurfaceElement(RefinementRun& run, Element* element, std::vector<E
     LatticeScope scope(run, element);
     const std::vector<Node*> local = localNodesOf(run, element, *table, false);
     const size_t first = children.size();
-    makeChildren(element, *table, local, 2, children);
+    makeChildren(run, element, *table, local, 2, children);
     if (scope.on) shareSubTriangles(element, children.data() + first, children.size() - first, scope.lattice);
     for (int i = 0; i < table->edgeCount; ++i)
         edges.offer(local[(size_t)table->edges[i][0]], local[(size_t)table->edges[i][1]]);
@@ -357,7 +387,7 @@ void subdivideSurfaceElement(RefinementRun& run, Element* element, std::vector<E
 void subdivideVolumeElement(RefinementRun& run, Element* element, std::vector<Element*>& children) {
     const SubdivisionTable* table = tableFor(element->nodeCount, true);
     if (!table) return;
-    makeChildren(element, *table, localNodesOf(run, element, *table, true), 3, children);
+    makeChildren(run, element, *table, localNodesOf(run, element, *table, true), 3, children);
 }
 
 namespace {
@@ -376,8 +406,23 @@ void extendNodeList(Node**& nodes, int32_t& count, Element* const* elements, int
                 n->meshMark = 0;
                 added.push_back(n);
             }
+    // Many nodes of distinct table indices go straight to their slots; otherwise the sort.
+    bool placed = added.size() > (size_t)modelTables.nodeCount / 16;
+    if (placed) {
+        std::vector<Node*> slots((size_t)modelTables.nodeCount, nullptr);
+        for (size_t i = 0; placed && i < added.size(); ++i) {
+            const int32_t at = added[i]->index;
+            placed = at >= 0 && at < modelTables.nodeCount && !slots[(size_t)at];
+            if (placed) slots[(size_t)at] = added[i];
+        }
+        if (placed) {
+            size_t to = 0;
+            for (Node* n : slots)
+                if (n) added[to++] = n;
+        }
+    }
+    if (!placed) std::sort(added.begin(), added.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
     if (added.empty()) return;
-    std::sort(added.begin(), added.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
     Node** grown = allocateArray<Node*>(count + (int32_t)added.size());
     for (int32_t i = 0; i < count; ++i) grown[i] = nodes[i];
     for (size_t i = 0; i < added.size(); ++i) grown[count + (int32_t)i] = added[i];
@@ -499,14 +544,14 @@ std::vector<Node*> applySteps(RefinementRun& run, const Element* element, const 
     return local;
 }
 
-void makePieces(const Element* parent, const int8_t* lists, int count, int pieceNodeCount,
-                const std::vector<Node*>& local, int32_t dimension, std::vector<Element*>& pieces) {
+void makePieces(RefinementRun& run, const Element* parent, const int8_t* lists, int count, int pieceNodeCount,
+                Node* const* local, int32_t dimension, std::vector<Element*>& pieces) {
     const size_t first = pieces.size();
+    run.takeRecords(pieceNodeCount, dimension, count, pieces);
     for (int c = 0; c < count; ++c) {
-        Element* piece = createElementRecord(pieceNodeCount, dimension);
+        Element* piece = pieces[first + (size_t)c];
         copyElementAttributes(parent, piece);
-        for (int k = 0; k < pieceNodeCount; ++k) piece->nodes[k] = local[(size_t)lists[c * pieceNodeCount + k]];
-        pieces.push_back(piece);
+        for (int k = 0; k < pieceNodeCount; ++k) piece->nodes[k] = local[lists[c * pieceNodeCount + k]];
     }
     transferElementLoadsToChildren(parent, pieces.data() + first, count);
 }
@@ -580,11 +625,11 @@ std::array<const Node*, 3> tripleKey(const Node* a, const Node* b, const Node* c
 
 Node* getTriangleCentreNode(RefinementRun& run, Node* a, Node* b, Node* c) {
     const auto key = tripleKey(a, b, c);
-    if (auto at = run.centreOf.find(key); at != run.centreOf.end()) return at->second;
+    if (Node* const* at = run.centreOf.find(key)) return *at;
     for (int k = 0; k < 3; ++k)
         scratchNode->coordinates[k] = (a->coordinates[k] + b->coordinates[k] + c->coordinates[k]) / 3;
     Node* made = commitScratchNode();
-    run.centreOf.emplace(key, made);
+    run.centreOf.at(key, made);
     return made;
 }
 
@@ -620,7 +665,7 @@ void makeVolumeElementQuadratic(RefinementRun& run, Element* element, std::vecto
     const PieceTable* table = pieceTableFor(quadraticTables, element->nodeCount);
     if (!table) return;
     const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
-    makePieces(element, table->order, 1, table->pieceNodeCount, local, 3, pieces);
+    makePieces(run, element, table->order, 1, table->pieceNodeCount, local.data(), 3, pieces);
 }
 
 void splitSurfaceElementIntoLinear(RefinementRun& run, Element* element, std::vector<Element*>& pieces,
@@ -630,7 +675,7 @@ void splitSurfaceElementIntoLinear(RefinementRun& run, Element* element, std::ve
     LatticeScope scope(run, element);
     const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
     const size_t first = pieces.size();
-    makePieces(element, table->pieces, table->pieceCount, table->pieceNodeCount, local, 2, pieces);
+    makePieces(run, element, table->pieces, table->pieceCount, table->pieceNodeCount, local.data(), 2, pieces);
     if (scope.on) shareSubTriangles(element, pieces.data() + first, pieces.size() - first, scope.lattice);
     for (int i = 0; i < table->edgeCount; ++i)
         edges.offer(local[(size_t)table->edges[i][0]], local[(size_t)table->edges[i][1]]);
@@ -640,13 +685,13 @@ void splitVolumeElementIntoLinear(RefinementRun& run, Element* element, std::vec
     const PieceTable* table = pieceTableFor(linearVolumeTables, element->nodeCount);
     if (!table) return;
     const std::vector<Node*> local = applySteps(run, element, table->steps, table->stepCount);
-    makePieces(element, table->pieces, table->pieceCount, table->pieceNodeCount, local, 3, pieces);
+    makePieces(run, element, table->pieces, table->pieceCount, table->pieceNodeCount, local.data(), 3, pieces);
 }
 
 void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<Element*>& pieces, RefinedEdges& edges) {
     const int n = element->nodeCount;
     if (n != 3 && n != 6) return;
-    std::vector<Node*> work(7, nullptr);
+    std::array<Node*, 7> work{};
     if (n == 6) {
         std::copy(element->nodes, element->nodes + 6, work.begin());
     } else {
@@ -657,8 +702,8 @@ void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<El
     // else the centroid of the side middles.
     const int16_t order = (int16_t)(n == 3 ? std::max<int16_t>(ElementOrder, 1) : 2 * std::max<int16_t>(ElementOrder, 1));
     const auto key = tripleKey(work[1], work[3], work[5]);
-    if (auto at = run.centreOf.find(key); at != run.centreOf.end()) {
-        work[6] = at->second;
+    if (Node* const* at = run.centreOf.find(key)) {
+        work[6] = *at;
     } else if (order > 1 && element->triangleCount == order * order) {
         const int16_t k = centralSubTriangleIndex(order);
         for (int d = 0; d < 3; ++d) {
@@ -666,18 +711,18 @@ void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<El
             for (int v = 0; v < 3; ++v) scratchNode->coordinates[d] += element->triangles[3 * k + v]->coordinates[d] / 3;
         }
         work[6] = commitScratchNode();
-        run.centreOf.emplace(key, work[6]);
+        run.centreOf.at(key, work[6]);
     } else {
         work[6] = getTriangleCentreNode(run, work[1], work[3], work[5]);
     }
-    makePieces(element, triangleQuads, 3, 4, work, 2, pieces);
+    makePieces(run, element, triangleQuads, 3, 4, work.data(), 2, pieces);
     for (const auto& e : triangleQuadEdges) edges.offer(work[(size_t)e[0]], work[(size_t)e[1]]);
 }
 
 void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::vector<Element*>& pieces) {
     const int n = element->nodeCount;
     if (n != 4 && n != 10) return;
-    std::vector<Node*> work(15, nullptr);
+    std::array<Node*, 15> work{};
     Node* const* e = element->nodes;
     if (n == 10) {
         std::copy(e, e + 10, work.begin());
@@ -699,7 +744,7 @@ void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::ve
         for (int f = 10; f <= 13; ++f) scratchNode->coordinates[d] += 0.25 * work[(size_t)f]->coordinates[d];
     }
     work[14] = commitScratchNode();
-    makePieces(element, tetraHexa, 4, 8, work, 3, pieces);
+    makePieces(run, element, tetraHexa, 4, 8, work.data(), 3, pieces);
 }
 
 namespace {
@@ -784,7 +829,7 @@ void refineCurveNodes(RefinementRun& run, Curve* chain) {
                 mid = commitScratchNode();
                 mid->chainPosition = 0.5 * (a->chainPosition + b->chainPosition);
                 p->node = mid;
-                run.madeFrom.emplace(keyOf(a, b), mid);
+                run.madeFrom.at(madeFromKey(a, b), mid);
             }
             if (!mid) {
                 mid = makeNodeBetween(run, a, b);
@@ -836,17 +881,16 @@ void refineCurveNodes(RefinementRun& run, Curve* chain) {
 void smoothVolumeInteriorNodes(VolumeMesh* volume) {
     // The passes run over compact copies: each element's nodes as places in one coordinate
     // array, looked up once, so that the ten passes chase no node records.
-    std::unordered_map<const Node*, int32_t> place;
-    place.reserve((size_t)volume->nodeCount * 2);
+    OpenHashMap<const Node*, int32_t> place((size_t)volume->nodeCount);
     std::vector<Node*> nodes;
     std::vector<std::array<double, 3>> x;
     auto placeOf = [&](Node* n) {
-        auto [at, fresh] = place.emplace(n, (int32_t)nodes.size());
-        if (fresh) {
+        const int32_t at = place.at(n, (int32_t)nodes.size());
+        if (at == (int32_t)nodes.size()) {
             nodes.push_back(n);
             x.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
         }
-        return at->second;
+        return at;
     };
     std::vector<int32_t> corners, starts;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
@@ -857,35 +901,55 @@ void smoothVolumeInteriorNodes(VolumeMesh* volume) {
     starts.push_back((int32_t)corners.size());
     std::vector<uint8_t> movable(nodes.size(), 0);
     for (int32_t i = 0; i < volume->nodeCount; ++i)
-        if (auto at = place.find(volume->nodes[i]); at != place.end()) movable[(size_t)at->second] = 1;
+        if (const int32_t* at = place.find(volume->nodes[i])) movable[(size_t)*at] = 1;
     for (int16_t s = 0; s < volume->surfaceCount; ++s) {
         const SurfaceMesh* surface = volume->surfaces[s];
         for (int32_t i = 0; surface && i < surface->nodeCount; ++i)
-            if (auto at = place.find(surface->nodes[i]); at != place.end()) movable[(size_t)at->second] = 0;
+            if (const int32_t* at = place.find(surface->nodes[i])) movable[(size_t)*at] = 0;
     }
     if (std::find(movable.begin(), movable.end(), 1) == movable.end()) return;
-    // Plain counters: a node may lie in any number of elements.
-    std::vector<std::array<double, 3>> sum(nodes.size());
-    std::vector<int32_t> count(nodes.size());
+    // A corner that stays is kept as its place's complement, so the passes read no flags.
+    for (int32_t& c : corners)
+        if (!movable[(size_t)c]) c = ~c;
+    // A node's sums and counter side by side (a node may lie in any number of elements).
+    struct Sum {
+        double s[3];
+        int32_t count;
+    };
+    std::vector<Sum> sum(nodes.size());
     for (int pass = 0; pass < 10; ++pass) {
-        std::fill(sum.begin(), sum.end(), std::array<double, 3>{0, 0, 0});
-        std::fill(count.begin(), count.end(), 0);
+        std::fill(sum.begin(), sum.end(), Sum{{0, 0, 0}, 0});
         for (int32_t e = 0; e < volume->elementCount; ++e) {
             const int32_t first = starts[(size_t)e], last = starts[(size_t)e + 1];
-            const double n = (double)(last - first);
+            const int32_t count = last - first;
+            const double n = (double)count;
             double centroid[3] = {0, 0, 0};
-            for (int32_t k = first; k < last; ++k)
-                for (int d = 0; d < 3; ++d) centroid[d] += x[(size_t)corners[(size_t)k]][(size_t)d] / n;
+            // Over a power of two the product by the inverse is the quotient, bit for bit.
+            if ((count & (count - 1)) == 0) {
+                const double inverse = 1.0 / n;
+                for (int32_t k = first; k < last; ++k) {
+                    const int32_t c = corners[(size_t)k];
+                    const std::array<double, 3>& at = x[(size_t)(c < 0 ? ~c : c)];
+                    for (int d = 0; d < 3; ++d) centroid[d] += at[(size_t)d] * inverse;
+                }
+            } else {
+                for (int32_t k = first; k < last; ++k) {
+                    const int32_t c = corners[(size_t)k];
+                    const std::array<double, 3>& at = x[(size_t)(c < 0 ? ~c : c)];
+                    for (int d = 0; d < 3; ++d) centroid[d] += at[(size_t)d] / n;
+                }
+            }
             for (int32_t k = first; k < last; ++k) {
-                const size_t c = (size_t)corners[(size_t)k];
-                if (!movable[c]) continue;
-                for (int d = 0; d < 3; ++d) sum[c][(size_t)d] += centroid[d];
-                ++count[c];
+                const int32_t c = corners[(size_t)k];
+                if (c < 0) continue;
+                Sum& to = sum[(size_t)c];
+                for (int d = 0; d < 3; ++d) to.s[d] += centroid[d];
+                ++to.count;
             }
         }
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (movable[i] && count[i] > 0)
-                for (int d = 0; d < 3; ++d) x[i][(size_t)d] = sum[i][(size_t)d] / count[i];
+            if (movable[i] && sum[i].count > 0)
+                for (int d = 0; d < 3; ++d) x[i][(size_t)d] = sum[i].s[d] / sum[i].count;
     }
     for (size_t i = 0; i < nodes.size(); ++i)
         if (movable[i])
@@ -999,6 +1063,7 @@ struct RefinementCommand {
     bool refinesCurves;
     bool rebuildsCurveInterfaces;
     bool halvesOrder;
+    bool makesFaceCentres;
 };
 
 // Models above this many nodes show the command's progress, a step per mesh.
@@ -1014,7 +1079,9 @@ void runRefinementCommand(const RefinementCommand& command) {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) elements += (size_t)modelTables.surfaceMeshTable[m]->elementCount;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) elements += (size_t)modelTables.volumeMeshTable[v]->elementCount;
     run.madeFrom.reserve(2 * elements);
-    run.centreOf.reserve(2 * elements);
+    if (command.makesFaceCentres) run.centreOf.reserve(2 * elements);
+    // A few new nodes an element: the table grows once rather than step by step.
+    ensureNodeTableCapacity((int32_t)std::min<size_t>((size_t)modelTables.nodeCount + 5 * elements, INT32_MAX / 2));
     const int32_t surfaceCount = modelTables.surfaceMeshCount;
     const bool ownPanel = modelTables.nodeCount > progressShownAboveNodes && !isProgressPanelOpen();
     if (ownPanel) {
@@ -1067,19 +1134,19 @@ bool subdivideAllElements() {
                 return false;
             }
     }
-    runRefinementCommand({subdivideSurfaceElement, false, subdivideVolumeElement, false, true, true, true, true});
+    runRefinementCommand({subdivideSurfaceElement, false, subdivideVolumeElement, false, true, true, true, true, false});
     return true;
 }
 
 void makeAllElementsQuadratic() {
-    runRefinementCommand({makeSurfaceElementQuadratic, false, makeVolumeElementQuadratic, false, true, true, false, true});
+    runRefinementCommand({makeSurfaceElementQuadratic, false, makeVolumeElementQuadratic, false, true, true, false, true, false});
 }
 
 void splitAllElementsIntoLinear() {
-    runRefinementCommand({splitSurfaceElementIntoLinear, true, splitVolumeElementIntoLinear, false, false, false, false, false});
+    runRefinementCommand({splitSurfaceElementIntoLinear, true, splitVolumeElementIntoLinear, false, false, false, false, false, false});
 }
 
 void convertAllTetraToHexa(int16_t kind) {
     const bool linear = kind == linearTetraKind;
-    runRefinementCommand({convertTriangleToQuads, false, convertTetrahedronToHexahedra, true, false, linear, false, linear});
+    runRefinementCommand({convertTriangleToQuads, false, convertTetrahedronToHexahedra, true, false, linear, false, linear, true});
 }

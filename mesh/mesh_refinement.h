@@ -9,6 +9,8 @@
 // facets from their own flat shape.
 #pragma once
 
+#include "mesh/open_hash_map.h"
+
 #include <cstddef>
 #include <array>
 #include <cstdint>
@@ -40,18 +42,27 @@ struct RefinementRun {
         }
     };
     int32_t firstNewNodeIndex = 0;
-    struct TripleHash {
-        std::size_t operator()(const std::array<const Node*, 3>& t) const noexcept {
-            return (mix(t[0]) * 31u ^ mix(t[1])) * 31u ^ mix(t[2]);
-        }
-    };
     // Keyed by the two parents, lower address first.
-    std::unordered_map<std::pair<const Node*, const Node*>, Node*, PairHash> madeFrom;
+    OpenHashMap<std::array<const Node*, 2>, Node*> madeFrom;
     // Triangle centres, keyed by their three parents in address order.
-    std::unordered_map<std::array<const Node*, 3>, Node*, TripleHash> centreOf;
+    OpenHashMap<std::array<const Node*, 3>, Node*> centreOf;
     // The lattice of the surface element being worked on, while its new nodes are to sit
     // on its sub-triangle points; null otherwise.
     ElementUvIndices* lattice = nullptr;
+    // Records for the pieces, handed out of shared blocks of one node count and dimension
+    // (a block a piece would cost more than the piece); those left are freed with the run.
+    struct SpareRecords {
+        int32_t nodeCount, dimension;
+        std::vector<Element*> records;
+        int32_t nextBlock;
+    };
+    std::vector<SpareRecords> spares;
+    // count new records of that node count and dimension, appended to to.
+    void takeRecords(int32_t nodeCount, int32_t dimension, int32_t count, std::vector<Element*>& to);
+    RefinementRun() = default;
+    RefinementRun(const RefinementRun&) = delete;
+    RefinementRun& operator=(const RefinementRun&) = delete;
+    ~RefinementRun();
 };
 
 // A node halfway between a and b, or the one this run made from them before.

@@ -18,6 +18,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -440,6 +442,64 @@ TEST_F(DeformationByAnalysis, EveryKindMovesInOneSolveStagedOrNot) {
         analysisSettings.staged = 0;
         clearStageTable();
     }
+}
+
+// A bent run of members pinned only at nodes along one line (its two ends) could turn
+// about that line without moving a pin. With the pins under a small rigid motion
+// u = w x X + t (w across the line, which the pins then fix), the run moves with them as
+// one body and does not turn about the line: every node at X + u, the corner too.
+TEST_F(DeformationByAnalysis, ABentRunPinnedAlongOneLineMovesWithItsPins) {
+    struct Case {
+        const char* name;
+        double w[3], t[3];
+    };
+    // The pins' line runs along (1, 1, 0) and (1, 1, 1) in the two layouts below.
+    const Case cases[] = {{"translation", {0, 0, 0}, {0.5, -0.25, 0.3}},
+                          {"turn about z", {0, 0, 0.01}, {0.2, 0.1, -0.3}},
+                          {"turn in the plane of the line", {0.01, -0.01, 0}, {0, 0, 0}}};
+    struct Layout {
+        const char* name;
+        std::array<double, 3> start, corner, end;
+    };
+    const Layout layouts[] = {{"in a plane", {0, 0, 0}, {2, 0, 0}, {2, 2, 0}},
+                              {"along a tilted line", {0, 0, 0}, {2, 0, 0}, {2, 2, 2}}};
+    for (const Layout& layout : layouts)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + c.name);
+            clearModelTables();
+            prepareModelForDeformation(false);
+            analysisSettings.modelClass = modelVolume;
+            const auto& [a, m, e] = std::tie(layout.start, layout.corner, layout.end);
+            Curve* first = divided(line({a[0], a[1], a[2]}, {m[0], m[1], m[2]}), 4);
+            Curve* second = divided(line({m[0], m[1], m[2]}, {e[0], e[1], e[2]}), 4);
+            ASSERT_EQ(first->nodes[first->nodeCount - 1], second->nodes[0]);
+            // Along the line from start to end the turn is not seen by the pins: w is across it.
+            double d[3], wd = 0, dd = 0;
+            for (int k = 0; k < 3; ++k) d[k] = e[k] - a[k], wd += c.w[k] * d[k], dd += d[k] * d[k];
+            double w[3];
+            for (int k = 0; k < 3; ++k) w[k] = c.w[k] - wd / dd * d[k];
+            auto image = [&](const double* x, double* out) {
+                out[0] = x[0] + c.t[0] + w[1] * x[2] - w[2] * x[1];
+                out[1] = x[1] + c.t[1] + w[2] * x[0] - w[0] * x[2];
+                out[2] = x[2] + c.t[2] + w[0] * x[1] - w[1] * x[0];
+            };
+            std::vector<std::array<double, 3>> expected((size_t)modelTables.nodeCount);
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                image(modelTables.nodeTable[i]->coordinates, expected[(size_t)i].data());
+            prepareModelForDeformation(true);
+            for (Node* pin : {first->nodes[0], second->nodes[second->nodeCount - 1]}) {
+                for (int k = 0; k < 3; ++k) setMode(k, deformMoveTo, expected[(size_t)pin->index][(size_t)k]);
+                selectOnly(pin);
+                assignDeformationCondition(deformPickNodes);
+            }
+            ReportRecorder recorder;
+            ASSERT_TRUE(deformMeshByAnalysis());
+            EXPECT_TRUE(recorder.notices().empty());
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(modelTables.nodeTable[i]->coordinates[k], expected[(size_t)i][(size_t)k], 1e-10)
+                        << i << " " << k;
+        }
 }
 
 // With no element, or no node held, there is nothing to solve: a notice says so and

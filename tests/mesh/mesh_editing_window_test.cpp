@@ -861,6 +861,52 @@ TEST_F(MeshEditingWindow, DeformationByAnalysisCarriesAFreeCurveInAStagedModel) 
 
 namespace {
 
+// An L of free members in space, its two ends picked with the node tool and moved by
+// (0.5, -0.25, 0.3) through the panel, "By FE analysis": the run goes along as one body,
+// its corner too, rather than turning about the line of its two pins.
+TEST_F(MeshEditingWindow, DeformationByAnalysisCarriesABentRunPinnedAtItsEnds) {
+    analysisSettings.modelClass = modelVolume;
+    Curve* first = mapped_test::divided(mapped_test::line({0, 0, 0}, {2, 0, 0}), 4);
+    Curve* second = mapped_test::divided(mapped_test::line({2, 0, 0}, {2, 2, 0}), 4);
+    ASSERT_EQ(first->nodes[first->nodeCount - 1], second->nodes[0]);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    static Node* corner;
+    corner = second->nodes[0];
+    const auto before = allPositions();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Deform Mesh"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel != nullptr; }, 5000));
+    WindowRef panel = meshDeformationState().panel;
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+    first->nodes[0]->selected = second->nodes[second->nodeCount - 1]->selected = 1;
+    // "Move by (distance)" in each direction, then the distance typed.
+    const char* distances[3] = {"0.5", "-0.25", "0.3"};
+    for (int d = 0; d < 3; ++d) {
+        ASSERT_TRUE(clickDialogItem(panel, (int16_t)(8 + 6 * d)));
+        activateWindowForInput(panel);
+        pumpFor(100);
+        ASSERT_TRUE(typeIntoDialogItem(panel, (int16_t)(10 + 6 * d), distances[d]));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshDeformationState().panel, 1); }, 5000));
+    ReportRecorder recorder;
+    ASSERT_TRUE(clickDialogItem(panel, 25));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().settings.method == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(corner->coordinates[0] - 2.5) < 1e-6; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-deformation-bent-run-carried");
+    EXPECT_TRUE(recorder.notices().empty());
+    const auto moved = allPositions();
+    const double by[3] = {0.5, -0.25, 0.3};
+    for (size_t i = 0; i < before.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved[i][(size_t)k], before[i][(size_t)k] + by[k], 1e-10) << i << " " << k;
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return meshDeformationState().panel == nullptr; }, 5000));
+}
+
 // The left side of the 4 x 2 patch carries a load of 2 per unit length and a support; the
 // bottom row picked by clicks and separated cuts it at y = 0.5: both pieces carry the
 // support and the load, which still totals 2 x 2 = 4.
