@@ -917,6 +917,39 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     EXPECT_TRUE(canvasSurface() == before);
 }
 
+// The σy point (−10, −40) hovers within 3 pixels only: at √8 (two across, two down) it is
+// the plane normal to Y, at 3 it is not; its tip names the plane and shows σy, −τxy and 90°
+// (the complementary point of the 0° plane lies on it and, later in order, loses the tie).
+TEST_F(MohrPatchInFrame, TheSigmaYPointHoversWithinThreePixelsAndTipsNinetyDegrees) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    ASSERT_EQ(mohrCircleState().planeAngle, 0);
+    int32_t x, y, anchor[2];
+    mohrPixelOf(-10, -40, &x, &y);
+    --x;   // the marked points stand one pixel left of the σ scale
+    ASSERT_TRUE(findMohrHoverItem(x + 2, y + 2, anchor));
+    EXPECT_EQ(mohrCircleState().hoverItem, 2);
+    EXPECT_EQ(anchor[0], x);
+    EXPECT_EQ(anchor[1], y);
+    findMohrHoverItem(x + 3, y, anchor);
+    EXPECT_NE(mohrCircleState().hoverItem, 2) << "3 pixels off";
+    findMohrHoverItem(x, y - 3, anchor);
+    EXPECT_NE(mohrCircleState().hoverItem, 2) << "3 pixels off";
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, canvas.left - window.left + x + 2, canvas.top - window.top + y + 2));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 2 && mohrHoverTip().window; }, 3000));
+    saveScreenshot(mohrCircleWindow, "mohr-hover-plane-normal-to-y");
+    EXPECT_STREQ(mohrHoverTip().title, "Plane normal to Y");
+    EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = -10");
+    EXPECT_STREQ(mohrHoverTip().lines[1], "\xcf\x84 = -40");
+    EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 90\xc2\xb0");
+    // A titled tip of three lines: 14 + 3 × 12 + 3 pixels tall.
+    EXPECT_EQ(mohrHoverTip().box.bottom - mohrHoverTip().box.top, 53);
+}
+
 // The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
 // (C 20, R 50) at four angles the box goes right or left of the point, above or below it,
 // by the angle's quadrant, and the pointer shows that corner; a formula label's tip stands
