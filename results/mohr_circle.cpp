@@ -1157,6 +1157,7 @@ int16_t pressMohrInView(int32_t x, int32_t y) {
         s.dragArrow = isPointerOnElementCorner(x, y) ? 0 : arrow;
         s.dragStart[0] = x, s.dragStart[1] = y;
         rotatePlaneByDrag(PixelPoint{-1000, -1000}, PixelPoint{x, y});
+        showFingerCursor();
         return mohrDragElement;
     }
     // The press after a turn of the element picks nothing.
@@ -1236,7 +1237,9 @@ int16_t pressMohrWindow(int32_t x, int32_t y) {
     hideMohrHoverTip();
     s.dragAngleChanged = 0;
     if (s.dragHandle != 0) {
+        // The point is held: the finger until the release.
         s.windowDrag = mohrWindowDragPlane;
+        showFingerCursor();
         return s.windowDrag;
     }
     s.windowDrag = mohrWindowDragPan;
@@ -1268,6 +1271,7 @@ void releaseMohrWindow() {
     MohrCircleState& s = mohrState;
     // A plane moved by its point is a plane of its own angle now.
     if (s.windowDrag == mohrWindowDragPlane && s.dragAngleChanged) setPlaneChoice(0);
+    if (s.windowDrag == mohrWindowDragPlane) showArrowCursor();
     s.windowDrag = mohrWindowDragNone;
     s.dragHandle = 0;
 }

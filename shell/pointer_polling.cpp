@@ -331,7 +331,14 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
     if (handleDiagramHover(p)) return false;
     setCursorForViewContent(p.x, p.y);
     if (moved && systemEquationsView) hideToolTipMarks();
-    if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
+    if (tool == toolMarkContour && isMohrCircleCommand()) {
+        // The stress element's corners and arrows turn the plane: the finger over them and
+        // while one is held; elsewhere the contour's hover cursor.
+        if (mohrCircleState().elementDragging || isPointerOnElementCorner(p.x, p.y) || findStressArrowAtPointer(p.x, p.y) > 0)
+            showFingerCursor();
+        else
+            showContourHoverCursor();
+    } else if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
     else if (tool == toolMoveGridPlane) showPullHandCursor();
     else if (tool == toolResizeGridPlane) showFourArrowCursor();
     if ((readsOutCoordinates(tool) || tool == toolMarkContour) && moved) hoverPickInView(screenPoint, false);

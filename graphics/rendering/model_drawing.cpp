@@ -22,6 +22,7 @@
 #include "graphics/views/hover_feedback.h"
 #include "graphics/views/model_layers.h"
 #include "graphics/rendering/model_line_redraws.h"
+#include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stereo_pairs.h"
 #include "graphics/rendering/scene_rendering.h"
@@ -156,10 +157,26 @@ void brokenMesh() {
     redrawBrokenMeshView();
 }
 
-// The picture stretched from the snapshot to the new zoom and pan.
+// The picture stretched from the snapshot to the new zoom and pan. The snapshot holds the
+// picture alone: the nodes, and the faces' centre points of the contour, iso-surface and
+// surface-plot pictures, take the new view, and the tools' overlays go over it afresh as
+// the mode's full drawing puts them.
 void snapshot() {
     route("redrawResultViewFromSnapshot");
     drawMainViewFromSnapshot();
+    projectAllNodesToScreen();
+    if ((DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot) &&
+        renderFaceList.faces)
+        refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
+    if (DisplayMode == displayContours) {
+        drawContourViewOverlays();
+        return;
+    }
+    const bool rendered = DisplayMode == displayShaded || DisplayMode == displayTranslucent ||
+                          DisplayMode == displayShadedWithLines || DisplayMode == displaySurfacePlot;
+    if (rendered) drawToolOverlaysClearOfMemberDiagrams();
+    else drawActiveToolOverlays();
+    redrawSurfacePickMarks();
 }
 
 void currentMode(bool rebuild);
@@ -249,8 +266,6 @@ void afterViewChange() {
             currentMode(false);
         } else {
             snapshot();
-            // The snapshot holds the contour alone: the tools' overlays go over it afresh.
-            if (DisplayMode == displayContours) drawContourViewOverlays();
         }
         return;
     default:

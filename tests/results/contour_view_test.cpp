@@ -1038,6 +1038,65 @@ TEST_F(SeeingResults, AViewChangeDrawsTheToolOverlaysOverTheContourAndLeavesTheC
     }
 }
 
+// Outside the contour too the quick redraw from the snapshot, which holds the picture
+// alone, puts the tools' overlays over it: with the shaded image and the hidden-line
+// picture chosen from the Graphic menu and the trackball's cube left floating, a redraw
+// after a view change at the same view is the full picture pixel for pixel, the cube
+// with it.
+TEST_F(SeeingResults, TheQuickRedrawOfAShadedOrHiddenLinePictureDrawsTheToolOverlaysOverIt) {
+    solveFromMenu();
+    struct Back {
+        ~Back() { floatingCubeShown = 0, redrawRouteObserver = nullptr; }
+    } back;
+    static int32_t fromSnapshot;
+    const ColorRef black = rgbColor(0, 0, 0);
+    struct Case {
+        const char* item;
+        int16_t mode;
+    } const cases[] = {{"Shaded Image", displayShaded}, {"Hidden Removed", displayHiddenLines}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        floatingCubeShown = 0;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        static int16_t mode;
+        mode = c.mode;
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == mode; }, 3000));
+        pumpFor(30);
+        const double top[3] = {0.5 * L, h / 2, 0};
+        const auto t = pixelOf(top);
+        ASSERT_GT(t[1], 70) << "room above the beam";
+        const PixelPoint drop{t[0], t[1] - 50};
+        PixelRect pad;
+        getClientRect(trackballPad, &pad);
+        const PixelPoint centre{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+        simulateMousePress(trackballPad, centre.x, centre.y, simulatedRight);
+        simulateMouseMove(currentViewWindow, drop.x - 20, drop.y - 20, simulatedRight);
+        simulateMouseMove(currentViewWindow, drop.x, drop.y, simulatedRight);
+        simulateMouseRelease(currentViewWindow, drop.x, drop.y, simulatedRight);
+        ASSERT_TRUE(pumpUntil([] { return floatingCubeShown != 0; }, 3000));
+        pumpFor(30);
+        // The full picture with its overlays, and the snapshot it leaves.
+        redrawGraphicView(redrawKindCurrentDisplay, false, true);
+        ASSERT_EQ(DisplayMode, c.mode);
+        ASSERT_TRUE(isViewSnapshotHeld());
+        const Picture full = Picture::of(ViewCanvas.dc);
+        ASSERT_EQ(full.at(drop.x + 24, drop.y + 16), black) << "the cube in the full picture";
+        fromSnapshot = 0;
+        redrawRouteObserver = [](const char* renderer) { fromSnapshot += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0; };
+        redrawGraphicView(2, false, false);
+        EXPECT_EQ(fromSnapshot, 1);
+        saveScreenshot(mainFrameWindow, c.mode == displayShaded ? "quick-redraw-shaded" : "quick-redraw-hidden-lines");
+        const Picture quick = Picture::of(ViewCanvas.dc);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < full.height(); ++y)
+            for (int32_t x = 0; x < full.width(); ++x) differing += quick.at(x, y) != full.at(x, y);
+        EXPECT_EQ(differing, 0) << "the quick redraw is the full picture";
+        EXPECT_EQ(quick.at(drop.x + 24, drop.y + 16), black) << "the floating cube's X axis";
+        redrawRouteObserver = nullptr;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+}
+
 // With "Contours" unchecked on the Preferences' View page, a wheel zoom redraws the contour
 // from the image taken before it, stretched about the view's centre, in software and in
 // OpenGL alike: just above the beam's new top edge lies what was inside the old one, and

@@ -747,6 +747,68 @@ TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPi
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
+// The pointer tells what a press would do: over the stress element's corner or one of its
+// arrows in the view the finger (a press turns the plane), elsewhere the contour's hover
+// arrow; in the Mohr window the finger while a plane's point is held, the arrow after it
+// is let go.
+TEST_F(MohrPatchInFrame, ThePointerShowsTheFingerWhereAPressTurnsThePlane) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(mohrCircleState().stressElementShown, 1);
+    auto shown = [] { return std::string(cursorName(getShownCursor())); };
+    static CursorRef wanted;
+    auto hoverView = [&](PixelPoint at, CursorRef cursor) {
+        wanted = cursor;
+        if (!simulateMouseMove(currentViewWindow, at.x, at.y)) return ::testing::AssertionFailure() << "no move";
+        if (!pumpUntil([] { return getShownCursor() == wanted; }, 3000))
+            return ::testing::AssertionFailure() << "shown " << shown() << " at " << at.x << ", " << at.y;
+        return ::testing::AssertionSuccess();
+    };
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const int32_t size = mohrCircleState().cubeSize;
+    const PixelPoint off = pixelOfModelPoint(3.1, 0.9);
+    ASSERT_FALSE(isPointerOnElementCorner(off.x, off.y));
+    ASSERT_EQ(findStressArrowAtPointer(off.x, off.y), 0);
+    EXPECT_TRUE(hoverView(off, CursorSet[cursorArrow]));
+    // At 0° corner 0 stands at (+size, −size) from the point.
+    EXPECT_TRUE(hoverView(PixelPoint{cx + size, cy - size}, CursorSet[cursorFinger]));
+    saveScreenshot(currentViewWindow, "mohr-finger-on-corner");
+    // One pixel beyond the corner's tiny hit area (2² > 3), clear of the arrows: the arrow.
+    const PixelPoint beside{cx + size + 2, cy - size - 2};
+    ASSERT_FALSE(isPointerOnElementCorner(beside.x, beside.y));
+    if (findStressArrowAtPointer(beside.x, beside.y) == 0) EXPECT_TRUE(hoverView(beside, CursorSet[cursorArrow]));
+    // The middle of the σx arrow of the face normal to +x.
+    const int32_t* a = mohrCircleState().normalArrowSegments[0];
+    const PixelPoint arrow{(a[0] + a[2]) / 2, (a[1] + a[3]) / 2};
+    ASSERT_EQ(findStressArrowAtPointer(arrow.x, arrow.y), 1);
+    EXPECT_TRUE(hoverView(arrow, CursorSet[cursorFinger]));
+    EXPECT_TRUE(hoverView(off, CursorSet[cursorArrow]));
+
+    // The Mohr window: the σx point (50, 40) of the plane normal to X, the chosen plane.
+    ASSERT_EQ(mohrCircleState().planeChoice, 1);
+    WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    int32_t x, y;
+    mohrPixelOf(50, 40, &x, &y);
+    ASSERT_TRUE(simulateMousePress(canvas, x - 1, y));
+    pumpFor(20);
+    ASSERT_EQ(mohrCircleState().windowDrag, mohrWindowDragPlane);
+    EXPECT_EQ(shown(), "Finger");
+    int32_t tx, ty;
+    mohrPixelOf(20, 50, &tx, &ty);
+    ASSERT_TRUE(simulateMouseMove(canvas, tx - 1, ty, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 18; }, 3000));
+    EXPECT_EQ(shown(), "Finger") << "held along the circle";
+    ASSERT_TRUE(simulateMouseRelease(canvas, tx - 1, ty));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]) << shown();
+    // A press away from every point pans: no finger.
+    ASSERT_TRUE(simulateMousePress(canvas, 12, 12));
+    pumpFor(20);
+    ASSERT_EQ(mohrCircleState().windowDrag, mohrWindowDragPan);
+    EXPECT_NE(shown(), "Finger");
+    ASSERT_TRUE(simulateMouseRelease(canvas, 12, 12));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().windowDrag == mohrWindowDragNone; }, 3000));
+}
+
 // Over a contour the plane buttons colour the model by σy, σ1 and the maximum shear, and with
 // "Update contour by rotation" by the normal stress on the plane the angle trackbar turns:
 // on the uniform patch each is the hand value at every node.
@@ -853,6 +915,39 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     pumpFor(100);
     EXPECT_EQ(mohrHoverTip().window, nullptr);
     EXPECT_TRUE(canvasSurface() == before);
+}
+
+// The σy point (−10, −40) hovers within 3 pixels only: at √8 (two across, two down) it is
+// the plane normal to Y, at 3 it is not; its tip names the plane and shows σy, −τxy and 90°
+// (the complementary point of the 0° plane lies on it and, later in order, loses the tie).
+TEST_F(MohrPatchInFrame, TheSigmaYPointHoversWithinThreePixelsAndTipsNinetyDegrees) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    ASSERT_EQ(mohrCircleState().planeAngle, 0);
+    int32_t x, y, anchor[2];
+    mohrPixelOf(-10, -40, &x, &y);
+    --x;   // the marked points stand one pixel left of the σ scale
+    ASSERT_TRUE(findMohrHoverItem(x + 2, y + 2, anchor));
+    EXPECT_EQ(mohrCircleState().hoverItem, 2);
+    EXPECT_EQ(anchor[0], x);
+    EXPECT_EQ(anchor[1], y);
+    findMohrHoverItem(x + 3, y, anchor);
+    EXPECT_NE(mohrCircleState().hoverItem, 2) << "3 pixels off";
+    findMohrHoverItem(x, y - 3, anchor);
+    EXPECT_NE(mohrCircleState().hoverItem, 2) << "3 pixels off";
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, canvas.left - window.left + x + 2, canvas.top - window.top + y + 2));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 2 && mohrHoverTip().window; }, 3000));
+    saveScreenshot(mohrCircleWindow, "mohr-hover-plane-normal-to-y");
+    EXPECT_STREQ(mohrHoverTip().title, "Plane normal to Y");
+    EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = -10");
+    EXPECT_STREQ(mohrHoverTip().lines[1], "\xcf\x84 = -40");
+    EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 90\xc2\xb0");
+    // A titled tip of three lines: 14 + 3 × 12 + 3 pixels tall.
+    EXPECT_EQ(mohrHoverTip().box.bottom - mohrHoverTip().box.top, 53);
 }
 
 // The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
