@@ -1424,9 +1424,6 @@ TEST_F(QuadPaver, TheHoledPlateJoinedDuringTheRowsKeepsItsSidesNodesInFewQuadril
     meshSmoothingLevel = 3;
 }
 
-}  // namespace
-
-
 // A thin strip tapering from 1 to 0.43, 15 divisions along its foot against 4 along its
 // head: rows from the long sides run into quadrilaterals laid before them, which are taken
 // back and the gap paved again. The mesh still closes on its outline in convex
@@ -1446,3 +1443,5 @@ TEST_F(QuadPaver, QuadrilateralsARowRanIntoAreTakenBackInAWholeRun) {
     expectPavedMesh(outline, placed, 4, "tapering strip", 15);
     EXPECT_NEAR(shoelace(outline[0]), a * (c - b + d) / 2, 1e-12);
 }
+
+}  // namespace
