@@ -90,7 +90,7 @@ protected:
 
     // Checks the mesh against its outline, whose nodes stood at the places given.
     static void expectPavedMesh(const Outline& outline, const std::map<RegionNode*, std::array<double, 2>>& placed, int nodesPerElement,
-                                const std::string& label) {
+                                const std::string& label, double sharpest = smallestCornerDegrees) {
         auto side = [](RegionNode* a, RegionNode* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
         std::set<std::pair<RegionNode*, RegionNode*>> boundarySides;
         for (const RegionCurve& c : regionCurves)
@@ -139,8 +139,8 @@ protected:
                             << label << ": a middle node off its side's midpoint";
                 }
         }
-        EXPECT_GE(smallest, smallestCornerDegrees) << label;
-        EXPECT_LE(largest, 180 - smallestCornerDegrees) << label;
+        EXPECT_GE(smallest, sharpest) << label;
+        EXPECT_LE(largest, 180 - sharpest) << label;
         // Each boundary segment is one element side, each other side is two elements'.
         for (const auto& s : boundarySides) EXPECT_EQ(uses[s], 1) << label << ": a boundary segment not an element side";
         for (const auto& [s, count] : uses)
@@ -1422,6 +1422,26 @@ TEST_F(QuadPaver, TheHoledPlateJoinedDuringTheRowsKeepsItsSidesNodesInFewQuadril
         EXPECT_LE(worst, 44 + 1e-6) << level;
     }
     meshSmoothingLevel = 3;
+}
+
+// A thin strip tapering from 1 to 0.43, 15 divisions along its foot against 4 along its
+// head: rows from the long sides run into quadrilaterals laid before them, which are taken
+// back and the gap paved again. The mesh still closes on its outline in convex
+// quadrilaterals of one orientation over the exact area, every boundary segment one side,
+// V - E + F = 1; its sharpest corners, 16 degrees, are those of the closing.
+TEST_F(QuadPaver, QuadrilateralsARowRanIntoAreTakenBackInAWholeRun) {
+    const double a = 5.5801371129501165, b = -0.43360722768959559, c = 0.13678487749902357, d = 0.56710184399380281;
+    ReportRecorder recorder;
+    Outline outline = {addPolygon({{0, 0}, {a, b}, {a, c}, {0, d}}, {15, 1, 4, 2})};
+    std::map<RegionNode*, std::array<double, 2>> placed;
+    for (const RegionCurve& curve : regionCurves)
+        for (RegionNode* n : curve.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+    ASSERT_TRUE(meshRegionBySubdivision());
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_GT(pavingRun().overlapsRepaired, 0);
+    EXPECT_GT(pavingRun().rowCount, 0);
+    expectPavedMesh(outline, placed, 4, "tapering strip", 15);
+    EXPECT_NEAR(shoelace(outline[0]), a * (c - b + d) / 2, 1e-12);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -548,4 +549,31 @@ TEST_F(QuadPavingWindow, Quad8OffersACompatibleDivisionAndPavesTheTrapezoid) {
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-trapezoid-quad8.png");
+}
+
+// A thin tapering strip, 15 divisions along its foot against 4 along its head, clicked and
+// paved in Quad 4: the rows from the long sides run into quadrilaterals laid before them,
+// which are taken back and the gap paved again. The mesh closes on the outline in convex
+// quadrilaterals over the trapezoid's area a (c - b + d) / 2, and as every quadrilateral
+// has four sides and each of the 22 boundary segments is one of them, V - E + F = 1 gives
+// F = V - 22 / 2 - 1.
+TEST_F(QuadPavingWindow, RowsThatRunIntoEarlierQuadrilateralsTakeThemBack) {
+    static constexpr double a = 5.5801371129501165, b = -0.43360722768959559, c = 0.13678487749902357, d = 0.56710184399380281;
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, a, b, 15), line(a, b, a, c, 1), line(a, c, 0, d, 4), line(0, d, 0, 0, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 1, 0.25);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(pavingRun().overlapsRepaired, 0);
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    expectConvexQuadrilateralsOver(surface, 4, a * (c - b + d) / 2);
+    std::set<const Node*> nodes;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        for (int32_t k = 0; k < 4; ++k) nodes.insert(surface->elements[e]->nodes[k]);
+    EXPECT_EQ(surface->elementCount, static_cast<int32_t>(nodes.size()) - 22 / 2 - 1);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-overlap-taken-back.png");
 }
