@@ -17,6 +17,7 @@
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/solid_ground_box.h"
+#include "greenhouse/working_section_sets.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 
@@ -1527,11 +1528,16 @@ void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromS
     }
 }
 
-void regenerateGreenhouseModel(int16_t mode) {
+namespace {
+
+// A new house (a new project, the project set up anew, a house read) starts with no member
+// sets of its own; the same house rebuilt keeps them.
+void regenerateHouse(int16_t mode, bool keepOwnSets) {
     // The members change under any results but those read with the house they belong to.
     if (mode != 3) markModelWithoutResults();
     if (!simpleArchHouse) mode = 0;
     const KeptHouseSets kept = keepHouseSets();
+    const KeptMemberSets ownSets = keepOwnSets ? keepMembersWorkingSets() : KeptMemberSets{};
     buildGreenhouseFrameGeometry();
     buildSecondaryMemberGeometry();
     showWindShieldWidths();
@@ -1549,6 +1555,8 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignMultiSpanTrussPropertySets();
     assignSolidGroundPropertySet();
     assignSecondaryMemberSections();
+    // The members the section tool gave sets of their own keep them.
+    restoreMembersWorkingSets(ownSets);
     generateMemberClamps();
     applyGreenhouseSupports();
     numberRaftersAndPurlins();
@@ -1560,12 +1568,16 @@ void regenerateGreenhouseModel(int16_t mode) {
     redrawGraphicView(-1, true, true);
 }
 
+}  // namespace
+
+void regenerateGreenhouseModel(int16_t mode) { regenerateHouse(mode, true); }
+
 void resetGreenhouseModel(int16_t mode) {
     // No frame is drawn over the bar while its lists and the house are remade.
     BarHoverFramesHeld held;
     refillDefinitionBarLists();
     toolState[wordGreenhouseViewState] = houseViewAfterReset;
-    regenerateGreenhouseModel(mode);
+    regenerateHouse(mode, false);
     // The new members are all shown, and the View menu and its Hide items follow them.
     resetGreenhouseViewMenu();
     if (mode != 3) {

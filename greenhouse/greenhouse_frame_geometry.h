@@ -233,6 +233,7 @@ void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, 
 // sets' and the definition's, but for its rafter and purlin sections.
 void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
 // Modes: 0 to 2 a full rebuild, 3 the new-model path, 4 for analysis only (no redraw).
+// The house made anew from its definition; members with sets of their own keep them.
 void regenerateGreenhouseModel(int16_t mode);
 // The view fitted to the house, unless mode is 3, and the model regenerated in that mode.
 void resetGreenhouseModel(int16_t mode);
