@@ -42,6 +42,7 @@
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/geometry_edit_tool.h"
+#include "greenhouse/bar_hover_annotations.h"
 #include "graphics/views/selection_tools.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
@@ -57,6 +58,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
@@ -784,14 +786,47 @@ void setUpThreeSpans(uint8_t automaticShield) {
     for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
 }
 
-// A point of the view where the picker takes the curve: the middles of its line elements
-// on the picture of the last redraw tried in turn.
+// The house fitted, zoomed out a step and moved right, as the user would, clear of the bar
+// over the view's top left: members under it cannot be clicked.
+void fitViewToBarsSide() {
+    fitViewToModel();
+    ViewState.zoom *= zoomOutStep;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    double low[2], high[2];
+    computeProjectedModelBounds(low, high);
+    PixelRect bar{}, view{};
+    getWindowRect(definitionBar, &bar);
+    getClientRect(currentViewWindow, &view);
+    PixelPoint barCorner = {bar.right, bar.top};
+    screenToClientPoint(currentViewWindow, &barCorner);
+    ViewState.panOffset[0] += barCorner.x + 20 - low[0];
+    ViewState.panOffset[1] += (view.top + view.bottom) / 2.0 - (low[1] + high[1]) / 2;
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, true);
+}
+
+// Whether the view is what the user sees at its pixel: the bars float over its top left.
+// Their own rectangles, not the display's stack, which holds other programs' windows.
+bool viewShowsPoint(PixelPoint p) {
+    clientToScreenPoint(currentViewWindow, &p);
+    for (WindowRef w : {definitionBar, multiSpanBar, definitionBarState().toolStrip}) {
+        PixelRect r{};
+        if (!w || !isWindowVisible(w)) continue;
+        getWindowRect(w, &r);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return false;
+    }
+    return true;
+}
+
+// A point of the view where the picker takes the curve and no bar covers it: the middles
+// of its line elements on the picture of the last redraw tried in turn.
 bool pointPickingCurve(Curve* curve, PixelPoint* point) {
     for (int32_t k = 0; k < curve->lineElementCount; ++k) {
         const Element* e = curve->lineElements[k];
         const PixelPoint middle = {(int32_t)((e->nodes[0]->screenCoordinates[0] + e->nodes[1]->screenCoordinates[0]) / 2),
                                    (int32_t)((e->nodes[0]->screenCoordinates[1] + e->nodes[1]->screenCoordinates[1]) / 2)};
-        if (pickCurveAtPoint(middle) == curve) {
+        if (viewShowsPoint(middle) && pickCurveAtPoint(middle) == curve) {
             *point = middle;
             return true;
         }
@@ -846,6 +881,29 @@ int32_t clampSymbolPixels() {
         for (int32_t y = at[1] - 6; y <= at[1] + 6; ++y)
             for (int32_t x = at[0] - 6; x <= at[0] + 6; ++x) count += getPixelColor(dc, x, y) == olive;
     }
+    releaseDc(dc);
+    return count;
+}
+
+// Pixels in the red pen around the middles of the frames' line elements, where the rafter
+// count's annotation draws the rafters.
+int32_t redPixelsOnRafters() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    if (!dc) return 0;
+    const ColorRef red = stockPenColor(penRed1);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    int32_t count = 0;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i)
+            for (int32_t k = 0; k < f.frameMembers[list][i]->lineElementCount; ++k) {
+                const Element* e = f.frameMembers[list][i]->lineElements[k];
+                double middle[3];
+                for (int j = 0; j < 3; ++j) middle[j] = (e->nodes[0]->coordinates[j] + e->nodes[1]->coordinates[j]) / 2;
+                int32_t at[2];
+                projectPointToWindow(middle, at);
+                for (int32_t y = at[1] - 1; y <= at[1] + 1; ++y)
+                    for (int32_t x = at[0] - 1; x <= at[0] + 1; ++x) count += getPixelColor(dc, x, y) == red;
+            }
     releaseDc(dc);
     return count;
 }
@@ -1082,9 +1140,7 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(pumpUntil([] { return greenhouseFramesInModel() && greenhouseFrames.frameCount > 0; }, 5000));
     // The house of spans opens with the view where it was: the test fits it, as the user
     // pans and zooms, so that the members lie in the picture.
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    fitViewToBarsSide();
     pumpFor(100);
     PickedMemberPanels& p = pickedMemberPanels();
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -1233,9 +1289,7 @@ void openTurnedDefaultHouse(const TestFolder& dir) {
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
     makeRotationFromAngles(angles, ViewState.orientation);
     updateScaledViewMatrix();
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    fitViewToBarsSide();
     pumpFor(100);
     ASSERT_GE(greenhouseFrames.frameCount, 5);
 }
@@ -1361,6 +1415,108 @@ TEST_F(GreenhouseStartup, TheSectionToolGivesThePickedRafterASetOfItsOwn) {
     saveScreenshot(currentViewWindow, "greenhouse-section-tool-two-rafters-one-set");
 }
 
+// A rafter given a pipe of its own by the section tool keeps it when the house is made anew
+// from the definition bar: a new base width (the same frames) and a new rafter count
+// (more frames). The other rafters, the new ones among them, stay "Rafter".
+TEST_F(GreenhouseStartup, ARaftersOwnSetOutlivesTheRebuildsOfTheDefinitionBar) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    PickedMemberPanels& p = pickedMemberPanels();
+    const SectionSpec defined = def().rafterSection;
+    const int16_t fixedCount = attributeSetTables.propertySetCount;
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    static Curve* watched;
+    static PropertySet* rafterKind;
+    watched = f.frameMembers[leftRoofList][2];
+    rafterKind = memberKindSets[rafterSetEntry];
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    int16_t pick = 0;
+    while (pick < mainFrameSectionChoiceCount && mainFrameSectionChoices[pick].dimensions[0] == defined.dimensions[0]) ++pick;
+    ASSERT_LT(pick, mainFrameSectionChoiceCount);
+    const SectionSpec& row = mainFrameSectionChoices[pick];
+    char label[64];
+    std::snprintf(label, sizeof label, "%g x %g", row.dimensions[0], row.dimensions[2]);
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel == nullptr; }, 5000));
+    ASSERT_EQ(attributeSetTables.propertySetCount, fixedCount + 1);
+
+    auto expectOwnSetOnFrameTwoOnly = [&](const char* after) {
+        PropertySet* own = attributeSetTables.propertySetTable[fixedCount];
+        EXPECT_EQ(own->sectionValues[0], row.dimensions[0]) << after;
+        EXPECT_EQ(own->sectionValues[2], row.dimensions[2]) << after;
+        for (int16_t frame = 0; frame < f.frameCount; ++frame)
+            for (Curve* c : rafterOf(frame))
+                for (int32_t k = 0; k < c->lineElementCount; ++k)
+                    ASSERT_EQ(c->lineElements[k]->propertySet, frame == 2 ? own : memberKindSets[rafterSetEntry])
+                        << after << ": frame " << frame;
+        EXPECT_EQ(memberKindSets[rafterSetEntry]->sectionValues[0], defined.dimensions[0]) << after;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("before"));
+    const int16_t frames = f.frameCount;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return def().baseWidth == 7.0; }, 5000));
+    pumpFor(50);
+    EXPECT_NEAR(f.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12) << "the house was rebuilt";
+    ASSERT_EQ(f.frameCount, frames);
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("a new base width"));
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", frames + 2);
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barRafterCountItem, count));
+    static int16_t wanted;
+    wanted = (int16_t)(frames + 2);
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.frameCount == wanted; }, 5000));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("two rafters more"));
+    saveScreenshot(currentViewWindow, "greenhouse-own-set-after-rebuild");
+}
+
+// The pointer resting on "Rafter Count" draws every rafter red; leaving the bar for the
+// view, with no move over the bar's face between, takes them off and frees the bar's frame:
+// the view is back pixel for pixel.
+TEST_F(GreenhouseStartup, LeavingTheBarForTheViewTakesTheHoveredItemsAnnotationOff) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    presentMainViewImage();
+    pumpFor(50);
+    auto grab = [] {
+        PixelRect r{};
+        getClientRect(currentViewWindow, &r);
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = r.top; dc && y < r.bottom; y += 2)
+            for (int32_t x = r.left; x < r.right; x += 2) pixels.push_back(getPixelColor(dc, x, y));
+        if (dc) releaseDc(dc);
+        return pixels;
+    };
+    const std::vector<ColorRef> plain = grab();
+    ASSERT_EQ(redPixelsOnRafters(), 0);
+    PixelRect list;
+    getDialogItemClientRect(definitionBar, barRafterCountList, &list);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, (list.left + list.right) / 2, (list.top + list.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverRafterCount; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return redPixelsOnRafters() > 0; }, 5000));
+    EXPECT_GE(definitionBarState().framedGroup, 0);
+    saveScreenshot(currentViewWindow, "greenhouse-rafter-count-hovered");
+    // A spot of the view right of the bar, below the house.
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    PixelPoint off = {view.right - 20, view.bottom - 20};
+    ASSERT_TRUE(viewShowsPoint(off));
+    ASSERT_EQ(pickCurveAtPoint(off), nullptr);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, off.x, off.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(definitionBarState().framedGroup, -1);
+    EXPECT_EQ(redPixelsOnRafters(), 0);
+    EXPECT_TRUE(grab() == plain) << "the view as before the hover";
+    saveScreenshot(currentViewWindow, "greenhouse-rafter-count-left");
+}
+
 // Selecting without confirming: Shift adds a rafter whole and takes it off whole again, and
 // opens nothing. The joint tool takes no rafter.
 TEST_F(GreenhouseStartup, TheMemberToolsSelectByShiftClickAndTheJointToolOnlyPurlins) {
@@ -1443,6 +1599,10 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(selectedCurves(), std::vector<Curve*>{purlin});
     EXPECT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
     EXPECT_EQ(geometryEditState().labelCount, 1);
+    // Only the purlin is highlighted: no bar item is hovered, no rafter drawn red.
+    pumpFor(100);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_EQ(redPixelsOnRafters(), 0);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-selected");
     // A press on nothing empties the selection.
     ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
@@ -1803,3 +1963,4 @@ TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
     for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
     saveScreenshot(mainFrameWindow, "greenhouse-saved-as-excel-file");
 }
+
