@@ -245,40 +245,42 @@ void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points, MergedN
     meshMemberCurve(curve, nodes);
 }
 
+// The k-th of n places evenly between a and b: along a line, or at the curve's radius along
+// an arc (angle steps about its centre).
+void middleNodePlace(const Curve* curve, const double* a, const double* b, int16_t k, int16_t n, double at[3]) {
+    if (curve->kind != curveAcuteArc) {
+        for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
+        return;
+    }
+    const double* c = curve->controlPoints[0];
+    const double r = curve->geometryValues[curveFirstRadius];
+    double u[3], w[3], v[3];
+    const double lu = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
+    const double lw = std::hypot(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
+    for (int j = 0; j < 3; ++j) u[j] = (a[j] - c[j]) / lu, w[j] = (b[j] - c[j]) / lw;
+    const double d = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+    const double theta = std::acos(std::fmax(-1.0, std::fmin(1.0, d)));
+    // v: in the plane, perpendicular to u, toward b.
+    for (int j = 0; j < 3; ++j) v[j] = w[j] - d * u[j];
+    const double lv = std::hypot(v[0], v[1], v[2]);
+    for (int j = 0; j < 3; ++j) v[j] /= lv;
+    const double t = k * theta / (n + 1);
+    for (int j = 0; j < 3; ++j) at[j] = c[j] + r * (std::cos(t) * u[j] + std::sin(t) * v[j]);
+}
+
 // n middle nodes between every two nodes: evenly along a line, at the curve's radius
 // along an arc.
 void insertMiddleNodes(Curve* curve, int16_t n, MergedNodeGrid& grid) {
     if (n < 1 || curve->nodeCount < 2) return;
-    const bool arc = curve->kind == curveAcuteArc;
-    if (!arc && curve->kind != curveStraightLine) return;
-    const double* c = curve->controlPoints[0];
-    const double r = curve->geometryValues[curveFirstRadius];
+    if (curve->kind != curveAcuteArc && curve->kind != curveStraightLine) return;
     std::vector<Node*> nodes;
     for (int16_t i = 0; i + 1 < curve->nodeCount; ++i) {
         const double* a = curve->nodes[i]->coordinates;
         const double* b = curve->nodes[i + 1]->coordinates;
         nodes.push_back(curve->nodes[i]);
-        double u[3], w[3], v[3];
-        double theta = 0;
-        if (arc) {
-            const double lu = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
-            const double lw = std::hypot(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
-            for (int k = 0; k < 3; ++k) u[k] = (a[k] - c[k]) / lu, w[k] = (b[k] - c[k]) / lw;
-            theta = std::acos(std::fmax(-1.0, std::fmin(1.0, u[0] * w[0] + u[1] * w[1] + u[2] * w[2])));
-            // v: in the plane, perpendicular to u, toward b.
-            double d = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-            for (int k = 0; k < 3; ++k) v[k] = w[k] - d * u[k];
-            const double lv = std::hypot(v[0], v[1], v[2]);
-            for (int k = 0; k < 3; ++k) v[k] /= lv;
-        }
         for (int16_t k = 1; k <= n; ++k) {
             double at[3];
-            if (arc) {
-                const double t = k * theta / (n + 1);
-                for (int j = 0; j < 3; ++j) at[j] = c[j] + r * (std::cos(t) * u[j] + std::sin(t) * v[j]);
-            } else {
-                for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
-            }
+            middleNodePlace(curve, a, b, k, n, at);
             nodes.push_back(grid.at(at));
         }
     }
@@ -1271,6 +1273,79 @@ void joinMemberToCurve(Curve* target, Curve* member, int16_t nodeIndex, int16_t 
 void insertMemberMiddleNodes(Curve* curve, int16_t count) {
     MergedNodeGrid grid;
     insertMiddleNodes(curve, count, grid);
+}
+
+namespace {
+
+// The nodes of a meshed member moved in place: its key nodes (every stride-th) to the
+// places given, the nodes between them evenly between. False, nothing moved, when the
+// member's nodes are not so laid out.
+bool placeMemberNodes(Curve* curve, const std::vector<Point3>& keys, int16_t stride) {
+    if (keys.size() < 2 || stride < 1 || curve->nodeCount != (int32_t)(keys.size() - 1) * stride + 1) return false;
+    for (size_t k = 0; k < keys.size(); ++k)
+        for (int j = 0; j < 3; ++j) curve->nodes[k * (size_t)stride]->coordinates[j] = keys[k].x[j];
+    for (size_t k = 0; k + 1 < keys.size(); ++k)
+        for (int16_t m = 1; m < stride; ++m)
+            middleNodePlace(curve, keys[k].x, keys[k + 1].x, m, (int16_t)(stride - 1),
+                            curve->nodes[k * (size_t)stride + (size_t)m]->coordinates);
+    return true;
+}
+
+// A frame curve's key places, as meshFrameCurvesAtPurlins lays them.
+std::vector<Point3> frameCurveKeys(int16_t list, const Curve* frame, bool withStart) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const double* s = frame->endPoints[0]->coordinates;
+    std::vector<Point3> points;
+    if (withStart) points.push_back({{s[0], s[1], s[2]}});
+    for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) points.push_back(crossing(frame, f.longitudinalMembers[list][j]));
+    std::stable_sort(points.begin() + (withStart ? 1 : 0), points.end(), [&](const Point3& a, const Point3& b) {
+        return std::hypot(a.x[0] - s[0], a.x[1] - s[1]) < std::hypot(b.x[0] - s[0], b.x[1] - s[1]);
+    });
+    return points;
+}
+
+}  // namespace
+
+void repositionMemberNodes() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (f.memberListCount < 4) return;
+    const int16_t r = roofMiddleNodeCount();
+    const int16_t s = f.singleSpan ? middleNodesOnSide : r;
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        for (int16_t list : {leftWallList, f.rightWallList})
+            if (i < f.frameMemberCounts[list])
+                placeMemberNodes(f.frameMembers[list][i], frameCurveKeys(list, f.frameMembers[list][i], true), (int16_t)(s + 1));
+        for (int16_t list : {leftRoofList, f.rightRoofList})
+            if (i < f.frameMemberCounts[list])
+                placeMemberNodes(f.frameMembers[list][i], frameCurveKeys(list, f.frameMembers[list][i], false), (int16_t)(r + 1));
+        // The underground parts: equal steps from their foot.
+        for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList}) {
+            if (list < 0 || i >= f.frameMemberCounts[list]) continue;
+            Curve* c = f.frameMembers[list][i];
+            const double *a = c->endPoints[0]->coordinates, *b = c->endPoints[1]->coordinates;
+            const int16_t steps = (int16_t)(d.undergroundRafterMiddleNodeCount + 1);
+            std::vector<Point3> keys;
+            for (int16_t k = 0; k <= steps; ++k) {
+                const double t = (double)k / steps;
+                keys.push_back({{(1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], (1 - t) * a[2] + t * b[2]}});
+            }
+            placeMemberNodes(c, keys, 1);
+        }
+    }
+    // The purlins: their cross points are the frames' nodes; the nodes between evenly.
+    std::unordered_set<const Curve*> done;
+    for (int16_t list = 0; list < f.memberListCount; ++list) {
+        const bool underground = list == f.leftUndergroundList || list == f.rightUndergroundList;
+        const int16_t between = underground ? d.undergroundPurlinMiddleNodeCount : middleNodesOnPurlin;
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            Curve* p = f.longitudinalMembers[list][j];
+            if (!done.insert(p).second) continue;
+            std::vector<Point3> keys;
+            for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) keys.push_back(crossing(f.frameMembers[list][i], p));
+            placeMemberNodes(p, keys, (int16_t)(between + 1));
+        }
+    }
 }
 
 void generateGreenhouseMembers() {

@@ -215,6 +215,10 @@ void meshMembersAtTheirEnds(const std::vector<Curve*>& members);
 void joinMemberToCurve(Curve* target, Curve* member, int16_t nodeIndex, int16_t axis);
 void replaceMemberNode(Curve* member, int16_t nodeIndex, Node* node);
 void insertMemberMiddleNodes(Curve* curve, int16_t count);
+// After the geometry tool moved frame or purlin curves in place: the members' nodes, the
+// same node objects, to the new cross points, and their middle nodes evenly between again.
+// The frames of a house of one span, their underground parts and every purlin.
+void repositionMemberNodes();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
 // The entrance, bracer and column members get their sets (ties "PortalH", risers "PortalV",

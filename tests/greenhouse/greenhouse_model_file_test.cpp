@@ -17,6 +17,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
+#include "geometry/curve_display_points.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -908,6 +909,20 @@ int32_t redPixelsOnRafters() {
     return count;
 }
 
+// Pixels of the red pen over the whole view, every second one each way.
+int32_t redPixelsInView() {
+    PixelRect r{};
+    getClientRect(currentViewWindow, &r);
+    DcRef dc = getWindowDc(currentViewWindow);
+    if (!dc) return 0;
+    const ColorRef red = stockPenColor(penRed1);
+    int32_t count = 0;
+    for (int32_t y = r.top; y < r.bottom; y += 2)
+        for (int32_t x = r.left; x < r.right; x += 2) count += getPixelColor(dc, x, y) == red;
+    releaseDc(dc);
+    return count;
+}
+
 std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity] = {};
     getDialogItemText(dialog, item, text);
@@ -1574,6 +1589,7 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     }
     static Curve* watched;
     watched = f.frameMembers[leftRoofList][2];
+    EXPECT_EQ(redPixelsInView(), 0);
     ASSERT_TRUE(clickMember(watched));
     ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
     pumpFor(100);
@@ -1583,6 +1599,11 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(now, frame);
     EXPECT_EQ(geometryEditState().frame, 2);
     EXPECT_EQ(geometryEditState().labelCount, f.frameCount - 1);
+    // The frame gaps' dimensions in red, drawn again over a redraw of the view.
+    ASSERT_TRUE(pumpUntil([] { return redPixelsInView() > 0; }, 5000));
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    EXPECT_GT(redPixelsInView(), 0) << "the labels outlive a redraw";
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-selected");
 
     Curve* purlin = nullptr;
@@ -1599,15 +1620,152 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(selectedCurves(), std::vector<Curve*>{purlin});
     EXPECT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
     EXPECT_EQ(geometryEditState().labelCount, 1);
-    // Only the purlin is highlighted: no bar item is hovered, no rafter drawn red.
+    // Only the purlin is highlighted: no bar item is hovered and the rafters are not drawn
+    // red (its own dimension label may cross one or two of them).
     pumpFor(100);
     EXPECT_EQ(hoveredBarItem(), 0);
-    EXPECT_EQ(redPixelsOnRafters(), 0);
+    EXPECT_LT(redPixelsOnRafters(), 20);
+    EXPECT_GT(redPixelsInView(), 0) << "the purlin's label";
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-selected");
     // A press on nothing empties the selection.
     ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
     ASSERT_TRUE(pumpUntil([] { return selectedCurves().empty(); }, 5000));
     EXPECT_EQ(refusals(), expected);
+    pumpFor(50);
+    EXPECT_EQ(redPixelsInView(), 0) << "no labels without a selection";
+}
+
+// The pixel step of a model displacement seen from a model point.
+PixelPoint pixelsOf(const double* from, const double by[3]) {
+    const double to[3] = {from[0] + by[0], from[1] + by[1], from[2] + by[2]};
+    int32_t a[2], b[2];
+    projectPointToWindow(from, a);
+    projectPointToWindow(to, b);
+    return {b[0] - a[0], b[1] - a[1]};
+}
+
+// Frame 5 of the default house (frames 1 m apart) dragged by the mouse 0.53 m along the
+// house: released, it stands on the 0.1 m step at z = 5.5 with the same node objects, the
+// gaps around it 1.5 and 0.5, the purlins' middle nodes even between the frames again and
+// the tributary widths of frames 4, 5, 6 (g before + g after) / 2 = 1.25, 1.0 and 0.75.
+TEST_F(GreenhouseStartup, TheGeometryToolDragsAFrameAlongTheHouseOntoTenthMetreSteps) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(def().rafterInterval, 1.0);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.frameMembers[leftRoofList][5], &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    std::vector<Node*> nodes;
+    for (Curve* c : rafterOf(5)) nodes.insert(nodes.end(), c->nodes, c->nodes + c->nodeCount);
+    const int32_t nodeCount = modelTables.nodeCount;
+    Curve* purlin = f.longitudinalMembers[leftRoofList][1];
+    const int16_t between = middleNodesOnPurlin;
+    ASSERT_EQ(purlin->nodeCount, (f.frameCount - 1) * (between + 1) + 1);
+
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0) << "the axis is seen well enough to drag along";
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x / 2, at.y + step.y / 2, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().currentVector[2] > 5.1; }, 5000));
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragging");
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.nodeCount, nodeCount) << "no node made or lost";
+    std::vector<Node*> after;
+    for (Curve* c : rafterOf(5)) after.insert(after.end(), c->nodes, c->nodes + c->nodeCount);
+    EXPECT_EQ(after, nodes) << "the same node objects";
+    for (Node* n : nodes) EXPECT_NEAR(n->coordinates[2], 5.5, 1e-12);
+    for (Curve* c : rafterOf(5)) {
+        EXPECT_NEAR(c->endPoints[0]->coordinates[2], 5.5, 1e-12);
+        EXPECT_NEAR(c->endPoints[1]->coordinates[2], 5.5, 1e-12);
+    }
+    EXPECT_NEAR(def().rafterIntervals[4], 1.5, 1e-12);
+    EXPECT_NEAR(def().rafterIntervals[5], 0.5, 1e-12);
+    EXPECT_NEAR(def().rafterIntervals[3], 1.0, 1e-12) << "the other gaps stay";
+    // The purlin crosses the frame at one of its nodes; its middle nodes, if any, lie even
+    // between frames 4 (z 4) and 5 (z 5.5) and 5 and 6.
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), purlin->nodes[5 * (between + 1)]), nodes.end());
+    for (int16_t k = 1; k <= between; ++k) {
+        EXPECT_NEAR(purlin->nodes[4 * (between + 1) + k]->coordinates[2], 4 + 1.5 * k / (between + 1), 1e-12) << k;
+        EXPECT_NEAR(purlin->nodes[5 * (between + 1) + k]->coordinates[2], 5.5 + 0.5 * k / (between + 1), 1e-12) << k;
+    }
+    GreenhouseFrameGroups groups{};
+    std::vector<int16_t> group((size_t)f.frameCount);
+    ASSERT_TRUE(groupGreenhouseFrames(&groups, group.data(), f.frameCount));
+    EXPECT_NEAR(groups.widths[group[4]], 1.25, 1e-12);
+    EXPECT_NEAR(groups.widths[group[5]], 1.0, 1e-12);
+    EXPECT_NEAR(groups.widths[group[6]], 0.75, 1e-12);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
+}
+
+// A click on the selected member opens its value panel. The gap after frame 5 typed as
+// 1.2 puts frame 6 at 6.2 and the last frame at 10.2; 0.001, under a hundredth of the
+// interval, shows "Out of range" and changes nothing. A roof purlin's x typed as -2 puts
+// it on the roof arc, 3 from its centre; 5, past the crest, is out of range.
+TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOutOfRange) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.frameMembers[leftRoofList][5], &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    WindowRef panel = geometryEditState().panel;
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.001"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_EQ(itemText(panel, geometryPanelRange), greenhouseKoreanTexts ? "범위를 벗어났습니다" : "Out of range");
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.0, 1e-12) << "nothing changed";
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.2"));
+    pumpFor(50);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_NEAR(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates[2], 5.0, 1e-12);
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.2, 1e-12);
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 10.2, 1e-12);
+    for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
+        EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 6.2, 1e-12);
+    saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel");
+
+    Curve* purlin = f.longitudinalMembers[leftRoofList][1];
+    ASSERT_TRUE(pointPickingCurve(purlin, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    static Curve* watched;
+    watched = purlin;
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && !geometryEditState().panel; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    panel = geometryEditState().panel;
+    EXPECT_EQ(itemText(panel, geometryPanelLabel), "X = ");
+    const Curve* arc = f.frameMembers[leftRoofList][0];
+    const double* c = arc->controlPoints[0];
+    ASSERT_NEAR(arc->geometryValues[curveFirstRadius], 3.0, 1e-9);
+    const double before[2] = {purlin->endPoints[0]->coordinates[0], purlin->endPoints[0]->coordinates[1]};
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "5"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[0], before[0]);
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[1], before[1]);
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "-2"));
+    pumpFor(50);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    for (ModelPoint* p : purlin->endPoints) {
+        EXPECT_NEAR(p->coordinates[0], -2.0, 1e-12);
+        EXPECT_NEAR(std::hypot(p->coordinates[0] - c[0], p->coordinates[1] - c[1]), 3.0, 1e-12) << "on the roof arc";
+    }
+    // The purlin's nodes and the roof's where it crosses them moved with it.
+    for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
