@@ -1703,6 +1703,14 @@ TEST_F(GreenhouseStartup, TheGeometryToolDragsAFrameAlongTheHouseOntoTenthMetreS
     EXPECT_NEAR(groups.widths[group[5]], 1.0, 1e-12);
     EXPECT_NEAR(groups.widths[group[6]], 0.75, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
+    // The house made anew from the bar keeps the frame where it was dragged.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barSideHeightItem, "1.8"));
+    ASSERT_TRUE(pumpUntil([] { return def().sideHeight == 1.8; }, 5000));
+    pumpFor(50);
+    ASSERT_NEAR(f.frameMembers[leftWallList][0]->endPoints[1]->coordinates[1], 1.8, 1e-12) << "rebuilt";
+    EXPECT_NEAR(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates[2], 5.5, 1e-12);
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.0, 1e-12);
+    EXPECT_NEAR(f.frameMembers[leftWallList][10]->endPoints[0]->coordinates[2], 10.0, 1e-12);
 }
 
 // A click on the selected member opens its value panel. The gap after frame 5 typed as
@@ -1766,6 +1774,77 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     // The purlin's nodes and the roof's where it crosses them moved with it.
     for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+}
+
+// With a side bracer the geometry tool moves nothing: a press on a rafter says so and
+// selects nothing.
+TEST_F(GreenhouseStartup, TheGeometryToolRefusesAHouseWithABracer) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    def().sideBracerOn = 1, def().bracerLength = 0.6, def().bracerMedianHeight = 0.3;
+    regenerateGreenhouseModel(0);
+    ASSERT_FALSE(greenhouseFrames.secondary.bracers.empty());
+    fitViewToBarsSide();
+    pumpFor(50);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    const std::string refusal = greenhouseKoreanTexts ? "출입문, 가새 또는 기둥이 있는 모델은 수정할 수 없습니다."
+                                                      : "A model with portal, bracer or column cannot be modified.";
+    ASSERT_TRUE(clickMember(greenhouseFrames.frameMembers[leftRoofList][4]));
+    pumpFor(150);
+    int32_t shown = 0;
+    for (const RecordedBox& b : boxes->boxes()) shown += b.text.find(refusal) != std::string::npos;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(selectedCurves().empty());
+    EXPECT_EQ(geometryEditState().labelCount, 0);
+}
+
+// The section tool's window: dragged down it takes the members wholly inside (frame 2's
+// rafter, no purlin), dragged up those it crosses as well (purlins among them). The joint
+// tool's tip over a purlin without a clamp says "Fixed(No clamp)".
+TEST_F(GreenhouseStartup, TheSectionToolsWindowAndTheJointToolsTip) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    PixelRect box = {100000, 100000, -100000, -100000};
+    for (Curve* c : rafterOf(2))
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            int32_t at[2];
+            projectPointToWindow(c->nodes[k]->coordinates, at);
+            box.left = std::min(box.left, at[0]), box.right = std::max(box.right, at[0]);
+            box.top = std::min(box.top, at[1]), box.bottom = std::max(box.bottom, at[1]);
+        }
+    box.left -= 6, box.top -= 6, box.right += 6, box.bottom += 6;
+    ASSERT_TRUE(viewShowsPoint({box.left, box.top}));
+    auto purlinsSelected = [&] {
+        int32_t n = 0;
+        for (int16_t list = 0; list < f.memberListCount; ++list)
+            for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) n += f.longitudinalMembers[list][j]->selected;
+        return n;
+    };
+    dragInView({{box.left, box.top}, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, {box.right, box.bottom}});
+    pumpFor(100);
+    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected);
+    EXPECT_EQ(purlinsSelected(), 0) << "no purlin lies wholly inside";
+    EXPECT_EQ(pickedMemberPanels().panel, nullptr);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-window-inside");
+    dragInView({{box.right, box.bottom}, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, {box.left, box.top}});
+    pumpFor(100);
+    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected);
+    EXPECT_GT(purlinsSelected(), 0) << "the window crosses purlins";
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-window-crossing");
+
+    ASSERT_TRUE(clickStripButton(barJointToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseJoints; }, 5000));
+    showObjectTip = 1;
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.longitudinalMembers[leftRoofList][1], &at));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
+    EXPECT_EQ(objectTipRect.left, at.x + 5);
+    EXPECT_EQ(objectTipRect.top, at.y + 10);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, tipWidthOf(greenhouseKoreanTexts ? "고정(죔쇠 없음)" : "Fixed(No clamp)"));
+    saveScreenshot(currentViewWindow, "greenhouse-joint-tool-tip");
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
