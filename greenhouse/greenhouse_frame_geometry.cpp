@@ -656,23 +656,6 @@ void resizeFrameList(int16_t list, int16_t frames) {
 
 }  // namespace
 
-namespace {
-// Frame i's place along the house: the sum of the gaps before it, as the geometry tool
-// leaves them; i intervals while the list does not reach it.
-double frameZOfDefinition(int16_t i) {
-    const GreenhouseDefinition& d = greenhouseDefinition;
-    if (d.rafterIntervals.size() + 1 < (size_t)std::max<int16_t>(d.rafterCount, 1)) return i * d.rafterInterval;
-    double z = 0;
-    bool even = true;
-    for (int16_t k = 0; k < i && (size_t)k < d.rafterIntervals.size(); ++k) {
-        z += d.rafterIntervals[(size_t)k];
-        even = even && d.rafterIntervals[(size_t)k] == d.rafterInterval;
-    }
-    // Even gaps give the frames their multiples, not a sum's rounding.
-    return even ? i * d.rafterInterval : z;
-}
-}  // namespace
-
 void buildGreenhouseFrameGeometry() {
     // The user's load sets stay, to find their members again by number.
     holdUserLoadSetsThroughRebuild();
@@ -762,7 +745,7 @@ void buildGreenhouseFrameGeometry() {
 
     // Frames, in the order other steps find them in the curve table.
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        const double z = frameZOfDefinition(i);
+        const double z = i * d.rafterInterval;
         const double lf[3] = {leftFoot[0], 0, z}, le[3] = {X0, d.sideHeight, z};
         const double rf[3] = {rightFoot[0], 0, z}, re[3] = {Xn, d.sideHeight, z};
         if (single) {
@@ -790,7 +773,7 @@ void buildGreenhouseFrameGeometry() {
             list == f.leftUndergroundList || list == f.rightUndergroundList)
             f.frameMemberCounts[list] = f.frameCount;
 
-    const double lastZ = frameZOfDefinition((int16_t)(f.frameCount - 1));
+    const double lastZ = (f.frameCount - 1) * d.rafterInterval;
     auto purlin = [&](double x, double y, int16_t kind, int16_t index) {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
         return memberLine(points, a, b, kind, index);
@@ -899,7 +882,7 @@ void buildGreenhouseFrameGeometry() {
         const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
         const double xb = columns[k + 1], wl = f.spanWidths[k], wr = f.spanWidths[k + 1];
         for (int16_t i = 0; i < f.frameCount; ++i) {
-            const double z = frameZOfDefinition(i);
+            const double z = i * d.rafterInterval;
             const double valley[3] = {xb, d.sideHeight, z};
             const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
             const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
@@ -1027,7 +1010,7 @@ void buildMultiSpanFrameAdditions() {
                     m.crossBars[s].push_back(memberLine(points, a, c, memberCrossBar, (int16_t)(4 * e + k)));
                 }
         }
-        const double length = d.houseLength > 0 ? d.houseLength : frameZOfDefinition((int16_t)(f.frameCount - 1));
+        const double length = d.houseLength > 0 ? d.houseLength : (f.frameCount - 1) * d.rafterInterval;
         if (underground && d.undergroundPurlinOn && !isDoubleRoofSecondUnit(b, 1))
             m.undergroundPurlins[b] = line(xb, -f.undergroundPurlinDepth, 0, xb, -f.undergroundPurlinDepth, length,
                                            memberColumnUndergroundPurlin, b);

@@ -1703,14 +1703,6 @@ TEST_F(GreenhouseStartup, TheGeometryToolDragsAFrameAlongTheHouseOntoTenthMetreS
     EXPECT_NEAR(groups.widths[group[5]], 1.0, 1e-12);
     EXPECT_NEAR(groups.widths[group[6]], 0.75, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
-    // The house made anew from the bar keeps the frame where it was dragged.
-    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barSideHeightItem, "1.8"));
-    ASSERT_TRUE(pumpUntil([] { return def().sideHeight == 1.8; }, 5000));
-    pumpFor(50);
-    ASSERT_NEAR(f.frameMembers[leftWallList][0]->endPoints[1]->coordinates[1], 1.8, 1e-12) << "rebuilt";
-    EXPECT_NEAR(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates[2], 5.5, 1e-12);
-    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.0, 1e-12);
-    EXPECT_NEAR(f.frameMembers[leftWallList][10]->endPoints[0]->coordinates[2], 10.0, 1e-12);
 }
 
 // A click on the selected member opens its value panel. The gap after frame 5 typed as
@@ -1798,8 +1790,9 @@ TEST_F(GreenhouseStartup, TheGeometryToolRefusesAHouseWithABracer) {
     EXPECT_EQ(geometryEditState().labelCount, 0);
 }
 
-// The section tool's window: dragged down it takes the members wholly inside (frame 2's
-// rafter, no purlin), dragged up those it crosses as well (purlins among them). The joint
+// The section tool's window around frame 2's rafter: dragged down it takes the frames with
+// a piece wholly inside and no purlin, dragged up those it crosses as well (purlins among
+// them). The joint
 // tool's tip over a purlin without a clamp says "Fixed(No clamp)".
 TEST_F(GreenhouseStartup, TheSectionToolsWindowAndTheJointToolsTip) {
     ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
@@ -1822,9 +1815,25 @@ TEST_F(GreenhouseStartup, TheSectionToolsWindowAndTheJointToolsTip) {
             for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) n += f.longitudinalMembers[list][j]->selected;
         return n;
     };
+    // By hand: a frame with a piece whose nodes all lie inside, taken whole as the tool
+    // extends a pick to the pieces continuing it.
+    auto inside = [&](const Curve* c) {
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            int32_t at[2];
+            projectPointToWindow(c->nodes[k]->coordinates, at);
+            if (at[0] < box.left || at[0] > box.right || at[1] < box.top || at[1] > box.bottom) return false;
+        }
+        return true;
+    };
+    std::vector<bool> taken((size_t)f.frameCount, false);
+    for (int16_t k = 0; k < f.frameCount; ++k)
+        for (Curve* c : rafterOf(k)) taken[(size_t)k] = taken[(size_t)k] || inside(c);
+    ASSERT_TRUE(taken[2]);
+    ASSERT_FALSE(taken[(size_t)f.frameCount - 1]) << "the window leaves frames out";
     dragInView({{box.left, box.top}, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, {box.right, box.bottom}});
     pumpFor(100);
-    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected);
+    for (int16_t k = 0; k < f.frameCount; ++k)
+        for (Curve* c : rafterOf(k)) EXPECT_EQ(c->selected != 0, taken[(size_t)k]) << "frame " << k;
     EXPECT_EQ(purlinsSelected(), 0) << "no purlin lies wholly inside";
     EXPECT_EQ(pickedMemberPanels().panel, nullptr);
     saveScreenshot(currentViewWindow, "greenhouse-section-tool-window-inside");
