@@ -1705,6 +1705,41 @@ TEST_F(GreenhouseStartup, TheGeometryToolDragsAFrameAlongTheHouseOntoTenthMetreS
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
 }
 
+// A roof purlin dragged by the mouse 0.33 m across: released, its x lies on a 0.1 m step
+// near the picked x + 0.33, its nodes with it, and it stays on the roof arc, 3.0 from the
+// arc's centre.
+TEST_F(GreenhouseStartup, TheGeometryToolDragsARoofPurlinAlongTheArc) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* purlin;
+    purlin = f.longitudinalMembers[leftRoofList][1];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(purlin, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return purlin->selected != 0; }, 5000));
+    const double x0 = purlin->endPoints[0]->coordinates[0];
+    const double across[3] = {0.33, 0, 0};
+    const PixelPoint step = pixelsOf(purlin->endPoints[0]->coordinates, across);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    dragInView({{at.x, at.y}, {at.x + step.x / 2, at.y + step.y / 2}, {at.x + step.x, at.y + step.y}});
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    pumpFor(50);
+    const Curve* arc = f.frameMembers[leftRoofList][0];
+    const double* c = arc->controlPoints[0];
+    // The pixels carry the move to within a few hundredths; the release puts it on a tenth.
+    const double expected = purlin->endPoints[0]->coordinates[0];
+    EXPECT_NEAR(expected * 10, std::round(expected * 10), 1e-9);
+    EXPECT_NEAR(expected, x0 + 0.33, 0.08);
+    for (ModelPoint* p : purlin->endPoints) {
+        EXPECT_NEAR(p->coordinates[0], expected, 1e-12);
+        EXPECT_NEAR(std::hypot(p->coordinates[0] - c[0], p->coordinates[1] - c[1]), 3.0, 1e-12);
+    }
+    for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], expected, 1e-12);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-dragged");
+}
+
 // A click on the selected member opens its value panel. The gap after frame 5 typed as
 // 1.2 puts frame 6 at 6.2 and the last frame at 10.2; 0.001, under a hundredth of the
 // interval, shows "Out of range" and changes nothing. A roof purlin's x typed as -2 puts
