@@ -624,6 +624,13 @@ void hoverDefinitionBar(PixelPoint screenPoint) {
     barPointerMoved(screenPoint.x, screenPoint.y);
 }
 
+void leaveDefinitionBars() {
+    barState.lastHoverPoint = PixelPoint{-10000, -10000};
+    if (barState.framedGroup >= 0) frameDefinitionBarGroup(-1);
+    leaveMultiSpanBar();
+    if (hoveredBarItem()) clearBarItemHover();
+}
+
 bool editSectionOfSet(PropertySet* set, SectionSpec* section) {
     if (!set || indexOfPropertySet(set) < 0) return false;
     CurrentSection& current = currentSection();

@@ -60,6 +60,9 @@ void moveCursorToHoveredBarItem();
 // The pointer over the bar or one of its items (screen pixels), from the pointer's polling:
 // the bar's face hears the moves over it, its items pass theirs on this way.
 void hoverDefinitionBar(PixelPoint screenPoint);
+// The pointer off both bars: no item of theirs is hovered or framed any more. A bar hears
+// no move once the pointer has left it, so the polling tells it.
+void leaveDefinitionBars();
 // That middle on the screen; false with no single-span bar item hovered.
 bool hoveredBarItemScreenCentre(PixelPoint* out);
 

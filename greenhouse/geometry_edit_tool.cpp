@@ -5,11 +5,11 @@
 #include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
-#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_refresh.h"
 #include "greenhouse/picked_member_panels.h"
 
+#include "geometry/curve_display_points.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/picking.h"
@@ -17,21 +17,47 @@
 #include "graphics/views/selection_tools.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
-#include "geometry/curve_display_points.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
+#include "platform/window_system.h"
+#include "session/tool_state.h"
 #include "session/view_requests.h"
-#include "shell/pointer_polling.h"
 
 #include <cmath>
 
 namespace {
 
-GeometryEditState state = {{}, -1, editedFrame, 0, 2, {0, 0, 0}, {0, 0, 0}, 0, 0};
+GeometryEditState state = {{}, -1, editedFrame, 0, 2, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, {0, 0}, {0, 0}, false, nullptr};
+
+constexpr DialogItemTemplate frameGapItems[] = {
+    {geometryPanelLabel, itemStaticText, "Interval = ", 4, 6, 40, 9, 0},
+    {geometryPanelValue, itemEdit, "", 46, 4, 50, 12, 0},
+    {geometryPanelUnit, itemStaticText, "(m)", 100, 6, 22, 9, 0},
+    {geometryPanelRange, itemStaticText, "Out of range", 4, 20, 110, 9, 0},
+};
+constexpr DialogItemTemplate purlinPositionItems[] = {
+    {geometryPanelLabel, itemStaticText, "Y = ", 4, 6, 40, 9, 0},
+    {geometryPanelValue, itemEdit, "", 46, 4, 50, 12, 0},
+    {geometryPanelUnit, itemStaticText, "(m)", 100, 6, 22, 9, 0},
+    {geometryPanelRange, itemStaticText, "Out of range", 4, 20, 110, 9, 0},
+};
+const DialogTemplate geometryPanelTemplates[] = {
+    {frameGapPanelTemplate, "Rafter Interval", 130, 32, frameGapItems, (int32_t)(sizeof frameGapItems / sizeof frameGapItems[0]),
+     nullptr},
+    {purlinPositionPanelTemplate, "Purlin Position", 130, 32, purlinPositionItems,
+     (int32_t)(sizeof purlinPositionItems / sizeof purlinPositionItems[0]), nullptr},
+};
+DialogTemplateTable geometryPanelTemplateTable(geometryPanelTemplates, 2);
 
 const char* text(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
+void showEditedMemberDimensions();
 
 bool hasSecondaryMembers() {
     const SecondaryMembers& s = greenhouseFrames.secondary;
@@ -108,6 +134,119 @@ int16_t selectPurlin(Curve* curve) {
     return editedFrame;
 }
 
+double frameZ(int16_t i) { return greenhouseFrames.frameMembers[leftWallList][i]->endPoints[0]->coordinates[2]; }
+
+// The list of the selected purlin and its place in it.
+int16_t purlinList() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    switch (state.editedKind) {
+    case editedLeftWallPurlin: return leftWallList;
+    case editedRightWallPurlin: return f.rightWallList;
+    case editedLeftRoofPurlin: return leftRoofList;
+    case editedRightRoofPurlin: return f.rightRoofList;
+    case editedLeftUndergroundPurlin: return f.leftUndergroundList;
+    case editedRightUndergroundPurlin: return f.rightUndergroundList;
+    default: return -1;
+    }
+}
+
+const double* purlinAt(int16_t list, int16_t j) { return greenhouseFrames.longitudinalMembers[list][j]->endPoints[0]->coordinates; }
+
+int16_t editAxisOfMemberKind(int16_t kind) {
+    switch (kind) {
+    case editedFrame: return 2;
+    case editedLeftRoofPurlin:
+    case editedRightRoofPurlin: return 0;
+    default: return 1;
+    }
+}
+
+// The frames' z from the spacings: frame 0 at 0, each next one its spacing further.
+void placeFramesFromSpacings() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
+    double z = 0;
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        const double p[3] = {0, 0, z};
+        for (int16_t list : frameLists())
+            if (i < f.frameMemberCounts[list]) applyMemberPosition(f.frameMembers[list][i], p);
+        if ((size_t)i < gaps.size()) z += gaps[(size_t)i];
+    }
+}
+
+void closeGeometryPanel() {
+    if (!state.panel) return;
+    WindowRef p = state.panel;
+    state.panel = nullptr;
+    if (isWindow(p)) destroyWindow(p);
+}
+
+void showOutOfRange(bool shown) {
+    state.outOfRange = shown;
+    if (!state.panel) return;
+    if (shown) showDialogItem(state.panel, geometryPanelRange);
+    else hideDialogItem(state.panel, geometryPanelRange);
+}
+
+intptr_t geometryPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgCommand:
+        if ((int16_t)(word & 0xffff) == geometryPanelValue && (uint16_t)(word >> 16) == notifyEditChange && state.panel &&
+            !messageSuppressionFlag) {
+            double v = 0;
+            if (getDialogItemReal(state.panel, geometryPanelValue, &v)) applyTypedMemberPosition(v);
+        }
+        return 1;
+    case msgClose: closeGeometryPanel(); return 1;
+    default: return 0;
+    }
+}
+
+const char* frameUnitLabel() {
+    switch (houseSetup.lengthUnit) {
+    case 1: return "(cm)";
+    case 2: return "(mm)";
+    default: return "(m)";
+    }
+}
+
+void openGeometryPanel() {
+    closeGeometryPanel();
+    if (state.members.empty()) return;
+    const bool frame = state.editedKind == editedFrame;
+    state.panel = createDialogFromTemplate(frame ? frameGapPanelTemplate : purlinPositionPanelTemplate, programFrameWindow(),
+                                           geometryPanelProc);
+    if (!state.panel) return;
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    if (frame) {
+        setWindowTitle(state.panel, text("Rafter Interval", "서까래 간격"));
+        const std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
+        if (state.frame >= 0 && (size_t)state.frame < gaps.size()) setDialogItemReal(state.panel, geometryPanelValue, gaps[(size_t)state.frame]);
+    } else {
+        setWindowTitle(state.panel, text("Purlin Position", "도리 위치"));
+        setDialogItemText(state.panel, geometryPanelLabel, state.editedAxis == 0 ? "X = " : "Y = ");
+        setDialogItemReal(state.panel, geometryPanelValue, state.currentVector[state.editedAxis]);
+    }
+    setDialogItemText(state.panel, geometryPanelUnit, frameUnitLabel());
+    if (greenhouseKoreanTexts) setDialogItemText(state.panel, geometryPanelRange, "범위를 벗어났습니다");
+    messageSuppressionFlag = kept;
+    showOutOfRange(false);
+    const PixelPoint at = getCursorScreenPosition();
+    setWindowPosition(state.panel, at.x + 5, at.y + 5);
+    showWindow(state.panel, showNormal);
+}
+
+// The members' nodes, load sets and view after their curves moved, then the labels and the
+// highlight.
+void refreshAfterMemberEdit() {
+    refreshMembersAfterGeometryEdit();
+    modelFileState.modelModifiedFlag = 1;
+    showEditedMemberDimensions();
+    redrawSelectedCurvesHighlight(0);
+}
+
 void showEditedMemberDimensions() {
     if (state.members.empty()) return;
     const Curve* member = state.members.front();
@@ -134,51 +273,6 @@ void redrawEditSelection() {
     }
 }
 
-// Where the selection stands: a frame's z, a purlin's x and y.
-void memberPlace(const Curve* c, double out[3]) {
-    for (int k = 0; k < 3; ++k) out[k] = c->endPoints[0]->coordinates[k];
-}
-
-// The list holding the edited purlin and its place there; -1 when none.
-int16_t purlinList(const Curve* purlin, int16_t* index) {
-    const GreenhouseFrameLists& f = greenhouseFrames;
-    for (int16_t list = 0; list < f.memberListCount; ++list)
-        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j)
-            if (f.longitudinalMembers[list][j] == purlin) {
-                *index = j;
-                return list;
-            }
-    return -1;
-}
-
-// The purlin's place put on the frame-0 part that carries it: along the line of a side or
-// underground part, on the circle of a roof half.
-void snapPositionToFrameCurve(double v[3]) {
-    if (state.members.empty() || state.editedKind == editedFrame) return;
-    int16_t j = 0;
-    const int16_t list = purlinList(state.members.front(), &j);
-    if (list < 0 || greenhouseFrames.frameMemberCounts[list] < 1) return;
-    const Curve* part = greenhouseFrames.frameMembers[list][0];
-    const double *p0 = part->endPoints[0]->coordinates, *p1 = part->endPoints[1]->coordinates;
-    if (state.editedKind == editedLeftRoofPurlin || state.editedKind == editedRightRoofPurlin) {
-        const double* c = part->controlPoints[0];
-        const double r = part->geometryValues[curveFirstRadius], dx = v[0] - c[0];
-        v[1] = std::sqrt(std::fmax(0.0, r * r - dx * dx)) + c[1];
-    } else if (p1[1] != p0[1]) {
-        const double t = (v[1] - p0[1]) / (p1[1] - p0[1]);
-        v[0] = (1 - t) * p0[0] + t * p1[0];
-    }
-}
-
-void rebuildRafterIntervals() {
-    const GreenhouseFrameLists& f = greenhouseFrames;
-    std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
-    if (gaps.size() < (size_t)f.frameCount) gaps.resize((size_t)f.frameCount, greenhouseDefinition.rafterInterval);
-    for (int16_t i = 0; i + 1 < f.frameCount; ++i)
-        gaps[(size_t)i] = f.frameMembers[leftWallList][i + 1]->endPoints[0]->coordinates[2] -
-                          f.frameMembers[leftWallList][i]->endPoints[0]->coordinates[2];
-}
-
 }  // namespace
 
 GeometryEditState& geometryEditState() { return state; }
@@ -186,83 +280,18 @@ GeometryEditState& geometryEditState() { return state; }
 void startGeometryTool() {
     clearAllSelections();
     pickState.highlightKind = highlightCurves;
+    closeGeometryPanel();
     state.members.clear();
     state.frame = -1;
     state.labelCount = 0;
+    state.dragging = 0;
     state.minimumSpacing = 0.01 * greenhouseDefinition.rafterInterval;
 }
 
-int16_t editAxisOfMemberKind(int16_t kind) {
-    if (kind == editedFrame) return 2;
-    return kind == editedLeftRoofPurlin || kind == editedRightRoofPurlin ? 0 : 1;
-}
-
-double roundToDimensionStep(double value, bool fine) {
-    const int16_t unit = houseSetup.lengthUnit;
-    const double factor = (unit == 1 ? 10000.0 : unit == 2 ? 100000.0 : 100.0) * (fine ? 10 : 1);
-    long long n = (long long)(value * factor);
-    const long long r = n % 10;
-    if (r >= 5) n += 10 - r;
-    else n -= r;
-    return (double)n / factor;
-}
-
-bool isMemberPositionValid(const double v[3]) {
-    const GreenhouseFrameLists& f = greenhouseFrames;
-    const double m = state.minimumSpacing;
-    if (state.members.empty()) return false;
-    if (state.editedKind == editedFrame) {
-        const int16_t i = state.frame;
-        if (i < 1 || i >= f.frameCount) return false;
-        const double before = f.frameMembers[leftWallList][i - 1]->endPoints[0]->coordinates[2];
-        if (v[2] - before < m) return false;
-        return i + 1 >= f.frameCount || f.frameMembers[leftWallList][i + 1]->endPoints[0]->coordinates[2] - v[2] >= m;
-    }
-    int16_t j = 0;
-    const int16_t list = purlinList(state.members.front(), &j);
-    if (list < 0) return false;
-    if (state.editedKind == editedLeftUndergroundPurlin || state.editedKind == editedRightUndergroundPurlin) {
-        const Curve* part = f.frameMembers[f.leftUndergroundList][0];
-        return v[1] <= 0 && v[1] >= part->endPoints[1]->coordinates[1];
-    }
-    // Between the purlins beside it on its part, in the order they run there.
-    const int16_t axis = state.editedAxis;
-    const Curve* const* purlins = f.longitudinalMembers[list];
-    const int16_t count = f.longitudinalMemberCounts[list];
-    if (axis == 1 && j == 0 && v[1] < m) return false;
-    const double* lo = j > 0 ? purlins[j - 1]->endPoints[0]->coordinates : nullptr;
-    const double* hi = j + 1 < count ? purlins[j + 1]->endPoints[0]->coordinates : nullptr;
-    // Up a side part; toward the crest on a roof half: x grows on the left, falls on the right.
-    double way = axis == 1 || state.editedKind == editedLeftRoofPurlin ? 1.0 : -1.0;
-    if (lo && hi) way = hi[axis] >= lo[axis] ? 1.0 : -1.0;
-    if (lo && way * (v[axis] - lo[axis]) < m) return false;
-    if (hi && way * (hi[axis] - v[axis]) < m) return false;
-    return true;
-}
-
-void dragMemberStep(int32_t startX, int32_t startY, int32_t x, int32_t y, bool rounding) {
-    if (state.members.empty()) return;
-    const int16_t axis = state.editedAxis;
-    // One model unit along the axis as the view shows it.
-    double from[3] = {state.picked[0], state.picked[1], state.picked[2]}, to[3] = {from[0], from[1], from[2]};
-    to[axis] += 1.0;
-    double a0[3], a1[3];
-    projectPointToScreen(from, a0, 2);
-    projectPointToScreen(to, a1, 2);
-    const double ax = a1[0] - a0[0], ay = a1[1] - a0[1], length2 = ax * ax + ay * ay;
-    if (length2 < 9.0) return;
-    const double t = ((x - startX) * ax + (y - startY) * ay) / length2;
-    double v[3] = {state.current[0], state.current[1], state.current[2]};
-    v[axis] = state.picked[axis] + t;
-    if (rounding) v[axis] = roundToDimensionStep(v[axis], state.dragging != 0);
-    if (!isMemberPositionValid(v)) return;
-    snapPositionToFrameCurve(v);
-    for (int k = 0; k < 3; ++k) state.current[k] = v[k];
-    for (Curve* c : state.members) applyMemberPosition(c, v);
-    if (state.editedKind == editedFrame) rebuildRafterIntervals();
-    refreshMembersAfterGeometryEdit();
-    showEditedMemberDimensions();
-    redrawSelectedCurvesHighlight(0);
+void exitGeometryTool() {
+    closeGeometryPanel();
+    state.labelCount = 0;
+    state.dragging = 0;
 }
 
 void clearMemberEditSelection() {
@@ -285,7 +314,9 @@ int16_t selectMemberForEdit(Curve* curve) {
 
 void pressGeometryTool() {
     Curve* curve = pickCurveAtCursor();
+    const PixelPoint at = pickState.lastCursorPoint;
     closeGreenhouseToolPanel();
+    closeGeometryPanel();
     if (!curve) {
         state.frame = -1;
         clearMemberEditSelection();
@@ -293,36 +324,174 @@ void pressGeometryTool() {
         presentMainViewImage();
         return;
     }
-    // A press on the selection is the drag of what it holds, until the button is let go:
-    // fine steps while it moves, the coarse step where it ends.
+    // A press on the selection is the drag of what it holds, until the button comes up.
     if (!state.members.empty() && curve->selected) {
-        const PixelPoint start = pickState.lastCursorPoint;
-        PixelPoint last = start;
-        // From where the member now stands, which an earlier drag may have moved.
-        memberPlace(state.members.front(), state.picked);
-        for (int k = 0; k < 3; ++k) state.current[k] = state.picked[k];
         state.dragging = 1;
-        while (isPointerButtonDown()) {
-            const PixelPoint p = pollPointerInView();
-            if (p.x == last.x && p.y == last.y) continue;
-            last = p;
-            dragMemberStep(start.x, start.y, p.x, p.y, true);
-        }
-        state.dragging = 0;
-        if (last.x != start.x || last.y != start.y) dragMemberStep(start.x, start.y, last.x, last.y, true);
-        computeGreenhouseLoadSets();
+        state.dragMoved = 0;
+        state.dragStart[0] = state.dragLast[0] = at.x;
+        state.dragStart[1] = state.dragLast[1] = at.y;
+        for (int k = 0; k < 3; ++k) state.pickedVector[k] = state.currentVector[k];
+        showFourArrowCursor();
         return;
     }
     state.frame = -1;
+    // No labels of the last selection over the redraw of the new one.
+    state.labelCount = 0;
     state.editedKind = selectMemberForEdit(curve);
     state.editedAxis = editAxisOfMemberKind(state.editedKind);
     if (!state.members.empty()) {
-        memberPlace(state.members.front(), state.picked);
-        for (int k = 0; k < 3; ++k) state.current[k] = state.picked[k];
+        const double* p = state.members.front()->endPoints[0]->coordinates;
+        for (int k = 0; k < 3; ++k) state.pickedVector[k] = state.currentVector[k] = p[k];
     }
     state.labelCount = state.members.empty() ? 0
                        : state.editedKind == editedFrame
                            ? (int16_t)(greenhouseFrames.frameMemberCounts[leftWallList] - 1)
                            : 1;
     showEditedMemberDimensions();
+}
+
+void drawEditedMemberLabels() {
+    if (toolState[wordCurrentTool] != toolGreenhouseGeometry || state.members.empty() || state.labelCount == 0) return;
+    showEditedMemberDimensions();
+}
+
+bool isMemberDragActive() { return state.dragging != 0; }
+
+void moveMemberDrag(int32_t x, int32_t y) {
+    if (!state.dragging || (x == state.dragLast[0] && y == state.dragLast[1])) return;
+    state.dragLast[0] = x, state.dragLast[1] = y;
+    state.dragMoved = 1;
+    const int32_t p[2] = {x, y};
+    dragMemberStep(state.dragStart, p, true);
+    showFourArrowCursor();
+}
+
+void endMemberDrag(int32_t x, int32_t y) {
+    if (!state.dragging) return;
+    state.dragging = 0;
+    showArrowCursor();
+    const bool moved = state.dragMoved || x != state.dragStart[0] || y != state.dragStart[1];
+    if (!moved) {
+        // A click on the selection: its value panel.
+        openGeometryPanel();
+        return;
+    }
+    // The last step on the coarse steps, the button being up.
+    const int32_t p[2] = {x, y};
+    dragMemberStep(state.dragStart, p, true);
+}
+
+double roundToDimensionStep(double value, bool fine) {
+    const double metres = metresPerLengthUnit(houseSetup.lengthUnit);
+    const double step = (fine ? 0.01 : 0.1) / (metres > 0 ? metres : 1);
+    // Whole steps divide, fractions multiply by their inverse: 5.5 stays 5.5 exactly.
+    if (step >= 1) return std::round(value / step) * step;
+    const double per = std::round(1 / step);
+    return std::round(value * per) / per;
+}
+
+bool isMemberPositionValid(const double v[3]) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const double m = state.minimumSpacing;
+    if (state.editedKind == editedFrame) {
+        const int16_t i = state.frame;
+        if (i < 1 || i >= f.frameMemberCounts[leftWallList]) return false;
+        if (v[2] - frameZ((int16_t)(i - 1)) < m) return false;
+        return i + 1 >= f.frameMemberCounts[leftWallList] || frameZ((int16_t)(i + 1)) - v[2] >= m;
+    }
+    const int16_t list = purlinList();
+    if (list < 0 || state.members.empty()) return true;
+    const int16_t count = f.longitudinalMemberCounts[list];
+    const int16_t j = indexIn(f.longitudinalMembers[list], count, state.members.front());
+    if (j < 0) return false;
+    switch (state.editedKind) {
+    case editedLeftWallPurlin:
+    case editedRightWallPurlin:
+        if (v[1] - (j == 0 ? 0.0 : purlinAt(list, (int16_t)(j - 1))[1]) < m) return false;
+        return j + 1 < count && purlinAt(list, (int16_t)(j + 1))[1] - v[1] >= m;
+    case editedLeftRoofPurlin:
+        return j >= 1 && j + 1 < count && v[0] - purlinAt(list, (int16_t)(j - 1))[0] >= m &&
+               purlinAt(list, (int16_t)(j + 1))[0] - v[0] >= m;
+    case editedRightRoofPurlin:
+        return j >= 1 && j + 1 < count && purlinAt(list, (int16_t)(j - 1))[0] - v[0] >= m &&
+               v[0] - purlinAt(list, (int16_t)(j + 1))[0] >= m;
+    case editedLeftUndergroundPurlin:
+    case editedRightUndergroundPurlin: {
+        const Curve* part = f.leftUndergroundList >= 0 ? f.frameMembers[f.leftUndergroundList][0] : nullptr;
+        return v[1] <= 0 && (!part || v[1] >= part->endPoints[1]->coordinates[1]);
+    }
+    default: return true;
+    }
+}
+
+void snapPositionToFrameCurve(double v[3]) {
+    const int16_t list = purlinList();
+    if (list < 0 || greenhouseFrames.frameMemberCounts[list] < 1) return;
+    const Curve* part = greenhouseFrames.frameMembers[list][0];
+    if (state.editedKind == editedLeftRoofPurlin || state.editedKind == editedRightRoofPurlin) {
+        const double* c = part->controlPoints[0];
+        const double r = part->geometryValues[curveFirstRadius], dx = v[0] - c[0];
+        v[1] = std::sqrt(std::fmax(0.0, r * r - dx * dx)) + c[1];
+        return;
+    }
+    const double *p0 = part->endPoints[0]->coordinates, *p1 = part->endPoints[1]->coordinates;
+    if (p1[1] == p0[1]) return;
+    const double t = (v[1] - p0[1]) / (p1[1] - p0[1]);
+    v[0] = (1 - t) * p0[0] + t * p1[0];
+}
+
+void dragMemberStep(const int32_t start[2], const int32_t current[2], bool rounding) {
+    if (state.members.empty()) return;
+    const int16_t axis = state.editedAxis;
+    double base[3], tip[3];
+    for (int k = 0; k < 3; ++k) base[k] = tip[k] = state.pickedVector[k];
+    tip[axis] += 1;
+    int32_t a0[2], a1[2];
+    projectPointToWindow(base, a0);
+    projectPointToWindow(tip, a1);
+    const double ax = a1[0] - a0[0], ay = a1[1] - a0[1], length2 = ax * ax + ay * ay;
+    // An axis nearly along the line of sight.
+    if (length2 < 9.0) return;
+    const double t = ((current[0] - start[0]) * ax + (current[1] - start[1]) * ay) / length2;
+    double v[3] = {state.currentVector[0], state.currentVector[1], state.currentVector[2]};
+    v[axis] = state.pickedVector[axis] + t;
+    if (rounding) v[axis] = roundToDimensionStep(v[axis], state.dragging != 0);
+    if (!isMemberPositionValid(v)) return;
+    snapPositionToFrameCurve(v);
+    for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+    for (Curve* c : state.members) applyMemberPosition(c, v);
+    if (state.editedKind == editedFrame) {
+        std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
+        const int16_t i = state.frame, n = greenhouseFrames.frameMemberCounts[leftWallList];
+        if (i >= 1 && (size_t)i <= gaps.size()) gaps[(size_t)i - 1] = frameZ(i) - frameZ((int16_t)(i - 1));
+        if (i + 1 < n && (size_t)i < gaps.size()) gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
+    }
+    refreshAfterMemberEdit();
+}
+
+void applyTypedMemberPosition(double value) {
+    if (state.members.empty()) return;
+    if (state.editedKind != editedFrame) {
+        double v[3] = {state.currentVector[0], state.currentVector[1], state.currentVector[2]};
+        v[state.editedAxis] = value;
+        if (!isMemberPositionValid(v)) {
+            showOutOfRange(true);
+            return;
+        }
+        showOutOfRange(false);
+        snapPositionToFrameCurve(v);
+        for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+        for (Curve* c : state.members) applyMemberPosition(c, v);
+    } else if (state.frame >= 0) {
+        std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
+        if (!(value >= state.minimumSpacing) || (size_t)state.frame >= gaps.size()) {
+            showOutOfRange(true);
+            return;
+        }
+        showOutOfRange(false);
+        gaps[(size_t)state.frame] = value;
+        placeFramesFromSpacings();
+        state.currentVector[2] = frameZ(state.frame);
+    }
+    refreshAfterMemberEdit();
 }

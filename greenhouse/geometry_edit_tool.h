@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window_system.h"
+
 struct Curve;
 
 // 0 a frame; else the purlin's place: 6, 7 on the left or right wall, 8, 9 on the left or
@@ -18,28 +20,47 @@ struct GeometryEditState {
     int16_t editedKind;
     int16_t labelCount;            // the dimension labels shown: the frame gaps, 1 for a purlin
     int16_t editedAxis;            // 0 x, 1 y, 2 z
-    double picked[3], current[3];  // the member's place when picked, and as the drag puts it
+    // The member's position when picked and the one being built: a frame's z, a purlin's x, y.
+    double pickedVector[3], currentVector[3];
     double minimumSpacing;         // a hundredth of the rafter interval
-    uint8_t dragging;              // the button held in a drag
+    uint8_t dragging;              // the button is held on the selection
+    uint8_t dragMoved;             // the drag has left its press point
+    int32_t dragStart[2], dragLast[2];
+    bool outOfRange;               // the panel's "Out of range" is shown
+    WindowRef panel;               // the value panel, null when closed
 };
 GeometryEditState& geometryEditState();
 
 void startGeometryTool();
+void exitGeometryTool();
 // The press of the tool in a house of one span.
 void pressGeometryTool();
 // The selection rules: fills the selection and returns the edited kind (0 for a frame or a
 // refusal, when the selection stays empty).
 int16_t selectMemberForEdit(Curve* curve);
 void clearMemberEditSelection();
-// 2 (z) for a frame, 1 (y) for a side or underground purlin, 0 (x) for a roof purlin.
-int16_t editAxisOfMemberKind(int16_t kind);
-// The value on the dimension step: 0.1 m, 0.01 m when fine (cm and mm alike in their units).
+// The drag of the selection, from the view's mouse messages (view pixels): each move puts
+// the members where the pointer is along their axis on fine steps, the release on coarse
+// ones; each step refreshes the members' nodes and the load sets. A release where the
+// press was opens the value panel.
+// The edited member's dimension labels over the presented view while the tool holds a
+// selection: every presentation of the view image draws them again.
+void drawEditedMemberLabels();
+bool isMemberDragActive();
+void moveMemberDrag(int32_t x, int32_t y);
+void endMemberDrag(int32_t x, int32_t y);
+// One step of the drag from its press point to the pointer.
+void dragMemberStep(const int32_t start[2], const int32_t current[2], bool rounding);
+// A typed value of the panel: a purlin's coordinate along its axis, or the gap after the
+// selected frame. Out of range: the panel says so and nothing changes.
+void applyTypedMemberPosition(double value);
+// A coordinate on the tool's steps: 0.1 m, or 0.01 m fine, in the house's frame unit.
 double roundToDimensionStep(double value, bool fine);
 // The selected member at that place keeps a hundredth of the rafter interval from its
 // neighbours (a frame from the frames beside it, a purlin from the purlins beside it on its
 // part); an underground purlin stays between the ground and the part's lower end.
-bool isMemberPositionValid(const double position[3]);
-// One drag step from the press to the pointer (view pixels): the move along the edited
-// axis as the view shows it, rounded when asked, checked, put on the frame, given to the
-// selected members and the rafter intervals beside a frame, then the members refreshed.
-void dragMemberStep(int32_t startX, int32_t startY, int32_t x, int32_t y, bool rounding);
+bool isMemberPositionValid(const double v[3]);
+void snapPositionToFrameCurve(double v[3]);
+// The value panels of the tool: the gap after a frame, or a purlin's coordinate.
+constexpr uint16_t frameGapPanelTemplate = 7003, purlinPositionPanelTemplate = 7006;
+enum : int16_t { geometryPanelValue = 2, geometryPanelLabel = 3, geometryPanelUnit = 4, geometryPanelRange = 5 };

@@ -17,6 +17,7 @@
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/solid_ground_box.h"
+#include "greenhouse/working_section_sets.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 
@@ -244,40 +245,20 @@ void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points, MergedN
     meshMemberCurve(curve, nodes);
 }
 
+
 // n middle nodes between every two nodes: evenly along a line, at the curve's radius
 // along an arc.
 void insertMiddleNodes(Curve* curve, int16_t n, MergedNodeGrid& grid) {
     if (n < 1 || curve->nodeCount < 2) return;
-    const bool arc = curve->kind == curveAcuteArc;
-    if (!arc && curve->kind != curveStraightLine) return;
-    const double* c = curve->controlPoints[0];
-    const double r = curve->geometryValues[curveFirstRadius];
+    if (curve->kind != curveAcuteArc && curve->kind != curveStraightLine) return;
     std::vector<Node*> nodes;
     for (int16_t i = 0; i + 1 < curve->nodeCount; ++i) {
         const double* a = curve->nodes[i]->coordinates;
         const double* b = curve->nodes[i + 1]->coordinates;
         nodes.push_back(curve->nodes[i]);
-        double u[3], w[3], v[3];
-        double theta = 0;
-        if (arc) {
-            const double lu = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
-            const double lw = std::hypot(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
-            for (int k = 0; k < 3; ++k) u[k] = (a[k] - c[k]) / lu, w[k] = (b[k] - c[k]) / lw;
-            theta = std::acos(std::fmax(-1.0, std::fmin(1.0, u[0] * w[0] + u[1] * w[1] + u[2] * w[2])));
-            // v: in the plane, perpendicular to u, toward b.
-            double d = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-            for (int k = 0; k < 3; ++k) v[k] = w[k] - d * u[k];
-            const double lv = std::hypot(v[0], v[1], v[2]);
-            for (int k = 0; k < 3; ++k) v[k] /= lv;
-        }
         for (int16_t k = 1; k <= n; ++k) {
             double at[3];
-            if (arc) {
-                const double t = k * theta / (n + 1);
-                for (int j = 0; j < 3; ++j) at[j] = c[j] + r * (std::cos(t) * u[j] + std::sin(t) * v[j]);
-            } else {
-                for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
-            }
+            middleNodePlace(curve, a, b, k, n, at);
             nodes.push_back(grid.at(at));
         }
     }
@@ -340,6 +321,27 @@ void giveCurveSet(Curve* curve, PropertySet* set) {
 }
 
 }  // namespace
+
+void middleNodePlace(const Curve* curve, const double* a, const double* b, int16_t k, int16_t n, double at[3]) {
+    if (curve->kind != curveAcuteArc) {
+        for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
+        return;
+    }
+    const double* c = curve->controlPoints[0];
+    const double r = curve->geometryValues[curveFirstRadius];
+    double u[3], w[3], v[3];
+    const double lu = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
+    const double lw = std::hypot(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
+    for (int j = 0; j < 3; ++j) u[j] = (a[j] - c[j]) / lu, w[j] = (b[j] - c[j]) / lw;
+    const double d = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+    const double theta = std::acos(std::fmax(-1.0, std::fmin(1.0, d)));
+    // v: in the plane, perpendicular to u, toward b.
+    for (int j = 0; j < 3; ++j) v[j] = w[j] - d * u[j];
+    const double lv = std::hypot(v[0], v[1], v[2]);
+    for (int j = 0; j < 3; ++j) v[j] /= lv;
+    const double t = k * theta / (n + 1);
+    for (int j = 0; j < 3; ++j) at[j] = c[j] + r * (std::cos(t) * u[j] + std::sin(t) * v[j]);
+}
 
 int16_t greenhouseSpanCount() { return simpleArchHouse ? 1 : houseSetup.spanCount; }
 
@@ -1527,11 +1529,16 @@ void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromS
     }
 }
 
-void regenerateGreenhouseModel(int16_t mode) {
+namespace {
+
+// A new house (a new project, the project set up anew, a house read) starts with no member
+// sets of its own; the same house rebuilt keeps them.
+void regenerateHouse(int16_t mode, bool keepOwnSets) {
     // The members change under any results but those read with the house they belong to.
     if (mode != 3) markModelWithoutResults();
     if (!simpleArchHouse) mode = 0;
     const KeptHouseSets kept = keepHouseSets();
+    const KeptMemberSets ownSets = keepOwnSets ? keepMembersWorkingSets() : KeptMemberSets{};
     buildGreenhouseFrameGeometry();
     buildSecondaryMemberGeometry();
     showWindShieldWidths();
@@ -1549,6 +1556,8 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignMultiSpanTrussPropertySets();
     assignSolidGroundPropertySet();
     assignSecondaryMemberSections();
+    // The members the section tool gave sets of their own keep them.
+    restoreMembersWorkingSets(ownSets);
     generateMemberClamps();
     applyGreenhouseSupports();
     numberRaftersAndPurlins();
@@ -1560,12 +1569,16 @@ void regenerateGreenhouseModel(int16_t mode) {
     redrawGraphicView(-1, true, true);
 }
 
+}  // namespace
+
+void regenerateGreenhouseModel(int16_t mode) { regenerateHouse(mode, true); }
+
 void resetGreenhouseModel(int16_t mode) {
     // No frame is drawn over the bar while its lists and the house are remade.
     BarHoverFramesHeld held;
     refillDefinitionBarLists();
     toolState[wordGreenhouseViewState] = houseViewAfterReset;
-    regenerateGreenhouseModel(mode);
+    regenerateHouse(mode, false);
     // The new members are all shown, and the View menu and its Hide items follow them.
     resetGreenhouseViewMenu();
     if (mode != 3) {

@@ -215,6 +215,9 @@ void meshMembersAtTheirEnds(const std::vector<Curve*>& members);
 void joinMemberToCurve(Curve* target, Curve* member, int16_t nodeIndex, int16_t axis);
 void replaceMemberNode(Curve* member, int16_t nodeIndex, Node* node);
 void insertMemberMiddleNodes(Curve* curve, int16_t count);
+// The k-th of n places evenly between a and b: along a line, or at the curve's radius along
+// an arc (angle steps about its centre).
+void middleNodePlace(const Curve* curve, const double* a, const double* b, int16_t k, int16_t n, double at[3]);
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
 // The entrance, bracer and column members get their sets (ties "PortalH", risers "PortalV",
@@ -233,6 +236,7 @@ void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, 
 // sets' and the definition's, but for its rafter and purlin sections.
 void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
 // Modes: 0 to 2 a full rebuild, 3 the new-model path, 4 for analysis only (no redraw).
+// The house made anew from its definition; members with sets of their own keep them.
 void regenerateGreenhouseModel(int16_t mode);
 // The view fitted to the house, unless mode is 3, and the model regenerated in that mode.
 void resetGreenhouseModel(int16_t mode);

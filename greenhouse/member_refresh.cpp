@@ -34,37 +34,10 @@ void setNode(Node* node, const double* at) {
 // the curve's radius about its centre, at equal angles.
 void repositionMiddleNodes(Curve* curve, int16_t n) {
     if (n < 1 || curve->nodeCount < 2) return;
-    const bool arc = curve->kind == curveAcuteArc;
-    const double* c = curve->controlPoints[0];
-    const double r = curve->geometryValues[curveFirstRadius];
     for (int32_t i = 0; i + n + 1 < curve->nodeCount; i += n + 1) {
         const double* a = curve->nodes[i]->coordinates;
         const double* b = curve->nodes[i + n + 1]->coordinates;
-        if (!arc) {
-            for (int16_t k = 1; k <= n; ++k) {
-                const double t = (double)k / (n + 1);
-                const double p[3] = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
-                setNode(curve->nodes[i + k], p);
-            }
-            continue;
-        }
-        double u[3], w[3];
-        const double lu = std::hypot(a[0] - c[0], a[1] - c[1], a[2] - c[2]);
-        const double lw = std::hypot(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
-        if (lu <= 0 || lw <= 0) continue;
-        for (int k = 0; k < 3; ++k) u[k] = (a[k] - c[k]) / lu, w[k] = (b[k] - c[k]) / lw;
-        const double theta = std::acos(std::fmax(-1.0, std::fmin(1.0, u[0] * w[0] + u[1] * w[1] + u[2] * w[2])));
-        // v: in the plane, square to u, toward b.
-        double v[3] = {w[0] - std::cos(theta) * u[0], w[1] - std::cos(theta) * u[1], w[2] - std::cos(theta) * u[2]};
-        const double lv = std::hypot(v[0], v[1], v[2]);
-        if (lv <= 0) continue;
-        for (double& e : v) e /= lv;
-        for (int16_t k = 1; k <= n; ++k) {
-            const double phi = k * theta / (n + 1);
-            double p[3];
-            for (int q = 0; q < 3; ++q) p[q] = c[q] + r * (std::cos(phi) * u[q] + std::sin(phi) * v[q]);
-            setNode(curve->nodes[i + k], p);
-        }
+        for (int16_t k = 1; k <= n; ++k) middleNodePlace(curve, a, b, k, n, curve->nodes[i + k]->coordinates);
     }
 }
 

@@ -613,6 +613,7 @@ void startGreenhouseEditTool(int16_t tool) {
 }
 
 void leaveGreenhouseEditTool(int16_t tool) {
+    if (tool == toolGreenhouseGeometry) exitGeometryTool();
     if (tool == toolGreenhouseSections) selectionState.continuationSwitch = 0;
 }
 

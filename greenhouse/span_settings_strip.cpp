@@ -581,6 +581,11 @@ void hoverMultiSpanBar(PixelPoint screenPoint) {
     stripPointerMoved(screenPoint.x, screenPoint.y);
 }
 
+void leaveMultiSpanBar() {
+    stripState.lastHoverPoint = PixelPoint{-10000, -10000};
+    if (stripState.framedRect >= 0 || stripState.shieldFramed) frameMultiSpanBarItem(nullptr);
+}
+
 SpanSettingsStripState& spanSettingsStripState() { return stripState; }
 
 PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& width) {

@@ -76,6 +76,8 @@ PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& specifie
 // The pointer over the bar or one of its items (screen pixels), from the pointer's polling;
 // the colour swatches tell the bar of the pointer themselves.
 void hoverMultiSpanBar(PixelPoint screenPoint);
+// The pointer off the bar: its item frame taken off (the annotation is the caller's).
+void leaveMultiSpanBar();
 // The frame around the item on (a null rectangle removes it, the bar repainted).
 void frameMultiSpanBarItem(const PixelRect* rect);
 // The outline around the colour swatch of the index (0 for item 165 on) on the bar, the

@@ -4,6 +4,7 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 
 #include "attributes/records/attribute_set_tables.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -76,7 +79,53 @@ void dropUnusedWorkingSets() {
     if (!currentPropertySet && a.propertySetCount > 0) currentPropertySet = a.propertySetTable[0];
 }
 
+using MemberPlaceKey = std::tuple<int16_t, int16_t, uint8_t, uint8_t, int16_t>;
+
+MemberPlaceKey memberPlaceKey(const Curve* c) {
+    const GreenhouseMemberPlace place = greenhouseMemberPlace(c);
+    return {greenhouseMemberType(c), greenhouseRowIndex(c), place.spanNumber, place.sideNumber, place.indexInList};
+}
+
+// Every generated member curve in table order with its place and its count among the
+// earlier curves of that place.
+template <typename Visit> void forEachMemberPlace(Visit visit) {
+    std::map<MemberPlaceKey, int32_t> seen;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (greenhouseMemberType(c) < 0) continue;
+        const MemberPlaceKey key = memberPlaceKey(c);
+        visit(c, key, seen[key]++);
+    }
+}
+
 }  // namespace
+
+KeptMemberSets keepMembersWorkingSets() {
+    KeptMemberSets kept;
+    forEachMemberPlace([&](Curve* c, const MemberPlaceKey& key, int32_t occurrence) {
+        PropertySet* set = firstSetOf(c);
+        if (!set || !isWorkingSectionSet(set)) return;
+        const auto& [type, row, span, side, level] = key;
+        kept.entries.push_back({type, row, span, side, level, occurrence, indexOfPropertySet(set)});
+    });
+    return kept;
+}
+
+void restoreMembersWorkingSets(const KeptMemberSets& kept) {
+    if (kept.entries.empty()) return;
+    std::map<std::pair<MemberPlaceKey, int32_t>, int16_t> sets;
+    for (const KeptMemberSets::Entry& e : kept.entries)
+        sets[{{e.memberType, e.rowIndex, e.spanNumber, e.sideNumber, e.indexInList}, e.occurrence}] = e.setIndex;
+    const AttributeSetTables& a = attributeSetTables;
+    forEachMemberPlace([&](Curve* c, const MemberPlaceKey& key, int32_t occurrence) {
+        const auto at = sets.find({key, occurrence});
+        if (at == sets.end() || at->second >= a.propertySetCount) return;
+        PropertySet* set = a.propertySetTable[at->second];
+        if (!isWorkingSectionSet(set)) return;
+        for (int32_t k = 0; k < c->lineElementCount; ++k)
+            if (c->lineElements[k]) c->lineElements[k]->propertySet = set;
+    });
+}
 
 PropertySet* findOrCreateWorkingSectionSet(const std::vector<Curve*>& curves) {
     const PropertySet* source = nullptr;

@@ -3,10 +3,29 @@
 // and the clean-up of the table when the tool's panel closes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct Curve;
 struct PropertySet;
+
+// The members carrying a working set when the house is made anew: each by its place in the
+// house (member type, frame, span, side, level, and which of the curves at that place it
+// is) with the set's position in the table, which the rebuild keeps.
+struct KeptMemberSets {
+    struct Entry {
+        int16_t memberType, rowIndex;
+        uint8_t spanNumber, sideNumber;
+        int16_t indexInList;
+        int32_t occurrence;
+        int16_t setIndex;
+    };
+    std::vector<Entry> entries;
+};
+KeptMemberSets keepMembersWorkingSets();
+// After the member kinds were given out: the members at the kept places get their working
+// sets again; a place the new house does not have, or a set no longer there, is passed over.
+void restoreMembersWorkingSets(const KeptMemberSets& kept);
 
 // The set the section tool edits for the curves: a working set that only they carry is
 // taken as it is; otherwise a new one, a copy of the last of their sets, is appended (so an

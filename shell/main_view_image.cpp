@@ -14,6 +14,7 @@
 #include "graphics/views/view_projection.h"
 #include "greenhouse/bar_hover_annotations.h"
 #include "greenhouse/clamp_symbols.h"
+#include "greenhouse/geometry_edit_tool.h"
 #include "greenhouse/greenhouse_view_extents.h"
 #include "greenhouse/view_hint.h"
 #include "model/model_records.h"
@@ -74,6 +75,7 @@ bool presentCanvasInMainView() {
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     drawHoveredBarAnnotation();
+    drawEditedMemberLabels();
     return allocated;
 }
 

@@ -373,6 +373,12 @@ void trackPointerHover(PixelPoint screenPoint) {
     // window, a tool panel, a result window) hides what lies beneath: no tip mark is
     // set, so the view's marks go below.
     WindowRef under = windowUnderPoint(screenPoint);
+    // Off the bars both by the display and by the window of the last mouse message: a bar
+    // hears no move once the pointer has left it.
+    PixelPoint messagedAt;
+    const WindowRef messaged = getQueuePointer(&messagedAt);
+    auto onBars = [](WindowRef w) { return isWithin(w, definitionBar) || isWithin(w, multiSpanBar); };
+    if (!onBars(under) && !onBars(messaged)) leaveDefinitionBars();
     if (currentViewWindow && (!under || under == currentViewWindow)) {
         if (mohrCircleWindow) hideMohrHoverTip();
         if (yieldSurfaceWindow) hideYieldSurfaceProbeTip();

@@ -9,6 +9,7 @@
 #include "teaching/system_equations.h"
 #include "teaching/shape_function_view.h"
 
+#include "greenhouse/geometry_edit_tool.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
@@ -420,6 +421,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng), (word & mouseKeyShift) != 0);
             return 0;
         }
+        if (isMemberDragActive()) {
+            moveMemberDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         if (shapeFunctionView && window == currentViewWindow) trackProbeOverSurfaces(lowWordSigned(lng), highWordSigned(lng));
         if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
@@ -486,6 +491,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         }
         if (message == msgLeftButtonUp && isShapeNodeDragActive()) {
             endShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (message == msgLeftButtonUp && isMemberDragActive()) {
+            endMemberDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
         if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));

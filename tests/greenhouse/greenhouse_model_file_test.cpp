@@ -17,6 +17,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
+#include "geometry/curve_display_points.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -43,6 +44,7 @@
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/geometry_edit_tool.h"
 #include "geometry/curve_display_points.h"
+#include "greenhouse/bar_hover_annotations.h"
 #include "graphics/views/selection_tools.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
@@ -58,6 +60,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
@@ -785,14 +788,47 @@ void setUpThreeSpans(uint8_t automaticShield) {
     for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
 }
 
-// A point of the view where the picker takes the curve: the middles of its line elements
-// on the picture of the last redraw tried in turn.
+// The house fitted, zoomed out a step and moved right, as the user would, clear of the bar
+// over the view's top left: members under it cannot be clicked.
+void fitViewToBarsSide() {
+    fitViewToModel();
+    ViewState.zoom *= zoomOutStep;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    double low[2], high[2];
+    computeProjectedModelBounds(low, high);
+    PixelRect bar{}, view{};
+    getWindowRect(definitionBar, &bar);
+    getClientRect(currentViewWindow, &view);
+    PixelPoint barCorner = {bar.right, bar.top};
+    screenToClientPoint(currentViewWindow, &barCorner);
+    ViewState.panOffset[0] += barCorner.x + 20 - low[0];
+    ViewState.panOffset[1] += (view.top + view.bottom) / 2.0 - (low[1] + high[1]) / 2;
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, true);
+}
+
+// Whether the view is what the user sees at its pixel: the bars float over its top left.
+// Their own rectangles, not the display's stack, which holds other programs' windows.
+bool viewShowsPoint(PixelPoint p) {
+    clientToScreenPoint(currentViewWindow, &p);
+    for (WindowRef w : {definitionBar, multiSpanBar, definitionBarState().toolStrip}) {
+        PixelRect r{};
+        if (!w || !isWindowVisible(w)) continue;
+        getWindowRect(w, &r);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return false;
+    }
+    return true;
+}
+
+// A point of the view where the picker takes the curve and no bar covers it: the middles
+// of its line elements on the picture of the last redraw tried in turn.
 bool pointPickingCurve(Curve* curve, PixelPoint* point, int32_t fromElement = 0) {
     for (int32_t k = fromElement; k < curve->lineElementCount; ++k) {
         const Element* e = curve->lineElements[k];
         const PixelPoint middle = {(int32_t)((e->nodes[0]->screenCoordinates[0] + e->nodes[1]->screenCoordinates[0]) / 2),
                                    (int32_t)((e->nodes[0]->screenCoordinates[1] + e->nodes[1]->screenCoordinates[1]) / 2)};
-        if (pickCurveAtPoint(middle) == curve) {
+        if (viewShowsPoint(middle) && pickCurveAtPoint(middle) == curve) {
             *point = middle;
             return true;
         }
@@ -847,6 +883,43 @@ int32_t clampSymbolPixels() {
         for (int32_t y = at[1] - 6; y <= at[1] + 6; ++y)
             for (int32_t x = at[0] - 6; x <= at[0] + 6; ++x) count += getPixelColor(dc, x, y) == olive;
     }
+    releaseDc(dc);
+    return count;
+}
+
+// Pixels in the red pen around the middles of the frames' line elements, where the rafter
+// count's annotation draws the rafters.
+int32_t redPixelsOnRafters() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    if (!dc) return 0;
+    const ColorRef red = stockPenColor(penRed1);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    int32_t count = 0;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i)
+            for (int32_t k = 0; k < f.frameMembers[list][i]->lineElementCount; ++k) {
+                const Element* e = f.frameMembers[list][i]->lineElements[k];
+                double middle[3];
+                for (int j = 0; j < 3; ++j) middle[j] = (e->nodes[0]->coordinates[j] + e->nodes[1]->coordinates[j]) / 2;
+                int32_t at[2];
+                projectPointToWindow(middle, at);
+                for (int32_t y = at[1] - 1; y <= at[1] + 1; ++y)
+                    for (int32_t x = at[0] - 1; x <= at[0] + 1; ++x) count += getPixelColor(dc, x, y) == red;
+            }
+    releaseDc(dc);
+    return count;
+}
+
+// Pixels of the red pen over the whole view, every second one each way.
+int32_t redPixelsInView() {
+    PixelRect r{};
+    getClientRect(currentViewWindow, &r);
+    DcRef dc = getWindowDc(currentViewWindow);
+    if (!dc) return 0;
+    const ColorRef red = stockPenColor(penRed1);
+    int32_t count = 0;
+    for (int32_t y = r.top; y < r.bottom; y += 2)
+        for (int32_t x = r.left; x < r.right; x += 2) count += getPixelColor(dc, x, y) == red;
     releaseDc(dc);
     return count;
 }
@@ -1083,9 +1156,7 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(pumpUntil([] { return greenhouseFramesInModel() && greenhouseFrames.frameCount > 0; }, 5000));
     // The house of spans opens with the view where it was: the test fits it, as the user
     // pans and zooms, so that the members lie in the picture.
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    fitViewToBarsSide();
     pumpFor(100);
     PickedMemberPanels& p = pickedMemberPanels();
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -1234,9 +1305,7 @@ void openTurnedDefaultHouse(const TestFolder& dir) {
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
     makeRotationFromAngles(angles, ViewState.orientation);
     updateScaledViewMatrix();
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    fitViewToBarsSide();
     pumpFor(100);
     ASSERT_GE(greenhouseFrames.frameCount, 5);
 }
@@ -1362,6 +1431,108 @@ TEST_F(GreenhouseStartup, TheSectionToolGivesThePickedRafterASetOfItsOwn) {
     saveScreenshot(currentViewWindow, "greenhouse-section-tool-two-rafters-one-set");
 }
 
+// A rafter given a pipe of its own by the section tool keeps it when the house is made anew
+// from the definition bar: a new base width (the same frames) and a new rafter count
+// (more frames). The other rafters, the new ones among them, stay "Rafter".
+TEST_F(GreenhouseStartup, ARaftersOwnSetOutlivesTheRebuildsOfTheDefinitionBar) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    PickedMemberPanels& p = pickedMemberPanels();
+    const SectionSpec defined = def().rafterSection;
+    const int16_t fixedCount = attributeSetTables.propertySetCount;
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    static Curve* watched;
+    static PropertySet* rafterKind;
+    watched = f.frameMembers[leftRoofList][2];
+    rafterKind = memberKindSets[rafterSetEntry];
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    int16_t pick = 0;
+    while (pick < mainFrameSectionChoiceCount && mainFrameSectionChoices[pick].dimensions[0] == defined.dimensions[0]) ++pick;
+    ASSERT_LT(pick, mainFrameSectionChoiceCount);
+    const SectionSpec& row = mainFrameSectionChoices[pick];
+    char label[64];
+    std::snprintf(label, sizeof label, "%g x %g", row.dimensions[0], row.dimensions[2]);
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, label));
+    ASSERT_TRUE(pumpUntil([] { return watched->lineElements[0]->propertySet != rafterKind; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel == nullptr; }, 5000));
+    ASSERT_EQ(attributeSetTables.propertySetCount, fixedCount + 1);
+
+    auto expectOwnSetOnFrameTwoOnly = [&](const char* after) {
+        PropertySet* own = attributeSetTables.propertySetTable[fixedCount];
+        EXPECT_EQ(own->sectionValues[0], row.dimensions[0]) << after;
+        EXPECT_EQ(own->sectionValues[2], row.dimensions[2]) << after;
+        for (int16_t frame = 0; frame < f.frameCount; ++frame)
+            for (Curve* c : rafterOf(frame))
+                for (int32_t k = 0; k < c->lineElementCount; ++k)
+                    ASSERT_EQ(c->lineElements[k]->propertySet, frame == 2 ? own : memberKindSets[rafterSetEntry])
+                        << after << ": frame " << frame;
+        EXPECT_EQ(memberKindSets[rafterSetEntry]->sectionValues[0], defined.dimensions[0]) << after;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("before"));
+    const int16_t frames = f.frameCount;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return def().baseWidth == 7.0; }, 5000));
+    pumpFor(50);
+    EXPECT_NEAR(f.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12) << "the house was rebuilt";
+    ASSERT_EQ(f.frameCount, frames);
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("a new base width"));
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", frames + 2);
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barRafterCountItem, count));
+    static int16_t wanted;
+    wanted = (int16_t)(frames + 2);
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.frameCount == wanted; }, 5000));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(expectOwnSetOnFrameTwoOnly("two rafters more"));
+    saveScreenshot(currentViewWindow, "greenhouse-own-set-after-rebuild");
+}
+
+// The pointer resting on "Rafter Count" draws every rafter red; leaving the bar for the
+// view, with no move over the bar's face between, takes them off and frees the bar's frame:
+// the view is back pixel for pixel.
+TEST_F(GreenhouseStartup, LeavingTheBarForTheViewTakesTheHoveredItemsAnnotationOff) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    presentMainViewImage();
+    pumpFor(50);
+    auto grab = [] {
+        PixelRect r{};
+        getClientRect(currentViewWindow, &r);
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = r.top; dc && y < r.bottom; y += 2)
+            for (int32_t x = r.left; x < r.right; x += 2) pixels.push_back(getPixelColor(dc, x, y));
+        if (dc) releaseDc(dc);
+        return pixels;
+    };
+    const std::vector<ColorRef> plain = grab();
+    ASSERT_EQ(redPixelsOnRafters(), 0);
+    PixelRect list;
+    getDialogItemClientRect(definitionBar, barRafterCountList, &list);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, (list.left + list.right) / 2, (list.top + list.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == barHoverRafterCount; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return redPixelsOnRafters() > 0; }, 5000));
+    EXPECT_GE(definitionBarState().framedGroup, 0);
+    saveScreenshot(currentViewWindow, "greenhouse-rafter-count-hovered");
+    // A spot of the view right of the bar, below the house.
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    PixelPoint off = {view.right - 20, view.bottom - 20};
+    ASSERT_TRUE(viewShowsPoint(off));
+    ASSERT_EQ(pickCurveAtPoint(off), nullptr);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, off.x, off.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredBarItem() == 0; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(definitionBarState().framedGroup, -1);
+    EXPECT_EQ(redPixelsOnRafters(), 0);
+    EXPECT_TRUE(grab() == plain) << "the view as before the hover";
+    saveScreenshot(currentViewWindow, "greenhouse-rafter-count-left");
+}
+
 // Selecting without confirming: Shift adds a rafter whole and takes it off whole again, and
 // opens nothing. The joint tool takes no rafter.
 TEST_F(GreenhouseStartup, TheMemberToolsSelectByShiftClickAndTheJointToolOnlyPurlins) {
@@ -1419,6 +1590,7 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     }
     static Curve* watched;
     watched = f.frameMembers[leftRoofList][2];
+    EXPECT_EQ(redPixelsInView(), 0);
     ASSERT_TRUE(clickMember(watched));
     ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
     pumpFor(100);
@@ -1428,6 +1600,11 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(now, frame);
     EXPECT_EQ(geometryEditState().frame, 2);
     EXPECT_EQ(geometryEditState().labelCount, f.frameCount - 1);
+    // The frame gaps' dimensions in red, drawn again over a redraw of the view.
+    ASSERT_TRUE(pumpUntil([] { return redPixelsInView() > 0; }, 5000));
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    EXPECT_GT(redPixelsInView(), 0) << "the labels outlive a redraw";
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-selected");
 
     Curve* purlin = nullptr;
@@ -1444,20 +1621,39 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(selectedCurves(), std::vector<Curve*>{purlin});
     EXPECT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
     EXPECT_EQ(geometryEditState().labelCount, 1);
+    // Only the purlin is highlighted: no bar item is hovered and the rafters are not drawn
+    // red (its own dimension label may cross one or two of them).
+    pumpFor(100);
+    EXPECT_EQ(hoveredBarItem(), 0);
+    EXPECT_LT(redPixelsOnRafters(), 20);
+    EXPECT_GT(redPixelsInView(), 0) << "the purlin's label";
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-selected");
     // A press on nothing empties the selection.
     ASSERT_TRUE(simulateClick(currentViewWindow, 3, 3));
     ASSERT_TRUE(pumpUntil([] { return selectedCurves().empty(); }, 5000));
     EXPECT_EQ(refusals(), expected);
+    pumpFor(50);
+    EXPECT_EQ(redPixelsInView(), 0) << "no labels without a selection";
 }
 
-// The geometry tool's drag of frame 5 of the default house (frames 1 m apart, one middle
-// node on each purlin between frames) along the house by 0.32 m as the view shows it:
-// released, the frame stands on the 0.1 m step at z = 5.3, the gaps beside it 1.3 and 0.7;
-// the members follow with every node and element object kept: each node of the frame at
-// z = 5.3, the roof halves' middle nodes still on their arcs, each purlin's middle node
-// half way between its frames (z = 4.65 and 5.65), the other frames where they were.
-TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithIt) {
+// The pixel step of a model displacement seen from a model point.
+PixelPoint pixelsOf(const double* from, const double by[3]) {
+    const double to[3] = {from[0] + by[0], from[1] + by[1], from[2] + by[2]};
+    int32_t a[2], b[2];
+    projectPointToWindow(from, a);
+    projectPointToWindow(to, b);
+    return {b[0] - a[0], b[1] - a[1]};
+}
+
+// Frame 5 of the default house (frames 1 m apart, one middle node on each purlin between
+// frames) dragged by the mouse 0.53 m along the house: while it moves it follows on fine
+// steps; released, it stands on the 0.1 m step at z = 5.5, the gaps around it 1.5 and 0.5,
+// the others 1.0. The members follow with every node and element object kept: each node of
+// the frame at z = 5.5, the roof halves' nodes still on their arcs, each purlin crossing the
+// frame at one of its nodes and its middle nodes half way between frames (z = 4.75, 5.75),
+// the other frames where they were; the tributary widths of frames 4, 5, 6 are
+// (g before + g after) / 2 = 1.25, 1.0 and 0.75.
+TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithItOntoTenthMetreSteps) {
     ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
     const int16_t keptPurlinNodes = middleNodesOnPurlin;
     middleNodesOnPurlin = 1;
@@ -1466,7 +1662,7 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithIt) {
     pumpFor(100);
     const GreenhouseFrameLists& f = greenhouseFrames;
     ASSERT_GE(f.frameCount, 8);
-    ASSERT_NEAR(greenhouseDefinition.rafterInterval, 1.0, 1e-12);
+    ASSERT_EQ(def().rafterInterval, 1.0);
     ASSERT_TRUE(clickStripButton(barGeometryToolButton));
     ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
     static Curve* watched;
@@ -1474,41 +1670,47 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithIt) {
     PixelPoint at;
     ASSERT_TRUE(pointPickingCurve(watched, &at));
     ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
-    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
-    ASSERT_EQ(geometryEditState().frame, 5);
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
     // The drag starts on the member away from the click, which a press there would double.
     ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
     const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount;
     std::vector<std::vector<Node*>> before;
     for (const Curve* c : rafterOf(5)) before.emplace_back(c->nodes, c->nodes + c->nodeCount);
-    // One model unit along z on the screen, from the picked point.
-    const double* p = watched->endPoints[0]->coordinates;
-    const double q[3] = {p[0], p[1], p[2] + 1};
-    double a[3], b[3];
-    projectPointToScreen(p, a, 2);
-    projectPointToScreen(q, b, 2);
-    const double t = 0.32;
-    const PixelPoint end = {at.x + (int32_t)std::lround(t * (b[0] - a[0])), at.y + (int32_t)std::lround(t * (b[1] - a[1]))};
-    const PixelPoint middle = {(at.x + end.x) / 2, (at.y + end.y) / 2};
-    dragInView({at, middle, end});
-    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[2] - 5.3) < 1e-12; }, 5000))
+
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0) << "the axis is seen well enough to drag along";
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x / 2, at.y + step.y / 2, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().currentVector[2] > 5.1; }, 5000));
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragging");
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[2] - 5.5) < 1e-12; }, 5000))
         << watched->endPoints[0]->coordinates[2];
-    pumpFor(100);
+    pumpFor(50);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragged");
-    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.nodeCount, nodes) << "no node made or lost";
     EXPECT_EQ(modelTables.elementCount, elements);
-    EXPECT_NEAR(greenhouseDefinition.rafterIntervals[4], 1.3, 1e-12);
-    EXPECT_NEAR(greenhouseDefinition.rafterIntervals[5], 0.7, 1e-12);
+    EXPECT_NEAR(def().rafterIntervals[4], 1.5, 1e-12);
+    EXPECT_NEAR(def().rafterIntervals[5], 0.5, 1e-12);
+    EXPECT_NEAR(def().rafterIntervals[3], 1.0, 1e-12) << "the other gaps stay";
     const std::vector<Curve*> frame = rafterOf(5);
+    std::vector<Node*> frameNodes;
     for (size_t k = 0; k < frame.size(); ++k) {
         const Curve* c = frame[k];
-        ASSERT_EQ(std::vector<Node*>(c->nodes, c->nodes + c->nodeCount), before[k]) << "piece " << k;
-        for (int16_t n = 0; n < c->nodeCount; ++n) EXPECT_DOUBLE_EQ(c->nodes[n]->coordinates[2], 5.3) << k << " " << n;
+        ASSERT_EQ(std::vector<Node*>(c->nodes, c->nodes + c->nodeCount), before[k]) << "the same node objects, piece " << k;
+        frameNodes.insert(frameNodes.end(), c->nodes, c->nodes + c->nodeCount);
+        for (int16_t n = 0; n < c->nodeCount; ++n) EXPECT_DOUBLE_EQ(c->nodes[n]->coordinates[2], 5.5) << k << " " << n;
+        EXPECT_NEAR(c->endPoints[0]->coordinates[2], 5.5, 1e-12);
+        EXPECT_NEAR(c->endPoints[1]->coordinates[2], 5.5, 1e-12);
     }
     for (int16_t list : {leftRoofList, f.rightRoofList}) {
         const Curve* arc = f.frameMembers[list][5];
         const double* c = arc->controlPoints[0];
-        EXPECT_DOUBLE_EQ(c[2], 5.3);
+        EXPECT_DOUBLE_EQ(c[2], 5.5);
         for (int16_t n = 0; n < arc->nodeCount; ++n) {
             const double* x = arc->nodes[n]->coordinates;
             EXPECT_NEAR(std::hypot(x[0] - c[0], x[1] - c[1]), arc->geometryValues[curveFirstRadius], 1e-9) << n;
@@ -1520,20 +1722,180 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithIt) {
         for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
             const Curve* purlin = f.longitudinalMembers[list][j];
             ASSERT_EQ(purlin->nodeCount, 2 * f.frameCount - 1);
-            EXPECT_DOUBLE_EQ(purlin->nodes[10]->coordinates[2], 5.3);
-            EXPECT_NEAR(purlin->nodes[9]->coordinates[2], 4.65, 1e-12);
-            EXPECT_NEAR(purlin->nodes[11]->coordinates[2], 5.65, 1e-12);
+            EXPECT_NE(std::find(frameNodes.begin(), frameNodes.end(), purlin->nodes[10]), frameNodes.end())
+                << "the purlin crosses the frame at one of its nodes";
+            EXPECT_DOUBLE_EQ(purlin->nodes[10]->coordinates[2], 5.5);
+            EXPECT_NEAR(purlin->nodes[9]->coordinates[2], 4.75, 1e-12);
+            EXPECT_NEAR(purlin->nodes[11]->coordinates[2], 5.75, 1e-12);
         }
+    GreenhouseFrameGroups groups{};
+    std::vector<int16_t> group((size_t)f.frameCount);
+    ASSERT_TRUE(groupGreenhouseFrames(&groups, group.data(), f.frameCount));
+    EXPECT_NEAR(groups.widths[group[4]], 1.25, 1e-12);
+    EXPECT_NEAR(groups.widths[group[5]], 1.0, 1e-12);
+    EXPECT_NEAR(groups.widths[group[6]], 0.75, 1e-12);
     middleNodesOnPurlin = keptPurlinNodes;
+}
+
+// A click on the selected member opens its value panel. The gap after frame 5 typed as
+// 1.2 puts frame 6 at 6.2 and the last frame at 10.2; 0.001, under a hundredth of the
+// interval, shows "Out of range" and changes nothing. A roof purlin's x typed as -2 puts
+// it on the roof arc, 3 from its centre; 5, past the crest, is out of range.
+TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOutOfRange) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.frameMembers[leftRoofList][5], &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    WindowRef panel = geometryEditState().panel;
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.001"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_EQ(itemText(panel, geometryPanelRange), greenhouseKoreanTexts ? "범위를 벗어났습니다" : "Out of range");
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.0, 1e-12) << "nothing changed";
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.2"));
+    pumpFor(50);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_NEAR(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates[2], 5.0, 1e-12);
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.2, 1e-12);
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 10.2, 1e-12);
+    for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
+        EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 6.2, 1e-12);
+    saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel");
+
+    Curve* purlin = f.longitudinalMembers[leftRoofList][1];
+    ASSERT_TRUE(pointPickingCurve(purlin, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    static Curve* watched;
+    watched = purlin;
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && !geometryEditState().panel; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    panel = geometryEditState().panel;
+    EXPECT_EQ(itemText(panel, geometryPanelLabel), "X = ");
+    const Curve* arc = f.frameMembers[leftRoofList][0];
+    const double* c = arc->controlPoints[0];
+    ASSERT_NEAR(arc->geometryValues[curveFirstRadius], 3.0, 1e-9);
+    const double before[2] = {purlin->endPoints[0]->coordinates[0], purlin->endPoints[0]->coordinates[1]};
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "5"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[0], before[0]);
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[1], before[1]);
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "-2"));
+    pumpFor(50);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    for (ModelPoint* p : purlin->endPoints) {
+        EXPECT_NEAR(p->coordinates[0], -2.0, 1e-12);
+        EXPECT_NEAR(std::hypot(p->coordinates[0] - c[0], p->coordinates[1] - c[1]), 3.0, 1e-12) << "on the roof arc";
+    }
+    // The purlin's nodes and the roof's where it crosses them moved with it.
+    for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+}
+
+// With a side bracer the geometry tool moves nothing: a press on a rafter says so and
+// selects nothing.
+TEST_F(GreenhouseStartup, TheGeometryToolRefusesAHouseWithABracer) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    def().sideBracerOn = 1, def().bracerLength = 0.6, def().bracerMedianHeight = 0.3;
+    regenerateGreenhouseModel(0);
+    ASSERT_FALSE(greenhouseFrames.secondary.bracers.empty());
+    fitViewToBarsSide();
+    pumpFor(50);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    const std::string refusal = greenhouseKoreanTexts ? "출입문, 가새 또는 기둥이 있는 모델은 수정할 수 없습니다."
+                                                      : "A model with portal, bracer or column cannot be modified.";
+    ASSERT_TRUE(clickMember(greenhouseFrames.frameMembers[leftRoofList][4]));
+    pumpFor(150);
+    int32_t shown = 0;
+    for (const RecordedBox& b : boxes->boxes()) shown += b.text.find(refusal) != std::string::npos;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(selectedCurves().empty());
+    EXPECT_EQ(geometryEditState().labelCount, 0);
+}
+
+// The section tool's window around frame 2's rafter: dragged down it takes the frames with
+// a piece wholly inside and no purlin, dragged up those it crosses as well (purlins among
+// them). The joint
+// tool's tip over a purlin without a clamp says "Fixed(No clamp)".
+TEST_F(GreenhouseStartup, TheSectionToolsWindowAndTheJointToolsTip) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    PixelRect box = {100000, 100000, -100000, -100000};
+    for (Curve* c : rafterOf(2))
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            int32_t at[2];
+            projectPointToWindow(c->nodes[k]->coordinates, at);
+            box.left = std::min(box.left, at[0]), box.right = std::max(box.right, at[0]);
+            box.top = std::min(box.top, at[1]), box.bottom = std::max(box.bottom, at[1]);
+        }
+    box.left -= 6, box.top -= 6, box.right += 6, box.bottom += 6;
+    ASSERT_TRUE(viewShowsPoint({box.left, box.top}));
+    auto purlinsSelected = [&] {
+        int32_t n = 0;
+        for (int16_t list = 0; list < f.memberListCount; ++list)
+            for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) n += f.longitudinalMembers[list][j]->selected;
+        return n;
+    };
+    // By hand: a frame with a piece whose nodes all lie inside, taken whole as the tool
+    // extends a pick to the pieces continuing it.
+    auto inside = [&](const Curve* c) {
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            int32_t at[2];
+            projectPointToWindow(c->nodes[k]->coordinates, at);
+            if (at[0] < box.left || at[0] > box.right || at[1] < box.top || at[1] > box.bottom) return false;
+        }
+        return true;
+    };
+    std::vector<bool> taken((size_t)f.frameCount, false);
+    for (int16_t k = 0; k < f.frameCount; ++k)
+        for (Curve* c : rafterOf(k)) taken[(size_t)k] = taken[(size_t)k] || inside(c);
+    ASSERT_TRUE(taken[2]);
+    ASSERT_FALSE(taken[(size_t)f.frameCount - 1]) << "the window leaves frames out";
+    dragInView({{box.left, box.top}, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, {box.right, box.bottom}});
+    pumpFor(100);
+    for (int16_t k = 0; k < f.frameCount; ++k)
+        for (Curve* c : rafterOf(k)) EXPECT_EQ(c->selected != 0, taken[(size_t)k]) << "frame " << k;
+    EXPECT_EQ(purlinsSelected(), 0) << "no purlin lies wholly inside";
+    EXPECT_EQ(pickedMemberPanels().panel, nullptr);
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-window-inside");
+    dragInView({{box.right, box.bottom}, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, {box.left, box.top}});
+    pumpFor(100);
+    for (Curve* c : rafterOf(2)) EXPECT_TRUE(c->selected);
+    EXPECT_GT(purlinsSelected(), 0) << "the window crosses purlins";
+    saveScreenshot(currentViewWindow, "greenhouse-section-tool-window-crossing");
+
+    ASSERT_TRUE(clickStripButton(barJointToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseJoints; }, 5000));
+    showObjectTip = 1;
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(f.longitudinalMembers[leftRoofList][1], &at));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
+    EXPECT_EQ(objectTipRect.left, at.x + 5);
+    EXPECT_EQ(objectTipRect.top, at.y + 10);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, tipWidthOf(greenhouseKoreanTexts ? "고정(죔쇠 없음)" : "Fixed(No clamp)"));
+    saveScreenshot(currentViewWindow, "greenhouse-joint-tool-tip");
 }
 
 bool isSamePointForTest(const double* v, double x, double y, double z) {
     return std::fabs(v[0] - x) < 1e-12 && std::fabs(v[1] - y) < 1e-12 && std::fabs(v[2] - z) < 1e-12;
 }
 
-// A roof purlin of the default house dragged across: let go, it stands at an x on the
-// 0.1 m step and at the height of the roof's circle there, and every frame's roof half
-// has its node at the purlin's new place, its middle nodes still on its arc.
+// A roof purlin of the default house dragged by the mouse 0.33 m across: let go, its x lies
+// on a 0.1 m step near the picked x + 0.33, at the height of the roof's circle there, both
+// ends 3.0 from the arc's centre; its nodes sit at the new place, and every frame's roof
+// half has its node there, its middle nodes still on its arc.
 TEST_F(GreenhouseStartup, ADraggedRoofPurlinStaysOnTheArcAndTheFramesFollowIt) {
     ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -1542,46 +1904,46 @@ TEST_F(GreenhouseStartup, ADraggedRoofPurlinStaysOnTheArcAndTheFramesFollowIt) {
     static Curve* watched;
     watched = nullptr;
     PixelPoint at;
-    int16_t j = 1;
-    for (; j + 1 < f.longitudinalMemberCounts[leftRoofList] && !watched; ++j) {
+    for (int16_t j = 1; j + 1 < f.longitudinalMemberCounts[leftRoofList] && !watched; ++j) {
         Curve* c = f.longitudinalMembers[leftRoofList][j];
         if (c != f.crestPurlins[0] && pointPickingCurve(c, &at)) watched = c;
     }
     ASSERT_NE(watched, nullptr);
-    --j;
     ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return watched->selected != 0; }, 5000));
     ASSERT_EQ(geometryEditState().editedKind, editedLeftRoofPurlin);
     ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
     static double x0;
     x0 = watched->endPoints[0]->coordinates[0];
-    // A fifth of the way to the next purlin up the roof, as the view shows x.
-    const double x1 = f.longitudinalMembers[leftRoofList][j + 1]->endPoints[0]->coordinates[0];
-    const double* p = watched->endPoints[0]->coordinates;
-    const double q[3] = {p[0] + 1, p[1], p[2]};
-    double a[3], b[3];
-    projectPointToScreen(p, a, 2);
-    projectPointToScreen(q, b, 2);
-    const double t = 0.2 * (x1 - x0);
-    const PixelPoint end = {at.x + (int32_t)std::lround(t * (b[0] - a[0])), at.y + (int32_t)std::lround(t * (b[1] - a[1]))};
-    dragInView({at, end});
+    const double across[3] = {0.33, 0, 0};
+    const PixelPoint step = pixelsOf(watched->endPoints[0]->coordinates, across);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    dragInView({{at.x, at.y}, {at.x + step.x / 2, at.y + step.y / 2}, {at.x + step.x, at.y + step.y}});
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
     ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[0] - x0) > 1e-9; }, 5000));
     pumpFor(100);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-dragged");
     const double x = watched->endPoints[0]->coordinates[0], y = watched->endPoints[0]->coordinates[1];
+    // The pixels carry the move to within a few hundredths; the release puts it on a tenth.
     EXPECT_NEAR(x * 10, std::round(x * 10), 1e-9) << x;
+    EXPECT_NEAR(x, x0 + 0.33, 0.08);
     const Curve* arc0 = f.frameMembers[leftRoofList][0];
     const double* c = arc0->controlPoints[0];
     const double r = arc0->geometryValues[curveFirstRadius];
+    EXPECT_NEAR(r, 3.0, 1e-12);
     EXPECT_NEAR(y, std::sqrt(r * r - (x - c[0]) * (x - c[0])) + c[1], 1e-9);
-    EXPECT_NEAR(watched->endPoints[1]->coordinates[0], x, 1e-12);
+    for (ModelPoint* p : watched->endPoints) {
+        EXPECT_NEAR(p->coordinates[0], x, 1e-12);
+        EXPECT_NEAR(std::hypot(p->coordinates[0] - c[0], p->coordinates[1] - c[1]), 3.0, 1e-12);
+    }
+    for (int32_t k = 0; k < watched->nodeCount; ++k) EXPECT_NEAR(watched->nodes[k]->coordinates[0], x, 1e-12);
     for (int16_t i = 0; i < f.frameCount; ++i) {
         const Curve* arc = f.frameMembers[leftRoofList][i];
         const double z = arc->endPoints[0]->coordinates[2];
         bool found = false;
         for (int16_t n = 0; n < arc->nodeCount; ++n) {
             const double* v = arc->nodes[n]->coordinates;
-            found = found || (std::fabs(v[0] - x) < 1e-12 && std::fabs(v[1] - y) < 1e-12 && std::fabs(v[2] - z) < 1e-12);
+            found = found || isSamePointForTest(v, x, y, z);
             EXPECT_NEAR(std::hypot(v[0] - arc->controlPoints[0][0], v[1] - arc->controlPoints[0][1]), r, 1e-9) << i << " " << n;
         }
         EXPECT_TRUE(found) << "frame " << i << " has no node at the purlin";
@@ -1589,7 +1951,8 @@ TEST_F(GreenhouseStartup, ADraggedRoofPurlinStaysOnTheArcAndTheFramesFollowIt) {
     }
 }
 
-// The dimension steps: 0.1 m released and 0.01 m while dragging; a fifth rounds up.
+// The dimension steps: 0.1 m released and 0.01 m while dragging, in the frame unit (10 cm
+// and 1 cm, 100 mm and 10 mm); below the ground they round as above it.
 TEST(GeometryToolSteps, ValuesFallOnTheDimensionStepOfTheFrameUnit) {
     const int16_t kept = houseSetup.lengthUnit;
     struct Case {
@@ -1597,8 +1960,9 @@ TEST(GeometryToolSteps, ValuesFallOnTheDimensionStepOfTheFrameUnit) {
         double value;
         bool fine;
         double want;
-    } cases[] = {{0, 5.34, false, 5.3}, {0, 5.36, false, 5.4}, {0, 5.344, true, 5.34}, {0, 5.346, true, 5.35},
-                 {1, 534.4, false, 534.4}, {2, 5344.0, false, 5344.0}};
+    } cases[] = {{0, 5.34, false, 5.3},   {0, 5.36, false, 5.4},   {0, 5.344, true, 5.34},  {0, 5.346, true, 5.35},
+                 {0, 5.5, false, 5.5},    {0, -0.57, false, -0.6}, {0, -0.574, true, -0.57}, {1, 534.4, false, 530.0},
+                 {1, 534.6, true, 535.0}, {2, 5344.0, false, 5300.0}, {2, 5346.0, true, 5350.0}};
     for (const Case& c : cases) {
         houseSetup.lengthUnit = c.unit;
         EXPECT_NEAR(roundToDimensionStep(c.value, c.fine), c.want, 1e-9) << c.unit << " " << c.value;
@@ -1959,3 +2323,4 @@ TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
     for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
     saveScreenshot(mainFrameWindow, "greenhouse-saved-as-excel-file");
 }
+
