@@ -215,9 +215,51 @@ void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16
     }
 }
 
+namespace {
+
+// The values met in order taken into each component's pair, as one loop over them takes
+// them: a NaN takes neither side, and of equal values the first met is kept.
+inline void takeIntoPair(double value, double& highest, double& lowest) {
+    highest = value > highest ? value : highest;
+    lowest = value < lowest ? value : lowest;
+}
+
+// The spread of a run with a width known here: the pairs stay in registers.
+template <size_t width>
+void spreadFixedWidth(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                      const std::vector<int32_t>& counts, int32_t groupCount, const double* averages,
+                      int32_t firstElement, int32_t endElement, double* result, double* extremes) {
+    const size_t slotCount = slots.slotNodes.size();
+    const size_t room = width * (size_t)groupCount;
+    double highs[width], lows[width];
+    for (size_t p = 0; p < width; ++p) highs[p] = extremes[2 * p], lows[p] = extremes[2 * p + 1];
+    for (int32_t e = firstElement; e < endElement; ++e) {
+        const int16_t g = groups[(size_t)e];
+        const size_t terms =
+            g < 0 || g >= groupCount ? 0 : (size_t)std::clamp(counts[(size_t)e], 0, (int32_t)width);
+        for (int32_t s = slots.slotStart[(size_t)e]; s < slots.slotStart[(size_t)e + 1]; ++s) {
+            const double* average =
+                terms ? averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width : nullptr;
+            for (size_t p = 0; p < width; ++p) {
+                const double value = p < terms ? average[p] : 0.0;
+                result[p * slotCount + (size_t)s] = value;
+                takeIntoPair(value, highs[p], lows[p]);
+            }
+        }
+    }
+    for (size_t p = 0; p < width; ++p) extremes[2 * p] = highs[p], extremes[2 * p + 1] = lows[p];
+}
+
+}  // namespace
+
 void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                 const std::vector<int32_t>& counts, int32_t componentCount, int32_t groupCount,
-                                const double* averages, int32_t firstElement, int32_t endElement, double* result) {
+                                const double* averages, int32_t firstElement, int32_t endElement, double* result,
+                                double* extremes) {
+    if (extremes && componentCount == 8 && groupCount > 0) {
+        spreadFixedWidth<8>(slots, groups, counts, groupCount, averages, firstElement, endElement, result, extremes);
+        return;
+    }
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
     const size_t slotCount = slots.slotNodes.size();
     const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
@@ -229,6 +271,9 @@ void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector
             const double* average = averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width;
             for (size_t p = 0; p < terms; ++p) result[p * slotCount + (size_t)s] = average[p];
             for (size_t p = terms; p < width; ++p) result[p * slotCount + (size_t)s] = 0.0;
+            if (extremes)
+                for (size_t p = 0; p < width; ++p)
+                    takeIntoPair(result[p * slotCount + (size_t)s], extremes[2 * p], extremes[2 * p + 1]);
         }
     }
 }
