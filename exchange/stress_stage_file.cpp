@@ -186,10 +186,47 @@ int32_t averagingGroupCount(const std::vector<int16_t>& groups) {
     return highest + 1;
 }
 
+namespace {
+
+// The averages of a run with a width and group count known here: the sums and their term
+// counts stay on the stack, the counts whole numbers.
+template <size_t width, size_t groupCount>
+void averageFixedWidth(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                       const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t firstNode,
+                       int32_t endNode, double* averages) {
+    constexpr size_t room = width * groupCount;
+    for (int32_t n = firstNode; n < endNode; ++n) {
+        double sums[room] = {};
+        int32_t tallies[room] = {};
+        for (int32_t k = slots.nodeSlotStart[(size_t)n]; k < slots.nodeSlotStart[(size_t)n + 1]; ++k) {
+            const int32_t e = slots.slotElements[(size_t)slots.nodeSlots[(size_t)k]];
+            const int16_t g = groups[(size_t)e];
+            if (g < 0 || (size_t)g >= groupCount) continue;
+            const size_t terms = (size_t)std::clamp(counts[(size_t)e], 0, (int32_t)width);
+            const double* term = values + (size_t)e * stride;
+            double* sum = sums + (size_t)g * width;
+            int32_t* tally = tallies + (size_t)g * width;
+            if (terms == width) {
+                for (size_t p = 0; p < width; ++p) sum[p] += term[p], ++tally[p];
+            } else {
+                for (size_t p = 0; p < terms; ++p) sum[p] += term[p], ++tally[p];
+            }
+        }
+        double* into = averages + (size_t)n * room;
+        for (size_t q = 0; q < room; ++q) into[q] = tallies[q] > 0 ? sums[q] / (double)tallies[q] : sums[q];
+    }
+}
+
+}  // namespace
+
 void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                           int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
                           double* averages) {
+    if (componentCount == 8 && groupCount == 3) {
+        averageFixedWidth<8, 3>(slots, groups, counts, values, stride, firstNode, endNode, averages);
+        return;
+    }
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
     const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
     std::vector<double> tallies(room);
@@ -232,16 +269,20 @@ void spreadFixedWidth(const ElementNodeSlots& slots, const std::vector<int16_t>&
     const size_t slotCount = slots.slotNodes.size();
     const size_t room = width * (size_t)groupCount;
     double highs[width], lows[width];
+    const double zeros[width] = {};
     for (size_t p = 0; p < width; ++p) highs[p] = extremes[2 * p], lows[p] = extremes[2 * p + 1];
     for (int32_t e = firstElement; e < endElement; ++e) {
         const int16_t g = groups[(size_t)e];
         const size_t terms =
             g < 0 || g >= groupCount ? 0 : (size_t)std::clamp(counts[(size_t)e], 0, (int32_t)width);
         for (int32_t s = slots.slotStart[(size_t)e]; s < slots.slotStart[(size_t)e + 1]; ++s) {
+            // Zeros past the element's terms: its own are read from the node's averages.
             const double* average =
-                terms ? averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width : nullptr;
+                terms ? averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width : zeros;
+            const size_t mask = terms == width ? ~(size_t)0 : 0;
+#pragma GCC unroll 16
             for (size_t p = 0; p < width; ++p) {
-                const double value = p < terms ? average[p] : 0.0;
+                const double value = (mask || p < terms) ? average[p] : 0.0;
                 result[p * slotCount + (size_t)s] = value;
                 takeIntoPair(value, highs[p], lows[p]);
             }
