@@ -223,8 +223,11 @@ void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16
                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                           int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
                           double* averages) {
-    if (componentCount == 8 && groupCount == 3) {
-        averageFixedWidth<8, 3>(slots, groups, counts, values, stride, firstNode, endNode, averages);
+    if (componentCount == 8 && groupCount >= 1 && groupCount <= 3) {
+        auto fixed = groupCount == 1   ? averageFixedWidth<8, 1>
+                     : groupCount == 2 ? averageFixedWidth<8, 2>
+                                       : averageFixedWidth<8, 3>;
+        fixed(slots, groups, counts, values, stride, firstNode, endNode, averages);
         return;
     }
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;

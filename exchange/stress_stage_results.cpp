@@ -128,7 +128,8 @@ void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& group
                       double* extremes) {
     const size_t slotCount = store.slots.slotElements.size();
     block.resize((size_t)components * slotCount);
-    const int32_t groupCount = stressAveragingGroups;
+    // Room for the groups up to the highest the stage holds: the others are never read.
+    const int32_t groupCount = averagingGroupCount(groups);
     averages.resize((size_t)store.slots.nodeCount * groupCount * components);
     const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
@@ -424,6 +425,7 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     // stresses are solved once a node, from the same bits, and given to each such slot;
     // the fifth component stays 0.
     constexpr int32_t solved = 4;
+    const int32_t averagedGroups = averagingGroupCount(groups);   // the solids are group 0
     const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount;
@@ -432,7 +434,7 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
         for (int64_t n = nodes * run / runs; n < nodes * (run + 1) / runs; ++n) {
             if (!made.nodeOfSolid[(size_t)n]) continue;
             double tensor[6], values[3], rows[3][4];
-            const double* average = &made.averages[(size_t)n * stressAveragingGroups * components];
+            const double* average = &made.averages[(size_t)n * averagedGroups * components];
             for (int32_t p = 0; p < 6; ++p) tensor[p] = average[p];
             computePrincipalStresses(tensor, values, rows, false, principalOfStress);
             double* into = &made.nodePrincipals[(size_t)n * solved];
