@@ -90,7 +90,25 @@ int64_t stageResultFileSize3d(const StageFile3dLayout& layout) {
 
 bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& layout, const std::string& fileName,
                             StageFile3dValues& out, std::string& refusal) {
-    const int64_t expected = stageResultFileSize3d(layout);
+    // The elements of each class in their order, as the record passes take them.
+    const size_t elements = layout.elementClasses.size();
+    std::vector<int32_t> classStart(stressClassCount + 1, 0), ordered(elements);
+    for (int16_t c : layout.elementClasses)
+        if (c >= 0 && c < stressClassCount) ++classStart[(size_t)c + 1];
+    for (int16_t c = 0; c < stressClassCount; ++c) classStart[(size_t)c + 1] += classStart[(size_t)c];
+    {
+        std::vector<int32_t> next(classStart.begin(), classStart.end() - 1);
+        for (size_t e = 0; e < elements; ++e) {
+            const int16_t c = layout.elementClasses[e];
+            if (c >= 0 && c < stressClassCount) ordered[(size_t)next[(size_t)c]++] = (int32_t)e;
+        }
+    }
+    int64_t expected = 8 + 2LL * stageNodeRecordValues * 8 * layout.nodeCount;
+    for (int16_t c = 0; c < stressClassCount; ++c) {
+        const StressClassLayout l = stressElementClassLayout(c);
+        expected += (int64_t)(classStart[(size_t)c + 1] - classStart[(size_t)c]) *
+                    (recordBytes(l, false) + recordBytes(l, true));
+    }
     if ((int64_t)bytes.size() != expected) {
         refusal = fileName + ((int64_t)bytes.size() < expected ? " ends before the results of the model's last element."
                                                                : " holds more than the results of this model.");
@@ -99,25 +117,35 @@ bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& l
     const char* at = bytes.data() + 8;
     bool numbers = true;
     auto take = [&](double* into, int32_t count) {
-        for (int32_t k = 0; k < count; ++k) {
-            std::memcpy(&into[k], at, 8);
-            at += 8;
+        std::memcpy(into, at, (size_t)count * 8);
+        at += (size_t)count * 8;
+        for (int32_t k = 0; k < count; ++k)
             if (!std::isfinite(into[k])) numbers = false;
-        }
     };
     const size_t nodeValues = (size_t)stageNodeRecordValues * layout.nodeCount;
-    const size_t elements = layout.elementClasses.size();
-    out.displacements.assign(nodeValues, 0.0);
-    out.reactions.assign(nodeValues, 0.0);
-    out.first.assign(elements * stressFirstValueLimit, 0.0);
-    out.second.assign(elements * stressSecondValueLimit, 0.0);
+    // Room kept from a file before is overwritten: only the values no record gives are
+    // cleared.
+    out.displacements.resize(nodeValues);
+    out.reactions.resize(nodeValues);
+    out.first.resize(elements * stressFirstValueLimit);
+    out.second.resize(elements * stressSecondValueLimit);
     take(out.displacements.data(), (int32_t)nodeValues);
     take(out.reactions.data(), (int32_t)nodeValues);
+    StressClassLayout classLayouts[stressClassCount];
+    for (int16_t c = 0; c < stressClassCount; ++c) classLayouts[c] = stressElementClassLayout(c);
+    for (size_t e = 0; e < elements; ++e) {
+        const int16_t c = layout.elementClasses[e];
+        const StressClassLayout l = c >= 0 && c < stressClassCount ? classLayouts[c] : StressClassLayout{};
+        double* first = &out.first[e * stressFirstValueLimit];
+        double* second = &out.second[e * stressSecondValueLimit];
+        std::fill(first + std::min(l.firstCount, stressFirstValueLimit), first + stressFirstValueLimit, 0.0);
+        std::fill(second + std::min(l.secondCount, stressSecondValueLimit), second + stressSecondValueLimit, 0.0);
+    }
     for (const RecordPass& pass : recordPasses)
         for (int16_t c = pass.firstClass; c <= pass.lastClass; ++c) {
             const StressClassLayout l = stressElementClassLayout(c);
-            for (size_t e = 0; e < elements; ++e) {
-                if (layout.elementClasses[e] != c) continue;
+            for (int32_t k = classStart[(size_t)c]; k < classStart[(size_t)c + 1]; ++k) {
+                const size_t e = (size_t)ordered[(size_t)k];
                 if (pass.second) {
                     take(&out.second[e * stressSecondValueLimit], l.secondCount);
                 } else {
