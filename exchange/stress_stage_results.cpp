@@ -410,12 +410,16 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
+    int16_t classGroups[stressClassCount];
+    StressClassLayout classLayouts[stressClassCount];
+    for (int16_t c = 0; c < stressClassCount; ++c)
+        classGroups[c] = stressClassAveragingGroup(c), classLayouts[c] = stressElementClassLayout(c);
     for (size_t e = 0; e < elements; ++e) {
         const int16_t c = store.layout.elementClasses[e];
-        if (!inStage[e] || c < 0) continue;
-        groups[e] = stressClassAveragingGroup(c);
-        firstCounts[e] = stressElementClassLayout(c).firstCount;
-        secondCounts[e] = stressElementClassLayout(c).secondCount;
+        if (!inStage[e] || c < 0 || c >= stressClassCount) continue;
+        groups[e] = classGroups[c];
+        firstCounts[e] = classLayouts[c].firstCount;
+        secondCounts[e] = classLayouts[c].secondCount;
     }
     constexpr int32_t components = stageComponents;
     const int32_t slotCount = store.slots.slotStart[elements];
