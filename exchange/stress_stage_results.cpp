@@ -99,9 +99,6 @@ const PropertySet* elementSet(const Element* element) {
     return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
 }
 
-// The stage's element values averaged at element nodes into the block, through the
-// averages at the nodes (kept in averages): runs of nodes, then runs of elements, shared
-// out over the threads.
 // Each run's range pairs, from the range writer's starting pair, taken in run order: of
 // equal values the first run's is kept, as one loop over the block keeps the first.
 void startRunExtremes(std::vector<double>& runExtremes, int32_t runs, int32_t components) {
@@ -121,7 +118,9 @@ void mergeRunExtremes(const std::vector<double>& runExtremes, int32_t runs, int3
     }
 }
 
-// The block's range pairs (extremes) are taken as its values are written.
+// The stage's element values averaged at element nodes into the block, through the
+// averages at the nodes (kept in averages): runs of nodes, then runs of elements, shared
+// out over the threads. The block's range pairs (extremes) are taken as it is written.
 void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& groups,
                       const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t components,
                       std::vector<double>& averages, std::vector<double>& block, std::vector<double>& runExtremes,
