@@ -90,7 +90,25 @@ int64_t stageResultFileSize3d(const StageFile3dLayout& layout) {
 
 bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& layout, const std::string& fileName,
                             StageFile3dValues& out, std::string& refusal) {
-    const int64_t expected = stageResultFileSize3d(layout);
+    // The elements of each class in their order, as the record passes take them.
+    const size_t elements = layout.elementClasses.size();
+    std::vector<int32_t> classStart(stressClassCount + 1, 0), ordered(elements);
+    for (int16_t c : layout.elementClasses)
+        if (c >= 0 && c < stressClassCount) ++classStart[(size_t)c + 1];
+    for (int16_t c = 0; c < stressClassCount; ++c) classStart[(size_t)c + 1] += classStart[(size_t)c];
+    {
+        std::vector<int32_t> next(classStart.begin(), classStart.end() - 1);
+        for (size_t e = 0; e < elements; ++e) {
+            const int16_t c = layout.elementClasses[e];
+            if (c >= 0 && c < stressClassCount) ordered[(size_t)next[(size_t)c]++] = (int32_t)e;
+        }
+    }
+    int64_t expected = 8 + 2LL * stageNodeRecordValues * 8 * layout.nodeCount;
+    for (int16_t c = 0; c < stressClassCount; ++c) {
+        const StressClassLayout l = stressElementClassLayout(c);
+        expected += (int64_t)(classStart[(size_t)c + 1] - classStart[(size_t)c]) *
+                    (recordBytes(l, false) + recordBytes(l, true));
+    }
     if ((int64_t)bytes.size() != expected) {
         refusal = fileName + ((int64_t)bytes.size() < expected ? " ends before the results of the model's last element."
                                                                : " holds more than the results of this model.");
@@ -99,25 +117,35 @@ bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& l
     const char* at = bytes.data() + 8;
     bool numbers = true;
     auto take = [&](double* into, int32_t count) {
-        for (int32_t k = 0; k < count; ++k) {
-            std::memcpy(&into[k], at, 8);
-            at += 8;
+        std::memcpy(into, at, (size_t)count * 8);
+        at += (size_t)count * 8;
+        for (int32_t k = 0; k < count; ++k)
             if (!std::isfinite(into[k])) numbers = false;
-        }
     };
     const size_t nodeValues = (size_t)stageNodeRecordValues * layout.nodeCount;
-    const size_t elements = layout.elementClasses.size();
-    out.displacements.assign(nodeValues, 0.0);
-    out.reactions.assign(nodeValues, 0.0);
-    out.first.assign(elements * stressFirstValueLimit, 0.0);
-    out.second.assign(elements * stressSecondValueLimit, 0.0);
+    // Room kept from a file before is overwritten: only the values no record gives are
+    // cleared.
+    out.displacements.resize(nodeValues);
+    out.reactions.resize(nodeValues);
+    out.first.resize(elements * stressFirstValueLimit);
+    out.second.resize(elements * stressSecondValueLimit);
     take(out.displacements.data(), (int32_t)nodeValues);
     take(out.reactions.data(), (int32_t)nodeValues);
+    StressClassLayout classLayouts[stressClassCount];
+    for (int16_t c = 0; c < stressClassCount; ++c) classLayouts[c] = stressElementClassLayout(c);
+    for (size_t e = 0; e < elements; ++e) {
+        const int16_t c = layout.elementClasses[e];
+        const StressClassLayout l = c >= 0 && c < stressClassCount ? classLayouts[c] : StressClassLayout{};
+        double* first = &out.first[e * stressFirstValueLimit];
+        double* second = &out.second[e * stressSecondValueLimit];
+        std::fill(first + std::min(l.firstCount, stressFirstValueLimit), first + stressFirstValueLimit, 0.0);
+        std::fill(second + std::min(l.secondCount, stressSecondValueLimit), second + stressSecondValueLimit, 0.0);
+    }
     for (const RecordPass& pass : recordPasses)
         for (int16_t c = pass.firstClass; c <= pass.lastClass; ++c) {
             const StressClassLayout l = stressElementClassLayout(c);
-            for (size_t e = 0; e < elements; ++e) {
-                if (layout.elementClasses[e] != c) continue;
+            for (int32_t k = classStart[(size_t)c]; k < classStart[(size_t)c + 1]; ++k) {
+                const size_t e = (size_t)ordered[(size_t)k];
                 if (pass.second) {
                     take(&out.second[e * stressSecondValueLimit], l.secondCount);
                 } else {
@@ -186,10 +214,50 @@ int32_t averagingGroupCount(const std::vector<int16_t>& groups) {
     return highest + 1;
 }
 
+namespace {
+
+// The averages of a run with a width and group count known here: the sums and their term
+// counts stay on the stack, the counts whole numbers.
+template <size_t width, size_t groupCount>
+void averageFixedWidth(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                       const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t firstNode,
+                       int32_t endNode, double* averages) {
+    constexpr size_t room = width * groupCount;
+    for (int32_t n = firstNode; n < endNode; ++n) {
+        double sums[room] = {};
+        int32_t tallies[room] = {};
+        for (int32_t k = slots.nodeSlotStart[(size_t)n]; k < slots.nodeSlotStart[(size_t)n + 1]; ++k) {
+            const int32_t e = slots.slotElements[(size_t)slots.nodeSlots[(size_t)k]];
+            const int16_t g = groups[(size_t)e];
+            if (g < 0 || (size_t)g >= groupCount) continue;
+            const size_t terms = (size_t)std::clamp(counts[(size_t)e], 0, (int32_t)width);
+            const double* term = values + (size_t)e * stride;
+            double* sum = sums + (size_t)g * width;
+            int32_t* tally = tallies + (size_t)g * width;
+            if (terms == width) {
+                for (size_t p = 0; p < width; ++p) sum[p] += term[p], ++tally[p];
+            } else {
+                for (size_t p = 0; p < terms; ++p) sum[p] += term[p], ++tally[p];
+            }
+        }
+        double* into = averages + (size_t)n * room;
+        for (size_t q = 0; q < room; ++q) into[q] = tallies[q] > 0 ? sums[q] / (double)tallies[q] : sums[q];
+    }
+}
+
+}  // namespace
+
 void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                           int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
                           double* averages) {
+    if (componentCount == 8 && groupCount >= 1 && groupCount <= 3) {
+        auto fixed = groupCount == 1   ? averageFixedWidth<8, 1>
+                     : groupCount == 2 ? averageFixedWidth<8, 2>
+                                       : averageFixedWidth<8, 3>;
+        fixed(slots, groups, counts, values, stride, firstNode, endNode, averages);
+        return;
+    }
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
     const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
     std::vector<double> tallies(room);
@@ -215,9 +283,55 @@ void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16
     }
 }
 
+namespace {
+
+// The values met in order taken into each component's pair, as one loop over them takes
+// them: a NaN takes neither side, and of equal values the first met is kept.
+inline void takeIntoPair(double value, double& highest, double& lowest) {
+    highest = value > highest ? value : highest;
+    lowest = value < lowest ? value : lowest;
+}
+
+// The spread of a run with a width known here: the pairs stay in registers.
+template <size_t width>
+void spreadFixedWidth(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                      const std::vector<int32_t>& counts, int32_t groupCount, const double* averages,
+                      int32_t firstElement, int32_t endElement, double* result, double* extremes) {
+    const size_t slotCount = slots.slotNodes.size();
+    const size_t room = width * (size_t)groupCount;
+    double highs[width], lows[width];
+    const double zeros[width] = {};
+    for (size_t p = 0; p < width; ++p) highs[p] = extremes[2 * p], lows[p] = extremes[2 * p + 1];
+    for (int32_t e = firstElement; e < endElement; ++e) {
+        const int16_t g = groups[(size_t)e];
+        const size_t terms =
+            g < 0 || g >= groupCount ? 0 : (size_t)std::clamp(counts[(size_t)e], 0, (int32_t)width);
+        for (int32_t s = slots.slotStart[(size_t)e]; s < slots.slotStart[(size_t)e + 1]; ++s) {
+            // Zeros past the element's terms: its own are read from the node's averages.
+            const double* average =
+                terms ? averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width : zeros;
+            const size_t mask = terms == width ? ~(size_t)0 : 0;
+#pragma GCC unroll 16
+            for (size_t p = 0; p < width; ++p) {
+                const double value = (mask || p < terms) ? average[p] : 0.0;
+                result[p * slotCount + (size_t)s] = value;
+                takeIntoPair(value, highs[p], lows[p]);
+            }
+        }
+    }
+    for (size_t p = 0; p < width; ++p) extremes[2 * p] = highs[p], extremes[2 * p + 1] = lows[p];
+}
+
+}  // namespace
+
 void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                 const std::vector<int32_t>& counts, int32_t componentCount, int32_t groupCount,
-                                const double* averages, int32_t firstElement, int32_t endElement, double* result) {
+                                const double* averages, int32_t firstElement, int32_t endElement, double* result,
+                                double* extremes) {
+    if (extremes && componentCount == 8 && groupCount > 0) {
+        spreadFixedWidth<8>(slots, groups, counts, groupCount, averages, firstElement, endElement, result, extremes);
+        return;
+    }
     const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
     const size_t slotCount = slots.slotNodes.size();
     const size_t room = width * (size_t)(groupCount > 0 ? groupCount : 0);
@@ -229,6 +343,9 @@ void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector
             const double* average = averages + (size_t)slots.slotNodes[(size_t)s] * room + (size_t)g * width;
             for (size_t p = 0; p < terms; ++p) result[p * slotCount + (size_t)s] = average[p];
             for (size_t p = terms; p < width; ++p) result[p * slotCount + (size_t)s] = 0.0;
+            if (extremes)
+                for (size_t p = 0; p < width; ++p)
+                    takeIntoPair(result[p * slotCount + (size_t)s], extremes[2 * p], extremes[2 * p + 1]);
         }
     }
 }

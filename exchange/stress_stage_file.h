@@ -91,9 +91,12 @@ void averageGroupsAtNodes(const ElementNodeSlots& slots, const std::vector<int16
                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                           int32_t componentCount, int32_t groupCount, int32_t firstNode, int32_t endNode,
                           double* averages);
+// extremes, when given, holds a pair a component (highest, lowest) that takes the values
+// written, slot after slot, as one loop over them takes them into a range.
 void spreadGroupAveragesToSlots(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                 const std::vector<int32_t>& counts, int32_t componentCount, int32_t groupCount,
-                                const double* averages, int32_t firstElement, int32_t endElement, double* result);
+                                const double* averages, int32_t firstElement, int32_t endElement, double* result,
+                                double* extremes = nullptr);
 
 // The 2-D stress solver's one result file, "zeph.fil": a header of tables sized by its own
 // counts, none of it used, then one record per stage over the whole model.

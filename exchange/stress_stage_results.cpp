@@ -52,6 +52,7 @@ struct MadeStage {
     std::vector<double> block, principals, strainBlock;   // component after component, by slot
     std::vector<double> averages;                         // at the nodes, per averaging group
     std::vector<double> nodePrincipals;                   // of the solids' averaged tensor
+    std::vector<double> runExtremes;                      // each run's range pairs of a block
     // Each block's range pairs, found while the stage before is written.
     double blockExtremes[2 * stageComponents], principalExtremes[2 * principalComponents],
         strainExtremes[2 * stageComponents];
@@ -98,15 +99,36 @@ const PropertySet* elementSet(const Element* element) {
     return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
 }
 
+// Each run's range pairs, from the range writer's starting pair, taken in run order: of
+// equal values the first run's is kept, as one loop over the block keeps the first.
+void startRunExtremes(std::vector<double>& runExtremes, int32_t runs, int32_t components) {
+    runExtremes.resize((size_t)runs * 2 * components);
+    for (size_t k = 0; k < runExtremes.size(); k += 2) runExtremes[k] = -1e29, runExtremes[k + 1] = 1e29;
+}
+
+void mergeRunExtremes(const std::vector<double>& runExtremes, int32_t runs, int32_t components, double* extremes) {
+    for (int32_t c = 0; c < components; ++c) {
+        double highest = -1e29, lowest = 1e29;
+        for (int32_t run = 0; run < runs; ++run) {
+            const size_t at = ((size_t)run * components + c) * 2;
+            highest = runExtremes[at] > highest ? runExtremes[at] : highest;
+            lowest = runExtremes[at + 1] < lowest ? runExtremes[at + 1] : lowest;
+        }
+        extremes[2 * c] = highest, extremes[2 * c + 1] = lowest;
+    }
+}
+
 // The stage's element values averaged at element nodes into the block, through the
 // averages at the nodes (kept in averages): runs of nodes, then runs of elements, shared
-// out over the threads.
+// out over the threads. The block's range pairs (extremes) are taken as it is written.
 void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& groups,
                       const std::vector<int32_t>& counts, const double* values, int32_t stride, int32_t components,
-                      std::vector<double>& averages, std::vector<double>& block) {
+                      std::vector<double>& averages, std::vector<double>& block, std::vector<double>& runExtremes,
+                      double* extremes) {
     const size_t slotCount = store.slots.slotElements.size();
     block.resize((size_t)components * slotCount);
-    const int32_t groupCount = stressAveragingGroups;
+    // Room for the groups up to the highest the stage holds: the others are never read.
+    const int32_t groupCount = averagingGroupCount(groups);
     averages.resize((size_t)store.slots.nodeCount * groupCount * components);
     const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
@@ -116,12 +138,14 @@ void averageIntoBlock(const StageStore& store, const std::vector<int16_t>& group
                              (int32_t)(nodes * run / runs), (int32_t)(nodes * (run + 1) / runs), averages.data());
     };
     runTasksOnWorkers(runs, threads, averageRun);
+    startRunExtremes(runExtremes, runs, components);
     auto spreadRun = [&](int32_t run) {
         spreadGroupAveragesToSlots(store.slots, groups, counts, components, groupCount, averages.data(),
                                    (int32_t)(elements * run / runs), (int32_t)(elements * (run + 1) / runs),
-                                   block.data());
+                                   block.data(), &runExtremes[(size_t)run * 2 * components]);
     };
     runTasksOnWorkers(runs, threads, spreadRun);
+    mergeRunExtremes(runExtremes, runs, components, extremes);
 }
 
 // Spare room kept for the stage files still to be read: a few of each.
@@ -385,21 +409,26 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
+    int16_t classGroups[stressClassCount];
+    StressClassLayout classLayouts[stressClassCount];
+    for (int16_t c = 0; c < stressClassCount; ++c)
+        classGroups[c] = stressClassAveragingGroup(c), classLayouts[c] = stressElementClassLayout(c);
     for (size_t e = 0; e < elements; ++e) {
         const int16_t c = store.layout.elementClasses[e];
-        if (!inStage[e] || c < 0) continue;
-        groups[e] = stressClassAveragingGroup(c);
-        firstCounts[e] = stressElementClassLayout(c).firstCount;
-        secondCounts[e] = stressElementClassLayout(c).secondCount;
+        if (!inStage[e] || c < 0 || c >= stressClassCount) continue;
+        groups[e] = classGroups[c];
+        firstCounts[e] = classLayouts[c].firstCount;
+        secondCounts[e] = classLayouts[c].secondCount;
     }
     constexpr int32_t components = stageComponents;
     const int32_t slotCount = store.slots.slotStart[elements];
     averageIntoBlock(store, groups, firstCounts, made.values.first.data(), stressFirstValueLimit, components,
-                     made.averages, made.block);
+                     made.averages, made.block, made.runExtremes, made.blockExtremes);
     // A solid's slot holds its node's average of the solids' tensors: the principal
     // stresses are solved once a node, from the same bits, and given to each such slot;
     // the fifth component stays 0.
     constexpr int32_t solved = 4;
+    const int32_t averagedGroups = averagingGroupCount(groups);   // the solids are group 0
     const int32_t threads = store.threads;
     const int32_t runs = threads > 1 ? 8 * threads : 1;
     const int64_t nodes = store.slots.nodeCount;
@@ -408,7 +437,7 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
         for (int64_t n = nodes * run / runs; n < nodes * (run + 1) / runs; ++n) {
             if (!made.nodeOfSolid[(size_t)n]) continue;
             double tensor[6], values[3], rows[3][4];
-            const double* average = &made.averages[(size_t)n * stressAveragingGroups * components];
+            const double* average = &made.averages[(size_t)n * averagedGroups * components];
             for (int32_t p = 0; p < 6; ++p) tensor[p] = average[p];
             computePrincipalStresses(tensor, values, rows, false, principalOfStress);
             double* into = &made.nodePrincipals[(size_t)n * solved];
@@ -418,22 +447,29 @@ bool makeStage(StageStore& store, int32_t stage, MadeStage& made) {
     };
     runTasksOnWorkers(runs, threads, solveRun);
     made.principals.resize((size_t)principalComponents * slotCount);
+    startRunExtremes(made.runExtremes, runs, principalComponents);
     auto spreadRun = [&](int32_t run) {
+        double highs[principalComponents], lows[principalComponents];
+        for (int32_t p = 0; p < principalComponents; ++p) highs[p] = -1e29, lows[p] = 1e29;
         for (size_t e = elements * (size_t)run / (size_t)runs; e < elements * (size_t)(run + 1) / (size_t)runs; ++e) {
             const bool solid = inStage[e] && store.solid[e];
             for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
                 const double* from = &made.nodePrincipals[(size_t)store.slots.slotNodes[(size_t)s] * solved];
-                for (int32_t p = 0; p < solved; ++p) made.principals[(size_t)p * slotCount + s] = solid ? from[p] : 0.0;
-                made.principals[(size_t)solved * slotCount + s] = 0.0;
+                for (int32_t p = 0; p < principalComponents; ++p) {
+                    const double value = solid && p < solved ? from[p] : 0.0;
+                    made.principals[(size_t)p * slotCount + s] = value;
+                    highs[p] = value > highs[p] ? value : highs[p];
+                    lows[p] = value < lows[p] ? value : lows[p];
+                }
             }
         }
+        double* into = &made.runExtremes[(size_t)run * 2 * principalComponents];
+        for (int32_t p = 0; p < principalComponents; ++p) into[2 * p] = highs[p], into[2 * p + 1] = lows[p];
     };
     runTasksOnWorkers(runs, threads, spreadRun);
+    mergeRunExtremes(made.runExtremes, runs, principalComponents, made.principalExtremes);
     averageIntoBlock(store, groups, secondCounts, made.values.second.data(), stressSecondValueLimit, components,
-                     made.averages, made.strainBlock);
-    findComponentExtremes(made.block.data(), components, slotCount, made.blockExtremes);
-    findComponentExtremes(made.principals.data(), principalComponents, slotCount, made.principalExtremes);
-    findComponentExtremes(made.strainBlock.data(), components, slotCount, made.strainExtremes);
+                     made.averages, made.strainBlock, made.runExtremes, made.strainExtremes);
     return true;
 }
 

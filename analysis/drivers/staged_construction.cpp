@@ -425,7 +425,9 @@ void buildStageElementSet(int16_t k) {
     // has no stiffness and carries no force until all its hosts are in.
     std::vector<const Element*> unhosted;
     auto checkHosts = [&](const Element* element) {
-        const AnchorAttachment* record = isAnchorElement(element) ? element->anchorAttachment : nullptr;
+        // The attachment first: looking for the element's set walks its stage slots.
+        const AnchorAttachment* record =
+            element->anchorAttachment && isAnchorElement(element) ? element->anchorAttachment : nullptr;
         for (int i = 0; record && i < 2; ++i)
             if (record->hosts[i] && !isMarked(record->hosts[i])) {
                 unhosted.push_back(element);

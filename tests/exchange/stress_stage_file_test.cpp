@@ -7,6 +7,7 @@
 
 #include "exchange/stress_stage_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -108,6 +109,19 @@ TEST(StressStageFile, RecordsComeSolidsFirstThenTheirStrainsThenTheOtherClasses)
     EXPECT_EQ(second(1, 5), 1005.0);
     EXPECT_EQ(second(3, 0), 3000.0);
     EXPECT_EQ(second(0, 0), 0.0);
+    // Room kept from an earlier file: what no record gives is zero again, not left over.
+    for (std::vector<double>* room : {&values.displacements, &values.reactions, &values.first, &values.second})
+        std::fill(room->begin(), room->end(), 7.0);
+    ASSERT_TRUE(parseStageResultFile3d(m.bytes, m.layout, "zeph3d_stage002.fil", values, refusal)) << refusal;
+    EXPECT_EQ(first(2, 2), 0.0);
+    EXPECT_EQ(first(1, 8), 0.0);
+    EXPECT_EQ(first(4, 0), 0.0);
+    EXPECT_EQ(first(4, 11), 0.0);
+    EXPECT_EQ(first(5, 1), 0.0);
+    EXPECT_EQ(second(0, 0), 0.0);
+    EXPECT_EQ(second(2, 5), 0.0);
+    EXPECT_EQ(first(0, 11), 11.0);
+    EXPECT_EQ(second(1, 5), 1005.0);
 }
 
 TEST(StressStageFile, AHexahedronModelHoldsNodesThenPerHexahedronEightValuesAnIntAndSixValues) {
@@ -187,6 +201,69 @@ TEST(StressStageFile, AComponentAveragesOnlyTheElementsCarryingItAndRunsOfNodesT
     for (auto [first, end] : {std::pair{0, 2}, std::pair{2, 3}})
         spreadGroupAveragesToSlots(s.slots, groups, counts, 2, 2, averages.data(), first, end, result.data());
     EXPECT_EQ(result, expected);
+}
+
+// The range pairs a spread takes of the values it writes: each component's highest and
+// lowest as one loop over the run's slots finds them (a NaN on neither side, of equal
+// zeros the first slot's), for the eight components of the stage blocks and for any other
+// count.
+TEST(StressStageFile, TheSpreadTakesEachComponentsRangeAsOneLoopOverItsSlots) {
+    SharedNode s;
+    indexSlotsByNode(s.slots);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (int32_t components : {8, 3}) {
+        SCOPED_TRACE(components);
+        // Solids 0 and 1 together, the plate (element 2) alone with one component fewer.
+        // Component 0: node 1 averages -tiny and 0 to -0.0 (the half rounds to zero), so
+        // the first zero element 1 meets is -0.0 and the plate's later ones +0.0.
+        std::vector<double> values((size_t)3 * components);
+        for (int32_t p = 0; p < components; ++p) {
+            values[(size_t)p] = p == 0 ? -tiny : p == 1 ? nan : 1.0 + p;
+            values[(size_t)components + p] = p == 0 ? 0.0 : p == 1 ? -4.0 : -1.0 - p;
+            values[(size_t)2 * components + p] = p == 0 ? 0.0 : 50.0;
+        }
+        const std::vector<int16_t> groups = {0, 0, 1};
+        const std::vector<int32_t> counts = {components, components, components - 1};
+        std::vector<double> averages((size_t)4 * 2 * components);
+        averageGroupsAtNodes(s.slots, groups, counts, values.data(), components, components, 2, 0, 4,
+                             averages.data());
+        std::vector<double> result((size_t)components * 6, nan);
+        // Run 0 is element 0 (slots 0, 1), run 1 elements 1 and 2 (slots 2 to 5).
+        const int32_t firstSlot[] = {0, 2, 6};
+        std::vector<double> runs[2];
+        for (int32_t run = 0; run < 2; ++run) {
+            runs[run].assign(2 * (size_t)components, 0.0);
+            for (int32_t p = 0; p < components; ++p)
+                runs[run][2 * (size_t)p] = -1e29, runs[run][2 * (size_t)p + 1] = 1e29;
+            spreadGroupAveragesToSlots(s.slots, groups, counts, components, 2, averages.data(), run == 0 ? 0 : 1,
+                                       run == 0 ? 1 : 3, result.data(), runs[run].data());
+        }
+        for (int32_t run = 0; run < 2; ++run)
+            for (int32_t p = 0; p < components; ++p) {
+                SCOPED_TRACE(testing::Message() << "run " << run << ", component " << p);
+                double highest = -1e29, lowest = 1e29;
+                for (int32_t k = firstSlot[run]; k < firstSlot[run + 1]; ++k) {
+                    const double v = result[(size_t)p * 6 + k];
+                    highest = v > highest ? v : highest;
+                    lowest = v < lowest ? v : lowest;
+                }
+                const double high = runs[run][2 * (size_t)p], low = runs[run][2 * (size_t)p + 1];
+                EXPECT_EQ(high, highest);
+                EXPECT_EQ(low, lowest);
+                EXPECT_EQ(std::signbit(high), std::signbit(highest));
+                EXPECT_EQ(std::signbit(low), std::signbit(lowest));
+            }
+        EXPECT_EQ(runs[0][1], -tiny);
+        EXPECT_TRUE(runs[0][0] == 0.0 && std::signbit(runs[0][0]));
+        EXPECT_TRUE(runs[1][0] == 0.0 && std::signbit(runs[1][0]));
+        // The plate's last component is past its count: 0.0 at its slots, 50 nowhere.
+        EXPECT_EQ(runs[1][2 * (size_t)(components - 1)], 0.0);
+        // Component 1: the NaN is left out, node 1 averages the solids' NaN and -4 to a NaN.
+        EXPECT_EQ(runs[0][2], -1e29);
+        EXPECT_EQ(runs[1][2], 50.0);
+        EXPECT_EQ(runs[1][3], -4.0);
+    }
 }
 
 }  // namespace
