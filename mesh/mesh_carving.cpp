@@ -499,17 +499,25 @@ VolumeMesh* volumeInside(const std::vector<std::array<Point, 3>>& closed) {
     return nullptr;
 }
 
-}  // namespace
-
-bool carveVolumeMeshesBySurfaces() {
+// The target volumes of a volume carving; false, with the notice, when the model or a
+// target refuses it.
+bool takeCarvedVolumes(std::vector<VolumeMesh*>& targets) {
     if (refusedForStages()) return false;
     if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
-    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
+    targets.assign(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
     for (const VolumeMesh* v : targets)
         if (!isTetrahedralVolume(v)) {
             reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
             return false;
         }
+    return true;
+}
+
+}  // namespace
+
+bool carveVolumeMeshesBySurfaces() {
+    std::vector<VolumeMesh*> targets;
+    if (!takeCarvedVolumes(targets)) return false;
     std::vector<SurfaceMesh*> tools(carving.carvingSurfaces, carving.carvingSurfaces + carving.toolCount);
     std::vector<std::vector<std::array<Point, 3>>> closed;
     for (const SurfaceMesh* s : tools) {
@@ -558,14 +566,8 @@ bool carveVolumeMeshesBySurfaces() {
 }
 
 bool carveVolumeMeshesByPrimitives() {
-    if (refusedForStages()) return false;
-    if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
-    std::vector<VolumeMesh*> targets(carving.carvingVolumes, carving.carvingVolumes + carving.targetCount);
-    for (const VolumeMesh* v : targets)
-        if (!isTetrahedralVolume(v)) {
-            reportNotice("Mesh carving can be applied to the volumes with tetrahedral elements only.");
-            return false;
-        }
+    std::vector<VolumeMesh*> targets;
+    if (!takeCarvedVolumes(targets)) return false;
     const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
     for (const SurfacePrimitive* p : tools)
         if (p->kind != primitiveSphere) {
