@@ -5665,6 +5665,16 @@ double summedVerticalReactions(int32_t* held) {
     return sum;
 }
 
+// The two lowest heights (y) the model's nodes stand at, the lowest first.
+void lowestTwoNodeLevels(double levels[2]) {
+    levels[0] = levels[1] = 1e300;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
+        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
+    }
+}
+
 }  // namespace
 
 // The default house set up by Start, on its box of soil, solved from the Solve menu with
@@ -5701,12 +5711,8 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     // The run stores K u at a held DOF, which leaves out the load put on it: an eight-node
     // brick takes an eighth of its weight at each corner, so the bottom nodes took half the
     // bottom layer's, rho a 8 12 t. The rollers' own forces are those and the stored ones.
-    double levels[2] = {1e300, 1e300};
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const double y = modelTables.nodeTable[i]->coordinates[1];
-        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
-        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
-    }
+    double levels[2];
+    lowestTwoNodeLevels(levels);
     ASSERT_NEAR(levels[0], -1.0, 1e-9);
     const double onTheRollers = W * (levels[1] - levels[0]) / 2;
     EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
@@ -5964,12 +5970,8 @@ TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) 
     const double sum = summedVerticalReactions(&held);
     EXPECT_EQ(held, 25 * 101) << "the bottom's nodes";
     // The bottom layer is soil: half its weight went straight onto the rollers' nodes.
-    double levels[2] = {1e300, 1e300};
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const double y = modelTables.nodeTable[i]->coordinates[1];
-        if (y < levels[0] - 1e-9) levels[1] = levels[0], levels[0] = y;
-        else if (y > levels[0] + 1e-9 && y < levels[1] - 1e-9) levels[1] = y;
-    }
+    double levels[2];
+    lowestTwoNodeLevels(levels);
     const double onTheRollers = a * propertyMassDensity(soil) * 96.0 * (levels[1] - levels[0]) / 2;
     EXPECT_NEAR(sum + onTheRollers, W, 1e-6 * W) << sum << " + " << onTheRollers;
     windLoadOn = keptWind, deadWeightOn = keptDead;
