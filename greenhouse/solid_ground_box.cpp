@@ -2,6 +2,7 @@
 
 #include "greenhouse/box_edge_divisions.h"
 #include "greenhouse/concrete_pedestal.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -303,7 +304,31 @@ bool generateSolidGroundModel() {
 
 std::vector<GroundBoxFace> solidGroundBoxFaces() { return box.faces; }
 
+void applyGroundMaterials() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    // The ground page's values as they are stored, without conversion.
+    if (PropertySet* soil = memberKindSets[groundSetEntry]) {
+        PropertyParameters& p = soil->parameters;
+        p.modulusX[0] = d.groundElasticModulus;
+        p.poissonXY[0] = d.groundPoissonRatio;
+        p.unitWeight[0] = generalSettingSheet.soil.groundUnitWeight;
+        p.yieldStress[0] = d.groundCohesion;
+        p.compressiveStrength[0] = d.groundSpringValue;   // the bearing stress coefficient
+        p.frictionAngle[0] = d.groundFrictionAngle;
+    }
+    if (PropertySet* pedestal = memberKindSets[pedestalSetEntry]) {
+        PropertyParameters& p = pedestal->parameters;
+        p.modulusX[0] = d.pedestalElasticModulus;
+        p.poissonXY[0] = d.pedestalPoissonRatio;
+        p.unitWeight[0] = d.pedestalUnitWeight;
+        p.yieldStress[0] = d.groundCohesion;
+        p.compressiveStrength[0] = 100000.0;
+        p.frictionAngle[0] = d.groundFrictionAngle;
+    }
+}
+
 void assignSolidGroundPropertySet() {
+    applyGroundMaterials();
     PropertySet* soil = memberKindSets[groundSetEntry];
     PropertySet* pedestal = memberKindSets[pedestalSetEntry];
     const int32_t solids = box.volumeCount + box.pedestalCount;

@@ -41,8 +41,11 @@ struct SolidGroundBox {
     int16_t kindBeforeBox = -1;
 };
 const SolidGroundBox& solidGroundBox();
+// The ground's and the pedestals' member-kind sets take the ground page's soil and
+// pedestal materials.
+void applyGroundMaterials();
 // The box's hexahedra are of the soil: the ground's member-kind set (its faces carry none);
-// the pedestals' are of the concrete set.
+// the pedestals' are of the concrete set. The sets take the page's materials first.
 void assignSolidGroundPropertySet();
 // The faces of the box the last build made (none while the box is not built).
 std::vector<GroundBoxFace> solidGroundBoxFaces();

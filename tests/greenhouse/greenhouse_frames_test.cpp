@@ -5526,6 +5526,7 @@ TEST_F(GreenhouseProject, TheNorthArrowAndTheLogoLieOnTheGroundInFrontOfTheHouse
 struct SolidGroundAnswer {
     static inline int16_t radio = groundSolidItem;
     static inline int opened = 0;
+    static inline bool typeSoil = false;   // the soil's materials typed on the page too
     static void answer(WindowRef sheet, uint16_t number) {
         if (number != propertySheetTemplate) {
             clickDialogButton(getDialogItem(sheet, itemCancel));
@@ -5538,6 +5539,13 @@ struct SolidGroundAnswer {
         EXPECT_NE(ground, nullptr);
         if (ground) EXPECT_TRUE(pressDialogItem(ground, radio));
         pumpProgramFor(50);
+        if (ground && typeSoil) {
+            const std::pair<int16_t, const char*> typed[] = {{groundElasticModulusItem, "60000"}, {groundSecondValueItem, "0.2"},
+                                                             {groundCohesionItem, "15000"},       {groundFrictionAngleItem, "32"},
+                                                             {groundUnitWeightItem, "18000"}};
+            for (const auto& [item, text] : typed) EXPECT_TRUE(typeIntoDialogItem(ground, item, text)) << item;
+            pumpProgramFor(50);
+        }
         if (radio == groundSolidItem) saveScreenshot(sheet, "greenhouse-ground-page-3d-solid-model");
         clickDialogItem(sheet, itemOk);
     }
@@ -5555,10 +5563,21 @@ TEST_F(GreenhouseProject, TheThreeDSolidModelStandsTheHouseOnItsBoxOfSoil) {
         setModalDialogObserver(nullptr);
         ASSERT_EQ(SolidGroundAnswer::opened, 1);
     };
+    SolidGroundAnswer::typeSoil = true;
     ASSERT_NO_FATAL_FAILURE(setGround(groundSolidItem));
+    SolidGroundAnswer::typeSoil = false;
     ASSERT_EQ(groundSupportKind, groundSolidModel);
     const SolidGroundBox& box = solidGroundBox();
     ASSERT_EQ(box.volumeCount, 9);
+    // The soil's set takes the materials typed on the page, as stored.
+    const PropertySet* soilSet = memberKindSets[groundSetEntry];
+    ASSERT_NE(soilSet, nullptr);
+    EXPECT_EQ(soilSet->parameters.modulusX[0], 60000.0);
+    EXPECT_EQ(soilSet->parameters.poissonXY[0], 0.2);
+    EXPECT_EQ(soilSet->parameters.yieldStress[0], 15000.0);
+    EXPECT_EQ(soilSet->parameters.frictionAngle[0], 32.0);
+    EXPECT_EQ(soilSet->parameters.unitWeight[0], 18000.0);
+    EXPECT_EQ(modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1]->elements[0]->propertySet, soilSet);
     EXPECT_NEAR(box.corners[0][0], -4.0, 1e-9);
     EXPECT_NEAR(box.corners[2][0], 4.0, 1e-9);
     EXPECT_NEAR(box.corners[0][2], -1.0, 1e-9);
