@@ -1,7 +1,7 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// The unit and currency pictures are texts, as the specification window's; the length check
+// The unit and currency pictures are texts, as the model configuration window's; the length check
 // and the full planting are drawn pictures. "Print" prints the worksheet as it stands, one
 // page. (The region text reads in Korean in both text modes.)
 #include "greenhouse/design_worksheet.h"
