@@ -209,6 +209,13 @@ bool hasOnlyLinearTriangles(const SurfaceMesh* mesh) {
     return true;
 }
 
+// A carving done: the lists are emptied, the command is the last one, the view drawn again.
+void finishCarving() {
+    carving.targetCount = carving.toolCount = 0;
+    setLastCommand(commandIntersect);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+}
+
 // The cut of the targets by the tool surfaces, which then leave the model; the lists are
 // emptied once the targets are cut, since they are no longer in the model.
 bool cutTargetsByTools(const std::vector<SurfaceMesh*>& targets, const std::vector<SurfaceMesh*>& tools) {
@@ -223,9 +230,7 @@ bool cutTargetsByTools(const std::vector<SurfaceMesh*>& targets, const std::vect
     dropToolSurfaces(tools);
     if (cut.result == 0) reportNotice("The selected surface meshes do not intersect.");
     if (cut.result <= 0) return false;
-    carving.targetCount = carving.toolCount = 0;
-    setLastCommand(commandIntersect);
-    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    finishCarving();
     return true;
 }
 
@@ -513,6 +518,39 @@ bool takeCarvedVolumes(std::vector<VolumeMesh*>& targets) {
     return true;
 }
 
+// Each tool in turn carves the targets it crosses, the pieces of earlier tools included:
+// the volume the tool encloses splits each. -1, with the notice, when no tool crosses a
+// target; 0 when a split failed and the carving stopped there; 1 when every tool carved.
+// carved tells whether anything was carved.
+template <typename Tool, typename Crosses, typename Enclosed>
+int carveTargetsInTurn(std::vector<VolumeMesh*> targets, const std::vector<Tool>& tools, Crosses crosses,
+                        Enclosed enclosed, bool* carved) {
+    bool anyCrossing = false;
+    for (const Tool& tool : tools)
+        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || crosses(tool, v);
+    if (!anyCrossing) {
+        reportNotice("The selected meshes and surface do not intersect.");
+        return -1;
+    }
+    for (const Tool& tool : tools) {
+        std::vector<VolumeMesh*> next;
+        for (VolumeMesh* v : targets) {
+            if (!crosses(tool, v)) {
+                next.push_back(v);
+                continue;
+            }
+            VolumeMesh* inside = enclosed(tool, v);
+            if (!inside) return 0;
+            const int32_t first = modelTables.volumeMeshCount - 2;
+            if (!carveVolumeByBall(v, inside)) return 0;
+            *carved = true;
+            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
+        }
+        targets = next;
+    }
+    return 1;
+}
+
 }  // namespace
 
 bool carveVolumeMeshesBySurfaces() {
@@ -527,30 +565,12 @@ bool carveVolumeMeshesBySurfaces() {
         }
         closed.push_back(trianglesOf(s));
     }
-    bool anyCrossing = false;
-    for (const auto& c : closed)
-        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || surfaceCrossesBoundary(c, v);
-    if (!anyCrossing) {
-        reportNotice("The selected meshes and surface do not intersect.");
-        return false;
-    }
     bool carved = false;
-    for (const auto& c : closed) {
-        std::vector<VolumeMesh*> next;
-        for (VolumeMesh* v : targets) {
-            if (!surfaceCrossesBoundary(c, v)) {
-                next.push_back(v);
-                continue;
-            }
-            VolumeMesh* inside = volumeInside(c);
-            if (!inside) return carved;
-            const int32_t first = modelTables.volumeMeshCount - 2;
-            if (!carveVolumeByBall(v, inside)) return carved;
-            carved = true;
-            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
-        }
-        targets = next;
-    }
+    const int done = carveTargetsInTurn(
+        targets, closed, [](const auto& c, const VolumeMesh* v) { return surfaceCrossesBoundary(c, v); },
+        [](const auto& c, const VolumeMesh*) { return volumeInside(c); }, &carved);
+    if (done < 0) return false;
+    if (done == 0) return carved;
     // "Delete Carving Surface": the tools go; their pieces inside the targets bound the results.
     if (carving.deleteCarvingSurface)
         for (SurfaceMesh* tool : tools)
@@ -559,9 +579,7 @@ bool carveVolumeMeshesBySurfaces() {
                     deleteSurfaceMeshAt(i);
                     break;
                 }
-    carving.targetCount = carving.toolCount = 0;
-    setLastCommand(commandIntersect);
-    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    finishCarving();
     return carved;
 }
 
@@ -574,35 +592,17 @@ bool carveVolumeMeshesByPrimitives() {
             reportCommandNotAvailable("Carving volume meshes by primitives other than spheres");
             return false;
         }
-    bool anyCrossing = false;
-    for (const SurfacePrimitive* p : tools)
-        for (const VolumeMesh* v : targets) anyCrossing = anyCrossing || sphereCrossesBoundary(p, v);
-    if (!anyCrossing) {
-        reportNotice("The selected meshes and surface do not intersect.");
-        return false;
-    }
     bool carved = false;
-    for (const SurfacePrimitive* p : tools) {
-        // The pieces of earlier tools are carved in turn.
-        std::vector<VolumeMesh*> next;
-        for (VolumeMesh* v : targets) {
-            if (!sphereCrossesBoundary(p, v)) {
-                next.push_back(v);
-                continue;
-            }
+    const int done = carveTargetsInTurn(
+        targets, tools, [](const SurfacePrimitive* p, const VolumeMesh* v) { return sphereCrossesBoundary(p, v); },
+        [](const SurfacePrimitive* p, const VolumeMesh* v) {
             std::vector<SurfaceMesh*> bounding(v->surfaces, v->surfaces + v->surfaceCount);
-            VolumeMesh* ball = ballOf(p, leastElementSide(bounding));
-            if (!ball) return carved;
-            const int32_t first = modelTables.volumeMeshCount - 2;
-            if (!carveVolumeByBall(v, ball)) return carved;
-            carved = true;
-            for (int32_t i = std::max(first, 0); i < modelTables.volumeMeshCount; ++i) next.push_back(modelTables.volumeMeshTable[i]);
-        }
-        targets = next;
-    }
-    carving.targetCount = carving.toolCount = 0;
-    setLastCommand(commandIntersect);
-    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+            return ballOf(p, leastElementSide(bounding));
+        },
+        &carved);
+    if (done < 0) return false;
+    if (done == 0) return carved;
+    finishCarving();
     return carved;
 }
 
