@@ -239,9 +239,9 @@ void openGeometryPanel() {
 }
 
 // The members' nodes, load sets and view after their curves moved, then the labels and the
-// highlight.
+// highlight. The load sets wait for the button to come up: a drag moves many times.
 void refreshAfterMemberEdit() {
-    refreshMembersAfterGeometryEdit();
+    refreshMembersAfterGeometryEdit(state.dragging == 0);
     modelFileState.modelModifiedFlag = 1;
     showEditedMemberDimensions();
     redrawSelectedCurvesHighlight(0);

@@ -149,8 +149,8 @@ void repositionMemberNodes() {
     }
 }
 
-void refreshMembersAfterGeometryEdit() {
+void refreshMembersAfterGeometryEdit(bool withLoadSets) {
     repositionMemberNodes();
-    computeGreenhouseLoadSets();
+    if (withLoadSets) computeGreenhouseLoadSets();
     redrawGraphicView(-1, true, true);
 }

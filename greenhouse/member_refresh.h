@@ -14,5 +14,6 @@ void applyMemberPosition(Curve* curve, const double position[3]);
 // the arc on a roof half), an underground part's nodes at equal steps; the ground springs
 // keep their offsets from the nodes they hold.
 void repositionMemberNodes();
-// The refresh after an edit: the nodes placed again, the load sets rebuilt, the view redrawn.
-void refreshMembersAfterGeometryEdit();
+// The refresh after an edit: the nodes placed again, the load sets rebuilt (unless asked
+// not to), the view redrawn.
+void refreshMembersAfterGeometryEdit(bool withLoadSets = true);
