@@ -884,10 +884,16 @@ TEST_F(GreenhouseGround, EachUndergroundPartStandsInAPedestalTakenOutOfTheSoil) 
         GreenhouseDefinition& d = greenhouseDefinition;
         d.undergroundRafterOn = 1;
         d.concretePedestalOn = 1, d.pedestalTopPosition = c.top, d.pedestalCircular = c.circular;
+        // The pedestal's concrete as the ground page stores it.
+        d.pedestalElasticModulus = 2.1e10, d.pedestalPoissonRatio = 0.18, d.pedestalUnitWeight = 23500;
         regenerateGreenhouseModel(4);
         const SolidGroundBox& box = solidGroundBox();
         ASSERT_EQ(box.volumeCount, 9);
         ASSERT_EQ(box.pedestalCount, 22);
+        const PropertyParameters& concrete = memberKindSets[pedestalSetEntry]->parameters;
+        EXPECT_EQ(concrete.modulusX[0], 2.1e10);
+        EXPECT_EQ(concrete.poissonXY[0], 0.18);
+        EXPECT_EQ(concrete.unitWeight[0], 23500.0);
         const int32_t layers = 8 - c.top, firstPedestal = modelTables.volumeMeshCount - box.pedestalCount;
         const int32_t firstSoil = firstPedestal - box.volumeCount;
         std::unordered_map<const Element*, int32_t> owners;
