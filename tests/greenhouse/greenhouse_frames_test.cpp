@@ -5998,6 +5998,93 @@ TEST_F(GreenhouseProject, TheUndergroundPartsStandInConcretePedestalsInTheSoil) 
     modelFileState.modelModifiedFlag = 0;
 }
 
+// Hinged feet stand the default house on underground rafters 0.5 m deep. At 9:00 at the
+// equinox at 37.5 degrees north the sun stands 45 degrees east of south at sin A = cos 37.5
+// cos 45, L = (sin 45, cos 37.5 cos 45, sin 37.5 cos 45), and a point at height y throws its
+// shadow to (x - y Lx / Ly, z - y Lz / Ly); an underground rafter, below the ground, would
+// throw its shadow the other way, toward the sun, into the floor from the left foot. Seen
+// from above with "Shadow" on, the floor there stays white while the fifth frame's right
+// wall throws its 0.8 grey shadow. The underground part carries the wall's line on down.
+TEST_F(GreenhouseProject, TheUndergroundRaftersCastNoShadowOnTheGround) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const int16_t keptSupport = groundSupportKind;
+    SolidGroundAnswer::radio = groundHingedItem, SolidGroundAnswer::opened = 0;
+    setModalDialogObserver(SolidGroundAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    SolidGroundAnswer::radio = groundSolidItem;
+    ASSERT_EQ(SolidGroundAnswer::opened, 1);
+    ASSERT_EQ(groundSupportKind, groundHinged);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_GE(f.leftUndergroundList, 0);
+    ASSERT_GT(f.frameMemberCounts[f.leftUndergroundList], 5);
+    const Curve* part = f.frameMembers[f.leftUndergroundList][5];
+    const double depth = 0.5, lean = (baseWidth - crestWidth) / 2 / sideHeight;
+    double low = 0;
+    for (int16_t n = 0; n < part->nodeCount; ++n) {
+        EXPECT_NEAR(part->nodes[n]->coordinates[0], -baseWidth / 2 + lean * part->nodes[n]->coordinates[1], 1e-9);
+        EXPECT_NEAR(part->nodes[n]->coordinates[2], 5.0, 1e-9);
+        low = std::fmin(low, part->nodes[n]->coordinates[1]);
+    }
+    ASSERT_NEAR(low, -depth, 1e-9);
+
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    ASSERT_TRUE(pumpUntil([] { return sunTimeStep == 27; }, 3000));
+    const double phi = 37.5 * M_PI / 180, h = M_PI / 4;
+    const double sun[3] = {std::sin(h), std::cos(phi) * std::cos(h), std::sin(phi) * std::cos(h)};
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(sunLightPosition[k], sun[k], 1e-4) << k;
+    const double a = sun[0] / sun[1], b = sun[2] / sun[1];
+
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-underground-rafters-no-shadow.png");
+
+    // The darkest of the pixel holding the point and its eight neighbours.
+    auto darkest = [](double x, double z) {
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        int least = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const ColorRef c = getPixelColor(ViewCanvas.dc, (int32_t)std::floor(s[0]) + dx, (int32_t)std::floor(s[1]) + dy);
+                least = std::min({least, red(c), green(c), blue(c)});
+            }
+        return least;
+    };
+    // The underground part 0.4 m down and the right wall 0.6 m up, both of frame 5; no
+    // purlin lies over either seen from above, nor does its shadow line lie near.
+    const struct {
+        const char* what;
+        double y;
+        int grey;
+    } points[] = {{"where the underground part's shadow would lie", -0.4, 255}, {"the right wall's shadow", 0.6, 204}};
+    for (const auto& point : points) {
+        const double y = point.y, member = y < 0 ? -baseWidth / 2 + lean * y : baseWidth / 2 - lean * y;
+        const double x = member - y * a, z = 5 - y * b;
+        for (const Point2& q : leftPurlinPlaces())
+            for (double px : {q.x, -q.x}) {
+                ASSERT_GT(std::fabs(x - (px - q.y * a)), 0.1) << point.what;
+                ASSERT_GT(std::fabs(x - px), 0.1) << point.what;
+            }
+        EXPECT_NEAR(darkest(x, z), point.grey, 3) << point.what;
+    }
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
+}
+
 // The default house with a 2.0 x 1.2 front entrance stood on the solid ground (Basic
 // Setting, "3D solid model", O.K.): the posts' feet are nodes of the box's hexahedra, each
 // at the corner of a cell, on the ground's free surface.
