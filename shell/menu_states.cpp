@@ -21,6 +21,7 @@
 #include "geometry/geometry_menus.h"
 #include "graphics/views/drawing_grid.h"
 #include "graphics/views/graphics_menus.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/render_menu.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/view_aids.h"
@@ -290,7 +291,8 @@ void buildGreenhouseMenuBar() {
     appendGreenhouseMenus(korean);
     setWindowMenu(mainFrameWindow, menuHandles.bar);
     hideContourScale();
-    enableMenuItemAt(menuHandles.render, 22);
+    enableMenuItemAt(menuHandles.render, greenhouseDiagramOpenGlItem);
+    checkMenuItemAt(menuHandles.render, greenhouseDiagramOpenGlItem, glSolids.diagramOpenGlOn != 0);
 }
 
 void installGreenhouseMenus() {
@@ -308,6 +310,7 @@ void installGreenhouseMenus() {
     checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
     checkMenuItemAt(menuHandles.view, 11, greenhouseFullScreen != 0);
     checkMenuItemAt(menuHandles.render, 8, groundPlaneShown != 0);
+    checkMenuItemAt(menuHandles.render, greenhouseDiagramOpenGlItem, glSolids.diagramOpenGlOn != 0);
 
     constexpr int16_t clippingDisplayItem = 8;
     checkMenuItemAt(menuHandles.currentPost, clippingDisplayItem, false);

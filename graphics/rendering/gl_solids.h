@@ -67,6 +67,9 @@ struct GlSolidsRecord {
     // 128 x 128, the logo 256 x 64 black and red), made once.
     uint8_t groundMarksShown = 1;
     double groundMarkQuads[2][4][3];
+    // "Apply OpenGL(Diagram)": the frame diagrams are lit by OpenGL's sun, so "Light Source"
+    // opens the sun's panel; off, the program's own light directions.
+    uint8_t diagramOpenGlOn = 1;
     std::vector<float> northArrowImage, blackLogoImage, redLogoImage;
 };
 extern GlSolidsRecord glSolids;

@@ -17,7 +17,9 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/project_setup.h"
+#include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
+#include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
@@ -269,6 +271,21 @@ void toggleGreenhouseLightArrow(int16_t position) {
 void toggleGreenhouseDepthQueuing(int16_t position) {
     toggle(depthCueRange.queuingColorOn, position);
     redrawGraphicView(0, false, true);
+}
+
+void toggleGreenhouseDiagramOpenGl(int16_t position) {
+    toggle(glSolids.diagramOpenGlOn, position);
+    redrawGraphicView(-1, false, true);
+    const bool on = glSolids.diagramOpenGlOn != 0;
+    const char* name = on ? (greenhouseKoreanTexts ? "광원" : "LightSource")
+                          : (greenhouseKoreanTexts ? "광원(Quadrivel)" : "LightSource(Quadrivel)");
+    setMenuEntryText(renderMenu(), greenhouseLightSourceItem - 1, name);
+    const bool lit = !on || renderStyle == styleShaded || DisplayMode == displayContours;
+    for (int16_t p : {greenhouseLightSourceItem, greenhouseLightDirectionItem}) grey(p, !lit);
+    if (!lit) {
+        glSolids.sunDomeShown = glSolids.lightDirectionShown = 0;
+        check(greenhouseLightDirectionItem, false);
+    }
 }
 
 void selectRenderStyle(int16_t position) {

@@ -24,7 +24,7 @@ void setOpenGlOn(uint8_t flag);
 enum : int16_t { greenhouseWireframeItem = 1, greenhouseHiddenItem = 2, greenhouseTranslucentItem = 3,
                  greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5, greenhouseGroundPlaneItem = 8,
                  greenhouseShadowItem = 9, greenhouseCameraViewItem = 13, greenhouseLightDirectionItem = 17, greenhouseLightSourceItem = 18,
-                 greenhouseSunshineAnalysisItem = 19 };
+                 greenhouseSunshineAnalysisItem = 19, greenhouseDiagramOpenGlItem = 22 };
 // The render style and the check mark of the chosen one of the five renderings; the line
 // renderings grey "Light Source", "Light Source Direction" and "Sunshine Analysis" and put
 // the light arrow away (true then: the caller closes an open light-source window), the
@@ -41,6 +41,10 @@ void toggleGreenhouseGroundItem(int16_t position);
 void toggleGreenhouseLightArrow(int16_t position);
 // "Depth Queuing color": the members darkened with their distance from the viewer.
 void toggleGreenhouseDepthQueuing(int16_t position);
+// "Apply OpenGL(Diagram)": on, "Light Source" reads "LightSource" and stays open to the
+// shaded and contour pictures only; off, it reads "LightSource(Quadrivel)" and is open
+// with "Light Source Direction" whatever is shown.
+void toggleGreenhouseDiagramOpenGl(int16_t position);
 // Defaults and check marks for a new or opened model.
 void resetRenderMenuState();
 void refreshRenderMenuOnOpen();

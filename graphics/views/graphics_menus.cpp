@@ -42,6 +42,11 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     }
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
         toggleGreenhouseGroundItem(position);
+    else if (position == greenhouseDiagramOpenGlItem) {
+        // The light window of the old choice goes first.
+        if (isLightWindowOpen()) closeLightWindow();
+        toggleGreenhouseDiagramOpenGl(position);
+    }
     else reportChosenItemNotAvailable(position);
 }
 void handleGetPlaneMenu(int16_t position) { selectPlaneFromMenu(position); }

@@ -1,5 +1,6 @@
 #include "graphics/views/light_sources.h"
 
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
@@ -368,7 +369,7 @@ BitmapRef drawLightViewPicture() {
 }
 
 bool sunshineLightWindowWanted() {
-    return isGreenhouseVariant() && openGlOn && DisplayMode != displayContours;
+    return isGreenhouseVariant() && openGlOn && glSolids.diagramOpenGlOn && DisplayMode != displayContours;
 }
 
 void openSunshineLightWindow() {

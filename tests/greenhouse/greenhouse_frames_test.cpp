@@ -31,6 +31,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/shaded_floor_ratio.h"
 #include "graphics/rendering/render_menu.h"
+#include "graphics/views/light_sources.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/camera_view.h"
 #include "graphics/views/view_navigation.h"
@@ -187,6 +188,7 @@ protected:
         shadowShown = groundPlaneShown = 0;
         siteLatitude = 37.0;
         resetSunshineSettings();
+        glSolids.diagramOpenGlOn = 1;
     }
     ShadeCurtainsAndCrops keptShade{};
     // Starts the edition and sets the simple arch up by the road: Start in the launch's
@@ -2134,6 +2136,61 @@ TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnabl
         }
     }
     saveViewImage("greenhouse-graphic-menu-translucent.png");
+}
+
+// Graphic > "Apply OpenGL(Diagram)", on at the start: off, "Light Source" reads
+// "LightSource(Quadrivel)" and opens the program's own light directions, and it and "Light
+// Source Direction" stay open even over the wireframe; on again, it reads "LightSource",
+// is grey over the wireframe and open over the shaded picture, where it opens the sun's
+// panel. A light window open at the choice is closed.
+TEST_F(GreenhouseProject, ApplyOpenGlDiagramChoosesTheLightWindowAndRenamesItsItem) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const MenuRef menu = menuHandles.render;
+    auto state = [&](int16_t position) { return getMenuEntryState(menu, position - 1); };
+    constexpr int32_t greyed = menuEntryGrayed | menuEntryDisabled;
+    const std::string graphic = text("Graphic", "그래픽");
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text(english, korean).c_str()));
+        pumpFor(60);
+    };
+    const char* apply[2] = {"Apply OpenGL(Diagram)", "OpenGL 적용(다이어그램)"};
+    auto expectItems = [&](bool on, bool open, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(glSolids.diagramOpenGlOn, on ? 1 : 0);
+        EXPECT_EQ((state(greenhouseDiagramOpenGlItem) & menuEntryChecked) != 0, on);
+        for (int16_t p : {greenhouseLightSourceItem, greenhouseLightDirectionItem}) EXPECT_EQ((state(p) & greyed) == 0, open) << p;
+        char name[64] = {};
+        getMenuEntryText(menu, greenhouseLightSourceItem - 1, name, sizeof name);
+        EXPECT_STREQ(name, on ? text("LightSource", "광원").c_str() : text("LightSource(Quadrivel)", "광원(Quadrivel)").c_str());
+    };
+    ASSERT_EQ(glSolids.diagramOpenGlOn, 1);
+    EXPECT_TRUE(state(greenhouseDiagramOpenGlItem) & menuEntryChecked) << "on at the start";
+    ASSERT_NO_FATAL_FAILURE(choose("Shaded Image(Frame)", "음영 이미지(프레임)(S)"));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+
+    ASSERT_NO_FATAL_FAILURE(choose(apply[0], apply[1]));
+    EXPECT_EQ(lightSourcePanel, nullptr) << "the sun's panel closed";
+    expectItems(false, true, "off over the shaded picture");
+    ASSERT_NO_FATAL_FAILURE(choose("LightSource(Quadrivel)", "광원(Quadrivel)"));
+    EXPECT_TRUE(pumpUntil([] { return lightSourceWindow != nullptr; }, 3000)) << "the light directions";
+    EXPECT_EQ(lightSourcePanel, nullptr);
+    saveViewImage("greenhouse-own-light-source.png");
+
+    ASSERT_NO_FATAL_FAILURE(choose("Wireframe", "와이어프레임(W)"));
+    EXPECT_TRUE(pumpUntil([] { return lightSourceWindow == nullptr; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(choose(apply[0], apply[1]));
+    expectItems(true, false, "on over the wireframe");
+    ASSERT_NO_FATAL_FAILURE(choose(apply[0], apply[1]));
+    expectItems(false, true, "off over the wireframe");
+
+    ASSERT_NO_FATAL_FAILURE(choose("Shaded Image(Frame)", "음영 이미지(프레임)(S)"));
+    ASSERT_NO_FATAL_FAILURE(choose(apply[0], apply[1]));
+    expectItems(true, true, "on over the shaded picture");
+    ASSERT_NO_FATAL_FAILURE(choose("LightSource", "광원"));
+    EXPECT_TRUE(pumpUntil([] { return lightSourcePanel != nullptr; }, 3000)) << "the sun's panel";
+    EXPECT_EQ(lightSourceWindow, nullptr);
 }
 
 // "Shadow" at noon at the end of June, 37.5 degrees north, seen from above: the sun stands
