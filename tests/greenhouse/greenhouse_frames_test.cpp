@@ -2333,9 +2333,9 @@ TEST_F(GreenhouseProject, TheMembersShadowsMarkThePointsUnderThemAndAreMadeAgain
 }
 
 // File > New empties the model without making a house: the frames' lists then name curves
-// that are gone. With the crops, covers and shadows on, Graphic > "Shaded Image(Surface)"
-// draws the emptied model without reading them (the view stays blank) instead of
-// following them.
+// that are gone, and the erection plays no frame. With the crops, covers and shadows on,
+// Graphic > "Shaded Image(Surface)" draws the emptied model without reading them (the
+// view stays blank) instead of following them.
 TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     WindowRef panel = nullptr;
@@ -2357,6 +2357,8 @@ TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
     pumpFor(200);
     ASSERT_EQ(modelTables.curveCount, 0);
     EXPECT_FALSE(greenhouseFramesInModel());
+    playConstructionSequence();
+    EXPECT_EQ(glSolids.constructionFramesDrawn, 0) << "no numbered member, no erection frame";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
     pumpFor(150);
