@@ -1482,10 +1482,10 @@ TEST_F(QuadPaver, SteeplyGradedStripsPaveInQuadrilateralsOnly) {
     }
 }
 
-// A quadrilaterals-only request hands back quadrilaterals only. A trapezoid divided six
-// along its foot against one and two along its long far sides once came back from both
-// meshers with triangles among its quadrilaterals; the run either meshes it in
-// quadrilaterals or fails as a failed triangulation with nothing made.
+// A quadrilaterals-only request hands back quadrilaterals only, paved or subdivided. A
+// trapezoid divided six along its foot against one and two along its long far sides once
+// came back from the paver with triangles among its quadrilaterals; the run either meshes
+// it in quadrilaterals or fails as a failed triangulation with nothing made.
 TEST_F(QuadPaver, AQuadrilateralsOnlyRunNeverHandsBackOtherElements) {
     for (bool paving : {true, false}) {
         finishRegionMeshRun();
