@@ -1561,6 +1561,17 @@ double loopTwiceArea(const std::vector<RegionNode*>& nodes) {
     return twice;
 }
 
+// A loop that encloses nothing, its nodes on one line (a free node merged onto a straight
+// side leaves one): no element can close it, so no cut may leave it.
+bool isFlatLoop(const std::vector<RegionNode*>& nodes) {
+    double squares = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        double d = distanceBetween(nodes[i], nodes[(i + 1) % nodes.size()]);
+        squares += d * d;
+    }
+    return std::fabs(loopTwiceArea(nodes)) <= 1e-6 * squares;
+}
+
 // The loops through a set of directed edges, each chained on by the sharpest left turn;
 // back-and-forth pairs at a free node are cut out and what closes on itself goes. False
 // when an edge has no way on.
@@ -1951,7 +1962,13 @@ bool cutLoopAtNeck(size_t l, const NeckCandidate& c) {
         first.pop_back(), second.pop_back();
         for (RegionNode*& n : first) n = n == dropped ? kept : n;
         for (RegionNode*& n : second) n = n == dropped ? kept : n;
+        if (isFlatLoop(first) || isFlatLoop(second)) {
+            std::copy(was.begin(), was.end(), kept->coordinates);
+            return false;
+        }
         replaceMeshNode(dropped, kept);
+    } else if (isFlatLoop(first) || isFlatLoop(second)) {
+        return false;
     } else if (k % 2 == 0) {
         const double t = A.density / (A.density + B.density);
         RegionNode* middle = addFrontNode(along(pointOf(a), pointOf(b), t), 0.5 * (A.density + B.density));
@@ -2011,8 +2028,12 @@ bool splitLoopBetween(size_t l, size_t p, size_t q, bool merge) {
         }
         first.pop_back(), second.pop_back();
         second.front() = a;
+        if (isFlatLoop(first) || isFlatLoop(second)) {
+            std::copy(was.begin(), was.end(), a->coordinates);
+            return false;
+        }
         replaceMeshNode(b, a);
-    } else if (segmentCrossesFront(a, b) || frontEdgeJoins(a, b)) {
+    } else if (segmentCrossesFront(a, b) || frontEdgeJoins(a, b) || isFlatLoop(first) || isFlatLoop(second)) {
         return false;
     }
     splitLoopInTwo(l, first, second);
@@ -2360,6 +2381,18 @@ int32_t layTransitionRows(FrontLoop* loop) {
                     cut = true;
                 }
         }
+        // Where the grading's outer row meets a side that runs in at a slant, it leaves a
+        // sharp corner and a sliver no row can fill: the grading is not made.
+        bool sharp = false;
+        for (size_t i = 0; i < rest.size() && rest.size() > 2; ++i)
+            if (std::find(tops.begin(), tops.end(), rest[i]) != tops.end() &&
+                computeFrontAngle(rest[(i + rest.size() - 1) % rest.size()]->coordinates, rest[i]->coordinates,
+                                  rest[(i + 1) % rest.size()]->coordinates) < pi / 3)
+                sharp = true;
+        if (sharp) {
+            regionMeshLists.elements.resize(elementMark), regionMeshLists.nodeTable.resize(nodeMark);
+            continue;
+        }
         thePavingRun.transitionUnitsMade += k / 4;
         // The smoothing would pull the middle row off the places that keep its shapes.
         for (size_t e = elementMark; e < regionMeshLists.elements.size(); ++e)
@@ -2694,6 +2727,9 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
 
 bool closeRemainingLoops(const std::vector<std::vector<RegionNode*>>& loops) {
     PavingRun& run = thePavingRun;
+    // A loop round no area takes no element; the subdivision would lay a flat one.
+    for (const std::vector<RegionNode*>& nodes : loops)
+        if (isFlatLoop(nodes)) return false;
     std::vector<RegionPolygon*> polygons;
     for (const std::vector<RegionNode*>& nodes : loops) {
         RegionPolygon* polygon = createRegionPolygon(static_cast<int32_t>(nodes.size()));

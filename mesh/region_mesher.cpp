@@ -343,6 +343,11 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
     return Attempt::meshed;
 }
 
+bool onlyQuadrilaterals() {
+    return std::all_of(regionMeshLists.elements.begin(), regionMeshLists.elements.end(),
+                       [](const RegionElement* e) { return e->nodeCount == 4; });
+}
+
 RegionNode* midSideNodeOf(MeshEdge* edge) {
     return edge->mark >= 0 ? regionMeshLists.nodeTable[static_cast<size_t>(edge->mark)] : nullptr;
 }
@@ -667,6 +672,12 @@ bool meshPlaneRegion() {
                 const double limit = 44 * halfPi / 90;
                 improveWorstQuadAngles(limit, 1.6);
                 improveWorstQuadAngles(limit, 3.0);
+            }
+            // Quadrilaterals only were asked for: a mesh the repairs had to mend with
+            // triangles is no answer, and the run fails rather than hand it back.
+            if (autoMeshElementShape == autoShapeQuadrilaterals && !onlyQuadrilaterals()) {
+                autoMeshErrorCode = autoMeshTriangulationFailed;
+                return failRun(boundary, true);
             }
             mapBack(boundary);
             mapBackgroundBack();

@@ -1444,4 +1444,62 @@ TEST_F(QuadPaver, QuadrilateralsARowRanIntoAreTakenBackInAWholeRun) {
     EXPECT_NEAR(shoelace(outline[0]), a * (c - b + d) / 2, 1e-12);
 }
 
+
+// Strips graded steeply from a fine side to a coarse one, in Quad 4. Each once "paved" with
+// triangles among its quadrilaterals: a neck cut merged a free node onto a straight side
+// and left a loop round no area (its nodes on the side's line), or the grading towards a
+// fine side ran its outer row into a slanting far side and left a sliver behind a sharp
+// corner. Each is now convex quadrilaterals only, closing on its outline, with no corner
+// under the paver's 25 degrees.
+TEST_F(QuadPaver, SteeplyGradedStripsPaveInQuadrilateralsOnly) {
+    struct Strip {
+        const char* name;
+        std::vector<std::pair<double, double>> corners;
+        std::vector<int> divisions;
+    };
+    const Strip strips[] = {
+        {"10.5 long, 13 against 25", {{0, 0}, {10.5, 1}, {10.5, 2.3}, {0, 2.3}}, {13, 2, 25, 2}},
+        {"a fine foot under a slanting head",
+         {{0, 0}, {4.0610170328121722, -0.79387071216658722}, {4.0610170328121722, 1.6270220003924178}, {0, 2.7429483229054989}},
+         {13, 2, 8, 3}},
+        {"the foot once left as a flat loop", {{0, 0}, {6.90166, 0.776378}, {6.90166, 3.23473}, {0, 2.96079}}, {17, 2, 12, 3}},
+    };
+    for (const Strip& strip : strips) {
+        finishRegionMeshRun();
+        autoMeshErrorCode = 0;
+        ReportRecorder recorder;
+        Outline outline = {addPolygon(strip.corners, strip.divisions)};
+        std::map<RegionNode*, std::array<double, 2>> placed;
+        for (const RegionCurve& curve : regionCurves)
+            for (RegionNode* n : curve.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+        ASSERT_TRUE(meshRegionBySubdivision()) << strip.name << ", error " << autoMeshErrorCode;
+        EXPECT_TRUE(recorder.notices().empty()) << strip.name;
+        expectPavedMesh(outline, placed, 4, strip.name);
+        // The trapezoid's own area: its parallel sides on x = 0 and x = a.
+        const auto& c = strip.corners;
+        EXPECT_NEAR(shoelace(outline[0]), c[1].first * ((c[3].second - c[0].second) + (c[2].second - c[1].second)) / 2, 1e-12)
+            << strip.name;
+    }
+}
+
+// A quadrilaterals-only request hands back quadrilaterals only, paved or subdivided. A
+// trapezoid divided six along its foot against one and two along its long far sides once
+// came back from the paver with triangles among its quadrilaterals; the run either meshes
+// it in quadrilaterals or fails as a failed triangulation with nothing made.
+TEST_F(QuadPaver, AQuadrilateralsOnlyRunNeverHandsBackOtherElements) {
+    for (bool paving : {true, false}) {
+        finishRegionMeshRun();
+        autoMeshErrorCode = 0;
+        autoMeshChoice().paveThisRun = paving;
+        addPolygon({{0, 0}, {2.1400355920069347, -0.56477780616512518}, {2.1400355920069347, 2.6497595169091652}, {0, 0.68981442416256589}},
+                   {6, 1, 2, 3});
+        const bool meshed = meshRegionBySubdivision();
+        for (const RegionElement* e : regionMeshLists.elements) EXPECT_EQ(e->nodeCount, 4) << (paving ? "paving" : "subdivision");
+        if (!meshed) {
+            EXPECT_EQ(autoMeshErrorCode, autoMeshTriangulationFailed);
+            EXPECT_TRUE(regionMeshLists.elements.empty());
+        }
+    }
+}
+
 }  // namespace

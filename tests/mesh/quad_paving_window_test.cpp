@@ -450,6 +450,53 @@ TEST_F(QuadPavingWindow, EachShapeCarriesItsFacetGridAtTheElementOrder) {
     }
 }
 
+
+// A strip 10.5 long, 13 divisions along its slanting foot against 25 along its head, drawn
+// as four lines, clicked and paved in Quad 4: it once reported success with two triangles
+// among its quadrilaterals. Now no notice, and only convex quadrilaterals over the
+// trapezoid's area 10.5 (2.3 + 1.3) / 2.
+TEST_F(QuadPavingWindow, ASteeplyGradedStripPavesInQuadrilateralsOnly) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 10.5, 1, 13), line(10.5, 1, 10.5, 2.3, 2), line(10.5, 2.3, 0, 2.3, 25), line(0, 2.3, 0, 0, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    paveTheRegionAt(itemQuad4, 5, 1.5);
+    if (HasFatalFailure()) return;
+    expectConvexQuadrilateralsOver(modelTables.surfaceMeshTable[0], 4, 10.5 * (2.3 + 1.3) / 2);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-graded-strip.png");
+}
+
+// A trapezoid divided six along its foot against one and two along its long far sides,
+// which the paver's repairs cannot fill with quadrilaterals alone: Generate says
+// "Automatic triangulation failed!" and makes no mesh, where it once reported a mesh with
+// triangles in it.
+TEST_F(QuadPavingWindow, ARegionQuadrilateralsCannotFillFailsWithItsNotice) {
+    static constexpr double a = 2.1400355920069347, b = -0.56477780616512518, c = 2.6497595169091652, d = 0.68981442416256589;
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, a, b, 6), line(a, b, a, c, 1), line(a, c, 0, d, 2), line(0, d, 0, 0, 3);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
+    PixelPoint inside = pixelOf(1, 0.5);
+    clickInView(inside.x, inside.y);
+    static AnsweredMessageBoxes* boxes = nullptr;
+    AnsweredMessageBoxes answered;
+    boxes = &answered;
+    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return !boxes->boxes().empty(); }, 5000));
+    EXPECT_EQ(answered.boxes()[0].text, "Automatic triangulation failed!");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-unfillable-region-refused.png");
+}
+
 }  // namespace
 
 // A 6 x 6 plate, sides in 18, round a hole of radius 1 in 16 (twice those for Quad 8):
