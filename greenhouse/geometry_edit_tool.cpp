@@ -161,16 +161,13 @@ int16_t editAxisOfMemberKind(int16_t kind) {
     }
 }
 
-// The frames' z from the spacings: frame 0 at 0, each next one its spacing further.
+// The frames' z from the spacings, where a rebuild of the house would put them.
 void placeFramesFromSpacings() {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
-    double z = 0;
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        const double p[3] = {0, 0, z};
+        const double p[3] = {0, 0, rafterStation(greenhouseDefinition, i)};
         for (int16_t list : frameLists())
             if (i < f.frameMemberCounts[list]) applyMemberPosition(f.frameMembers[list][i], p);
-        if ((size_t)i < gaps.size()) z += gaps[(size_t)i];
     }
 }
 
@@ -463,8 +460,14 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
     if (state.editedKind == editedFrame) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
         const int16_t i = state.frame, n = greenhouseFrames.frameMemberCounts[leftWallList];
-        if (i >= 1 && (size_t)i <= gaps.size()) gaps[(size_t)i - 1] = frameZ(i) - frameZ((int16_t)(i - 1));
-        if (i + 1 < n && (size_t)i < gaps.size()) gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
+        if (i >= 1 && (size_t)i <= gaps.size()) {
+            gaps[(size_t)i - 1] = frameZ(i) - frameZ((int16_t)(i - 1));
+            markEditedRafterGap(greenhouseDefinition, (int16_t)(i - 1));
+        }
+        if (i + 1 < n && (size_t)i < gaps.size()) {
+            gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
+            markEditedRafterGap(greenhouseDefinition, i);
+        }
     }
     refreshAfterMemberEdit();
 }
@@ -490,6 +493,7 @@ void applyTypedMemberPosition(double value) {
         }
         showOutOfRange(false);
         gaps[(size_t)state.frame] = value;
+        markEditedRafterGap(greenhouseDefinition, state.frame);
         placeFramesFromSpacings();
         state.currentVector[2] = frameZ(state.frame);
     }

@@ -666,6 +666,74 @@ TEST_F(GreenhouseModelFile, SavedHouseOpensAndResultsFollowOnlyAnUnchangedModel)
     EXPECT_TRUE(recorder.notices().empty());
 }
 
+// The z of every frame piece and of the purlins' far ends.
+void expectFramesAt(const std::vector<double>& z, const char* after) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, (int16_t)z.size()) << after;
+    ASSERT_GT(f.frameMembers[leftRoofList][0]->nodeCount, 1) << after << ": the members carry their nodes";
+    for (int16_t i = 0; i < f.frameCount; ++i)
+        for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList}) {
+            const Curve* c = f.frameMembers[list][i];
+            for (const ModelPoint* p : c->endPoints) EXPECT_NEAR(p->coordinates[2], z[(size_t)i], 1e-12) << after << ": frame " << i;
+            for (int32_t k = 0; k < c->nodeCount; ++k)
+                EXPECT_NEAR(c->nodes[k]->coordinates[2], z[(size_t)i], 1e-12) << after << ": frame " << i << " node " << k;
+        }
+    for (int16_t j = 0; j < f.longitudinalMemberCounts[leftWallList]; ++j)
+        EXPECT_NEAR(f.longitudinalMembers[leftWallList][j]->endPoints[1]->coordinates[2], z.back(), 1e-12) << after;
+}
+
+// Frame 5 moved to 5.5 (gaps 4 and 5 become 1.5 and 0.5) and the gap after frame 8 typed as
+// 1.2: each frame stands at the sum of the gaps before it, through a rebuild of the house and
+// through the file. The same house saved without the edited gaps is a file of before: its
+// frames stand 1 m apart whatever its interval list holds, and so does a file whose list of
+// edited gaps is damaged.
+TEST_F(GreenhouseModelFile, EditedFrameGapsHoldThroughRebuildsAndTheFile) {
+    auto afresh = [] {
+        startFreshModel();
+        startAfresh();
+    };
+    afresh();
+    def().rafterIntervals[4] = 1.5, def().rafterIntervals[5] = 0.5, def().rafterIntervals[8] = 1.2;
+    for (int16_t gap : {4, 5, 8}) markEditedRafterGap(def(), gap);
+    const std::vector<double> edited = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    std::vector<double> even;
+    for (int i = 0; i < 11; ++i) even.push_back(i);
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "built"));
+    def().baseWidth = def().inputBaseWidth = 7;
+    regenerateGreenhouseModel(0);
+    EXPECT_NEAR(greenhouseFrames.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "a new base width"));
+
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+    const std::vector<double> intervals = def().rafterIntervals;
+    def().editedRafterGaps.assign(11, 0);
+    const std::vector<uint8_t> unmarked = encodeGreenhouseModel();
+    EXPECT_EQ(unmarked.size() + 2 + 2 * 11, image.size()) << "only a house with edited gaps writes them";
+    afresh();
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    EXPECT_EQ(def().editedRafterGaps, (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0}));
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "reopened"));
+
+    std::vector<uint8_t> damaged = image;
+    damaged[damaged.size() - 2 * 3] = 7;   // the mark of gap 8
+    for (const std::vector<uint8_t>* file : {&unmarked, static_cast<const std::vector<uint8_t>*>(&damaged)}) {
+        afresh();
+        ASSERT_TRUE(decodeGreenhouseModel(file->data(), file->size(), &notice)) << notice;
+        EXPECT_EQ(def().rafterIntervals, intervals);
+        EXPECT_FALSE(hasEditedRafterGaps(def()));
+        regenerateGreenhouseModel(4);
+        ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, file == &unmarked ? "a file without the marks" : "damaged marks"));
+    }
+    // An edit of the interval sets every gap to it again.
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    fillRafterIntervals(def());
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "the interval filled"));
+}
+
 TEST(GreenhouseStartupPath, OnlyKvmFilesAreTaken) {
     struct Case {
         const char* line;
@@ -1798,6 +1866,79 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     // The purlin's nodes and the roof's where it crosses them moved with it.
     for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+}
+
+// Frame 5 dragged 0.53 m along the house (it lands on 5.5) and the gap after frame 8 typed
+// as 1.2 in its panel; File > Save, then File > Open of the same file: every node of every
+// frame stands where it was put, z = 0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2 (the sum of the
+// gaps before it). A new base width rebuilds the house from its definition and keeps them;
+// an interval typed on the bar (1.25) sets every gap to it again.
+TEST_F(GreenhouseStartup, DraggedAndTypedFramesStandWherePutAfterReopeningAndARebuild) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][5];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[2] - 5.5) < 1e-12; }, 5000));
+
+    watched = f.frameMembers[leftRoofList][8];
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 8; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    ASSERT_TRUE(typeIntoDialogItem(geometryEditState().panel, geometryPanelValue, "1.2"));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseFrames.frameMembers[leftWallList][10]->endPoints[0]->coordinates[2] - 10.2) < 1e-12; },
+                          5000));
+    const std::vector<double> placed = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "edited"));
+
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* file = korean ? "파일" : "File";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "저장(S)" : "Save"));
+    ASSERT_TRUE(pumpUntil([] { return modelFileState.modelModifiedFlag == 0; }, 5000));
+    // Kept only in memory, so that the house read from the file is told from this one.
+    def().rafterIntervals[4] = 99;
+    {
+        static FileDialogTyping* typingNow;
+        FileDialogTyping typing{std::string(modelFilePath)};
+        typingNow = &typing;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "열기(O)..." : "Open..."));
+        ASSERT_TRUE(pumpUntil([] { return typingNow->typed(); }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return def().rafterIntervals[4] == 1.5 && greenhouseFramesInModel(); }, 10000));
+    }
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "reopened"));
+    saveScreenshot(currentViewWindow, "greenhouse-edited-frames-reopened");
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return def().baseWidth == 7.0; }, 5000));
+    pumpFor(50);
+    EXPECT_NEAR(f.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12) << "the house was rebuilt";
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "a new base width"));
+    saveScreenshot(currentViewWindow, "greenhouse-edited-frames-rebuilt");
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barIntervalItem, "1.25"));
+    ASSERT_TRUE(pumpUntil([] { return !hasEditedRafterGaps(def()); }, 5000));
+    pumpFor(50);
+    std::vector<double> even;
+    for (int i = 0; i < 11; ++i) even.push_back(1.25 * i);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "an interval typed on the bar"));
 }
 
 // With a side bracer the geometry tool moves nothing: a press on a rafter says so and
