@@ -23,6 +23,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/secondary_members.h"
 #include "greenhouse/span_settings_strip.h"
 #include "tests/greenhouse/house_bytes.h"
 #include "tests/support/workbook_reader.h"
@@ -732,6 +733,47 @@ TEST_F(GreenhouseModelFile, EditedFrameGapsHoldThroughRebuildsAndTheFile) {
     fillRafterIntervals(def());
     regenerateGreenhouseModel(4);
     ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "the interval filled"));
+}
+
+// Entrances, bracers and a column added to a house whose frames the tool moved stand on
+// those frames: the entrances at each end on frames 0 and 10 (z = 0 and 10.2), the bracers
+// every fourth frame from frame 1 (1, 5.5 and 9.2), every member in the plane of its frame.
+TEST_F(GreenhouseModelFile, MembersAddedAfterAnEditStandOnTheMovedFrames) {
+    startFreshModel();
+    startAfresh();
+    def().rafterIntervals[4] = 1.5, def().rafterIntervals[5] = 0.5, def().rafterIntervals[8] = 1.2;
+    for (int16_t gap : {4, 5, 8}) markEditedRafterGap(def(), gap);
+    const std::vector<double> z = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    def().entranceKind = entranceFrontAndRear;
+    for (int end = 0; end < 2; ++end) def().entranceWidth[end] = 2.0, def().entranceHeight[end] = 1.2;
+    def().sideBracerOn = 1, def().bracerLength = 0.6, def().bracerMedianHeight = 0.3, def().bracerInterval = 4;
+    def().additionalColumnCount = 1, def().additionalColumnInterval = 4;
+    regenerateGreenhouseModel(4);
+    const SecondaryMembers& m = greenhouseFrames.secondary;
+    ASSERT_EQ(m.bracerFrames, (std::vector<int16_t>{1, 5, 9}));
+    ASSERT_FALSE(m.additionalColumns.empty());
+    auto expectInFramePlane = [&](const Curve* c, const char* what) {
+        const double at = c->endPoints[0]->coordinates[2];
+        EXPECT_NEAR(c->endPoints[1]->coordinates[2], at, 1e-12) << what;
+        bool onFrame = false;
+        for (double frame : z) onFrame = onFrame || std::fabs(at - frame) < 1e-12;
+        EXPECT_TRUE(onFrame) << what << " at z = " << at;
+        for (int32_t k = 0; k < c->nodeCount; ++k) EXPECT_NEAR(c->nodes[k]->coordinates[2], at, 1e-12) << what;
+    };
+    for (size_t k = 0; k < m.bracers.size(); ++k) {
+        expectInFramePlane(m.bracers[k], "bracer");
+        if (k < m.bracerFrames.size())
+            EXPECT_NEAR(m.bracers[k]->endPoints[0]->coordinates[2], z[(size_t)m.bracerFrames[k]], 1e-12);
+    }
+    for (const Curve* c : m.additionalColumns) expectInFramePlane(c, "column");
+    ASSERT_GE(m.endWallSlots.size(), 2u);
+    for (int end = 0; end < 2; ++end) {
+        ASSERT_FALSE(m.endWallSlots[(size_t)end].empty()) << end;
+        for (const Curve* c : m.endWallSlots[(size_t)end]) {
+            expectInFramePlane(c, "entrance");
+            EXPECT_NEAR(c->endPoints[0]->coordinates[2], end == 0 ? 10.2 : 0.0, 1e-12);
+        }
+    }
 }
 
 TEST(GreenhouseStartupPath, OnlyKvmFilesAreTaken) {
