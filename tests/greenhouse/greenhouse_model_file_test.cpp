@@ -42,6 +42,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/picking.h"
 #include "greenhouse/member_clamps.h"
+#include "greenhouse/menu_item_lists.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/geometry_edit_tool.h"
 #include "geometry/curve_display_points.h"
@@ -1792,6 +1793,14 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithItOntoTenthM
     ASSERT_GT(std::hypot(step.x, step.y), 10.0) << "the axis is seen well enough to drag along";
     ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    // The drag keeps the shape it started from: every node of the selection at z = 5.
+    std::vector<Node*> selectionNodes;
+    for (const Curve* c : geometryEditState().members) selectionNodes.insert(selectionNodes.end(), c->nodes, c->nodes + c->nodeCount);
+    ASSERT_EQ(geometryEditState().savedNodes, selectionNodes);
+    ASSERT_EQ(geometryEditState().savedCoordinates.size(), 3 * selectionNodes.size());
+    for (size_t k = 0; k < selectionNodes.size(); ++k)
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(geometryEditState().savedCoordinates[3 * k + i], selectionNodes[k]->coordinates[i]);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x / 2, at.y + step.y / 2, simulatedLeft));
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().currentVector[2] > 5.1; }, 5000));
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragging");
@@ -1807,6 +1816,8 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithItOntoTenthM
     EXPECT_NEAR(def().rafterIntervals[4], 1.5, 1e-12);
     EXPECT_NEAR(def().rafterIntervals[5], 0.5, 1e-12);
     EXPECT_NEAR(def().rafterIntervals[3], 1.0, 1e-12) << "the other gaps stay";
+    for (size_t k = 0; k < selectionNodes.size(); ++k)
+        EXPECT_EQ(geometryEditState().savedCoordinates[3 * k + 2], 5.0) << "the saved shape stays as the drag found it";
     const std::vector<Curve*> frame = rafterOf(5);
     std::vector<Node*> frameNodes;
     for (size_t k = 0; k < frame.size(); ++k) {
@@ -1864,6 +1875,19 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
     WindowRef panel = geometryEditState().panel;
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    // The standard intervals' list shows the gap's entry, "Other" for a gap not in it.
+    const MenuItemList& standard = greenhouseMenuItems().lists[rafterIntervalListCode - 1];
+    auto entryOf = [&](double v) {
+        for (int16_t i = 0; i < standard.count; ++i)
+            if (std::fabs(standard.converted[i] - v) < 1e-9) return (int32_t)i;
+        return (int32_t)standard.count;
+    };
+    WindowRef intervals = getDialogItem(panel, geometryPanelIntervalList);
+    ASSERT_LT(entryOf(1.0), standard.count);
+    ASSERT_LT(entryOf(1.2), standard.count);
+    ASSERT_LT(entryOf(0.8), standard.count);
+    ASSERT_EQ(entryOf(1.25), standard.count);
+    EXPECT_EQ(getControlSelection(intervals), entryOf(1.0));
     ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.001"));
     pumpFor(50);
     EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
@@ -1877,7 +1901,21 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 10.2, 1e-12);
     for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
         EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 6.2, 1e-12);
+    EXPECT_EQ(getControlSelection(intervals), entryOf(1.2));
     saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel");
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.25"));
+    pumpFor(50);
+    EXPECT_EQ(getControlSelection(intervals), standard.count) << "Other";
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.25, 1e-12);
+    // A standard interval chosen from the list is the gap typed: frame 6 at 5.8, 10 at 9.8.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, geometryPanelIntervalList, "0.8"));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseFrames.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2] - 5.8) < 1e-12; },
+                          5000));
+    EXPECT_EQ(itemText(panel, geometryPanelValue), "0.8");
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 9.8, 1e-12);
+    for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
+        EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 5.8, 1e-12);
+    saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel-standard-interval");
 
     Curve* purlin = f.longitudinalMembers[leftRoofList][1];
     ASSERT_TRUE(pointPickingCurve(purlin, &at));
