@@ -1016,9 +1016,9 @@ void buildMultiSpanFrameAdditions() {
                     m.crossBars[s].push_back(memberLine(points, a, c, memberCrossBar, (int16_t)(4 * e + k)));
                 }
         }
-        const double length = hasEditedRafterGaps(d)  ? rafterStation(d, (int16_t)(f.frameCount - 1))
-                              : d.houseLength > 0 ? d.houseLength
-                                                  : (f.frameCount - 1) * d.rafterInterval;
+        const double length = hasEditedRafterGaps(d) ? rafterStation(d, (int16_t)(f.frameCount - 1))
+                              : d.houseLength > 0    ? d.houseLength
+                                                     : (f.frameCount - 1) * d.rafterInterval;
         if (underground && d.undergroundPurlinOn && !isDoubleRoofSecondUnit(b, 1))
             m.undergroundPurlins[b] = line(xb, -f.undergroundPurlinDepth, 0, xb, -f.undergroundPurlinDepth, length,
                                            memberColumnUndergroundPurlin, b);
