@@ -142,7 +142,7 @@ void rebuild(int16_t mode) {
 void fillIntervals() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d.inputRafterInterval = d.rafterInterval;
-    d.rafterIntervals.assign((size_t)std::max<int16_t>(d.rafterCount, 0), d.rafterInterval);
+    fillRafterIntervals(d);
 }
 
 // The user's own load sets stand on the members a rebuild replaces: they go first, said so.

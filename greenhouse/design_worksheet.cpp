@@ -611,6 +611,7 @@ int32_t openDesignWorksheet(WindowRef owner) {
     d.sidePurlinsPerSide = s.sidePurlins;
     d.archPurlinsPerSide = s.roofPurlins;
     d.rafterInterval = d.inputRafterInterval = s.rafterInterval;
+    fillRafterIntervals(d);
     // Its pipes in mm go to the house in its section unit.
     const double toSection = metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
     const SectionSpec rafter = {pipeSectionShape, {s.rafterD, s.rafterD, s.rafterT, 0}};

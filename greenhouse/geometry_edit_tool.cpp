@@ -3,10 +3,12 @@
 #include "greenhouse/geometry_edit_tool.h"
 
 #include "greenhouse/bar_hover_annotations.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_refresh.h"
+#include "greenhouse/menu_item_lists.h"
 #include "greenhouse/picked_member_panels.h"
 
 #include "geometry/curve_display_points.h"
@@ -30,17 +32,20 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
-GeometryEditState state = {{}, -1, editedFrame, 0, 2, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, {0, 0}, {0, 0}, false, nullptr};
+GeometryEditState state = {{}, -1, editedFrame, 0, 2, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, {0, 0}, {0, 0}, false, nullptr, {}, {}};
 
 constexpr DialogItemTemplate frameGapItems[] = {
     {geometryPanelLabel, itemStaticText, "Interval = ", 4, 6, 40, 9, 0},
     {geometryPanelValue, itemEdit, "", 46, 4, 50, 12, 0},
     {geometryPanelUnit, itemStaticText, "(m)", 100, 6, 22, 9, 0},
-    {geometryPanelRange, itemStaticText, "Out of range", 4, 20, 110, 9, 0},
+    {geometryPanelIntervalList, itemComboBox, "", 46, 19, 50, 90, 0},
+    {geometryPanelRange, itemStaticText, "Out of range", 4, 34, 110, 9, 0},
 };
 constexpr DialogItemTemplate purlinPositionItems[] = {
     {geometryPanelLabel, itemStaticText, "Y = ", 4, 6, 40, 9, 0},
@@ -49,7 +54,7 @@ constexpr DialogItemTemplate purlinPositionItems[] = {
     {geometryPanelRange, itemStaticText, "Out of range", 4, 20, 110, 9, 0},
 };
 const DialogTemplate geometryPanelTemplates[] = {
-    {frameGapPanelTemplate, "Rafter Interval", 130, 32, frameGapItems, (int32_t)(sizeof frameGapItems / sizeof frameGapItems[0]),
+    {frameGapPanelTemplate, "Rafter Interval", 130, 46, frameGapItems, (int32_t)(sizeof frameGapItems / sizeof frameGapItems[0]),
      nullptr},
     {purlinPositionPanelTemplate, "Purlin Position", 130, 32, purlinPositionItems,
      (int32_t)(sizeof purlinPositionItems / sizeof purlinPositionItems[0]), nullptr},
@@ -161,16 +166,13 @@ int16_t editAxisOfMemberKind(int16_t kind) {
     }
 }
 
-// The frames' z from the spacings: frame 0 at 0, each next one its spacing further.
+// The frames' z from the spacings, where a rebuild of the house would put them.
 void placeFramesFromSpacings() {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
-    double z = 0;
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        const double p[3] = {0, 0, z};
+        const double p[3] = {0, 0, rafterStation(greenhouseDefinition, i)};
         for (int16_t list : frameLists())
             if (i < f.frameMemberCounts[list]) applyMemberPosition(f.frameMembers[list][i], p);
-        if ((size_t)i < gaps.size()) z += gaps[(size_t)i];
     }
 }
 
@@ -188,16 +190,51 @@ void showOutOfRange(bool shown) {
     else hideDialogItem(state.panel, geometryPanelRange);
 }
 
+const MenuItemList& standardIntervals() {
+    convertMenuItemListsToUnits();
+    return greenhouseMenuItems().lists[rafterIntervalListCode - 1];
+}
+
+// A standard interval chosen from the list is the gap typed.
+void takeStandardInterval() {
+    const MenuItemList& l = standardIntervals();
+    const int32_t k = getControlSelection(getDialogItem(state.panel, geometryPanelIntervalList));
+    if (k < 0 || k >= l.count || k >= menuItemSlots) return;   // "Other"
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemReal(state.panel, geometryPanelValue, l.converted[k]);
+    messageSuppressionFlag = kept;
+    applyTypedMemberPosition(l.converted[k]);
+}
+
+void fillStandardIntervals() {
+    WindowRef list = getDialogItem(state.panel, geometryPanelIntervalList);
+    if (!list) return;
+    clearControlStrings(list);
+    const MenuItemList& l = standardIntervals();
+    char label[32];
+    for (int16_t i = 0; i < l.count && i < menuItemSlots; ++i) {
+        std::snprintf(label, sizeof label, "%g", l.converted[i]);
+        addControlString(list, label);
+    }
+    addControlString(list, text("Other", "기타"));
+}
+
 intptr_t geometryPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t) {
     switch (message) {
     case msgInitDialog: return 1;
-    case msgCommand:
-        if ((int16_t)(word & 0xffff) == geometryPanelValue && (uint16_t)(word >> 16) == notifyEditChange && state.panel &&
-            !messageSuppressionFlag) {
+    case msgCommand: {
+        if (!state.panel || messageSuppressionFlag) return 1;
+        const int16_t item = (int16_t)(word & 0xffff);
+        const uint16_t notification = (uint16_t)(word >> 16);
+        if (item == geometryPanelValue && notification == notifyEditChange) {
             double v = 0;
             if (getDialogItemReal(state.panel, geometryPanelValue, &v)) applyTypedMemberPosition(v);
+        } else if (item == geometryPanelIntervalList && notification == notifySelectionChange) {
+            takeStandardInterval();
         }
         return 1;
+    }
     case msgClose: closeGeometryPanel(); return 1;
     default: return 0;
     }
@@ -223,7 +260,11 @@ void openGeometryPanel() {
     if (frame) {
         setWindowTitle(state.panel, text("Rafter Interval", "서까래 간격"));
         const std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
-        if (state.frame >= 0 && (size_t)state.frame < gaps.size()) setDialogItemReal(state.panel, geometryPanelValue, gaps[(size_t)state.frame]);
+        fillStandardIntervals();
+        if (state.frame >= 0 && (size_t)state.frame < gaps.size()) {
+            setDialogItemReal(state.panel, geometryPanelValue, gaps[(size_t)state.frame]);
+            selectStandardRafterInterval(gaps[(size_t)state.frame]);
+        }
     } else {
         setWindowTitle(state.panel, text("Purlin Position", "도리 위치"));
         setDialogItemText(state.panel, geometryPanelLabel, state.editedAxis == 0 ? "X = " : "Y = ");
@@ -331,6 +372,7 @@ void pressGeometryTool() {
         state.dragStart[0] = state.dragLast[0] = at.x;
         state.dragStart[1] = state.dragLast[1] = at.y;
         for (int k = 0; k < 3; ++k) state.pickedVector[k] = state.currentVector[k];
+        saveSelectedMemberNodes();
         showFourArrowCursor();
         return;
     }
@@ -353,6 +395,27 @@ void pressGeometryTool() {
 void drawEditedMemberLabels() {
     if (toolState[wordCurrentTool] != toolGreenhouseGeometry || state.members.empty() || state.labelCount == 0) return;
     showEditedMemberDimensions();
+}
+
+void selectStandardRafterInterval(double value) {
+    if (!state.panel) return;
+    WindowRef list = getDialogItem(state.panel, geometryPanelIntervalList);
+    if (!list) return;
+    const MenuItemList& l = standardIntervals();
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setControlSelection(list, barListEntryOf(l.converted, std::min<int16_t>(l.count, menuItemSlots), value));
+    messageSuppressionFlag = kept;
+}
+
+void saveSelectedMemberNodes() {
+    state.savedNodes.clear();
+    state.savedCoordinates.clear();
+    for (const Curve* c : state.members)
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            state.savedNodes.push_back(c->nodes[k]);
+            state.savedCoordinates.insert(state.savedCoordinates.end(), c->nodes[k]->coordinates, c->nodes[k]->coordinates + 3);
+        }
 }
 
 bool isMemberDragActive() { return state.dragging != 0; }
@@ -463,8 +526,14 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
     if (state.editedKind == editedFrame) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
         const int16_t i = state.frame, n = greenhouseFrames.frameMemberCounts[leftWallList];
-        if (i >= 1 && (size_t)i <= gaps.size()) gaps[(size_t)i - 1] = frameZ(i) - frameZ((int16_t)(i - 1));
-        if (i + 1 < n && (size_t)i < gaps.size()) gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
+        if (i >= 1 && (size_t)i <= gaps.size()) {
+            gaps[(size_t)i - 1] = frameZ(i) - frameZ((int16_t)(i - 1));
+            markEditedRafterGap(greenhouseDefinition, (int16_t)(i - 1));
+        }
+        if (i + 1 < n && (size_t)i < gaps.size()) {
+            gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
+            markEditedRafterGap(greenhouseDefinition, i);
+        }
     }
     refreshAfterMemberEdit();
 }
@@ -489,7 +558,9 @@ void applyTypedMemberPosition(double value) {
             return;
         }
         showOutOfRange(false);
+        selectStandardRafterInterval(value);
         gaps[(size_t)state.frame] = value;
+        markEditedRafterGap(greenhouseDefinition, state.frame);
         placeFramesFromSpacings();
         state.currentVector[2] = frameZ(state.frame);
     }

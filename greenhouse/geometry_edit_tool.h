@@ -9,6 +9,7 @@
 #include "platform/window_system.h"
 
 struct Curve;
+struct Node;
 
 // 0 a frame; else the purlin's place: 6, 7 on the left or right wall, 8, 9 on the left or
 // right roof, 11, 12 underground on the left or right.
@@ -28,6 +29,9 @@ struct GeometryEditState {
     int32_t dragStart[2], dragLast[2];
     bool outOfRange;               // the panel's "Out of range" is shown
     WindowRef panel;               // the value panel, null when closed
+    // The selected members' nodes and their coordinates (three each) as a drag found them.
+    std::vector<Node*> savedNodes;
+    std::vector<double> savedCoordinates;
 };
 GeometryEditState& geometryEditState();
 
@@ -63,4 +67,9 @@ bool isMemberPositionValid(const double v[3]);
 void snapPositionToFrameCurve(double v[3]);
 // The value panels of the tool: the gap after a frame, or a purlin's coordinate.
 constexpr uint16_t frameGapPanelTemplate = 7003, purlinPositionPanelTemplate = 7006;
-enum : int16_t { geometryPanelValue = 2, geometryPanelLabel = 3, geometryPanelUnit = 4, geometryPanelRange = 5 };
+enum : int16_t { geometryPanelValue = 2, geometryPanelLabel = 3, geometryPanelUnit = 4, geometryPanelRange = 5,
+                 geometryPanelIntervalList = 6 };
+// The gap panel's list shows the standard interval the value is, else "Other".
+void selectStandardRafterInterval(double value);
+// The coordinates of every node of the selected members, kept when a drag starts.
+void saveSelectedMemberNodes();

@@ -73,6 +73,31 @@ void readUnitCosts(const double block[unitCostBlockCount]) {
     for (int16_t k = 0; k < 4; ++k) greenhouseUnitCosts[k] = block[k];
 }
 
+void fillRafterIntervals(GreenhouseDefinition& d) {
+    const size_t n = (size_t)std::max<int16_t>(d.rafterCount, 0);
+    d.rafterIntervals.assign(n, d.rafterInterval);
+    d.editedRafterGaps.assign(n, 0);
+}
+
+void markEditedRafterGap(GreenhouseDefinition& d, int16_t gap) {
+    if (gap < 0 || (size_t)gap >= d.rafterIntervals.size()) return;
+    d.editedRafterGaps.resize(d.rafterIntervals.size(), 0);
+    d.editedRafterGaps[(size_t)gap] = 1;
+}
+
+bool hasEditedRafterGaps(const GreenhouseDefinition& d) {
+    return std::find(d.editedRafterGaps.begin(), d.editedRafterGaps.end(), 1) != d.editedRafterGaps.end();
+}
+
+double rafterStation(const GreenhouseDefinition& d, int16_t frame) {
+    // The uniform product first, so that a house without edited gaps stands where it always did.
+    double z = frame * d.rafterInterval;
+    const size_t n = std::min({(size_t)std::max<int16_t>(frame, 0), d.editedRafterGaps.size(), d.rafterIntervals.size()});
+    for (size_t i = 0; i < n; ++i)
+        if (d.editedRafterGaps[i]) z += d.rafterIntervals[i] - d.rafterInterval;
+    return z;
+}
+
 void resetGreenhouseDefinition() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d = {};
@@ -87,7 +112,7 @@ void resetGreenhouseDefinition() {
     d.roofArcRadius = d.inputRoofArcRadius = 3.0;
     d.rafterSection = d.purlinSection = pipe(22.2, 1.2);
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
-    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    fillRafterIntervals(d);
     d.isAutomaticShieldWidth = 1;
     d.subsidiaryRafterCount = 2;
     d.trussTopSpace = d.trussHeight = -1;

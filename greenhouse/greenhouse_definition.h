@@ -45,6 +45,9 @@ struct GreenhouseDefinition {
     uint8_t isAutomaticShieldWidth, lengthFixed;
     int16_t subsidiaryRafterCount;
     std::vector<double> rafterIntervals;              // rafterCount entries, the first rafterCount - 1 used
+    // 1 where the geometry tool gave a gap its own length: the frames stand on those
+    // entries of rafterIntervals, on rafterInterval elsewhere (stored after the unit costs).
+    std::vector<uint8_t> editedRafterGaps;
     double columnPositions[greenhouseSpanCapacity + 2];   // entry 0 the shield width, then spanCount + 1 lines
     double trussTopSpace, trussHeight;                // -1 not set
     int16_t trussPanelCount;
@@ -130,6 +133,13 @@ extern SectionSpec mainFrameSectionChoices[sectionChoiceCapacity], purlinSection
 // The definition of a new simple arch house in m and mm, the default unit costs and the
 // section lists.
 void resetGreenhouseDefinition();
+// Every gap at rafterInterval again, none kept as edited.
+void fillRafterIntervals(GreenhouseDefinition& d);
+// Gap i (after frame i) keeps its entry of rafterIntervals through every rebuild.
+void markEditedRafterGap(GreenhouseDefinition& d, int16_t gap);
+bool hasEditedRafterGaps(const GreenhouseDefinition& d);
+// The z of frame i: i x rafterInterval, each edited gap before it counted at its own length.
+double rafterStation(const GreenhouseDefinition& d, int16_t frame);
 // Metres per unit of a frame or section unit code (0 m, 1 cm, 2 mm).
 double metresPerLengthUnit(int16_t unit);
 // The section unit the catalogue's pipes are kept in.

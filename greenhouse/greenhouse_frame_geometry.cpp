@@ -653,6 +653,13 @@ void resizeFrameList(int16_t list, int16_t frames) {
     greenhouseFrames.frameMembers[list] = allocateArray<Curve*>(frames);
 }
 
+// The z of truss frame t, on the rafter frame it stands in.
+double trussFrameZ(const FramedHouseMembers& m, int16_t t) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (!hasEditedRafterGaps(d)) return t * m.trussInterval;
+    return rafterStation(d, (int16_t)(t * (std::max<int16_t>(d.subsidiaryRafterCount, 0) + 1)));
+}
+
 }  // namespace
 
 void buildGreenhouseFrameGeometry() {
@@ -744,7 +751,7 @@ void buildGreenhouseFrameGeometry() {
 
     // Frames, in the order other steps find them in the curve table.
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        const double z = i * d.rafterInterval;
+        const double z = rafterStation(d, i);
         const double lf[3] = {leftFoot[0], 0, z}, le[3] = {X0, d.sideHeight, z};
         const double rf[3] = {rightFoot[0], 0, z}, re[3] = {Xn, d.sideHeight, z};
         if (single) {
@@ -772,7 +779,7 @@ void buildGreenhouseFrameGeometry() {
             list == f.leftUndergroundList || list == f.rightUndergroundList)
             f.frameMemberCounts[list] = f.frameCount;
 
-    const double lastZ = (f.frameCount - 1) * d.rafterInterval;
+    const double lastZ = rafterStation(d, (int16_t)(f.frameCount - 1));
     auto purlin = [&](double x, double y, int16_t kind, int16_t index) {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
         return memberLine(points, a, b, kind, index);
@@ -881,7 +888,7 @@ void buildGreenhouseFrameGeometry() {
         const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
         const double xb = columns[k + 1], wl = f.spanWidths[k], wr = f.spanWidths[k + 1];
         for (int16_t i = 0; i < f.frameCount; ++i) {
-            const double z = i * d.rafterInterval;
+            const double z = rafterStation(d, i);
             const double valley[3] = {xb, d.sideHeight, z};
             const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
             const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
@@ -966,7 +973,7 @@ void buildMultiSpanFrameAdditions() {
         const int16_t s = (int16_t)(b - 1);
         const double xb = x(b);
         for (int16_t t = 0; t < m.trussFrameCount; ++t) {
-            const double z = t * m.trussInterval;
+            const double z = trussFrameZ(m, t);
             const bool second = isDoubleRoofSecondUnit(b, t);
             m.columns[b].push_back(line(xb, second ? bottom : 0, z, xb, d.sideHeight, z, memberColumn, t));
             if (underground && !second)
@@ -1009,7 +1016,9 @@ void buildMultiSpanFrameAdditions() {
                     m.crossBars[s].push_back(memberLine(points, a, c, memberCrossBar, (int16_t)(4 * e + k)));
                 }
         }
-        const double length = d.houseLength > 0 ? d.houseLength : (f.frameCount - 1) * d.rafterInterval;
+        const double length = hasEditedRafterGaps(d) ? rafterStation(d, (int16_t)(f.frameCount - 1))
+                              : d.houseLength > 0    ? d.houseLength
+                                                     : (f.frameCount - 1) * d.rafterInterval;
         if (underground && d.undergroundPurlinOn && !isDoubleRoofSecondUnit(b, 1))
             m.undergroundPurlins[b] = line(xb, -f.undergroundPurlinDepth, 0, xb, -f.undergroundPurlinDepth, length,
                                            memberColumnUndergroundPurlin, b);
@@ -1030,7 +1039,7 @@ void buildMultiSpanFrameAdditions() {
         const int16_t list = wall == 0 ? leftWallList : f.rightWallList;
         const Curve* side = f.frameMembers[list][0];
         for (int16_t t = 0; t < m.trussFrameCount; ++t) {
-            const double z = t * m.trussInterval;
+            const double z = trussFrameZ(m, t);
             const Curve* column = m.columns[b][(size_t)t];
             const double cx = column->endPoints[0]->coordinates[0], cy = column->endPoints[0]->coordinates[1];
             double p1[3] = {0, 0, z}, p2[3] = {cx, cy + o, z};
@@ -1187,7 +1196,7 @@ void meshFramedHouseMembers(MergedNodeGrid& grid) {
         if (!c) return;
         const double* p = c->endPoints[0]->coordinates;
         std::vector<Point3> points;
-        for (int16_t t = 0; t < m.trussFrameCount; ++t) points.push_back({{p[0], p[1], t * m.trussInterval}});
+        for (int16_t t = 0; t < m.trussFrameCount; ++t) points.push_back({{p[0], p[1], trussFrameZ(m, t)}});
         meshMemberAtPoints(c, points, grid);
     };
     for (int16_t b = 0; b <= f.spanCount; ++b) {

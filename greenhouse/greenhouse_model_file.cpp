@@ -401,6 +401,13 @@ std::vector<uint8_t> encodeGreenhouseModel() {
     double costs[unitCostBlockCount];
     writeUnitCosts(costs);
     for (double v : costs) w.f64(v);
+    // The gaps the geometry tool set, one word a frame; only a house that has any writes
+    // them, so that every other file keeps its length.
+    if (hasEditedRafterGaps(d)) {
+        d.editedRafterGaps.resize((size_t)d.rafterCount, 0);
+        w.u16(d.rafterCount);
+        for (uint8_t v : d.editedRafterGaps) w.u16(v);
+    }
     // 23. The end of the model data, and the head and directory.
     const int32_t end = (int32_t)w.bytes.size();
     const int32_t head[headWordCount] = {greenhouseFileMagic, greenhouseFileVersion, greenhouseModelDataVersion, end, 0, 0, 0};
@@ -579,6 +586,24 @@ void readUnitCostBlock(const ImageReader& r, double costs[unitCostBlockCount], b
     *found = !probe.failed;
 }
 
+// The edited gaps after the unit costs. A file without them, or with a list that does not
+// fit the house, has none: its frames stand at even intervals as they always did.
+std::vector<uint8_t> readEditedGaps(const ImageReader& r, int16_t rafterCount) {
+    ImageReader probe = r;
+    constexpr size_t before = 64 + 8 + 4 * 2 + 8 * unitCostBlockCount;
+    if (!probe.take(before)) return {};
+    probe.position += before;
+    const int16_t count = probe.s16();
+    if (probe.failed || count != rafterCount || !probe.holds(count, 2)) return {};
+    std::vector<uint8_t> marks((size_t)count, 0);
+    for (uint8_t& m : marks) {
+        const int16_t v = probe.s16();
+        if (v != 0 && v != 1) return {};
+        m = (uint8_t)v;
+    }
+    return marks;
+}
+
 // The staged sets become the property-set table, the member kinds linked by position.
 void installStoredSet(const StoredSet& s) {
         PropertySet* set = createPropertySet(s.shorts[1], s.shorts[2]);
@@ -678,9 +703,11 @@ bool decodeGreenhouseModel(const uint8_t* bytes, size_t length, const char** not
     }
     double costs[unitCostBlockCount];
     bool costsFound = false;
+    h.definition.editedRafterGaps.clear();
     if (directory[directorySlotView] == 0 && directory[directorySlotLight] == 0) {
         readViewBlock(body, h);
         readUnitCostBlock(body, costs, &costsFound);
+        if (costsFound) h.definition.editedRafterGaps = readEditedGaps(body, h.definition.rafterCount);
     }
     installHouse(h, version);
     if (costsFound) readUnitCosts(costs);

@@ -138,6 +138,11 @@ void repositionMemberNodes() {
             if (!done.insert(p).second) continue;
             std::vector<Place> points;
             for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) points.push_back(crossing(f.frameMembers[list][i], p));
+            // A purlin runs from the first frame to the last, wherever a typed gap put it.
+            if (!points.empty() && p->endPoints[0] && p->endPoints[1]) {
+                p->endPoints[0]->coordinates[2] = points.front().x[2];
+                p->endPoints[1]->coordinates[2] = points.back().x[2];
+            }
             placeCrossPointNodes(p, points, n);
             repositionMiddleNodes(p, n);
         }

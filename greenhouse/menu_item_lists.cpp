@@ -250,7 +250,7 @@ void applyDefinitionPreset() {
     d.purlinSection = scaled(p.purlinSection, s);
     d.memberSections[eavePurlinSectionRecord] = scaled(p.eavePurlinSection, s);
     for (int16_t k : framedMemberSectionRecords) d.memberSections[k] = scaled(m.memberSections[k], s);
-    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    fillRafterIntervals(d);
     if (m.presetRafterIntervals.size() == d.rafterIntervals.size())
         for (size_t i = 0; i < d.rafterIntervals.size(); ++i) d.rafterIntervals[i] = m.presetRafterIntervals[i] * r;
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);

@@ -17,6 +17,8 @@ constexpr bool isCountMenuItem(int16_t code) { return code > lastRealMenuItem &&
 constexpr bool isSectionMenuItem(int16_t code) { return code > lastCountMenuItem && code <= menuItemListCount; }
 // The lists the performance table's axes start from.
 constexpr int16_t rafterCountListCode = 8, rafterSectionListCode = 11, purlinSectionListCode = 12;
+// The standard rafter intervals, offered by the bar and by the geometry tool's gap panel.
+constexpr int16_t rafterIntervalListCode = 7;
 
 struct MenuItemList {
     int16_t count, defaultEntry;

@@ -132,18 +132,21 @@ struct KeptHouse {
     int16_t rafterCount;
     double rafterInterval, inputRafterInterval;
     std::vector<double> rafterIntervals;
+    std::vector<uint8_t> editedRafterGaps;
     SectionSpec rafterSection, purlinSection;
 };
 
 KeptHouse keepHouse() {
     const GreenhouseDefinition& d = greenhouseDefinition;
-    return {d.rafterCount, d.rafterInterval, d.inputRafterInterval, d.rafterIntervals, d.rafterSection, d.purlinSection};
+    return {d.rafterCount,     d.rafterInterval,   d.inputRafterInterval, d.rafterIntervals,
+            d.editedRafterGaps, d.rafterSection, d.purlinSection};
 }
 
 void putHouseBack(const KeptHouse& k) {
     GreenhouseDefinition& d = greenhouseDefinition;
     d.rafterCount = k.rafterCount, d.rafterInterval = k.rafterInterval, d.inputRafterInterval = k.inputRafterInterval;
     d.rafterIntervals = k.rafterIntervals;
+    d.editedRafterGaps = k.editedRafterGaps;
     d.rafterSection = k.rafterSection, d.purlinSection = k.purlinSection;
 }
 
@@ -210,7 +213,7 @@ bool sweepMethod(int16_t method, double (*solvePoint)(), std::vector<std::vector
         }
         d.rafterCount = count;
         d.rafterInterval = d.inputRafterInterval = t.tableHouseLength / (count - 1);
-        d.rafterIntervals.assign((size_t)count, d.rafterInterval);
+        fillRafterIntervals(d);
         regenerateGreenhouseModel(4);
         prepareSweepModel(method);
         for (int16_t k = 0; k < t.sectionAxisLength; ++k, ++point) {

@@ -559,6 +559,7 @@ bool applyHouseOfBlock(const SiteBlock& b) {
     d.sideHeight = d.inputSideHeight = r[2];
     d.crestWidth = d.inputCrestWidth = r[3];
     d.rafterInterval = d.inputRafterInterval = r[4];
+    fillRafterIntervals(d);
     d.rafterSection.dimensions[0] = d.rafterSection.dimensions[1] = r[5];
     d.rafterSection.dimensions[2] = r[6];
     d.purlinSection.dimensions[0] = d.purlinSection.dimensions[1] = r[7];

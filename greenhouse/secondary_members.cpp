@@ -44,7 +44,7 @@ EndWallFrame endWallFrame(int16_t span, int16_t end) {
     const int16_t frame = end == 0 ? (int16_t)(f.frameCount - 1) : (int16_t)0;
     const SpanFrameLines lines = selectSpanFrameLines(span);
     EndWallFrame w = {frameCurve(lines.leftRoof, frame), frameCurve(lines.rightRoof, frame), nullptr, nullptr, nullptr,
-                      frame * greenhouseDefinition.rafterInterval};
+                      rafterStation(greenhouseDefinition, frame)};
     if (f.singleSpan) {
         w.leftWall = frameCurve(leftWallList, frame), w.rightWall = frameCurve(f.rightWallList, frame);
     } else if (f.framed.trussFrameCount > 0) {
@@ -229,7 +229,7 @@ void buildBracers() {
         double upper[3] = {0, 0, 0};
         intersectBracerWithArch(p, arcCentre(arch), L, arcRadius(arch), upper);
         for (int16_t frame : m.bracerFrames) {
-            const double z = frame * d.rafterInterval;
+            const double z = rafterStation(d, frame);
             const double a[3] = {p[0], p[1], z}, b[3] = {upper[0], upper[1], z};
             m.bracers.push_back(createMemberLine(a, b, memberBracer, (int16_t)m.bracers.size()));
             m.lengths[secondaryBracerLength] += lineLength(a, b);
@@ -267,7 +267,7 @@ void buildAdditionalColumns() {
     const double xc = spanCentreX(0);
     for (int16_t frame : frames) {
         const Curve* side = frameCurve(leftWallList, frame);
-        const double z = side ? startOf(side)[2] : frame * d.rafterInterval;
+        const double z = side ? startOf(side)[2] : rafterStation(d, frame);
         for (int16_t i = 0; i < count; ++i) {
             const double o = additionalColumnOffset(count, i);
             const double a[3] = {xc + o, 0, z}, b[3] = {xc + o, archHeightAtOffset(std::fabs(o)), z};

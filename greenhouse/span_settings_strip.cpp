@@ -816,7 +816,7 @@ bool adjustRafterLinesForSubsidiaries() {
     if (d.lengthFixed) d.rafterInterval = d.houseLength / (d.rafterCount - 1);
     else d.houseLength = (d.rafterCount - 1) * d.rafterInterval;
     d.inputRafterInterval = d.rafterInterval;
-    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    fillRafterIntervals(d);
     showDefinitionBarValues();
     return true;
 }

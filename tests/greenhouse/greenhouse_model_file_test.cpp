@@ -23,6 +23,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/secondary_members.h"
 #include "greenhouse/span_settings_strip.h"
 #include "tests/greenhouse/house_bytes.h"
 #include "tests/support/workbook_reader.h"
@@ -41,6 +42,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/picking.h"
 #include "greenhouse/member_clamps.h"
+#include "greenhouse/menu_item_lists.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/geometry_edit_tool.h"
 #include "geometry/curve_display_points.h"
@@ -664,6 +666,115 @@ TEST_F(GreenhouseModelFile, SavedHouseOpensAndResultsFollowOnlyAnUnchangedModel)
     ASSERT_TRUE(readGreenhouseModelFile(path.c_str()));
     EXPECT_EQ(def().rafterCount, 3);
     EXPECT_TRUE(recorder.notices().empty());
+}
+
+// The z of every frame piece and of the purlins' far ends.
+void expectFramesAt(const std::vector<double>& z, const char* after) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, (int16_t)z.size()) << after;
+    ASSERT_GT(f.frameMembers[leftRoofList][0]->nodeCount, 1) << after << ": the members carry their nodes";
+    for (int16_t i = 0; i < f.frameCount; ++i)
+        for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList}) {
+            const Curve* c = f.frameMembers[list][i];
+            for (const ModelPoint* p : c->endPoints) EXPECT_NEAR(p->coordinates[2], z[(size_t)i], 1e-12) << after << ": frame " << i;
+            for (int32_t k = 0; k < c->nodeCount; ++k)
+                EXPECT_NEAR(c->nodes[k]->coordinates[2], z[(size_t)i], 1e-12) << after << ": frame " << i << " node " << k;
+        }
+    for (int16_t j = 0; j < f.longitudinalMemberCounts[leftWallList]; ++j)
+        EXPECT_NEAR(f.longitudinalMembers[leftWallList][j]->endPoints[1]->coordinates[2], z.back(), 1e-12) << after;
+}
+
+// Frame 5 moved to 5.5 (gaps 4 and 5 become 1.5 and 0.5) and the gap after frame 8 typed as
+// 1.2: each frame stands at the sum of the gaps before it, through a rebuild of the house and
+// through the file. The same house saved without the edited gaps is a file of before: its
+// frames stand 1 m apart whatever its interval list holds, and so does a file whose list of
+// edited gaps is damaged.
+TEST_F(GreenhouseModelFile, EditedFrameGapsHoldThroughRebuildsAndTheFile) {
+    auto afresh = [] {
+        startFreshModel();
+        startAfresh();
+    };
+    afresh();
+    def().rafterIntervals[4] = 1.5, def().rafterIntervals[5] = 0.5, def().rafterIntervals[8] = 1.2;
+    for (int16_t gap : {4, 5, 8}) markEditedRafterGap(def(), gap);
+    const std::vector<double> edited = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    std::vector<double> even;
+    for (int i = 0; i < 11; ++i) even.push_back(i);
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "built"));
+    def().baseWidth = def().inputBaseWidth = 7;
+    regenerateGreenhouseModel(0);
+    EXPECT_NEAR(greenhouseFrames.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "a new base width"));
+
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+    const std::vector<double> intervals = def().rafterIntervals;
+    def().editedRafterGaps.assign(11, 0);
+    const std::vector<uint8_t> unmarked = encodeGreenhouseModel();
+    EXPECT_EQ(unmarked.size() + 2 + 2 * 11, image.size()) << "only a house with edited gaps writes them";
+    afresh();
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    EXPECT_EQ(def().editedRafterGaps, (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0}));
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "reopened"));
+
+    std::vector<uint8_t> damaged = image;
+    damaged[damaged.size() - 2 * 3] = 7;   // the mark of gap 8
+    for (const std::vector<uint8_t>* file : {&unmarked, static_cast<const std::vector<uint8_t>*>(&damaged)}) {
+        afresh();
+        ASSERT_TRUE(decodeGreenhouseModel(file->data(), file->size(), &notice)) << notice;
+        EXPECT_EQ(def().rafterIntervals, intervals);
+        EXPECT_FALSE(hasEditedRafterGaps(def()));
+        regenerateGreenhouseModel(4);
+        ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, file == &unmarked ? "a file without the marks" : "damaged marks"));
+    }
+    // An edit of the interval sets every gap to it again.
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    fillRafterIntervals(def());
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "the interval filled"));
+}
+
+// Entrances, bracers and a column added to a house whose frames the tool moved stand on
+// those frames: the entrances at each end on frames 0 and 10 (z = 0 and 10.2), the bracers
+// every fourth frame from frame 1 (1, 5.5 and 9.2), every member in the plane of its frame.
+TEST_F(GreenhouseModelFile, MembersAddedAfterAnEditStandOnTheMovedFrames) {
+    startFreshModel();
+    startAfresh();
+    def().rafterIntervals[4] = 1.5, def().rafterIntervals[5] = 0.5, def().rafterIntervals[8] = 1.2;
+    for (int16_t gap : {4, 5, 8}) markEditedRafterGap(def(), gap);
+    const std::vector<double> z = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    def().entranceKind = entranceFrontAndRear;
+    for (int end = 0; end < 2; ++end) def().entranceWidth[end] = 2.0, def().entranceHeight[end] = 1.2;
+    def().sideBracerOn = 1, def().bracerLength = 0.6, def().bracerMedianHeight = 0.3, def().bracerInterval = 4;
+    def().additionalColumnCount = 1, def().additionalColumnInterval = 4;
+    regenerateGreenhouseModel(4);
+    const SecondaryMembers& m = greenhouseFrames.secondary;
+    ASSERT_EQ(m.bracerFrames, (std::vector<int16_t>{1, 5, 9}));
+    ASSERT_FALSE(m.additionalColumns.empty());
+    auto expectInFramePlane = [&](const Curve* c, const char* what) {
+        const double at = c->endPoints[0]->coordinates[2];
+        EXPECT_NEAR(c->endPoints[1]->coordinates[2], at, 1e-12) << what;
+        bool onFrame = false;
+        for (double frame : z) onFrame = onFrame || std::fabs(at - frame) < 1e-12;
+        EXPECT_TRUE(onFrame) << what << " at z = " << at;
+        for (int32_t k = 0; k < c->nodeCount; ++k) EXPECT_NEAR(c->nodes[k]->coordinates[2], at, 1e-12) << what;
+    };
+    for (size_t k = 0; k < m.bracers.size(); ++k) {
+        expectInFramePlane(m.bracers[k], "bracer");
+        if (k < m.bracerFrames.size())
+            EXPECT_NEAR(m.bracers[k]->endPoints[0]->coordinates[2], z[(size_t)m.bracerFrames[k]], 1e-12);
+    }
+    for (const Curve* c : m.additionalColumns) expectInFramePlane(c, "column");
+    ASSERT_GE(m.endWallSlots.size(), 2u);
+    for (int end = 0; end < 2; ++end) {
+        ASSERT_FALSE(m.endWallSlots[(size_t)end].empty()) << end;
+        for (const Curve* c : m.endWallSlots[(size_t)end]) {
+            expectInFramePlane(c, "entrance");
+            EXPECT_NEAR(c->endPoints[0]->coordinates[2], end == 0 ? 10.2 : 0.0, 1e-12);
+        }
+    }
 }
 
 TEST(GreenhouseStartupPath, OnlyKvmFilesAreTaken) {
@@ -1682,6 +1793,14 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithItOntoTenthM
     ASSERT_GT(std::hypot(step.x, step.y), 10.0) << "the axis is seen well enough to drag along";
     ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    // The drag keeps the shape it started from: every node of the selection at z = 5.
+    std::vector<Node*> selectionNodes;
+    for (const Curve* c : geometryEditState().members) selectionNodes.insert(selectionNodes.end(), c->nodes, c->nodes + c->nodeCount);
+    ASSERT_EQ(geometryEditState().savedNodes, selectionNodes);
+    ASSERT_EQ(geometryEditState().savedCoordinates.size(), 3 * selectionNodes.size());
+    for (size_t k = 0; k < selectionNodes.size(); ++k)
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(geometryEditState().savedCoordinates[3 * k + i], selectionNodes[k]->coordinates[i]);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x / 2, at.y + step.y / 2, simulatedLeft));
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().currentVector[2] > 5.1; }, 5000));
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-frame-dragging");
@@ -1697,6 +1816,8 @@ TEST_F(GreenhouseStartup, ADraggedFrameTakesItsMembersNodesAlongWithItOntoTenthM
     EXPECT_NEAR(def().rafterIntervals[4], 1.5, 1e-12);
     EXPECT_NEAR(def().rafterIntervals[5], 0.5, 1e-12);
     EXPECT_NEAR(def().rafterIntervals[3], 1.0, 1e-12) << "the other gaps stay";
+    for (size_t k = 0; k < selectionNodes.size(); ++k)
+        EXPECT_EQ(geometryEditState().savedCoordinates[3 * k + 2], 5.0) << "the saved shape stays as the drag found it";
     const std::vector<Curve*> frame = rafterOf(5);
     std::vector<Node*> frameNodes;
     for (size_t k = 0; k < frame.size(); ++k) {
@@ -1754,6 +1875,19 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
     WindowRef panel = geometryEditState().panel;
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    // The standard intervals' list shows the gap's entry, "Other" for a gap not in it.
+    const MenuItemList& standard = greenhouseMenuItems().lists[rafterIntervalListCode - 1];
+    auto entryOf = [&](double v) {
+        for (int16_t i = 0; i < standard.count; ++i)
+            if (std::fabs(standard.converted[i] - v) < 1e-9) return (int32_t)i;
+        return (int32_t)standard.count;
+    };
+    WindowRef intervals = getDialogItem(panel, geometryPanelIntervalList);
+    ASSERT_LT(entryOf(1.0), standard.count);
+    ASSERT_LT(entryOf(1.2), standard.count);
+    ASSERT_LT(entryOf(0.8), standard.count);
+    ASSERT_EQ(entryOf(1.25), standard.count);
+    EXPECT_EQ(getControlSelection(intervals), entryOf(1.0));
     ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.001"));
     pumpFor(50);
     EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
@@ -1767,7 +1901,21 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 10.2, 1e-12);
     for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
         EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 6.2, 1e-12);
+    EXPECT_EQ(getControlSelection(intervals), entryOf(1.2));
     saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel");
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.25"));
+    pumpFor(50);
+    EXPECT_EQ(getControlSelection(intervals), standard.count) << "Other";
+    EXPECT_NEAR(f.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2], 6.25, 1e-12);
+    // A standard interval chosen from the list is the gap typed: frame 6 at 5.8, 10 at 9.8.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, geometryPanelIntervalList, "0.8"));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseFrames.frameMembers[leftWallList][6]->endPoints[0]->coordinates[2] - 5.8) < 1e-12; },
+                          5000));
+    EXPECT_EQ(itemText(panel, geometryPanelValue), "0.8");
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][10]->endPoints[0]->coordinates[2], 9.8, 1e-12);
+    for (int32_t k = 0; k < f.frameMembers[leftRoofList][6]->nodeCount; ++k)
+        EXPECT_NEAR(f.frameMembers[leftRoofList][6]->nodes[k]->coordinates[2], 5.8, 1e-12);
+    saveScreenshot(panel, "greenhouse-geometry-tool-gap-panel-standard-interval");
 
     Curve* purlin = f.longitudinalMembers[leftRoofList][1];
     ASSERT_TRUE(pointPickingCurve(purlin, &at));
@@ -1798,6 +1946,79 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     // The purlin's nodes and the roof's where it crosses them moved with it.
     for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+}
+
+// Frame 5 dragged 0.53 m along the house (it lands on 5.5) and the gap after frame 8 typed
+// as 1.2 in its panel; File > Save, then File > Open of the same file: every node of every
+// frame stands where it was put, z = 0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2 (the sum of the
+// gaps before it). A new base width rebuilds the house from its definition and keeps them;
+// an interval typed on the bar (1.25) sets every gap to it again.
+TEST_F(GreenhouseStartup, DraggedAndTypedFramesStandWherePutAfterReopeningAndARebuild) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][5];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(watched->endPoints[0]->coordinates[2] - 5.5) < 1e-12; }, 5000));
+
+    watched = f.frameMembers[leftRoofList][8];
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 8; }, 5000));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    ASSERT_TRUE(typeIntoDialogItem(geometryEditState().panel, geometryPanelValue, "1.2"));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseFrames.frameMembers[leftWallList][10]->endPoints[0]->coordinates[2] - 10.2) < 1e-12; },
+                          5000));
+    const std::vector<double> placed = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "edited"));
+
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* file = korean ? "파일" : "File";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "저장(S)" : "Save"));
+    ASSERT_TRUE(pumpUntil([] { return modelFileState.modelModifiedFlag == 0; }, 5000));
+    // Kept only in memory, so that the house read from the file is told from this one.
+    def().rafterIntervals[4] = 99;
+    {
+        static FileDialogTyping* typingNow;
+        FileDialogTyping typing{std::string(modelFilePath)};
+        typingNow = &typing;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "열기(O)..." : "Open..."));
+        ASSERT_TRUE(pumpUntil([] { return typingNow->typed(); }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return def().rafterIntervals[4] == 1.5 && greenhouseFramesInModel(); }, 10000));
+    }
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "reopened"));
+    saveScreenshot(currentViewWindow, "greenhouse-edited-frames-reopened");
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return def().baseWidth == 7.0; }, 5000));
+    pumpFor(50);
+    EXPECT_NEAR(f.frameMembers[leftWallList][0]->endPoints[0]->coordinates[0], -3.5, 1e-12) << "the house was rebuilt";
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "a new base width"));
+    saveScreenshot(currentViewWindow, "greenhouse-edited-frames-rebuilt");
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barIntervalItem, "1.25"));
+    ASSERT_TRUE(pumpUntil([] { return !hasEditedRafterGaps(def()); }, 5000));
+    pumpFor(50);
+    std::vector<double> even;
+    for (int i = 0; i < 11; ++i) even.push_back(1.25 * i);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "an interval typed on the bar"));
 }
 
 // With a side bracer the geometry tool moves nothing: a press on a rafter says so and
