@@ -28,6 +28,7 @@
 #include "results/yield_depth_buffer.h"
 #include "results/yield_histories.h"
 #include "results/yield_loci.h"
+#include "results/yield_stress_cube.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -551,6 +552,8 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         else if (control == yieldCubeSizeCombo && entry < 6) view.stressCubeSize = cubeSizes[entry];
         else if (control == yieldDisplayMethodCombo && entry != view.plotKind) setPlotKind((int16_t)entry);
         redrawYieldSurfaceWindow();
+        // The main view's marker takes the new size at once.
+        if (control == yieldCubeSizeCombo) drawPickedStressMarker();
         break;
     }
     case yieldDataProbeCheck:
@@ -1632,11 +1635,29 @@ void drawSideArrow(double cx, double cy, const double e[2], double half, double 
     setTextColorBlack();
 }
 
+// A solid's point: the cube turned to its principal directions, from the tension-positive
+// stress; the values written in the sign of "Compression(+)".
+void drawPickedStressCube(double sign) {
+    double tension[6];
+    for (int k = 0; k < 6; ++k) tension[k] = sign * view.pointStress[k];
+    setPrincipalStressCube(tension, sign);
+    PrincipalStressCube& cube = principalStressCube();
+    for (int k = 0; k < 3; ++k) cube.modelPoint[k] = pickedStressPoint().modelPoint[k];
+    cube.screenPoint[0] = pickedStressPoint().screenPoint[0], cube.screenPoint[1] = pickedStressPoint().screenPoint[1];
+    cube.size = view.stressCubeSize > 0 ? view.stressCubeSize : 15;
+    drawMainViewFromSnapshot();
+    drawPrincipalStressCube();
+}
+
 }  // namespace
 
 void drawPickedStressMarker() {
-    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow || view.componentCount == 6) return;
+    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow) return;
     const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    if (view.componentCount == 6) {
+        drawPickedStressCube(sign);
+        return;
+    }
     const double t[3] = {sign * view.pointStress[0], sign * view.pointStress[1], sign * view.pointStress[2]};
     double u[2], v[2];
     planePrincipalScreenDirections(t, u, v);

@@ -2,12 +2,12 @@
 // after a plane, axisymmetric or solid run; a click on the contoured model picks the point
 // (shared with the Mohr circle window) whose stress the window plots against its
 // material's yield locus in mean-stress and deviator-stress space.
-// The main view marks the point with its principal stress square.
+// The main view marks the point with its principal stress square, or a solid's with its
+// principal stress cube (yield_stress_cube.h).
 // Every step's stresses, and a Cam-clay run's preconsolidation pressures and void ratios,
 // are read once at the opening (yield_histories.h); results without the Cam-clay state
 // take the state of a point on its yield locus.
-// LEAST: the tool bar, the help picture, the view drags, the solids' stress cube are not
-// built.
+// LEAST: the tool bar, the help picture and the view drags are not built.
 #pragma once
 
 #include <array>

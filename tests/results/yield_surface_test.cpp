@@ -476,6 +476,99 @@ TEST_P(YieldLoci, ThePhiPlaneTakesItsMaterialsSize) {
     EXPECT_EQ(computePhiPlaneHalfSize(FailureFacetTable{}, materialMohrCoulomb, -30, 0), 0.0);
 }
 
+// The extended Hoek-Brown model fails on the generalised envelope, as the plain one does:
+// GSI 50, mi 10, D 0, σci 100 (mb 1.67677, s 0.0038659, a 0.505734). Its apex is at the
+// tensile mean stress s σci / mb; every corner of its horn and every point of its meridians
+// in p-q keeps σ1 = σ3 + σci (mb σ3 / σci + s)^a, compression positive.
+TEST_P(YieldLoci, TheExtendedHoekBrownSurfaceAndLociLieOnTheGeneralisedEnvelope) {
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const double mb = 1.6767724875179706, sH = 0.0038659201394728076, a = 0.5057335599243188;
+    // A solid's principal stresses come from the analysis's cubic of invariants, which keeps
+    // only about half the digits where two roots meet, as on the meridians.
+    const double tolerance = GetParam() == elementSolid ? 1e-7 : 1e-9;
+    auto onEnvelope = [&](double major, double minor) {
+        return major - (minor + 100 * std::pow(mb * minor / 100 + sH, a));
+    };
+    for (int16_t model : {int16_t(materialHoekBrown), int16_t(materialHoekBrownExtended)}) {
+        set->materialModel = model;
+        EnvelopeRanges r;
+        ASSERT_TRUE(computeEnvelopeRanges(set, -60, -1, 1, &r)) << model;
+        EXPECT_TRUE(r.frictional);
+        EXPECT_NEAR(r.apex, sH * 100 / mb, 1e-9) << model;
+        // The envelope plot's meridians, at the fractions it draws them by.
+        for (double f : {0.005, 0.03, 0.2, 0.5, 0.86, 1.0}) {
+            const double pc = -(r.apex - f * r.X);
+            const double qc = solveLocusDeviator(set, Meridian::compression, -pc, 0, 1);
+            const double qe = solveLocusDeviator(set, Meridian::extension, -pc, 0, 1);
+            ASSERT_GT(qc, 0.0) << model << " " << f;
+            ASSERT_GT(qe, 0.0) << model << " " << f;
+            // Compression meridian: σ2 = σ3; extension: σ1 = σ2.
+            EXPECT_NEAR(onEnvelope(pc + 2 * qc / 3, pc - qc / 3), 0, tolerance * std::max(1.0, pc + qc)) << model << " " << f;
+            EXPECT_NEAR(onEnvelope(pc + qe / 3, pc - 2 * qe / 3), 0, tolerance * std::max(1.0, pc + qe)) << model << " " << f;
+        }
+        FailureFacetTable t;
+        ASSERT_TRUE(buildFailureFacetTable(set, -std::sqrt(3.0) * 100, 0, r.apex, 1, 0, &t)) << model;
+        ASSERT_EQ(t.vertices.size(), 79u);
+        ASSERT_EQ(t.facets.size(), 150u);
+        for (size_t i = 1; i < 79; ++i) {
+            const auto s = ordered(t.vertices[i]);
+            EXPECT_NEAR(onEnvelope(-s[2], -s[0]), 0, tolerance * std::max(1.0, -s[2])) << model << " " << i;
+        }
+        // A phi plane a third of the way down the horn takes a size.
+        EXPECT_GT(computePhiPlaneHalfSize(t, model, -60 / std::sqrt(3.0), 0), 0.0) << model;
+    }
+}
+
+// The Hoek-Brown phi plane (GSI 50, mi 10, D 0, σci 100, the horn down to zL = -100 sqrt 3)
+// is 2.5 times the compression radius rc of ring 4, or of the two rings k - 1, k (k 5 to 12)
+// whose heights bracket it, rc interpolated linearly by height. Worked by hand: ring k at
+// sum √3 (za + (0.6 zL - za) t(k + 1)), za = √3 s σci / mb; on its compression meridian
+// σ3 from p = σ3 + σci (mb σ3 / σci + s)^a / 3 and rc = sqrt(2/3) σci (mb σ3 / σci + s)^a.
+TEST_P(YieldLoci, TheHoekBrownPhiPlaneInterpolatesItsRingsCompressionRadius) {
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const double root3 = std::sqrt(3.0), apex = 0.23055722635306986;
+    // A solid's principal stresses keep about half the digits on the meridians (above).
+    const double tolerance = GetParam() == elementSolid ? 1e-7 : 1e-9;
+    struct Ring {
+        int k;
+        double sum, rc;
+    };
+    const Ring rings[] = {{4, -22.798245639218486, 14.43231912507335}, {5, -35.44666265675263, 20.24092380183789},
+                          {6, -53.515829824658546, 27.39855804682226}, {7, -71.58499699256446, 33.66923082088895},
+                          {8, -89.65416416047037, 39.32107453025283},  {9, -109.53024804516689, 45.00652986526724}};
+    struct Plane {
+        double sum, h;
+    };
+    // Above ring 4 and past the last ring (sum -180): ring 4's 2.5 rc = 36.0808; -30 between
+    // rings 4 and 5, -60 between 6 and 7, -100 between 8 and 9.
+    const Plane planes[] = {{-5, 36.08079781268338},   {-30, 44.34905462358592},  {-60, 74.12201540756197},
+                            {-100, 105.70112405489796}, {-250, 36.08079781268338}};
+    for (int16_t model : {int16_t(materialHoekBrown), int16_t(materialHoekBrownExtended)}) {
+        set->materialModel = model;
+        FailureFacetTable t;
+        ASSERT_TRUE(buildFailureFacetTable(set, -root3 * 100, 0, apex, 1, 0, &t)) << model;
+        ASSERT_EQ(t.vertices.size(), 79u);
+        for (const Ring& ring : rings) {
+            double rc = 0, r, angle, z;
+            for (size_t j = 0; j < 6; ++j) {
+                inPlotFrame(t.vertices[(size_t)(1 + 6 * ring.k) + j], &r, &angle, &z);
+                rc = std::max(rc, r);
+                EXPECT_NEAR(root3 * z, ring.sum, 1e-9 * 100) << ring.k;
+            }
+            EXPECT_NEAR(rc, ring.rc, tolerance * ring.rc) << model << " ring " << ring.k;
+        }
+        for (const Plane& plane : planes)
+            EXPECT_NEAR(computePhiPlaneHalfSize(t, model, plane.sum / root3, 0), plane.h, tolerance * plane.h)
+                << model << " " << plane.sum;
+    }
+}
+
 TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
     // GSI 50, mi 10, D 0 and σci 100.
     const double mb = 10 * std::exp((50 - 100) / 28.0), s = std::exp((50 - 100) / 9.0), sci = 100;
@@ -1357,6 +1450,50 @@ TEST_F(YieldSurfaceInFrame, TheHoekBrownHornIsDrawnFromItsFacets) {
         const double* corner = t.vertices[i].data();
         EXPECT_TRUE(grey(colour(corner, ax, ay, 0.1, 3)) || grey(colour(corner, ax, ay, 0.1, -3))) << i;
         EXPECT_FALSE(grey(colour(corner, ax, ay, -0.05, 3)) || grey(colour(corner, ax, ay, -0.05, -3))) << i;
+    }
+}
+
+// An extended Hoek-Brown material (law 12) fails on the generalised envelope of the plain
+// one: its yield surface and its envelope curve are the plain model's pictures pixel for
+// pixel, and far from a blank plot (a material without a yield function).
+TEST_F(YieldSurfaceInFrame, TheExtendedHoekBrownMaterialDrawsItsSurfaceAndLoci) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    struct Kind {
+        const char* entry;
+        int16_t plotKind;
+    };
+    const Kind kinds[] = {{"Envelope Curve", plotEnvelopeCurve}, {"Yield Surface", plotYieldSurface}};
+    for (const Kind& kind : kinds) {
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, kind.entry));
+        static int16_t wanted;
+        wanted = kind.plotKind;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == wanted; }, 3000));
+        auto picture = [&](int16_t model, const char* name) {
+            set->materialModel = model;
+            redrawYieldSurfaceWindow();
+            pumpFor(60);
+            saveScreenshot(yieldSurfaceWindow, name);
+            int32_t width = 0;
+            return dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        };
+        const bool surface = kind.plotKind == plotYieldSurface;
+        const std::vector<uint32_t> none = picture(materialLinearElastic, "yield-no-yield-function");
+        const std::vector<uint32_t> plain = picture(materialHoekBrown, "yield-hoek-brown-plain");
+        const std::vector<uint32_t> extended =
+            picture(materialHoekBrownExtended, surface ? "yield-surface-hoek-brown-extended" : "yield-locus-hoek-brown-extended");
+        ASSERT_EQ(none.size(), extended.size());
+        ASSERT_FALSE(extended.empty());
+        if (surface) EXPECT_EQ(drawnFailureFacets().facets.size(), 150u);
+        size_t differing = 0;
+        for (size_t i = 0; i < none.size(); ++i) differing += (none[i] & 0xFFFFFF) != (extended[i] & 0xFFFFFF);
+        // The horn fills a good part of the plot; the meridians are two long polylines.
+        EXPECT_GT(differing, surface ? 5000u : 300u) << kind.entry;
+        EXPECT_EQ(extended, plain) << kind.entry;
     }
 }
 
