@@ -8,10 +8,12 @@
 #include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/orientation_cube.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
@@ -21,6 +23,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/tool_bar_controls.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
@@ -85,7 +88,7 @@ const DialogItemTemplate yieldItems[] = {
     {yieldStressPathCheck, itemCheckBox, "Stress path", 262, 74, 84, 10, 0},
     {yieldPrincipalAxisCheck, itemCheckBox, "Principal axis", 180, 86, 80, 10, 0},
     {yieldHydrostaticAxisCheck, itemCheckBox, "Hydrostatic axis", 262, 86, 84, 10, 0},
-    {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 170, 10, 0},
+    {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 92, 10, 0},
     {yieldPlotCanvas, itemCanvas, "", 0, 102, 350, 223, 0},
 };
 const DialogTemplate yieldTemplates[] = {
@@ -324,6 +327,50 @@ void refreshPickedStress() {
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
 
+namespace {
+
+// The drag mode's button pressed, the other released, and its hint.
+void showDragMode() {
+    if (view.toolBar) {
+        setToolBarButtonState(view.toolBar, yieldRotateButton, true, view.dragMode != 0, false);
+        setToolBarButtonState(view.toolBar, yieldPanButton, true, view.dragMode == 0, false);
+    }
+    if (yieldSurfaceWindow)
+        setDialogItemText(yieldSurfaceWindow, yieldDragHint, view.dragMode ? "Drag the image to rotate." : "Drag the image to pan.");
+}
+
+// The tool bar right of the drag hint, just above the plot.
+void createYieldSurfaceToolbar() {
+    static const ToolBarButtonSpec buttons[] = {{yieldRotateButton, 1, "R"},
+                                                {yieldPanButton, 1, "P"},
+                                                {yieldPresetViewButton, 0, "V"},
+                                                {yieldAxisViewButton, 0, "12"}};
+    PixelRect dialog, hint, canvas;
+    getClientRectOnScreen(yieldSurfaceWindow, &dialog);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldDragHint), &hint);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    view.toolBar = createToolBarWindow(yieldSurfaceWindow, hint.right - dialog.left + 4, canvas.top - dialog.top - toolButtonHeight,
+                                       4 * toolButtonWidth, toolButtonHeight, toolBarLine);
+    if (!view.toolBar) return;
+    addToolBarButtons(view.toolBar, buttons, 4);
+    for (const ToolBarButtonSpec& b : buttons) setToolBarButtonState(view.toolBar, b.command, true, false, false);
+    showWindow(view.toolBar, showNormal);
+}
+
+// The preset or the axis view; asked again, the view is flipped.
+void chooseYieldSurfaceView(bool preset) {
+    const bool again = preset ? view.presetViewActive != 0 : view.axisViewActive != 0;
+    if (again) flipYieldSurfaceView();
+    else if (preset) applyPresetYieldSurfaceView();
+    else applyAxisYieldSurfaceView();
+    view.presetViewActive = preset ? 1 : 0;
+    view.axisViewActive = preset ? 0 : 1;
+    if (view.toolBar) setToolBarButtonState(view.toolBar, preset ? yieldPresetViewButton : yieldAxisViewButton, true, false, false);
+    redrawYieldSurfaceWindow();
+}
+
+}  // namespace
+
 void openYieldSurfaceWindow() {
     const int16_t kind = analysisSettings.activeAnalysisKind;
     if (kind == elementPlaneStrain && modelFileState.modelFileVersion <= 200) {
@@ -397,8 +444,8 @@ void openYieldSurfaceWindow() {
         view.multiStepImages = 0;
     }
     setCheck(yieldMultiStepCheck, view.multiStepImages != 0);
-    setDialogItemText(yieldSurfaceWindow, yieldDragHint,
-                      view.dragMode ? "Drag the image to rotate." : "Drag the image to pan.");
+    createYieldSurfaceToolbar();
+    showDragMode();
     showStepNumber();
     view.savedTool = toolState[wordCurrentTool];
     // The command first: the pick tool stays only while it runs.
@@ -421,8 +468,10 @@ void closeYieldSurfaceWindow(int16_t code) {
     finishCommandExit();
     if (!yieldSurfaceWindow) return;
     hideYieldSurfaceProbeTip();
+    view.plotDrag = yieldDragNone, view.plotDragStarted = 0;
     WindowRef window = yieldSurfaceWindow;
     yieldSurfaceWindow = nullptr;
+    view.toolBar = nullptr;   // goes with its window
     // The view's picture without the stress marker.
     if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
     forgetPickedStressPoint();
@@ -556,6 +605,13 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         if (control == yieldCubeSizeCombo) drawPickedStressMarker();
         break;
     }
+    case yieldRotateButton:
+    case yieldPanButton:
+        view.dragMode = control == yieldRotateButton ? 1 : 0;
+        showDragMode();
+        break;
+    case yieldPresetViewButton:
+    case yieldAxisViewButton: chooseYieldSurfaceView(control == yieldPresetViewButton); break;
     case yieldDataProbeCheck:
         toggleDataProbe();
         setCheck(control, view.dataProbe != 0);
@@ -1814,3 +1870,77 @@ void hideYieldSurfaceProbeTip() {
 }
 
 const PlotProbeTip& yieldSurfaceProbeTip() { return probeTip; }
+
+namespace {
+
+bool isThreeDimensionalPlot() { return view.plotKind == plotYieldSurface || view.plotKind == plotStateBoundarySurface; }
+
+}  // namespace
+
+uint8_t pressYieldSurfacePlot(int32_t x, int32_t y, uint8_t button) {
+    view.plotDrag = yieldDragNone;
+    WindowRef canvas = yieldSurfaceWindow ? getDialogItem(yieldSurfaceWindow, yieldPlotCanvas) : nullptr;
+    if (!canvas || !isThreeDimensionalPlot() || !view.fitValid) return view.plotDrag;
+    PixelRect area;
+    getClientRect(canvas, &area);
+    if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return view.plotDrag;
+    const bool rotate = button == mouseKeyMiddle || (view.dragMode ? button != mouseKeyRight : button == mouseKeyRight);
+    view.plotDrag = rotate ? yieldDragRotate : yieldDragPan;
+    hideYieldSurfaceProbeTip();
+    view.plotDragStarted = 0;
+    view.dragStartOrigin[0] = view.plotOrigin[0], view.dragStartOrigin[1] = view.plotOrigin[1];
+    std::copy(view.viewRotation, view.viewRotation + 9, view.dragStartRotation);
+    if (rotate) showRevolvesCursor();
+    else showHandCursor();
+    dragYieldSurfacePlot(x, y);
+    return view.plotDrag;
+}
+
+void dragYieldSurfacePlot(int32_t x, int32_t y) {
+    if (view.plotDrag == yieldDragNone || !yieldSurfaceWindow) return;
+    if (view.plotDrag == yieldDragRotate) showRevolvesCursor();
+    else showHandCursor();
+    PixelRect canvas;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    const PixelRect area = yieldPlotArea(canvas);
+    const int32_t hx = (area.right - area.left) / 2, hy = (area.bottom - area.top) / 2;
+    const int16_t radius = (int16_t)std::sqrt((double)hx * hx + (double)hy * hy);
+    const PixelPoint centre{(int32_t)view.dragStartOrigin[0], (int32_t)view.dragStartOrigin[1]};
+    const PixelPoint p{x, y};
+    if (!view.plotDragStarted) {
+        // A pan starts anywhere on the canvas; a turn once the pointer is in the sphere's square.
+        if (view.plotDrag == yieldDragRotate && !isWithinSquareOfCentre(p, centre, radius)) return;
+        view.plotDragStarted = 1;
+        view.dragStart[0] = view.dragLast[0] = x, view.dragStart[1] = view.dragLast[1] = y;
+        return;
+    }
+    if (x == view.dragLast[0] && y == view.dragLast[1]) return;
+    if (view.plotDrag == yieldDragPan) {
+        view.plotOrigin[0] = view.dragStartOrigin[0] + (x - view.dragStart[0]);
+        view.plotOrigin[1] = view.dragStartOrigin[1] + (y - view.dragStart[1]);
+    } else {
+        // Beyond the sphere the pointer neither turns the view nor counts as its last place.
+        if (distanceFromCentre(p, centre) > radius) return;
+        double turn[3][3];
+        computeArcballRotation(view.dragStart[0], view.dragStart[1], x, y, centre.x, centre.y, radius, turn);
+        double turned[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0.0;
+                for (int m = 0; m < 3; ++m) sum += view.dragStartRotation[3 * r + m] * turn[m][c];
+                turned[3 * r + c] = sum;
+            }
+        std::copy(turned, turned + 9, view.viewRotation);
+        view.presetViewActive = view.axisViewActive = 0;
+    }
+    view.dragLast[0] = x, view.dragLast[1] = y;
+    redrawYieldSurfaceWindow();
+}
+
+void releaseYieldSurfacePlot(int32_t x, int32_t y) {
+    if (view.plotDrag == yieldDragNone) return;
+    dragYieldSurfacePlot(x, y);
+    view.plotDrag = yieldDragNone;
+    view.plotDragStarted = 0;
+    showArrowCursor();
+}

@@ -26,6 +26,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -1451,6 +1452,159 @@ TEST_F(YieldSurfaceInFrame, TheHoekBrownHornIsDrawnFromItsFacets) {
         EXPECT_TRUE(grey(colour(corner, ax, ay, 0.1, 3)) || grey(colour(corner, ax, ay, 0.1, -3))) << i;
         EXPECT_FALSE(grey(colour(corner, ax, ay, -0.05, 3)) || grey(colour(corner, ax, ay, -0.05, -3))) << i;
     }
+}
+
+// Dragging the yield-surface plot: in the rotate mode the right button pans it, the
+// picture and its origin following the pointer pixel for pixel, and the left button turns
+// it by the arcball from the plot's origin, back to the view it had when the pointer comes
+// back to where the turn began.
+TEST_F(YieldSurfaceInFrame, DraggingThePlotPansItWithTheRightButtonAndTurnsItWithTheLeft) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    const YieldSurfaceView& v = yieldSurfaceView();
+    ASSERT_EQ(v.dragMode, 1);
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    auto ballCentre = [&](double* x, double* y) {
+        double sx = 0, sy = 0, n = 0;
+        PixelRect area;
+        getClientRect(canvas, &area);
+        for (int32_t py = 0; py < area.bottom; ++py)
+            for (int32_t px = 0; px < area.right; ++px)
+                if (probeIndexAtPoint(px, py) == v.stepIndex + 1) sx += px, sy += py, ++n;
+        *x = n > 0 ? sx / n : -1, *y = n > 0 ? sy / n : -1;
+        return n;
+    };
+    double bx0, by0;
+    ASSERT_GT(ballCentre(&bx0, &by0), 10);
+    const double ox = v.plotOrigin[0], oy = v.plotOrigin[1];
+    std::array<double, 9> start;
+    std::copy(v.viewRotation, v.viewRotation + 9, start.begin());
+    // The right button pans by (30, 20).
+    const int32_t x0 = (int32_t)ox + 10, y0 = (int32_t)oy + 10;
+    ASSERT_TRUE(simulateMousePress(canvas, x0, y0, simulatedRight));
+    pumpFor(20);
+    ASSERT_EQ(v.plotDrag, yieldDragPan);
+    ASSERT_TRUE(simulateMouseMove(canvas, x0 + 30, y0 + 20, simulatedRight));
+    static double wanted[2];
+    wanted[0] = ox + 30, wanted[1] = oy + 20;
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotOrigin[0] == wanted[0] && yieldSurfaceView().plotOrigin[1] == wanted[1]; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, x0 + 30, y0 + 20, simulatedRight));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-panned");
+    double bx1, by1;
+    ASSERT_GT(ballCentre(&bx1, &by1), 10);
+    EXPECT_NEAR(bx1 - bx0, 30, 1.0);
+    EXPECT_NEAR(by1 - by0, 20, 1.0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(v.viewRotation[k], start[(size_t)k]) << "a pan turns nothing";
+    // The left button turns: 40 pixels across from the new origin, the view turned and still a
+    // rotation (to the six digits of the preset view it started from).
+    const int32_t cx = (int32_t)v.plotOrigin[0], cy = (int32_t)v.plotOrigin[1];
+    ASSERT_TRUE(simulateMousePress(canvas, cx, cy, simulatedLeft));
+    pumpFor(20);
+    ASSERT_EQ(v.plotDrag, yieldDragRotate);
+    ASSERT_TRUE(simulateMouseMove(canvas, cx + 40, cy, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().presetViewActive == 0; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-turned");
+    double change = 0;
+    for (int k = 0; k < 9; ++k) change += std::fabs(v.viewRotation[k] - start[(size_t)k]);
+    EXPECT_GT(change, 0.1);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += v.viewRotation[3 * r + k] * v.viewRotation[3 * c + k];
+            EXPECT_NEAR(dot, r == c ? 1.0 : 0.0, 1e-5) << r << c;
+        }
+    ASSERT_TRUE(simulateMouseMove(canvas, cx, cy, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(canvas, cx, cy, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], start[(size_t)k], 1e-9) << "back where it began";
+}
+
+// The tool bar over the plot: "Pan" makes the left button pan and says so, "Rotate" back;
+// the preset view, asked again, is flipped (its first and third columns reversed); the
+// axis view looks along σ3 with σ1 and σ2 across. Each button tips its own text.
+TEST_F(YieldSurfaceInFrame, TheToolBarSetsTheDragModeAndTheViews) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    const YieldSurfaceView& v = yieldSurfaceView();
+    WindowRef bar = v.toolBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(isWindowVisible(bar));
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-tool-bar");
+    // The bar lies over neither the plot nor the drag hint.
+    PixelRect barRect, canvasRect, hintRect;
+    getClientRectOnScreen(bar, &barRect);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvasRect);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldDragHint), &hintRect);
+    EXPECT_LE(barRect.bottom, canvasRect.top);
+    EXPECT_GE(barRect.left, hintRect.right);
+    const struct { int16_t button; const char* tip; } tips[] = {
+        {yieldRotateButton, "Rotate yield surface image"}, {yieldPanButton, "Pan yield surface image"},
+        {yieldPresetViewButton, "Reset yield surface image"}, {yieldAxisViewButton, "Reset to sigma 1 & 2 plane"}};
+    for (const auto& t : tips) {
+        char text[80] = "";
+        ASSERT_TRUE(requestToolTipText(bar, t.button, text, sizeof text)) << t.button;
+        EXPECT_STREQ(text, t.tip);
+    }
+    EXPECT_TRUE(isToolBarButtonChecked(bar, yieldRotateButton));
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldPanButton));
+    auto click = [&](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(30);
+    };
+    ASSERT_NO_FATAL_FAILURE(click(yieldPanButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dragMode == 0; }, 3000));
+    EXPECT_TRUE(isToolBarButtonChecked(bar, yieldPanButton));
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldRotateButton));
+    char hint[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(yieldSurfaceWindow, yieldDragHint, hint));
+    EXPECT_STREQ(hint, "Drag the image to pan.");
+    // In the pan mode the left button pans.
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    const int32_t x0 = (int32_t)v.plotOrigin[0], y0 = (int32_t)v.plotOrigin[1];
+    ASSERT_TRUE(simulateMousePress(canvas, x0, y0, simulatedLeft));
+    pumpFor(20);
+    EXPECT_EQ(v.plotDrag, yieldDragPan);
+    ASSERT_TRUE(simulateMouseRelease(canvas, x0, y0, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(click(yieldRotateButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dragMode == 1; }, 3000));
+    ASSERT_TRUE(getDialogItemText(yieldSurfaceWindow, yieldDragHint, hint));
+    EXPECT_STREQ(hint, "Drag the image to rotate.");
+
+    // The preset view: the plot frame's rows as the rotation, each made of unit length from
+    // six digits.
+    std::array<double, 9> preset;
+    for (int k = 0; k < 9; ++k) preset[(size_t)k] = failurePlotFrame[k];
+    ASSERT_NO_FATAL_FAILURE(click(yieldAxisViewButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().axisViewActive == 1; }, 3000));
+    EXPECT_EQ(v.presetViewActive, 0);
+    // Tension positive the axis view is minus the identity.
+    const double axis[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], axis[k], 1e-12) << k;
+    ASSERT_NO_FATAL_FAILURE(click(yieldPresetViewButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().presetViewActive == 1; }, 3000));
+    EXPECT_EQ(v.axisViewActive, 0);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], preset[(size_t)k], 1e-6) << k;
+    pumpFor(30);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-preset-view");
+    ASSERT_NO_FATAL_FAILURE(click(yieldPresetViewButton));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(yieldSurfaceView().viewRotation[0] + failurePlotFrame[0]) < 1e-6; }, 3000));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(v.viewRotation[k], (k % 3 == 1 ? 1 : -1) * preset[(size_t)k], 1e-6) << "flipped " << k;
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldPresetViewButton));
 }
 
 // An extended Hoek-Brown material (law 12) fails on the generalised envelope of the plain
