@@ -49,7 +49,7 @@ namespace {
 
 YieldSurfaceView view;
 
-constexpr uint16_t yieldTemplate = 686;
+constexpr uint16_t yieldTemplate = 686, multiStepHelpDialog = 186;
 constexpr const char* yieldTitle = "Yield Surface Representation";
 constexpr const char* clickText = "Click a point on the model.";
 
@@ -74,7 +74,7 @@ const DialogItemTemplate yieldItems[] = {
     {-1, itemStaticText, "Display Method", 4, 40, 54, 10, 0},
     {yieldDisplayMethodCombo, itemComboBox, "", 60, 38, 104, 100, 0},
     {yieldDataProbeCheck, itemCheckBox, "Data probe", 172, 40, 60, 10, 0},
-    {19, itemPushButton, "?", 330, 38, 14, 12, 0},
+    {yieldMultiStepHelpButton, itemPushButton, "?", 330, 38, 14, 12, 0},
     {-1, itemGroupBox, "Display Options", 2, 52, 172, 36, 0},
     {yieldTransparencyCheck, itemCheckBox, "Transparency rendering", 6, 62, 92, 10, 0},
     {yieldCompressionCheck, itemCheckBox, "Compression(+)", 100, 62, 72, 10, 0},
@@ -91,10 +91,32 @@ const DialogItemTemplate yieldItems[] = {
     {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 92, 10, 0},
     {yieldPlotCanvas, itemCanvas, "", 0, 102, 350, 223, 0},
 };
+// What "Multi-step images" shows and when it is offered, behind the "?" button.
+const DialogItemTemplate multiStepHelpItems[] = {
+    {2, itemStaticText,
+     "\"Multi-step images\" draws the stress of every step of the run as a row of balls in principal "
+     "stress space, beside the failure surface, and the points of every step in the envelope plot.\n\n"
+     "It is offered only for material-nonlinear runs that keep the results of their intermediate steps "
+     "and for staged runs.",
+     5, 5, 270, 255, 0},
+    {itemOk, itemDefaultButton, "O.K.", 120, 265, 46, 14, 0},
+};
 const DialogTemplate yieldTemplates[] = {
     {yieldTemplate, yieldTitle, 350, 325, yieldItems, (int32_t)(sizeof yieldItems / sizeof yieldItems[0]), nullptr},
+    {multiStepHelpDialog, "Multi-step images", 280, 285, multiStepHelpItems,
+     (int32_t)(sizeof multiStepHelpItems / sizeof multiStepHelpItems[0]), nullptr},
 };
-DialogTemplateTable yieldTemplateTable(yieldTemplates, 1);
+DialogTemplateTable yieldTemplateTable(yieldTemplates, 2);
+
+intptr_t multiStepHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) return 1;
+    if (message == msgCommand && (lowWordSigned((intptr_t)word) == itemOk || lowWordSigned((intptr_t)word) == itemCancel)) {
+        endDialog(dialog, 1);
+        return 1;
+    }
+    return 0;
+}
 
 OffscreenImage panelImage = {nullptr, nullptr, nullptr};
 DepthBuffer depthBuffer;
@@ -612,6 +634,12 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         break;
     case yieldPresetViewButton:
     case yieldAxisViewButton: chooseYieldSurfaceView(control == yieldPresetViewButton); break;
+    case yieldMultiStepHelpButton:
+        runModalDialog(multiStepHelpDialog, yieldSurfaceWindow, multiStepHelpProc);
+        if (!yieldSurfaceWindow) break;
+        redrawYieldSurfaceWindow();
+        drawPickedStressMarker();
+        break;
     case yieldDataProbeCheck:
         toggleDataProbe();
         setCheck(control, view.dataProbe != 0);
@@ -1853,7 +1881,9 @@ int32_t probeIndexAtPoint(int32_t x, int32_t y) {
 
 void trackYieldSurfaceHover(int32_t x, int32_t y) {
     PixelRect area;
-    const int32_t index = view.dataProbe && canvasArea(&area) ? probeIndexAtPoint(x, y) : -1;
+    // No tip while a button is down: a drag of the plot or of the trackbar.
+    const bool held = view.plotDrag != yieldDragNone || isMouseButtonDown();
+    const int32_t index = view.dataProbe && !held && canvasArea(&area) ? probeIndexAtPoint(x, y) : -1;
     if (index == view.probeIndex && probeTip.window) return;
     hideYieldSurfaceProbeTip();
     if (index < 0) return;

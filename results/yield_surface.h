@@ -7,7 +7,7 @@
 // Every step's stresses, and a Cam-clay run's preconsolidation pressures and void ratios,
 // are read once at the opening (yield_histories.h); results without the Cam-clay state
 // take the state of a point on its yield locus.
-// LEAST: the help picture is not built.
+// LEAST: the "?" help shows its text without the picture of a surface and its step balls.
 #pragma once
 
 #include <array>
@@ -93,6 +93,7 @@ constexpr int16_t yieldMultiStepCheck = 18, yieldPhiPlaneField = 27, yieldStress
 constexpr int16_t yieldPrincipalAxisCheck = 29, yieldHydrostaticAxisCheck = 30, yieldPlaneClippingCheck = 31;
 constexpr int16_t yieldDragHint = 24, yieldPlotCanvas = 100;
 // The tool bar's buttons: the rotate and pan drag modes, the preset and the axis view.
+constexpr int16_t yieldMultiStepHelpButton = 19;
 constexpr int16_t yieldRotateButton = 20, yieldPanButton = 21, yieldPresetViewButton = 22, yieldAxisViewButton = 23;
 
 void initYieldSurfaceViewState();

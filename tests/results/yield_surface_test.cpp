@@ -1480,6 +1480,13 @@ TEST_F(YieldSurfaceInFrame, DraggingThePlotPansItWithTheRightButtonAndTurnsItWit
     };
     double bx0, by0;
     ASSERT_GT(ballCentre(&bx0, &by0), 10);
+    // With "Data probe" on the ball tips its step when hovered, and not while a button is held.
+    if (!v.dataProbe) {
+        ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    }
+    ASSERT_TRUE(simulateMouseMove(canvas, (int32_t)std::lround(bx0), (int32_t)std::lround(by0)));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == yieldSurfaceView().stepIndex + 1; }, 3000));
     const double ox = v.plotOrigin[0], oy = v.plotOrigin[1];
     std::array<double, 9> start;
     std::copy(v.viewRotation, v.viewRotation + 9, start.begin());
@@ -1489,6 +1496,8 @@ TEST_F(YieldSurfaceInFrame, DraggingThePlotPansItWithTheRightButtonAndTurnsItWit
     pumpFor(20);
     ASSERT_EQ(v.plotDrag, yieldDragPan);
     ASSERT_TRUE(simulateMouseMove(canvas, x0 + 30, y0 + 20, simulatedRight));
+    EXPECT_EQ(v.probeIndex, -1) << "the tip goes with the press";
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr);
     static double wanted[2];
     wanted[0] = ox + 30, wanted[1] = oy + 20;
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotOrigin[0] == wanted[0] && yieldSurfaceView().plotOrigin[1] == wanted[1]; }, 3000));
@@ -1605,6 +1614,32 @@ TEST_F(YieldSurfaceInFrame, TheToolBarSetsTheDragModeAndTheViews) {
     for (int k = 0; k < 9; ++k)
         EXPECT_NEAR(v.viewRotation[k], (k % 3 == 1 ? 1 : -1) * preset[(size_t)k], 1e-6) << "flipped " << k;
     EXPECT_FALSE(isToolBarButtonChecked(bar, yieldPresetViewButton));
+}
+
+// The "?" beside "Data probe" explains "Multi-step images" in a dialog of its own; its
+// O.K. leaves the window open as it was.
+TEST_F(YieldSurfaceInFrame, TheQuestionButtonExplainsMultiStepImages) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    static uint16_t shown;
+    static std::string text;
+    shown = 0, text.clear();
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        shown = number;
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(dialog, 2, buffer);
+        text = buffer;
+        saveScreenshot(dialog, "yield-surface-multi-step-help");
+        clickDialogItem(dialog, itemOk);
+    });
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepHelpButton));
+    const bool answered = pumpUntil([] { return shown != 0; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(shown, 186);
+    EXPECT_EQ(text.rfind("\"Multi-step images\" draws the stress of every step", 0), 0u) << text;
+    pumpFor(30);
+    EXPECT_NE(yieldSurfaceWindow, nullptr);
+    EXPECT_NEAR(yieldSurfaceView().pointStress[0], 50, 1e-9);
 }
 
 // An extended Hoek-Brown material (law 12) fails on the generalised envelope of the plain
