@@ -29,7 +29,8 @@ namespace {
 bool hasYieldFunction(int16_t code) {
     switch (code) {
     case materialVonMises: case materialTresca: case materialMohrCoulomb: case materialDruckerPrager:
-    case materialHoekBrown: case materialCamClay: case materialModifiedCamClay: return true;
+    case materialHoekBrown: case materialHoekBrownExtended: case materialCamClay: case materialModifiedCamClay:
+        return true;
     default: return false;
     }
 }
@@ -120,7 +121,7 @@ bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, doubl
         if (std::fabs(out->X) < 1e-29) out->X = out->Z > 0 ? out->Z : 1.0;
         return out->Z > 0;
     }
-    if (code == materialMohrCoulomb || code == materialDruckerPrager || code == materialHoekBrown) {
+    if (code == materialMohrCoulomb || code == materialDruckerPrager || isHoekBrownModel((MaterialModelCode)code)) {
         // The apex: the tension-side mean stress where the compression meridian closes.
         double lo = 0.0, hi = 1.0;
         auto open = [&](double p) { return solveLocusDeviator(set, Meridian::compression, p, 0, reduction) > 0; };
@@ -288,7 +289,9 @@ bool buildFailureFacetTable(const PropertySet* set, double zLow, double zHigh, d
         built = buildPyramid(b, set, mohr ? 6 : 20, mohr ? hexOffset : 0.0, zLow, za, reduction);
         break;
     }
-    case materialHoekBrown: {
+    // The extended model fails on the same generalised envelope.
+    case materialHoekBrown:
+    case materialHoekBrownExtended: {
         static const double fractions[14] = {0.0, 0.005, 0.015, 0.03, 0.07, 0.13, 0.2, 0.3, 0.4, 0.5, 0.61, 0.73, 0.86, 1.0};
         const double za = sqrt3 * apexMean;
         if (!(zLow < za)) break;
@@ -392,7 +395,8 @@ double computePhiPlaneHalfSize(const FailureFacetTable& t, int16_t materialModel
         const double lambda = std::clamp((planeHeight - za) / (zL - za), mohr ? 0.5 : 0.3, 1.0);
         return 1.5 * base * lambda;
     }
-    case materialHoekBrown: {
+    case materialHoekBrown:
+    case materialHoekBrownExtended: {
         if (n != 79) return 0.0;
         // Ring k's corners are vertices 1 + 6 k to 6 + 6 k.
         auto height = [&](int32_t k) { return t.axisHeight[(size_t)(1 + 6 * k)]; };

@@ -8,10 +8,12 @@
 #include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/orientation_cube.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
@@ -21,6 +23,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/tool_bar_controls.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
@@ -28,6 +31,7 @@
 #include "results/yield_depth_buffer.h"
 #include "results/yield_histories.h"
 #include "results/yield_loci.h"
+#include "results/yield_stress_cube.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -45,7 +49,7 @@ namespace {
 
 YieldSurfaceView view;
 
-constexpr uint16_t yieldTemplate = 686;
+constexpr uint16_t yieldTemplate = 686, multiStepHelpDialog = 186;
 constexpr const char* yieldTitle = "Yield Surface Representation";
 constexpr const char* clickText = "Click a point on the model.";
 
@@ -70,7 +74,7 @@ const DialogItemTemplate yieldItems[] = {
     {-1, itemStaticText, "Display Method", 4, 40, 54, 10, 0},
     {yieldDisplayMethodCombo, itemComboBox, "", 60, 38, 104, 100, 0},
     {yieldDataProbeCheck, itemCheckBox, "Data probe", 172, 40, 60, 10, 0},
-    {19, itemPushButton, "?", 330, 38, 14, 12, 0},
+    {yieldMultiStepHelpButton, itemPushButton, "?", 330, 38, 14, 12, 0},
     {-1, itemGroupBox, "Display Options", 2, 52, 172, 36, 0},
     {yieldTransparencyCheck, itemCheckBox, "Transparency rendering", 6, 62, 92, 10, 0},
     {yieldCompressionCheck, itemCheckBox, "Compression(+)", 100, 62, 72, 10, 0},
@@ -84,13 +88,35 @@ const DialogItemTemplate yieldItems[] = {
     {yieldStressPathCheck, itemCheckBox, "Stress path", 262, 74, 84, 10, 0},
     {yieldPrincipalAxisCheck, itemCheckBox, "Principal axis", 180, 86, 80, 10, 0},
     {yieldHydrostaticAxisCheck, itemCheckBox, "Hydrostatic axis", 262, 86, 84, 10, 0},
-    {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 170, 10, 0},
+    {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 92, 10, 0},
     {yieldPlotCanvas, itemCanvas, "", 0, 102, 350, 223, 0},
+};
+// What "Multi-step images" shows and when it is offered, behind the "?" button.
+const DialogItemTemplate multiStepHelpItems[] = {
+    {2, itemStaticText,
+     "\"Multi-step images\" draws the stress of every step of the run as a row of balls in principal "
+     "stress space, beside the failure surface, and the points of every step in the envelope plot.\n\n"
+     "It is offered only for material-nonlinear runs that keep the results of their intermediate steps "
+     "and for staged runs.",
+     5, 5, 270, 255, 0},
+    {itemOk, itemDefaultButton, "O.K.", 120, 265, 46, 14, 0},
 };
 const DialogTemplate yieldTemplates[] = {
     {yieldTemplate, yieldTitle, 350, 325, yieldItems, (int32_t)(sizeof yieldItems / sizeof yieldItems[0]), nullptr},
+    {multiStepHelpDialog, "Multi-step images", 280, 285, multiStepHelpItems,
+     (int32_t)(sizeof multiStepHelpItems / sizeof multiStepHelpItems[0]), nullptr},
 };
-DialogTemplateTable yieldTemplateTable(yieldTemplates, 1);
+DialogTemplateTable yieldTemplateTable(yieldTemplates, 2);
+
+intptr_t multiStepHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) return 1;
+    if (message == msgCommand && (lowWordSigned((intptr_t)word) == itemOk || lowWordSigned((intptr_t)word) == itemCancel)) {
+        endDialog(dialog, 1);
+        return 1;
+    }
+    return 0;
+}
 
 OffscreenImage panelImage = {nullptr, nullptr, nullptr};
 DepthBuffer depthBuffer;
@@ -323,6 +349,50 @@ void refreshPickedStress() {
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
 
+namespace {
+
+// The drag mode's button pressed, the other released, and its hint.
+void showDragMode() {
+    if (view.toolBar) {
+        setToolBarButtonState(view.toolBar, yieldRotateButton, true, view.dragMode != 0, false);
+        setToolBarButtonState(view.toolBar, yieldPanButton, true, view.dragMode == 0, false);
+    }
+    if (yieldSurfaceWindow)
+        setDialogItemText(yieldSurfaceWindow, yieldDragHint, view.dragMode ? "Drag the image to rotate." : "Drag the image to pan.");
+}
+
+// The tool bar right of the drag hint, just above the plot.
+void createYieldSurfaceToolbar() {
+    static const ToolBarButtonSpec buttons[] = {{yieldRotateButton, 1, "R"},
+                                                {yieldPanButton, 1, "P"},
+                                                {yieldPresetViewButton, 0, "V"},
+                                                {yieldAxisViewButton, 0, "12"}};
+    PixelRect dialog, hint, canvas;
+    getClientRectOnScreen(yieldSurfaceWindow, &dialog);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldDragHint), &hint);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    view.toolBar = createToolBarWindow(yieldSurfaceWindow, hint.right - dialog.left + 4, canvas.top - dialog.top - toolButtonHeight,
+                                       4 * toolButtonWidth, toolButtonHeight, toolBarLine);
+    if (!view.toolBar) return;
+    addToolBarButtons(view.toolBar, buttons, 4);
+    for (const ToolBarButtonSpec& b : buttons) setToolBarButtonState(view.toolBar, b.command, true, false, false);
+    showWindow(view.toolBar, showNormal);
+}
+
+// The preset or the axis view; asked again, the view is flipped.
+void chooseYieldSurfaceView(bool preset) {
+    const bool again = preset ? view.presetViewActive != 0 : view.axisViewActive != 0;
+    if (again) flipYieldSurfaceView();
+    else if (preset) applyPresetYieldSurfaceView();
+    else applyAxisYieldSurfaceView();
+    view.presetViewActive = preset ? 1 : 0;
+    view.axisViewActive = preset ? 0 : 1;
+    if (view.toolBar) setToolBarButtonState(view.toolBar, preset ? yieldPresetViewButton : yieldAxisViewButton, true, false, false);
+    redrawYieldSurfaceWindow();
+}
+
+}  // namespace
+
 void openYieldSurfaceWindow() {
     const int16_t kind = analysisSettings.activeAnalysisKind;
     if (kind == elementPlaneStrain && modelFileState.modelFileVersion <= 200) {
@@ -396,8 +466,8 @@ void openYieldSurfaceWindow() {
         view.multiStepImages = 0;
     }
     setCheck(yieldMultiStepCheck, view.multiStepImages != 0);
-    setDialogItemText(yieldSurfaceWindow, yieldDragHint,
-                      view.dragMode ? "Drag the image to rotate." : "Drag the image to pan.");
+    createYieldSurfaceToolbar();
+    showDragMode();
     showStepNumber();
     view.savedTool = toolState[wordCurrentTool];
     // The command first: the pick tool stays only while it runs.
@@ -420,8 +490,10 @@ void closeYieldSurfaceWindow(int16_t code) {
     finishCommandExit();
     if (!yieldSurfaceWindow) return;
     hideYieldSurfaceProbeTip();
+    view.plotDrag = yieldDragNone, view.plotDragStarted = 0;
     WindowRef window = yieldSurfaceWindow;
     yieldSurfaceWindow = nullptr;
+    view.toolBar = nullptr;   // goes with its window
     // The view's picture without the stress marker.
     if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
     forgetPickedStressPoint();
@@ -551,8 +623,23 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         else if (control == yieldCubeSizeCombo && entry < 6) view.stressCubeSize = cubeSizes[entry];
         else if (control == yieldDisplayMethodCombo && entry != view.plotKind) setPlotKind((int16_t)entry);
         redrawYieldSurfaceWindow();
+        // The main view's marker takes the new size at once.
+        if (control == yieldCubeSizeCombo) drawPickedStressMarker();
         break;
     }
+    case yieldRotateButton:
+    case yieldPanButton:
+        view.dragMode = control == yieldRotateButton ? 1 : 0;
+        showDragMode();
+        break;
+    case yieldPresetViewButton:
+    case yieldAxisViewButton: chooseYieldSurfaceView(control == yieldPresetViewButton); break;
+    case yieldMultiStepHelpButton:
+        runModalDialog(multiStepHelpDialog, yieldSurfaceWindow, multiStepHelpProc);
+        if (!yieldSurfaceWindow) break;
+        redrawYieldSurfaceWindow();
+        drawPickedStressMarker();
+        break;
     case yieldDataProbeCheck:
         toggleDataProbe();
         setCheck(control, view.dataProbe != 0);
@@ -1632,11 +1719,29 @@ void drawSideArrow(double cx, double cy, const double e[2], double half, double 
     setTextColorBlack();
 }
 
+// A solid's point: the cube turned to its principal directions, from the tension-positive
+// stress; the values written in the sign of "Compression(+)".
+void drawPickedStressCube(double sign) {
+    double tension[6];
+    for (int k = 0; k < 6; ++k) tension[k] = sign * view.pointStress[k];
+    setPrincipalStressCube(tension, sign);
+    PrincipalStressCube& cube = principalStressCube();
+    for (int k = 0; k < 3; ++k) cube.modelPoint[k] = pickedStressPoint().modelPoint[k];
+    cube.screenPoint[0] = pickedStressPoint().screenPoint[0], cube.screenPoint[1] = pickedStressPoint().screenPoint[1];
+    cube.size = view.stressCubeSize > 0 ? view.stressCubeSize : 15;
+    drawMainViewFromSnapshot();
+    drawPrincipalStressCube();
+}
+
 }  // namespace
 
 void drawPickedStressMarker() {
-    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow || view.componentCount == 6) return;
+    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow) return;
     const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    if (view.componentCount == 6) {
+        drawPickedStressCube(sign);
+        return;
+    }
     const double t[3] = {sign * view.pointStress[0], sign * view.pointStress[1], sign * view.pointStress[2]};
     double u[2], v[2];
     planePrincipalScreenDirections(t, u, v);
@@ -1776,7 +1881,9 @@ int32_t probeIndexAtPoint(int32_t x, int32_t y) {
 
 void trackYieldSurfaceHover(int32_t x, int32_t y) {
     PixelRect area;
-    const int32_t index = view.dataProbe && canvasArea(&area) ? probeIndexAtPoint(x, y) : -1;
+    // No tip while a button is down: a drag of the plot or of the trackbar.
+    const bool held = view.plotDrag != yieldDragNone || isMouseButtonDown();
+    const int32_t index = view.dataProbe && !held && canvasArea(&area) ? probeIndexAtPoint(x, y) : -1;
     if (index == view.probeIndex && probeTip.window) return;
     hideYieldSurfaceProbeTip();
     if (index < 0) return;
@@ -1793,3 +1900,77 @@ void hideYieldSurfaceProbeTip() {
 }
 
 const PlotProbeTip& yieldSurfaceProbeTip() { return probeTip; }
+
+namespace {
+
+bool isThreeDimensionalPlot() { return view.plotKind == plotYieldSurface || view.plotKind == plotStateBoundarySurface; }
+
+}  // namespace
+
+uint8_t pressYieldSurfacePlot(int32_t x, int32_t y, uint8_t button) {
+    view.plotDrag = yieldDragNone;
+    WindowRef canvas = yieldSurfaceWindow ? getDialogItem(yieldSurfaceWindow, yieldPlotCanvas) : nullptr;
+    if (!canvas || !isThreeDimensionalPlot() || !view.fitValid) return view.plotDrag;
+    PixelRect area;
+    getClientRect(canvas, &area);
+    if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return view.plotDrag;
+    const bool rotate = button == mouseKeyMiddle || (view.dragMode ? button != mouseKeyRight : button == mouseKeyRight);
+    view.plotDrag = rotate ? yieldDragRotate : yieldDragPan;
+    hideYieldSurfaceProbeTip();
+    view.plotDragStarted = 0;
+    view.dragStartOrigin[0] = view.plotOrigin[0], view.dragStartOrigin[1] = view.plotOrigin[1];
+    std::copy(view.viewRotation, view.viewRotation + 9, view.dragStartRotation);
+    if (rotate) showRevolvesCursor();
+    else showHandCursor();
+    dragYieldSurfacePlot(x, y);
+    return view.plotDrag;
+}
+
+void dragYieldSurfacePlot(int32_t x, int32_t y) {
+    if (view.plotDrag == yieldDragNone || !yieldSurfaceWindow) return;
+    if (view.plotDrag == yieldDragRotate) showRevolvesCursor();
+    else showHandCursor();
+    PixelRect canvas;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    const PixelRect area = yieldPlotArea(canvas);
+    const int32_t hx = (area.right - area.left) / 2, hy = (area.bottom - area.top) / 2;
+    const int16_t radius = (int16_t)std::sqrt((double)hx * hx + (double)hy * hy);
+    const PixelPoint centre{(int32_t)view.dragStartOrigin[0], (int32_t)view.dragStartOrigin[1]};
+    const PixelPoint p{x, y};
+    if (!view.plotDragStarted) {
+        // A pan starts anywhere on the canvas; a turn once the pointer is in the sphere's square.
+        if (view.plotDrag == yieldDragRotate && !isWithinSquareOfCentre(p, centre, radius)) return;
+        view.plotDragStarted = 1;
+        view.dragStart[0] = view.dragLast[0] = x, view.dragStart[1] = view.dragLast[1] = y;
+        return;
+    }
+    if (x == view.dragLast[0] && y == view.dragLast[1]) return;
+    if (view.plotDrag == yieldDragPan) {
+        view.plotOrigin[0] = view.dragStartOrigin[0] + (x - view.dragStart[0]);
+        view.plotOrigin[1] = view.dragStartOrigin[1] + (y - view.dragStart[1]);
+    } else {
+        // Beyond the sphere the pointer neither turns the view nor counts as its last place.
+        if (distanceFromCentre(p, centre) > radius) return;
+        double turn[3][3];
+        computeArcballRotation(view.dragStart[0], view.dragStart[1], x, y, centre.x, centre.y, radius, turn);
+        double turned[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0.0;
+                for (int m = 0; m < 3; ++m) sum += view.dragStartRotation[3 * r + m] * turn[m][c];
+                turned[3 * r + c] = sum;
+            }
+        std::copy(turned, turned + 9, view.viewRotation);
+        view.presetViewActive = view.axisViewActive = 0;
+    }
+    view.dragLast[0] = x, view.dragLast[1] = y;
+    redrawYieldSurfaceWindow();
+}
+
+void releaseYieldSurfacePlot(int32_t x, int32_t y) {
+    if (view.plotDrag == yieldDragNone) return;
+    dragYieldSurfacePlot(x, y);
+    view.plotDrag = yieldDragNone;
+    view.plotDragStarted = 0;
+    showArrowCursor();
+}

@@ -2,12 +2,12 @@
 // after a plane, axisymmetric or solid run; a click on the contoured model picks the point
 // (shared with the Mohr circle window) whose stress the window plots against its
 // material's yield locus in mean-stress and deviator-stress space.
-// The main view marks the point with its principal stress square.
+// The main view marks the point with its principal stress square, or a solid's with its
+// principal stress cube (yield_stress_cube.h).
 // Every step's stresses, and a Cam-clay run's preconsolidation pressures and void ratios,
 // are read once at the opening (yield_histories.h); results without the Cam-clay state
 // take the state of a point on its yield locus.
-// LEAST: the tool bar, the help picture, the view drags, the solids' stress cube are not
-// built.
+// LEAST: the "?" help shows its text without the picture of a surface and its step balls.
 #pragma once
 
 #include <array>
@@ -72,6 +72,13 @@ struct YieldSurfaceView {
     // Each plot kind's fit and zoom as it was left.
     uint8_t kindFitValid[4];
     double kindFitScale[4], kindImageScale[4], kindPlotOrigin[4][2];
+    // A drag of a three-dimensional plot: its kind, whether it has started (a turn starts
+    // inside the sphere's square), where, and the origin and rotation it started from.
+    WindowRef toolBar;                   // the drag mode and view buttons, null while closed
+    uint8_t plotDrag;                    // YieldPlotDrag
+    uint8_t plotDragStarted;
+    int32_t dragStart[2], dragLast[2];
+    double dragStartOrigin[2], dragStartRotation[9];
 };
 YieldSurfaceView& yieldSurfaceView();
 // Flips the "Data probe" switch every plot window shows; on, it hides every tool tip first.
@@ -85,6 +92,9 @@ constexpr int16_t yieldPhiPlaneCheck = 15, yieldTransparencyCheck = 16, yieldCom
 constexpr int16_t yieldMultiStepCheck = 18, yieldPhiPlaneField = 27, yieldStressPathCheck = 28;
 constexpr int16_t yieldPrincipalAxisCheck = 29, yieldHydrostaticAxisCheck = 30, yieldPlaneClippingCheck = 31;
 constexpr int16_t yieldDragHint = 24, yieldPlotCanvas = 100;
+// The tool bar's buttons: the rotate and pan drag modes, the preset and the axis view.
+constexpr int16_t yieldMultiStepHelpButton = 19;
+constexpr int16_t yieldRotateButton = 20, yieldPanButton = 21, yieldPresetViewButton = 22, yieldAxisViewButton = 23;
 
 void initYieldSurfaceViewState();
 void openYieldSurfaceWindow();
@@ -96,6 +106,12 @@ void trackImageScaleTrackbar();
 void setImageScaleTrackbar(double scale);
 void selectYieldSurfaceStep(int32_t entry);
 void stepYieldSurfaceStep(int16_t back);
+// Dragging a three-dimensional plot (canvas pixels): the middle button turns it; in the
+// rotate mode the right button pans and the others turn, in the pan mode the reverse.
+enum YieldPlotDrag : uint8_t { yieldDragNone = 0, yieldDragRotate = 1, yieldDragPan = 2 };
+uint8_t pressYieldSurfacePlot(int32_t x, int32_t y, uint8_t button);
+void dragYieldSurfacePlot(int32_t x, int32_t y);
+void releaseYieldSurfacePlot(int32_t x, int32_t y);
 // A click on the model: the picked point; false when nothing usable is under it.
 bool pickYieldSurfacePoint(int32_t x, int32_t y);
 void redrawYieldSurfaceWindow();

@@ -48,14 +48,20 @@ TrackbarRoute panelTrackbarRoutes[] = {
     {&cameraViewWindow, {onCameraPanTrackbar, onCameraZoomTrackbar, onCameraTiltTrackbar}, false}};
 SpinRoute panelSpinRoutes[] = {{&constructPlaneSpin, onConstructPlaneSpin}};
 
-// A mouse message's point in the Mohr window, in its diagram canvas's pixels.
-PixelPoint mohrCanvasPoint(WindowRef window, intptr_t lng) {
+// A mouse message's point in a window, in the pixels of its canvas item.
+PixelPoint canvasPoint(WindowRef window, int16_t canvasItem, intptr_t lng) {
     PixelRect dialog, canvas;
     getClientRectOnScreen(window, &dialog);
-    WindowRef item = getDialogItem(window, mohrDiagramCanvas);
+    WindowRef item = getDialogItem(window, canvasItem);
     if (!item) return PixelPoint{-1, -1};
     getClientRectOnScreen(item, &canvas);
     return PixelPoint{dialog.left + lowWordSigned(lng) - canvas.left, dialog.top + highWordSigned(lng) - canvas.top};
+}
+
+PixelPoint mohrCanvasPoint(WindowRef window, intptr_t lng) { return canvasPoint(window, mohrDiagramCanvas, lng); }
+
+bool isYieldPlotDragged(WindowRef window) {
+    return window && window == yieldSurfaceWindow && yieldSurfaceView().plotDrag != yieldDragNone;
 }
 }  // namespace
 TrackbarRoute* trackbarRoutes = panelTrackbarRoutes;
@@ -126,8 +132,10 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (!header) return 0;
         if (header->code == notifyToolTipText) {
             auto* request = (ToolTipRequest*)lng;
-            request->text = isToolBarWindow(header->from) ? mainToolTipText(header->item)
-                                                          : toolWindowToolTipText(window, header->item);
+            // The yield-surface window's own bar tips its own buttons.
+            const bool ownBar = window && window == yieldSurfaceWindow;
+            request->text = isToolBarWindow(header->from) && !ownBar ? mainToolTipText(header->item)
+                                                                     : toolWindowToolTipText(window, header->item);
             return 1;
         }
         if (header->code == notifyUpDownDelta) {
@@ -152,7 +160,14 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         else if (window && window == mohrCircleWindow) handleMohrTrackbar((WindowRef)lng);
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
+    case msgMiddleButtonUp:
     case msgLeftButtonUp:
+        if (isYieldPlotDragged(window)) {
+            const PixelPoint p = canvasPoint(window, yieldPlotCanvas, lng);
+            releaseYieldSurfacePlot(p.x, p.y);
+            return 1;
+        }
+        if (message == msgMiddleButtonUp) return 0;
         if (window && window == mohrCircleWindow && mohrCircleState().windowDrag != mohrWindowDragNone) {
             releaseMohrWindow();
             return 1;
@@ -161,10 +176,20 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         return 1;
     case msgRightButtonUp:
+        if (isYieldPlotDragged(window)) {
+            const PixelPoint p = canvasPoint(window, yieldPlotCanvas, lng);
+            releaseYieldSurfacePlot(p.x, p.y);
+            return 1;
+        }
         if (window && window == sectionDiagramWindow)
             handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         return 1;
     case msgMouseMove: {
+        if (isYieldPlotDragged(window)) {
+            const PixelPoint p = canvasPoint(window, yieldPlotCanvas, lng);
+            dragYieldSurfacePlot(p.x, p.y);
+            return 1;
+        }
         if (window && window == mohrCircleWindow && mohrCircleState().windowDrag != mohrWindowDragNone) {
             const PixelPoint p = mohrCanvasPoint(window, lng);
             dragMohrWindow(p.x, p.y);
@@ -182,8 +207,18 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         trackPointerHover(PixelPoint{r.left + lowWordSigned(lng), r.top + highWordSigned(lng)});
         return 1;
     }
+    case msgMiddleButtonDown:
+        if (window && window == yieldSurfaceWindow) {
+            const PixelPoint p = canvasPoint(window, yieldPlotCanvas, lng);
+            pressYieldSurfacePlot(p.x, p.y, mouseKeyMiddle);
+        }
+        return 1;
     case msgLeftButtonDown:
     case msgRightButtonDown:
+        if (window && window == yieldSurfaceWindow) {
+            const PixelPoint p = canvasPoint(window, yieldPlotCanvas, lng);
+            pressYieldSurfacePlot(p.x, p.y, message == msgRightButtonDown ? mouseKeyRight : mouseKeyLeft);
+        }
         if (window && window == sectionDiagramWindow)
             handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng), word);
         if (window && window == curvePlotState().window && message == msgLeftButtonDown)

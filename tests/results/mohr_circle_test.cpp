@@ -1920,6 +1920,120 @@ TEST_F(MohrSolidInFrame, TheYieldSurfaceWindowPicksTheBrickUnderAClickOnItsFace)
     analysisSettings.materialNonlinear = 0;
 }
 
+// The yield-surface window marks a solid's picked point in the main view with the cube
+// turned to its principal directions: the uniaxial bar's σ1 = 12 along x, σ2 = σ3 = 0. Each
+// face seen is filled in its stress's tint (its own channel leading) on the view's pixels,
+// at most three of them, σ1's arrow in red along x; closing the window takes it off.
+TEST_F(MohrSolidInFrame, TheYieldSurfaceWindowMarksASolidsPointWithItsStressCube) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    PropertySet* set = modelTables.elementTable[0]->propertySet;
+    analysisSettings.materialNonlinear = 1;
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 100;
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(40);
+    const std::vector<uint32_t> unmarked = windowColours(currentViewWindow, "yield-solid-cube-before");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    principalStressCube() = PrincipalStressCube{};
+    // A click at x = 1.38 on the side of the bar that faces the viewer most picks the middle brick.
+    const double normals[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    int side = 0;
+    double best = -2;
+    for (int f = 0; f < 4; ++f) {
+        double v[3];
+        rotateToView(normals[f], v, 3);
+        if (v[2] > best) best = v[2], side = f;
+    }
+    const int axis = side < 2 ? 1 : 2, other = 3 - axis;
+    double at[3] = {1.38, 0, 0};
+    at[axis] = side % 2 ? 1.0 : 0.0, at[other] = 0.35;
+    double screen[3];
+    projectPointToScreen(at, screen, 3);
+    forgetPickedStressPoint();
+    clickInView((int32_t)std::lround(screen[0]), (int32_t)std::lround(screen[1]));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+    pumpFor(60);
+    ASSERT_EQ(pickedStressPoint().element->nodeCount, 8);
+    EXPECT_NEAR(yieldSurfaceView().pointStress[0], 12, 1e-6);
+    // "Stress cube display size" 30, chosen as a user does, redraws the marker at that size.
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldCubeSizeCombo, "30"));
+    ASSERT_TRUE(pumpUntil([] { return principalStressCube().size == 30; }, 3000));
+    EXPECT_EQ(yieldSurfaceView().stressCubeSize, 30);
+    pumpFor(60);
+    saveScreenshot(mainFrameWindow, "yield-surface-solid-stress-cube");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = windowColours(currentViewWindow, "yield-solid-cube", &width);
+    ASSERT_GT(width, 0);
+    const PrincipalStressCube& cube = principalStressCube();
+    EXPECT_NEAR(cube.values[0], 12, 1e-6);
+    EXPECT_NEAR(cube.values[1], 0, 1e-6);
+    EXPECT_NEAR(cube.values[2], 0, 1e-6);
+    EXPECT_NEAR(std::fabs(cube.directions[0][0]), 1, 1e-9);
+    auto colourAt = [&](double x, double y) { return pixels[(size_t)std::lround(y) * width + (size_t)std::lround(x)] & 0xFFFFFF; };
+    int seen = 0;
+    for (int f = 0; f < principalCubeFaceCount; ++f) {
+        double outward[3], v[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) outward[k] = (f % 2 ? 1.0 : -1.0) * cube.directions[f / 2][k];
+        rotateToView(outward, v, 3);
+        EXPECT_EQ(cube.faceVisible[f] != 0, v[2] > 1e-9) << "face " << f;
+        if (!cube.faceVisible[f]) continue;
+        ++seen;
+        const int d = f / 2;
+        const int32_t(*q)[2] = cube.faceCorners[f];
+        const int32_t* a = cube.arrowSegments[f];
+        // Points across the face, clear of the arrow from its centre and the point's marker.
+        int inTint = 0, sampled = 0;
+        for (double s : {0.2, 0.4, 0.6, 0.8})
+            for (double t : {0.2, 0.4, 0.6, 0.8}) {
+                const double x = (1 - s) * (1 - t) * q[0][0] + s * (1 - t) * q[1][0] + s * t * q[2][0] + (1 - s) * t * q[3][0];
+                const double y = (1 - s) * (1 - t) * q[0][1] + s * (1 - t) * q[1][1] + s * t * q[2][1] + (1 - s) * t * q[3][1];
+                const double ax = a[2] - a[0], ay = a[3] - a[1], al = std::max(std::hypot(ax, ay), 1e-9);
+                if (std::fabs((x - a[0]) * ay - (y - a[1]) * ax) / al < 3) continue;
+                if (std::hypot(x - cube.screenPoint[0], y - cube.screenPoint[1]) < 5) continue;
+                ++sampled;
+                inTint += colourAt(x, y) == (cube.faceColour[f] & 0xFFFFFF);
+            }
+        if (v[2] < 0.3) continue;
+        EXPECT_GE(sampled, 4) << "face " << f;
+        EXPECT_GE(inTint, sampled * 3 / 4) << "face " << f;
+        const uint32_t c = cube.faceColour[f] & 0xFFFFFF;
+        const int channel[3] = {(int)(c & 0xFF), (int)((c >> 8) & 0xFF), (int)((c >> 16) & 0xFF)};
+        // Lit: the stress's own channel leads, the other two alike.
+        for (int k = 0; k < 3; ++k)
+            if (k != d) EXPECT_GE(channel[d], channel[k]) << "face " << f;
+        EXPECT_NEAR(channel[(d + 1) % 3], channel[(d + 2) % 3], 1) << "face " << f;
+    }
+    // σ1's arrow: red beyond the cube, along x on the screen.
+    const int f1 = cube.faceVisible[1] ? 1 : 0;
+    ASSERT_TRUE(cube.faceVisible[f1]);
+    const int32_t* a = cube.arrowSegments[f1];
+    double x[3] = {0, 0, 0};
+    const double unit[3] = {1, 0, 0};
+    rotateToView(unit, x, 3);
+    const double l = std::hypot(x[0], x[1]), dx = a[2] - a[0], dy = a[3] - a[1];
+    EXPECT_NEAR(std::fabs(dx * x[0] - dy * x[1]) / (l * std::hypot(dx, dy)), 1, 0.02) << "along x";
+    int red = 0;
+    for (double t : {0.7, 0.8, 0.9})
+        for (int ry = -1; ry <= 1; ++ry)
+            for (int rx = -1; rx <= 1; ++rx) red += colourAt(a[0] + t * dx + rx, a[1] + t * dy + ry) == 0x0000FFu;
+    EXPECT_GE(red, 3) << "σ1's arrow";
+    EXPECT_GE(seen, 1);
+    EXPECT_LE(seen, 3);
+    closeYieldSurfaceWindow(0);
+    pumpFor(60);
+    EXPECT_EQ(windowColours(currentViewWindow, "yield-solid-cube-after"), unmarked) << "the cube goes with the window";
+    analysisSettings.materialNonlinear = 0;
+}
+
 // Opening a model while the window shows a point of the old one: the window goes with the
 // old model's elements.
 // The principal planes' buttons draw the pole construction: from the minor principal point

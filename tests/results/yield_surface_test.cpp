@@ -26,6 +26,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -474,6 +475,99 @@ TEST_P(YieldLoci, ThePhiPlaneTakesItsMaterialsSize) {
     EXPECT_NEAR(computePhiPlaneHalfSize(FailureFacetTable{}, materialCamClay, -30, 80), std::sqrt(2.0 / 3.0) * 80, 1e-9);
     // A table that does not hold the surface sizes nothing.
     EXPECT_EQ(computePhiPlaneHalfSize(FailureFacetTable{}, materialMohrCoulomb, -30, 0), 0.0);
+}
+
+// The extended Hoek-Brown model fails on the generalised envelope, as the plain one does:
+// GSI 50, mi 10, D 0, σci 100 (mb 1.67677, s 0.0038659, a 0.505734). Its apex is at the
+// tensile mean stress s σci / mb; every corner of its horn and every point of its meridians
+// in p-q keeps σ1 = σ3 + σci (mb σ3 / σci + s)^a, compression positive.
+TEST_P(YieldLoci, TheExtendedHoekBrownSurfaceAndLociLieOnTheGeneralisedEnvelope) {
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const double mb = 1.6767724875179706, sH = 0.0038659201394728076, a = 0.5057335599243188;
+    // A solid's principal stresses come from the analysis's cubic of invariants, which keeps
+    // only about half the digits where two roots meet, as on the meridians.
+    const double tolerance = GetParam() == elementSolid ? 1e-7 : 1e-9;
+    auto onEnvelope = [&](double major, double minor) {
+        return major - (minor + 100 * std::pow(mb * minor / 100 + sH, a));
+    };
+    for (int16_t model : {int16_t(materialHoekBrown), int16_t(materialHoekBrownExtended)}) {
+        set->materialModel = model;
+        EnvelopeRanges r;
+        ASSERT_TRUE(computeEnvelopeRanges(set, -60, -1, 1, &r)) << model;
+        EXPECT_TRUE(r.frictional);
+        EXPECT_NEAR(r.apex, sH * 100 / mb, 1e-9) << model;
+        // The envelope plot's meridians, at the fractions it draws them by.
+        for (double f : {0.005, 0.03, 0.2, 0.5, 0.86, 1.0}) {
+            const double pc = -(r.apex - f * r.X);
+            const double qc = solveLocusDeviator(set, Meridian::compression, -pc, 0, 1);
+            const double qe = solveLocusDeviator(set, Meridian::extension, -pc, 0, 1);
+            ASSERT_GT(qc, 0.0) << model << " " << f;
+            ASSERT_GT(qe, 0.0) << model << " " << f;
+            // Compression meridian: σ2 = σ3; extension: σ1 = σ2.
+            EXPECT_NEAR(onEnvelope(pc + 2 * qc / 3, pc - qc / 3), 0, tolerance * std::max(1.0, pc + qc)) << model << " " << f;
+            EXPECT_NEAR(onEnvelope(pc + qe / 3, pc - 2 * qe / 3), 0, tolerance * std::max(1.0, pc + qe)) << model << " " << f;
+        }
+        FailureFacetTable t;
+        ASSERT_TRUE(buildFailureFacetTable(set, -std::sqrt(3.0) * 100, 0, r.apex, 1, 0, &t)) << model;
+        ASSERT_EQ(t.vertices.size(), 79u);
+        ASSERT_EQ(t.facets.size(), 150u);
+        for (size_t i = 1; i < 79; ++i) {
+            const auto s = ordered(t.vertices[i]);
+            EXPECT_NEAR(onEnvelope(-s[2], -s[0]), 0, tolerance * std::max(1.0, -s[2])) << model << " " << i;
+        }
+        // A phi plane a third of the way down the horn takes a size.
+        EXPECT_GT(computePhiPlaneHalfSize(t, model, -60 / std::sqrt(3.0), 0), 0.0) << model;
+    }
+}
+
+// The Hoek-Brown phi plane (GSI 50, mi 10, D 0, σci 100, the horn down to zL = -100 sqrt 3)
+// is 2.5 times the compression radius rc of ring 4, or of the two rings k - 1, k (k 5 to 12)
+// whose heights bracket it, rc interpolated linearly by height. Worked by hand: ring k at
+// sum √3 (za + (0.6 zL - za) t(k + 1)), za = √3 s σci / mb; on its compression meridian
+// σ3 from p = σ3 + σci (mb σ3 / σci + s)^a / 3 and rc = sqrt(2/3) σci (mb σ3 / σci + s)^a.
+TEST_P(YieldLoci, TheHoekBrownPhiPlaneInterpolatesItsRingsCompressionRadius) {
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const double root3 = std::sqrt(3.0), apex = 0.23055722635306986;
+    // A solid's principal stresses keep about half the digits on the meridians (above).
+    const double tolerance = GetParam() == elementSolid ? 1e-7 : 1e-9;
+    struct Ring {
+        int k;
+        double sum, rc;
+    };
+    const Ring rings[] = {{4, -22.798245639218486, 14.43231912507335}, {5, -35.44666265675263, 20.24092380183789},
+                          {6, -53.515829824658546, 27.39855804682226}, {7, -71.58499699256446, 33.66923082088895},
+                          {8, -89.65416416047037, 39.32107453025283},  {9, -109.53024804516689, 45.00652986526724}};
+    struct Plane {
+        double sum, h;
+    };
+    // Above ring 4 and past the last ring (sum -180): ring 4's 2.5 rc = 36.0808; -30 between
+    // rings 4 and 5, -60 between 6 and 7, -100 between 8 and 9.
+    const Plane planes[] = {{-5, 36.08079781268338},   {-30, 44.34905462358592},  {-60, 74.12201540756197},
+                            {-100, 105.70112405489796}, {-250, 36.08079781268338}};
+    for (int16_t model : {int16_t(materialHoekBrown), int16_t(materialHoekBrownExtended)}) {
+        set->materialModel = model;
+        FailureFacetTable t;
+        ASSERT_TRUE(buildFailureFacetTable(set, -root3 * 100, 0, apex, 1, 0, &t)) << model;
+        ASSERT_EQ(t.vertices.size(), 79u);
+        for (const Ring& ring : rings) {
+            double rc = 0, r, angle, z;
+            for (size_t j = 0; j < 6; ++j) {
+                inPlotFrame(t.vertices[(size_t)(1 + 6 * ring.k) + j], &r, &angle, &z);
+                rc = std::max(rc, r);
+                EXPECT_NEAR(root3 * z, ring.sum, 1e-9 * 100) << ring.k;
+            }
+            EXPECT_NEAR(rc, ring.rc, tolerance * ring.rc) << model << " ring " << ring.k;
+        }
+        for (const Plane& plane : planes)
+            EXPECT_NEAR(computePhiPlaneHalfSize(t, model, plane.sum / root3, 0), plane.h, tolerance * plane.h)
+                << model << " " << plane.sum;
+    }
 }
 
 TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
@@ -1357,6 +1451,238 @@ TEST_F(YieldSurfaceInFrame, TheHoekBrownHornIsDrawnFromItsFacets) {
         const double* corner = t.vertices[i].data();
         EXPECT_TRUE(grey(colour(corner, ax, ay, 0.1, 3)) || grey(colour(corner, ax, ay, 0.1, -3))) << i;
         EXPECT_FALSE(grey(colour(corner, ax, ay, -0.05, 3)) || grey(colour(corner, ax, ay, -0.05, -3))) << i;
+    }
+}
+
+// Dragging the yield-surface plot: in the rotate mode the right button pans it, the
+// picture and its origin following the pointer pixel for pixel, and the left button turns
+// it by the arcball from the plot's origin, back to the view it had when the pointer comes
+// back to where the turn began.
+TEST_F(YieldSurfaceInFrame, DraggingThePlotPansItWithTheRightButtonAndTurnsItWithTheLeft) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    const YieldSurfaceView& v = yieldSurfaceView();
+    ASSERT_EQ(v.dragMode, 1);
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    auto ballCentre = [&](double* x, double* y) {
+        double sx = 0, sy = 0, n = 0;
+        PixelRect area;
+        getClientRect(canvas, &area);
+        for (int32_t py = 0; py < area.bottom; ++py)
+            for (int32_t px = 0; px < area.right; ++px)
+                if (probeIndexAtPoint(px, py) == v.stepIndex + 1) sx += px, sy += py, ++n;
+        *x = n > 0 ? sx / n : -1, *y = n > 0 ? sy / n : -1;
+        return n;
+    };
+    double bx0, by0;
+    ASSERT_GT(ballCentre(&bx0, &by0), 10);
+    // With "Data probe" on the ball tips its step when hovered, and not while a button is held.
+    if (!v.dataProbe) {
+        ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    }
+    ASSERT_TRUE(simulateMouseMove(canvas, (int32_t)std::lround(bx0), (int32_t)std::lround(by0)));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == yieldSurfaceView().stepIndex + 1; }, 3000));
+    const double ox = v.plotOrigin[0], oy = v.plotOrigin[1];
+    std::array<double, 9> start;
+    std::copy(v.viewRotation, v.viewRotation + 9, start.begin());
+    // The right button pans by (30, 20).
+    const int32_t x0 = (int32_t)ox + 10, y0 = (int32_t)oy + 10;
+    ASSERT_TRUE(simulateMousePress(canvas, x0, y0, simulatedRight));
+    pumpFor(20);
+    ASSERT_EQ(v.plotDrag, yieldDragPan);
+    ASSERT_TRUE(simulateMouseMove(canvas, x0 + 30, y0 + 20, simulatedRight));
+    EXPECT_EQ(v.probeIndex, -1) << "the tip goes with the press";
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr);
+    static double wanted[2];
+    wanted[0] = ox + 30, wanted[1] = oy + 20;
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotOrigin[0] == wanted[0] && yieldSurfaceView().plotOrigin[1] == wanted[1]; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(canvas, x0 + 30, y0 + 20, simulatedRight));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-panned");
+    double bx1, by1;
+    ASSERT_GT(ballCentre(&bx1, &by1), 10);
+    EXPECT_NEAR(bx1 - bx0, 30, 1.0);
+    EXPECT_NEAR(by1 - by0, 20, 1.0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(v.viewRotation[k], start[(size_t)k]) << "a pan turns nothing";
+    // The left button turns: 40 pixels across from the new origin, the view turned and still a
+    // rotation (to the six digits of the preset view it started from).
+    const int32_t cx = (int32_t)v.plotOrigin[0], cy = (int32_t)v.plotOrigin[1];
+    ASSERT_TRUE(simulateMousePress(canvas, cx, cy, simulatedLeft));
+    pumpFor(20);
+    ASSERT_EQ(v.plotDrag, yieldDragRotate);
+    ASSERT_TRUE(simulateMouseMove(canvas, cx + 40, cy, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().presetViewActive == 0; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-turned");
+    double change = 0;
+    for (int k = 0; k < 9; ++k) change += std::fabs(v.viewRotation[k] - start[(size_t)k]);
+    EXPECT_GT(change, 0.1);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += v.viewRotation[3 * r + k] * v.viewRotation[3 * c + k];
+            EXPECT_NEAR(dot, r == c ? 1.0 : 0.0, 1e-5) << r << c;
+        }
+    ASSERT_TRUE(simulateMouseMove(canvas, cx, cy, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(canvas, cx, cy, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], start[(size_t)k], 1e-9) << "back where it began";
+}
+
+// The tool bar over the plot: "Pan" makes the left button pan and says so, "Rotate" back;
+// the preset view, asked again, is flipped (its first and third columns reversed); the
+// axis view looks along σ3 with σ1 and σ2 across. Each button tips its own text.
+TEST_F(YieldSurfaceInFrame, TheToolBarSetsTheDragModeAndTheViews) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    pumpFor(60);
+    const YieldSurfaceView& v = yieldSurfaceView();
+    WindowRef bar = v.toolBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(isWindowVisible(bar));
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-tool-bar");
+    // The bar lies over neither the plot nor the drag hint.
+    PixelRect barRect, canvasRect, hintRect;
+    getClientRectOnScreen(bar, &barRect);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvasRect);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldDragHint), &hintRect);
+    EXPECT_LE(barRect.bottom, canvasRect.top);
+    EXPECT_GE(barRect.left, hintRect.right);
+    const struct { int16_t button; const char* tip; } tips[] = {
+        {yieldRotateButton, "Rotate yield surface image"}, {yieldPanButton, "Pan yield surface image"},
+        {yieldPresetViewButton, "Reset yield surface image"}, {yieldAxisViewButton, "Reset to sigma 1 & 2 plane"}};
+    for (const auto& t : tips) {
+        char text[80] = "";
+        ASSERT_TRUE(requestToolTipText(bar, t.button, text, sizeof text)) << t.button;
+        EXPECT_STREQ(text, t.tip);
+    }
+    EXPECT_TRUE(isToolBarButtonChecked(bar, yieldRotateButton));
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldPanButton));
+    auto click = [&](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(30);
+    };
+    ASSERT_NO_FATAL_FAILURE(click(yieldPanButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dragMode == 0; }, 3000));
+    EXPECT_TRUE(isToolBarButtonChecked(bar, yieldPanButton));
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldRotateButton));
+    char hint[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(yieldSurfaceWindow, yieldDragHint, hint));
+    EXPECT_STREQ(hint, "Drag the image to pan.");
+    // In the pan mode the left button pans.
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    const int32_t x0 = (int32_t)v.plotOrigin[0], y0 = (int32_t)v.plotOrigin[1];
+    ASSERT_TRUE(simulateMousePress(canvas, x0, y0, simulatedLeft));
+    pumpFor(20);
+    EXPECT_EQ(v.plotDrag, yieldDragPan);
+    ASSERT_TRUE(simulateMouseRelease(canvas, x0, y0, simulatedLeft));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotDrag == yieldDragNone; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(click(yieldRotateButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dragMode == 1; }, 3000));
+    ASSERT_TRUE(getDialogItemText(yieldSurfaceWindow, yieldDragHint, hint));
+    EXPECT_STREQ(hint, "Drag the image to rotate.");
+
+    // The preset view: the plot frame's rows as the rotation, each made of unit length from
+    // six digits.
+    std::array<double, 9> preset;
+    for (int k = 0; k < 9; ++k) preset[(size_t)k] = failurePlotFrame[k];
+    ASSERT_NO_FATAL_FAILURE(click(yieldAxisViewButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().axisViewActive == 1; }, 3000));
+    EXPECT_EQ(v.presetViewActive, 0);
+    // Tension positive the axis view is minus the identity.
+    const double axis[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], axis[k], 1e-12) << k;
+    ASSERT_NO_FATAL_FAILURE(click(yieldPresetViewButton));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().presetViewActive == 1; }, 3000));
+    EXPECT_EQ(v.axisViewActive, 0);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v.viewRotation[k], preset[(size_t)k], 1e-6) << k;
+    pumpFor(30);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-preset-view");
+    ASSERT_NO_FATAL_FAILURE(click(yieldPresetViewButton));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(yieldSurfaceView().viewRotation[0] + failurePlotFrame[0]) < 1e-6; }, 3000));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(v.viewRotation[k], (k % 3 == 1 ? 1 : -1) * preset[(size_t)k], 1e-6) << "flipped " << k;
+    EXPECT_FALSE(isToolBarButtonChecked(bar, yieldPresetViewButton));
+}
+
+// The "?" beside "Data probe" explains "Multi-step images" in a dialog of its own; its
+// O.K. leaves the window open as it was.
+TEST_F(YieldSurfaceInFrame, TheQuestionButtonExplainsMultiStepImages) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    static uint16_t shown;
+    static std::string text;
+    shown = 0, text.clear();
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        shown = number;
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(dialog, 2, buffer);
+        text = buffer;
+        saveScreenshot(dialog, "yield-surface-multi-step-help");
+        clickDialogItem(dialog, itemOk);
+    });
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldMultiStepHelpButton));
+    const bool answered = pumpUntil([] { return shown != 0; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(shown, 186);
+    EXPECT_EQ(text.rfind("\"Multi-step images\" draws the stress of every step", 0), 0u) << text;
+    pumpFor(30);
+    EXPECT_NE(yieldSurfaceWindow, nullptr);
+    EXPECT_NEAR(yieldSurfaceView().pointStress[0], 50, 1e-9);
+}
+
+// An extended Hoek-Brown material (law 12) fails on the generalised envelope of the plain
+// one: its yield surface and its envelope curve are the plain model's pictures pixel for
+// pixel, and far from a blank plot (a material without a yield function).
+TEST_F(YieldSurfaceInFrame, TheExtendedHoekBrownMaterialDrawsItsSurfaceAndLoci) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    struct Kind {
+        const char* entry;
+        int16_t plotKind;
+    };
+    const Kind kinds[] = {{"Envelope Curve", plotEnvelopeCurve}, {"Yield Surface", plotYieldSurface}};
+    for (const Kind& kind : kinds) {
+        ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, kind.entry));
+        static int16_t wanted;
+        wanted = kind.plotKind;
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == wanted; }, 3000));
+        auto picture = [&](int16_t model, const char* name) {
+            set->materialModel = model;
+            redrawYieldSurfaceWindow();
+            pumpFor(60);
+            saveScreenshot(yieldSurfaceWindow, name);
+            int32_t width = 0;
+            return dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        };
+        const bool surface = kind.plotKind == plotYieldSurface;
+        const std::vector<uint32_t> none = picture(materialLinearElastic, "yield-no-yield-function");
+        const std::vector<uint32_t> plain = picture(materialHoekBrown, "yield-hoek-brown-plain");
+        const std::vector<uint32_t> extended =
+            picture(materialHoekBrownExtended, surface ? "yield-surface-hoek-brown-extended" : "yield-locus-hoek-brown-extended");
+        ASSERT_EQ(none.size(), extended.size());
+        ASSERT_FALSE(extended.empty());
+        if (surface) EXPECT_EQ(drawnFailureFacets().facets.size(), 150u);
+        size_t differing = 0;
+        for (size_t i = 0; i < none.size(); ++i) differing += (none[i] & 0xFFFFFF) != (extended[i] & 0xFFFFFF);
+        // The horn fills a good part of the plot; the meridians are two long polylines.
+        EXPECT_GT(differing, surface ? 5000u : 300u) << kind.entry;
+        EXPECT_EQ(extended, plain) << kind.entry;
     }
 }
 
