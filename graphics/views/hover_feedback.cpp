@@ -93,6 +93,15 @@ bool isCurveInModel(const Curve* curve) {
     return false;
 }
 
+// Members are the curves' line elements, not entries of the element table.
+bool isLineElementInModel(const Element* element) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t k = 0; k < segment->lineElementCount; ++k)
+                if (segment->lineElements[k] == element) return true;
+    return false;
+}
+
 bool previewObjectInModel(int16_t tool, void* object) {
     if (tool == toolSelectNode) return inTable((Node*)object, modelTables.nodeTable, modelTables.nodeCount);
     if (isCurveSelectionTool(tool)) return isCurveInModel((Curve*)object);
@@ -483,6 +492,11 @@ void drawMemberMarker(PixelPoint pointer, const Element* element) {
 
 void redrawMemberHoverMarker() {
     if (!hoverMarks.member || hoverMarks.memberShown || !currentViewWindow) return;
+    // A model opened or elements deleted since the box was drawn may have freed its member.
+    if (!isLineElementInModel(hoverMarks.member)) {
+        hoverMarks.member = nullptr;
+        return;
+    }
     beginWindowDrawing(currentViewWindow, 2);
     selectGreenPen();
     drawMemberMarker(hoverMarks.memberPointer, hoverMarks.member);

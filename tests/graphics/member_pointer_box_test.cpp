@@ -137,4 +137,30 @@ TEST_F(MemberPointerBoxView, TheBoxFollowsThePointerAlongTheMemberAndGoesOffIt) 
     EXPECT_EQ(pixel(x + 30, y + 20), pixel(x + 30, y + 25));
 }
 
+// A model opened while the box is on frees the member under it: the redraw of the new
+// model must not draw the old member's box again.
+TEST_F(MemberPointerBoxView, AModelOpenedUnderTheBoxForgetsTheOldMember) {
+    selectTool(toolSelectLineElement);
+    pumpFor(100);
+    redrawModelView();
+    static const Element* member;
+    member = modelTables.curveTable[0]->lineElements[0];
+    const double* a = member->nodes[0]->screenCoordinates;
+    const double* b = member->nodes[1]->screenCoordinates;
+    const int32_t y = (int32_t)std::lround(a[1]), x = (int32_t)std::lround(0.5 * (a[0] + b[0]));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, x, y - 60));
+    pumpFor(600);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, x, y));
+    ASSERT_TRUE(pumpProgramUntil([] { return memberUnderHoverMarker() == member; }, 3000));
+
+    const std::string other = testSettingsFolder() + "/member-pointer-box-other.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s", "member-pointer-box-other.mtr");
+    ASSERT_TRUE(saveModelToPath(other.c_str()));
+    ASSERT_TRUE(openModelFileFromMenu(other, "member-pointer-box-other.mtr"));
+    pumpFor(300);
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(memberUnderHoverMarker(), nullptr);
+}
+
 }  // namespace
