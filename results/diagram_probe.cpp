@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -668,6 +670,84 @@ void drawDiagramProbeAnnotations() {
         std::snprintf(text, sizeof text, " = %-7.4g", probe.areaOverEi);
         setTextColor(rgbColor(0, 0, 0));
         annotate(probe.areaOverEiKind, at, probe.areaOverEi, text, "A/EI");
+    }
+    selectForegroundPen();
+}
+
+void drawZeroCrossingConnectors() {
+    probe.zeroCrossings.clear();
+    if (!probe.zeroConnectors || diagramDisplayOrder.separateDiagramsMode != 1 || !isKindShown(probe.zeroSource) ||
+        !isKindShown(probe.zeroTarget))
+        return;
+    // The elements meeting at each node: a zero at a member's end joins only where
+    // another member goes on.
+    std::map<const Node*, int32_t> users;
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        if (const Element* element = numberedLineElements[e]; element && element->nodeCount >= 2)
+            ++users[element->nodes[0]], ++users[element->nodes[1]];
+    std::set<const Node*> joined;
+    const double* offset = diagramDisplayOrder.offsets[probe.zeroSource];
+    for (const ProbePolyline& line : probe.drawn) {
+        if (line.kind != probe.zeroSource || line.element < 0 || line.element >= lineElementCount) continue;
+        const Element* element = numberedLineElements[line.element];
+        const std::vector<ProbeStation>& s = line.stations;
+        auto record = [&](double position) {
+            if ((int32_t)probe.zeroCrossings.size() >= zeroCrossingLimit) return;
+            ZeroCrossingRecord r{line.element, position, {0, 0}, {0, 0}};
+            double p[3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = element->nodes[0]->coordinates[c] * (1.0 - position) + element->nodes[1]->coordinates[c] * position +
+                       offset[c];
+            projectPointToWindow(p, r.source);
+            if (!pickPointOnKind(probe.zeroTarget, DiagramPick{line.element, position, 0.0, 0}, r.target)) return;
+            probe.zeroCrossings.push_back(r);
+        };
+        for (size_t k = 1; k < s.size(); ++k) {
+            const double a = s[k - 1].value, b = s[k].value;
+            // A zero at a member's end: once per joint, and only at a joint.
+            const bool atStart = s[k - 1].ratio < 1e-6 && std::fabs(a) < 1e-6, atEnd = s[k].ratio > 0.9999 && std::fabs(b) < 1e-5;
+            if (atStart || atEnd) {
+                const Node* node = element->nodes[atStart ? 0 : 1];
+                if (users[node] >= 2 && joined.insert(node).second) record(atStart ? 0.0 : 1.0);
+                continue;
+            }
+            // A zero at a station inside the member is met once, as the next segment's start.
+            if (std::fabs(b) < 1e-6 && k + 1 < s.size()) continue;
+            if (std::fabs(a) < 1e-6) {
+                record(s[k - 1].ratio);
+                continue;
+            }
+            if (a * b > 0.0) continue;
+            const double local = std::fabs(b - a) < 1e-6 ? 0.5 : -a / (b - a);
+            record(s[k - 1].ratio + local * (s[k].ratio - s[k - 1].ratio));
+        }
+    }
+    // A joint of two members where the value changes sign from one to the other.
+    struct End {
+        const ProbePolyline* line;
+        double position, value;
+    };
+    std::map<const Node*, std::vector<End>> ends;
+    for (const ProbePolyline& line : probe.drawn)
+        if (line.kind == probe.zeroSource && line.element >= 0 && line.element < lineElementCount && !line.stations.empty()) {
+            const Element* element = numberedLineElements[line.element];
+            ends[element->nodes[0]].push_back(End{&line, 0.0, line.stations.front().value});
+            ends[element->nodes[1]].push_back(End{&line, 1.0, line.stations.back().value});
+        }
+    for (const auto& [node, at] : ends) {
+        if (users[node] != 2 || at.size() != 2 || joined.count(node) || at[0].value * at[1].value >= 0.0) continue;
+        if ((int32_t)probe.zeroCrossings.size() >= zeroCrossingLimit) break;
+        ZeroCrossingRecord r{at[0].line->element, at[0].position, {0, 0}, {0, 0}};
+        double p[3];
+        for (int c = 0; c < 3; ++c) p[c] = node->coordinates[c] + offset[c];
+        projectPointToWindow(p, r.source);
+        if (pickPointOnKind(probe.zeroTarget, DiagramPick{r.element, r.position, 0.0, 0}, r.target)) probe.zeroCrossings.push_back(r);
+    }
+    if (probe.zeroCrossings.empty()) return;
+    selectGreenPen();
+    for (const ZeroCrossingRecord& r : probe.zeroCrossings) {
+        moveToPoint(r.source[0], r.source[1]);
+        lineToPoint(r.target[0], r.target[1]);
     }
     selectForegroundPen();
 }

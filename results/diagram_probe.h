@@ -52,6 +52,14 @@ struct ProbePickDrag {
     double u[2], c;
     PixelPoint press;
 };
+// A zero of the paired source diagram (a shear's or a moment's) joined to the target
+// diagram at the same place: the element and the ratio along it, the window points.
+struct ZeroCrossingRecord {
+    int32_t element;
+    double position;
+    int32_t source[2], target[2];
+};
+constexpr int32_t zeroCrossingLimit = 50;
 struct DiagramProbe {
     int16_t pickedKind;       // -1 none
     int16_t pickedCategory;
@@ -80,6 +88,7 @@ struct DiagramProbe {
     int32_t areaOverEiAt[2];
     int16_t areaOverEiKind;   // -1: not written this pass
     std::vector<std::array<int32_t, 4>> connectors;  // the green lines of the last pass
+    std::vector<ZeroCrossingRecord> zeroCrossings;   // of the paired diagrams, the last pass's
 };
 
 void resetDiagramProbe();
@@ -123,6 +132,10 @@ bool probeRangeOfElement(int32_t element, double* lo, double* hi);
 // diagram it derives from (or the member axis) and on the one derived from it, with
 // separated diagrams.
 void drawProbeConnectorLines();
+// With two separated diagrams paired: a green line from each zero of the source diagram
+// (where its value changes sign along a member or at a joint of two members) to the
+// target diagram at the same place; the first fifty.
+void drawZeroCrossingConnectors();
 // After the diagrams are drawn: the picks' marks and texts.
 void drawDiagramProbeAnnotations();
 // The pointer over the view: the position and value of the diagram under it written in

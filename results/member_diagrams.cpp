@@ -2362,6 +2362,7 @@ void drawMemberDiagramPass() {
     }
     drawDiagramProbeAnnotations();
     drawProbeConnectorLines();
+    drawZeroCrossingConnectors();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     // The extremes of the last force or moment diagram drawn head the view.

@@ -383,6 +383,36 @@ TEST_F(ProbeOnBeam, AConnectorDragCarriesThePickAndShiftPairsTheDiagrams) {
     EXPECT_EQ(diagramProbe().zeroSource, shearKind);
     EXPECT_EQ(diagramProbe().zeroTarget, momentKind);
     EXPECT_EQ(diagramProbe().pickedKind, momentKind) << "the picks kept";
+    // The shear's one zero, at mid-span, joined to the moment's peak there.
+    ASSERT_EQ(diagramProbe().zeroCrossings.size(), 1u);
+    const ZeroCrossingRecord zero = diagramProbe().zeroCrossings[0];
+    EXPECT_NEAR(zero.position, 0.5, 1e-9);
+    const PixelPoint axis = pixelOfModelPoint(L / 2, diagramDisplayOrder.offsets[shearKind][1]), peak = drawnAt(momentKind, L / 2);
+    EXPECT_NEAR(zero.source[0], axis.x, 1);
+    EXPECT_NEAR(zero.source[1], axis.y, 1);
+    EXPECT_NEAR(zero.target[0], peak.x, 1);
+    EXPECT_NEAR(zero.target[1], peak.y, 1);
+    Picture paired = capture("probe-zero-connector.png");
+    EXPECT_TRUE(paired.near((zero.source[0] + zero.target[0]) / 2, (zero.source[1] + zero.target[1]) / 2, 1,
+                            stockPenColor(penGreen1)));
+
+    // A plain pick ends the pairing; a window dragged down over both diagrams' axes pairs
+    // them again.
+    clickInView(first.x, first.y);
+    pumpFor(150);
+    EXPECT_EQ(diagramProbe().zeroConnectors, 0);
+    EXPECT_TRUE(diagramProbe().zeroCrossings.empty());
+    const double top = diagramDisplayOrder.offsets[shearKind][1], bottom = diagramDisplayOrder.offsets[momentKind][1];
+    ASSERT_GT(top, bottom);
+    const PixelPoint from = pixelOfModelPoint(-0.4, top + 0.3 * (top - bottom)),
+                     to = pixelOfModelPoint(L + 0.4, bottom - 0.3 * (top - bottom));
+    dragInView({from, PixelPoint{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+    pumpFor(150);
+    EXPECT_EQ(diagramProbe().zeroConnectors, 1);
+    EXPECT_EQ(diagramProbe().zeroSource, shearKind);
+    EXPECT_EQ(diagramProbe().zeroTarget, momentKind);
+    EXPECT_EQ(diagramProbe().zeroCrossings.size(), 1u);
+    capture("probe-window-paired.png");
 }
 
 }  // namespace
