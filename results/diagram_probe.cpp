@@ -13,9 +13,11 @@
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
 #include "platform/product_variants.h"
 #include "platform/rubber_bands.h"
 #include "results/contours_animation.h"
+#include "results/diagram_force_square.h"
 #include "results/diagram_probe_range.h"
 #include "results/member_diagrams.h"
 #include "session/view_requests.h"
@@ -35,7 +37,7 @@ constexpr int16_t plainFrameMenu = 614, spaceFrameMenu = 615, trussMenu = 613;
 constexpr PixelRect noTip = {-1000, -1000, -1000, -1000};
 
 DiagramProbe probe = {-1, diagramNone, -2, -1, 0, {{-1, 0, 0, 0}, {-1, 0, 0, 0}}, {-900, -900}, {-900, -900}, -1,
-                      {-1, 0, 0, 0}, noTip, {}, {}, {}, {}, 0, -1, -1, {0, 0, -1, {0, 0}, 0, {0, 0}}, 0.0, {0, 0}, -1, {}};
+                      {-1, 0, 0, 0}, noTip, {}, {}, {}, {}, 0, -1, -1, {0, 0, -1, {0, 0}, 0, {0, 0}}, 0.0, {0, 0}, -1, {}, {}, noTip, 0};
 
 // Delta glyphs, 13 by 9 (delta S) and 15 by 9 (delta M) pixels from the top row.
 const char* const deltaS[9] = {"....x....xxx.", "....x...x...x", "...x.x..x....", "...x.x...x...", "..x...x...x..",
@@ -285,10 +287,27 @@ bool isOnMemberAxis(PixelPoint pointer) {
     return false;
 }
 
+// The tip, then the square it was drawn over, given back.
 void eraseTip() {
     PixelRect& r = probe.tipRect;
     if (r.left >= -900 && currentViewWindow) restoreWindowAreaUnder(currentViewWindow, r.left, r.top, r.right, r.bottom);
     r = noTip;
+    PixelRect& q = probe.squareRect;
+    if (q.left >= -900 && currentViewWindow) restoreWindowAreaUnderSecond(currentViewWindow, q.left, q.top, q.right, q.bottom);
+    q = noTip;
+}
+
+// The window point of the hovered place on the member, moved with its diagram.
+void hoveredSection(int32_t out[2], double offset[3]) {
+    const DiagramPick& hit = probe.hovered;
+    const Element* element = numberedLineElements[hit.element];
+    const bool moved = diagramDisplayOrder.separateDiagramsMode == 1 && isDiagramDisplaced(probe.hoveredKind);
+    double p[3];
+    for (int c = 0; c < 3; ++c) {
+        offset[c] = moved ? diagramDisplayOrder.offsets[probe.hoveredKind][c] : 0.0;
+        p[c] = element->nodes[0]->coordinates[c] * (1.0 - hit.position) + element->nodes[1]->coordinates[c] * hit.position + offset[c];
+    }
+    projectPointToWindow(p, out);
 }
 
 // The boxed tip of the hovered point beside the pointer, the area under it kept.
@@ -315,7 +334,24 @@ void drawTip(PixelPoint pointer, int16_t category) {
         if (h[i] <= 0) w[i] = 7 * (int32_t)std::strlen(line[i]), h[i] = 13;
     }
     const int32_t width = std::max(w[0], w[1]) + 6, height = h[0] + h[1] + 6;
-    const PixelRect box = {pointer.x + 5, pointer.y + 10, pointer.x + 5 + width, pointer.y + 10 + height};
+    // The square of the member cut there first, the tip over it, on the side of the
+    // pointer away from the square.
+    int32_t section[2] = {pointer.x, pointer.y};
+    double offset[3] = {0.0, 0.0, 0.0};
+    if (element) hoveredSection(section, offset);
+    const int16_t mode = category == diagramDisplacement || !element ? forceSquareNone : getForceSquareMode();
+    probe.quadrant = chooseTipQuadrant(pointer, section, mode, isKeyDown(keyShift));
+    if (mode != forceSquareNone) {
+        // The square stays within 80 pixels of its section.
+        const PixelRect under = {section[0] - 80, section[1] - 80, section[0] + 81, section[1] + 81};
+        saveWindowAreaUnderSecond(currentViewWindow, under.left, under.top, under.right, under.bottom);
+        const DiagramDescription d = describeDiagramKind(frameMenu(), probe.hoveredKind);
+        const PixelRect drawn = drawForceSquare(hit.element, hit.position, offset, d.category, d.component, hit.value, mode);
+        probe.squareRect = drawn.left < -900 ? noTip : under;
+    }
+    const int32_t left = probe.quadrant == 1 || probe.quadrant == 2 ? pointer.x - width - 15 : pointer.x + 5;
+    const int32_t top = probe.quadrant <= 1 ? pointer.y + 10 : pointer.y - 37;
+    const PixelRect box = {left, top, left + width, top + height};
     saveWindowAreaUnder(currentViewWindow, box.left, box.top, box.right + 1, box.bottom + 1);
     selectWhitePenAndBrush();
     fillRectWithCurrentBrush(PixelRect{box.left, box.top, box.right + 1, box.bottom + 1});
@@ -341,7 +377,7 @@ void resetDiagramProbe() {
     probe.picks[0] = probe.picks[1] = DiagramPick{-1, 0.0, 0.0, 0};
     probe.pointer = probe.hoverPointer = PixelPoint{-900, -900};
     probe.hoveredKind = -1;
-    probe.tipRect = noTip;
+    probe.tipRect = probe.squareRect = noTip;
     probe.drawn.clear();
     probe.annotations.clear();
     probe.rangeMarks.clear();
@@ -371,14 +407,14 @@ double computeSegmentFraction(PixelPoint p, const int32_t a[2], const int32_t b[
 
 void forgetDiagramProbeTip() {
     if (probe.tipRect.left < -900) return;
-    probe.tipRect = noTip;
+    probe.tipRect = probe.squareRect = noTip;
     probe.hoverPointer = PixelPoint{-900, -900};
 }
 
 void redrawDiagramProbeTip() {
     if (probe.tipRect.left < -900 || probe.hoveredKind < 0 || !currentViewWindow) return;
     // The repaint gave the window its picture back: what lies under the tip is new.
-    probe.tipRect = noTip;
+    probe.tipRect = probe.squareRect = noTip;
     drawTip(probe.hoverPointer, describeDiagramKind(frameMenu(), probe.hoveredKind).category);
 }
 
@@ -787,6 +823,12 @@ bool handleDiagramHover(PixelPoint pointer) {
     if (category != diagramForce && category != diagramMoment && category != diagramDisplacement) return false;
     probe.hovered = hit;
     drawTip(pointer, category);
-    showYieldSurfRightCursor();
+    // The cursor points at the value from the tip's side.
+    switch (probe.quadrant) {
+    case 1: showYieldSurfLeftCursor(); break;
+    case 2: showYieldSurfLeftDownCursor(); break;
+    case 3: showYieldSurfRightDownCursor(); break;
+    default: showYieldSurfRightCursor(); break;
+    }
     return true;
 }

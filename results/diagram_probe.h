@@ -89,6 +89,8 @@ struct DiagramProbe {
     int16_t areaOverEiKind;   // -1: not written this pass
     std::vector<std::array<int32_t, 4>> connectors;  // the green lines of the last pass
     std::vector<ZeroCrossingRecord> zeroCrossings;   // of the paired diagrams, the last pass's
+    PixelRect squareRect;     // the force square's area under the tip; left below -900 none
+    int16_t quadrant;         // the tip's side of the pointer: 0 below right, 1 below left, 2 above left, 3 above right
 };
 
 void resetDiagramProbe();

@@ -16,6 +16,7 @@
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
 #include "results/diagram_options.h"
+#include "results/diagram_force_square.h"
 #include "results/diagram_probe.h"
 #include "results/diagram_probe_range.h"
 #include "results/member_diagrams.h"
@@ -176,8 +177,8 @@ protected:
         }
         return best;
     }
-    static double pickX(int16_t i) {
-        const DiagramPick& p = diagramProbe().picks[i];
+    static double pickX(int16_t i) { return pickXOf(diagramProbe().picks[i]); }
+    static double pickXOf(const DiagramPick& p) {
         const Element* element = numberedLineElements[p.element];
         return element->nodes[0]->coordinates[0] + p.position * (element->nodes[1]->coordinates[0] - element->nodes[0]->coordinates[0]);
     }
@@ -316,6 +317,47 @@ TEST_F(ProbeOnBeam, PicksOnTheDeflectionWriteTheChangeOfSlopeAndTheMomentAreaOve
     EXPECT_EQ(diagramProbe().tipLines[1], std::string(expectedText).substr(1));
     EXPECT_NEAR(diagramProbe().hovered.value, value, 1e-3 * std::fabs(value));
     saveScreenshot(mainFrameWindow, "probe-deflection-hover");
+}
+
+// With the force square on, hovering the moment of the beam seen straight on draws the
+// flat grey square at the member's section under the pointer and puts the tip on the
+// pointer's side away from it, with the cursor to match; turned out of its plane the
+// beam gets the shaded box.
+TEST_F(ProbeOnBeam, TheHoverDrawsTheForceSquareAtTheSectionAndKeepsTheTipClearOfIt) {
+    diagramDisplayOptions.extra.showValueAtCursor = 1;
+    diagramDisplayOptions.extra.showForceSquare = 1;
+    chooseDiagram(momentEntry, false);
+    EXPECT_EQ(getForceSquareMode(), forceSquareFlat);
+    const PixelPoint over = drawnAt(2, 2.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, over.x, over.y, 0));
+    ASSERT_TRUE(pumpUntil([] { return diagramProbe().tipRect.left > -900; }, 3000));
+    const DiagramProbe& probe = diagramProbe();
+    ASSERT_GT(probe.squareRect.left, -900);
+    const PixelPoint section = pixelOfModelPoint(pickXOf(probe.hovered), 0.0);
+    // The sagging moment stands below the beam: the section is above the pointer, the tip
+    // goes below and to the left when the section is not left of the pointer.
+    EXPECT_LT(section.y, over.y);
+    EXPECT_EQ(probe.quadrant, section.x >= over.x ? 1 : 0);
+    if (probe.quadrant == 1) EXPECT_LE(probe.tipRect.right, over.x - 14);
+    EXPECT_GE(probe.tipRect.top, over.y + 10);
+    Picture picture = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "probe-force-square");
+    // The body's grey beside the section point, clear of the axis line.
+    EXPECT_TRUE(picture.near(section.x, section.y - 4, 1, rgbColor(178, 178, 178)));
+    EXPECT_TRUE(picture.near(section.x, section.y + 4, 1, rgbColor(178, 178, 178)));
+    // Moving off the diagram gives the view its picture back.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, over.x, over.y - 200, 0));
+    ASSERT_TRUE(pumpUntil([] { return diagramProbe().tipRect.left < -900; }, 3000));
+    EXPECT_LT(diagramProbe().squareRect.left, -900);
+    Picture after = windowPicture(currentViewWindow);
+    EXPECT_FALSE(after.near(section.x, section.y - 4, 1, rgbColor(178, 178, 178)));
+    // Out of its plane the square becomes the box.
+    const double kept = ViewState.orientation[0][0];
+    ViewState.orientation[0][0] = 0.9;
+    EXPECT_EQ(getForceSquareMode(), forceSquareBox);
+    ViewState.orientation[0][0] = kept;
+    diagramDisplayOptions.extra.showForceSquare = 0;
+    EXPECT_EQ(getForceSquareMode(), forceSquareNone);
 }
 
 // A pick on the shear with the moment shown: the moment's tangent there is written as
