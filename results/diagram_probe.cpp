@@ -813,6 +813,15 @@ bool handleDiagramHover(PixelPoint pointer) {
     if (pointer.x == probe.hoverPointer.x && pointer.y == probe.hoverPointer.y) return probe.tipRect.left >= -900;
     probe.hoverPointer = pointer;
     eraseTip();
+    // Over a pick's connector the pointer shows it can carry the pick along.
+    if (diagramDisplayOptions.extra.showValueAtCursor && currentViewWindow && probe.pickCount > 0 &&
+        diagramDisplayOrder.separateDiagramsMode != 0 && frameMenu() && isMemberDiagramActive()) {
+        int16_t other = -1;
+        if (findProbeConnectorUnderPointer(pointer, &other) >= 0) {
+            showLineMoveCursor();
+            return true;
+        }
+    }
     if (!diagramDisplayOptions.extra.showValueAtCursor || !currentViewWindow || probe.pickCount >= 2 || !frameMenu() ||
         !isMemberDiagramActive())
         return false;

@@ -14,6 +14,7 @@
 #include "model/model_file_commands.h"
 #include "mesh/curve_division.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "platform/input_simulation.h"
 #include "results/diagram_options.h"
 #include "results/diagram_force_square.h"
@@ -405,6 +406,10 @@ TEST_F(ProbeOnBeam, AConnectorDragCarriesThePickAndShiftPairsTheDiagrams) {
     Picture before = capture("probe-connector.png");
     const PixelPoint middle{(line[0] + line[2]) / 2, (line[1] + line[3]) / 2};
     EXPECT_TRUE(before.near(middle.x, middle.y, 1, stockPenColor(penGreen1)));
+    // Over the connector the pointer takes the line-moving shape.
+    diagramDisplayOptions.extra.showValueAtCursor = 1;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, middle.x, middle.y, 0));
+    EXPECT_TRUE(pumpUntil([] { return getShownCursor() == CursorSet[cursorLineMove]; }, 3000));
     const double x1 = pickX(0), metresPerPixel = L / (pixelOfModelPoint(L, 0).x - pixelOfModelPoint(0, 0).x);
     dragInView({middle, PixelPoint{middle.x + 30, middle.y}, PixelPoint{middle.x + 60, middle.y}});
     pumpFor(150);
