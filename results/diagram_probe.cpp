@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int16_t memberAxisKind = 100;
+constexpr int16_t memberAxisKind = 100, noFrameParent = -1;
 constexpr int16_t clickTolerance = 10, hoverTolerance = 3;
 constexpr int16_t plainFrameMenu = 614, spaceFrameMenu = 615, trussMenu = 613;
 constexpr PixelRect noTip = {-1000, -1000, -1000, -1000};
@@ -476,6 +476,9 @@ int16_t childKindOfPick() {
     return -1;
 }
 
+// Outside frames the picked kind has no parent at all (getParentDiagramKind's -1).
+bool hasParentKind() { return probe.parentKind != noFrameParent; }
+
 bool isKindShown(int16_t kind) { return kind >= 0 && kind < diagramKindCount && diagramDisplayOrder.order[kind] >= 0; }
 
 // The window point of a pick on the members' axes, where they stand without offsets.
@@ -505,6 +508,19 @@ double distanceToSegment(PixelPoint p, const int32_t a[2], const int32_t b[2]) {
 void storeRangeOfOnePick() { probe.rangeMarks = markProbeRangeFromPick(probe.picks[0].element); }
 
 }  // namespace
+
+bool drawnDiagramPointAt(int16_t kind, int32_t element, double ratio, int32_t axis[2], int32_t diagram[2]) {
+    if (kind < 0 || kind >= diagramKindCount || element < 0 || element >= lineElementCount) return false;
+    if (!pickPointOnKind(kind, DiagramPick{element, ratio, 0.0, 0}, diagram)) return false;
+    const Element* e = numberedLineElements[element];
+    const bool moved = diagramDisplayOrder.separateDiagramsMode == 1 && isDiagramDisplaced(kind);
+    double p[3];
+    for (int c = 0; c < 3; ++c)
+        p[c] = e->nodes[0]->coordinates[c] * (1.0 - ratio) + e->nodes[1]->coordinates[c] * ratio +
+               (moved ? diagramDisplayOrder.offsets[kind][c] : 0.0);
+    projectPointToWindow(p, axis);
+    return true;
+}
 
 bool handleDiagramPick(PixelPoint pointer, bool shift) {
     if (!frameMenu() || !isMemberDiagramActive() || analysisSettings.staged || isGreenhouseVariant()) return false;
@@ -601,7 +617,7 @@ void pairDiagramsInWindow(const PixelRect& window, uint8_t mode) {
 
 int16_t findProbeConnectorUnderPointer(PixelPoint pointer, int16_t* otherKind) {
     if (diagramDisplayOrder.separateDiagramsMode != 1 || probe.pickCount == 0 || probe.pickedKind < 0 ||
-        probe.parentKind == -1)
+        !hasParentKind())
         return -1;
     const int16_t child = childKindOfPick();
     double tolerance = clickTolerance;
@@ -791,7 +807,7 @@ void drawZeroCrossingConnectors() {
 void drawProbeConnectorLines() {
     probe.connectors.clear();
     if (diagramDisplayOrder.separateDiagramsMode != 1 || probe.pickCount == 0 || probe.pickedKind < 0 ||
-        probe.parentKind == -1 || !isKindShown(probe.pickedKind))
+        !hasParentKind() || !isKindShown(probe.pickedKind))
         return;
     const int16_t child = childKindOfPick();
     selectGreenPen();

@@ -26,6 +26,12 @@
 #include "tests/results/member_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "analysis/solvers/solver_status.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/hover_feedback.h"
 #include "tests/support/view_input.h"
 
 #include <cmath>
@@ -74,7 +80,9 @@ TEST_F(ProbeRange, MarksRunAlongThePathOfMembersThroughTwoMemberJoints) {
         std::vector<int8_t> marks;
         // B-C to F-E: from the first pick on to C, all of C-E, and F-E from E to the pick.
         EXPECT_EQ(markProbeRangeBetweenPicks(e1, e4, &marks), !post);
-        if (!post) EXPECT_EQ(marksOf(marks), std::vector<int>({0, 1, 3, 3, -1}));
+        if (!post) {
+            EXPECT_EQ(marksOf(marks), std::vector<int>({0, 1, 3, 3, -1}));
+        }
         // On one curve: the element between the two, both picks' elements toward it.
         ASSERT_TRUE(markProbeRangeBetweenPicks(e3, e2, &marks));
         EXPECT_EQ(marksOf(marks), std::vector<int>({0, 0, -1, -1, 0}));
@@ -130,7 +138,9 @@ protected:
         Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
         Curve* curve = createLineCurveBetween(n[0], n[1]);
         appendCurve(curve);
-        if (divisions > 1) ASSERT_TRUE(divideCurveChain(curve, divisions, 1.0));
+        if (divisions > 1) {
+            ASSERT_TRUE(divideCurveChain(curve, divisions, 1.0));
+        }
         for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
         LoadSet* load = appendLoadSet();
         load->loadKind = loadUniform;
@@ -257,8 +267,11 @@ TEST_F(ProbeOnDividedBeam, PicksOnTheMomentShadeTheirRangeAlongTheMembers) {
             const ColorRef c = two.at(inArea(x).x, inArea(x).y);
             EXPECT_FALSE(inside(c)) << x;
             // The rest of a filled area keeps the grey of the fill, a line diagram's stays blank.
-            if (filled) EXPECT_TRUE(redOf(c) == greenOf(c) && greenOf(c) == blueOf(c) && redOf(c) < 250) << x;
-            else EXPECT_EQ(c, rgbColor(255, 255, 255)) << x;
+            if (filled) {
+                EXPECT_TRUE(redOf(c) == greenOf(c) && greenOf(c) == blueOf(c) && redOf(c) < 250) << x;
+            } else {
+                EXPECT_EQ(c, rgbColor(255, 255, 255)) << x;
+            }
         }
         // A third pick starts again.
         clickInView(first.x, first.y);
@@ -339,7 +352,9 @@ TEST_F(ProbeOnBeam, TheHoverDrawsTheForceSquareAtTheSectionAndKeepsTheTipClearOf
     // goes below and to the left when the section is not left of the pointer.
     EXPECT_LT(section.y, over.y);
     EXPECT_EQ(probe.quadrant, section.x >= over.x ? 1 : 0);
-    if (probe.quadrant == 1) EXPECT_LE(probe.tipRect.right, over.x - 14);
+    if (probe.quadrant == 1) {
+        EXPECT_LE(probe.tipRect.right, over.x - 14);
+    }
     EXPECT_GE(probe.tipRect.top, over.y + 10);
     Picture picture = windowPicture(currentViewWindow);
     saveScreenshot(mainFrameWindow, "probe-force-square");
@@ -359,6 +374,34 @@ TEST_F(ProbeOnBeam, TheHoverDrawsTheForceSquareAtTheSectionAndKeepsTheTipClearOf
     ViewState.orientation[0][0] = kept;
     diagramDisplayOptions.extra.showForceSquare = 0;
     EXPECT_EQ(getForceSquareMode(), forceSquareNone);
+}
+
+// "Diagram Info" opened at mid-span by a double click with the line element tool: a line
+// stands on the window from the member's middle to the moment diagram there.
+TEST_F(ProbeOnBeam, DiagramInfoDrawsALineFromTheMemberToTheDiagramAtTheSampledPlace) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    chooseDiagram(momentEntry, false);
+    ASSERT_TRUE(chooseToolByClick(toolSelectLineElement));
+    const PixelPoint middle = pixelOfModelPoint(L / 2, 0.0);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, middle.x, middle.y));
+    ASSERT_TRUE(pumpUntil([] { return diagramInfoWindow() != nullptr; }, 3000));
+    pumpFor(100);
+    int32_t axis[2], tip[2];
+    ASSERT_TRUE(drawnDiagramPointAt(2, 0, 0.5, axis, tip));
+    EXPECT_NEAR(axis[0], middle.x, 1);
+    const PixelPoint peak = drawnAt(2, L / 2);
+    EXPECT_NEAR(tip[0], peak.x, 1);
+    EXPECT_NEAR(tip[1], peak.y, 1);
+    drawDiagramInfoMarks();
+    Picture window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "probe-diagram-info-line");
+    // Halfway between the member and the diagram, where the view itself has nothing.
+    const int32_t y = (axis[1] + tip[1]) / 2;
+    EXPECT_FALSE(window.near(axis[0], y, 0, rgbColor(255, 255, 255)));
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).at(axis[0], y), rgbColor(255, 255, 255));
+    leaveCurrentCommand(commandNone);
+    // The tool's hover marker holds the member, which the next model frees.
+    trackMemberHoverMarker(0, 0, nullptr);
 }
 
 // A pick on the shear with the moment shown: the moment's tangent there is written as
