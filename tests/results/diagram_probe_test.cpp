@@ -222,6 +222,18 @@ protected:
 int redOf(ColorRef c) { return (int)(c & 255); }
 int greenOf(ColorRef c) { return (int)((c >> 8) & 255); }
 int blueOf(ColorRef c) { return (int)((c >> 16) & 255); }
+class ProbeOnHalvedBeam : public ProbeOnBeam {
+protected:
+    void SetUp() override {
+        divisions = 2;
+        ProbeOnBeam::SetUp();
+    }
+    void TearDown() override {
+        divisions = 1;
+        ProbeOnBeam::TearDown();
+    }
+};
+
 // Whether a pixel is tinted: white under the tint's channels lowered by 60.
 bool reddish(ColorRef c) { return redOf(c) == 255 && greenOf(c) < 230 && blueOf(c) < 230; }
 bool bluish(ColorRef c) { return blueOf(c) == 255 && redOf(c) < 230 && greenOf(c) < 230; }
@@ -503,6 +515,50 @@ TEST_F(ProbeOnBeam, AConnectorDragCarriesThePickAndShiftPairsTheDiagrams) {
     EXPECT_EQ(diagramProbe().zeroTarget, momentKind);
     EXPECT_EQ(diagramProbe().zeroCrossings.size(), 1u);
     capture("probe-window-paired.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The beam in two members, separated: the shear's zero falls on the node they share and
+// gives one connector from that node to the moment's peak. Paired with the deflection,
+// the moment's zeros at the supports, ends of one member each, give none.
+TEST_F(ProbeOnHalvedBeam, AZeroAtASharedNodeGivesOneConnectorAndAtASupportNone) {
+    chooseDiagram(shearEntry, false);
+    chooseDiagram(momentEntry, true);
+    chooseDiagram(deflectionEntry, true);
+    chooseDiagram(separateEntry, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    ASSERT_EQ(lineElementCount, 2);
+    // Two notches out about the top of the view bring the stack of three into it.
+    turnWheelInView(600, 60, -120);
+    turnWheelInView(600, 60, -120);
+    pumpFor(100);
+    constexpr int16_t shearKind = 1, momentKind = 2, deflectionKind = 4;
+    const PixelPoint onMoment = drawnAt(momentKind, 1.5);
+    clickInView(onMoment.x, onMoment.y);
+    pumpFor(150);
+    ASSERT_EQ(diagramProbe().pickedKind, momentKind);
+    const PixelPoint onShear = drawnAt(shearKind, 1.0);
+    clickInView(onShear.x, onShear.y, simulatedShift);
+    pumpFor(150);
+    ASSERT_EQ(diagramProbe().zeroSource, shearKind);
+    ASSERT_EQ(diagramProbe().zeroCrossings.size(), 1u);
+    const ZeroCrossingRecord zero = diagramProbe().zeroCrossings[0];
+    const PixelPoint node = pixelOfModelPoint(L / 2, diagramDisplayOrder.offsets[shearKind][1]), peak = drawnAt(momentKind, L / 2);
+    EXPECT_NEAR(zero.source[0], node.x, 1);
+    EXPECT_NEAR(zero.source[1], node.y, 1);
+    EXPECT_NEAR(zero.target[0], peak.x, 1);
+    EXPECT_NEAR(zero.target[1], peak.y, 1);
+    capture("probe-zero-at-shared-node.png");
+
+    const PixelPoint onDeflection = drawnAt(deflectionKind, 1.0);
+    clickInView(onDeflection.x, onDeflection.y, simulatedShift);
+    pumpFor(150);
+    EXPECT_EQ(diagramProbe().zeroSource, momentKind);
+    EXPECT_EQ(diagramProbe().zeroTarget, deflectionKind);
+    EXPECT_TRUE(diagramProbe().zeroCrossings.empty());
 }
 
 }  // namespace
