@@ -82,6 +82,13 @@ TEST_F(ProbeRange, MarksRunAlongThePathOfMembersThroughTwoMemberJoints) {
         EXPECT_EQ(markProbeRangeBetweenPicks(e1, e4, &marks), !post);
         if (!post) {
             EXPECT_EQ(marksOf(marks), std::vector<int>({0, 1, 3, 3, -1}));
+            // B-C to D-E, C-D-E entered at its first node: C-D whole, D-E up to the pick.
+            ASSERT_TRUE(markProbeRangeBetweenPicks(e1, e3, &marks));
+            EXPECT_EQ(marksOf(marks), std::vector<int>({0, 1, 3, 1, 0}));
+            // F-E to C-D: F-E from the pick to E, C-D-E entered at its last node, D-E whole,
+            // C-D from the pick on.
+            ASSERT_TRUE(markProbeRangeBetweenPicks(e4, e2, &marks));
+            EXPECT_EQ(marksOf(marks), std::vector<int>({0, 0, -1, 3, 1}));
         }
         // On one curve: the element between the two, both picks' elements toward it.
         ASSERT_TRUE(markProbeRangeBetweenPicks(e3, e2, &marks));
