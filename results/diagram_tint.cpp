@@ -207,6 +207,40 @@ void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int3
     }
 }
 
+void fillMemberDiagramAreaInRange(const TintPoint* axis, const TintPoint* diagram, const double* ratios, int32_t n,
+                                  double lo, double hi, bool wholeArea) {
+    if (!overlay.active || n <= 0) return;
+    overlay.content = true;
+    const int16_t offset = wholeArea ? 10 : 20;
+    auto at = [](TintPoint a, TintPoint b, double u) {
+        return TintPoint{(int32_t)std::lround(a.x + u * (b.x - a.x)), (int32_t)std::lround(a.y + u * (b.y - a.y))};
+    };
+    for (int32_t k = 1; k < n; ++k) {
+        const double r0 = ratios[k - 1], r1 = ratios[k], span = r1 - r0;
+        // The segment cut where the range starts and ends inside it; a jump (no length)
+        // is inside or out as a whole.
+        double cuts[4] = {0.0, 0.0, 1.0, 1.0};
+        if (span > 1e-12) {
+            cuts[1] = std::clamp((lo - r0) / span, 0.0, 1.0);
+            cuts[2] = std::clamp((hi - r0) / span, cuts[1], 1.0);
+        } else if (r0 >= lo && r0 <= hi) {
+            cuts[2] = 1.0;
+        } else {
+            cuts[1] = cuts[2] = 1.0;
+        }
+        for (int piece = 0; piece < 3; ++piece) {
+            const double u0 = cuts[piece], u1 = cuts[piece + 1];
+            if (u1 <= u0) continue;
+            const bool inside = piece == 1;
+            if (!inside && !wholeArea) continue;
+            int16_t type = k == 1 && u0 == 0.0 ? 1 : k == n - 1 && u1 == 1.0 ? 3 : 2;
+            if (inside) type = (int16_t)(type + offset);
+            fillDiagramTintQuad(at(axis[k - 1], axis[k], u0), at(diagram[k - 1], diagram[k], u0),
+                                at(diagram[k - 1], diagram[k], u1), at(axis[k - 1], axis[k], u1), type, true);
+        }
+    }
+}
+
 void fillDiagramTintPolygonBetween(const TintPoint* points, int32_t n, TintPoint from, TintPoint to, uint8_t code) {
     if (!overlay.active || n < 3) return;
     double ux = to.x - from.x, uy = to.y - from.y, length = std::sqrt(ux * ux + uy * uy);

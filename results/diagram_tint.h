@@ -29,6 +29,10 @@ void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3,
 void fillDiagramTintBand(TintPoint axis0, TintPoint diagram0, TintPoint diagram1, TintPoint axis1);
 // The whole area of one member from its stations: axis and diagram points in the window.
 void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t stations);
+// The same with the part between the ratios lo and hi along the member (the stations'
+// ratios given) in its own tint; with wholeArea false only that part is marked.
+void fillMemberDiagramAreaInRange(const TintPoint* axis, const TintPoint* diagram, const double* ratios, int32_t stations,
+                                  double lo, double hi, bool wholeArea);
 // A polygon marked with the code, clipped to the band across the line from one point to
 // the other that lies between them; nothing when the two points coincide.
 void fillDiagramTintPolygonBetween(const TintPoint* points, int32_t count, TintPoint from, TintPoint to, uint8_t code);

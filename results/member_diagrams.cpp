@@ -937,6 +937,7 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             growBox(diagramDisplayOrder.drawnBox, p);
             int32_t w[2];
             projectPointToWindow(p, w);
+            recordDiagramProbeStation(kind, diagramDisplacement, e, L > 0.0 ? xs[k] / L : 0.0, value, w);
             if (gl) {
                 CurvePointBufferRecord& b = CurvePointBuffer;
                 if (b.pointCount + 2 >= b.capacity) growCurvePointBuffer();
@@ -1935,6 +1936,7 @@ void drawMemberDiagramPass() {
     double step = computeDiagramSampleStep();
     std::vector<double> xs(maxSamples + 64);
     std::vector<TintPoint> axisPoints, diagramPoints;
+    std::vector<double> stationRatios;
     struct LabelCandidate {
         double x, value;
         int32_t tip[2];
@@ -2237,9 +2239,19 @@ void drawMemberDiagramPass() {
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
         if (embedded && !embeddedDiagramsSuppressed())
             drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
+        // The probe's picked range in a tint of its own: within the filled area, or alone
+        // over the lines once they are drawn.
+        const bool rangeShown = isProbeRangeShown(kinds[s]) && !gl;
+        struct RangeArea {
+            std::vector<TintPoint> axis, diagram;
+            std::vector<double> ratios;
+            double lo, hi;
+        };
+        std::vector<RangeArea> rangeAreas;
         for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || onChain(e) || !memberAxes(e, axes, &L)) continue;
+            stationRatios.clear();
             double a[3];
             for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
@@ -2296,6 +2308,7 @@ void drawMemberDiagramPass() {
                     pixel(xs[k], 0.0, axisPixel);
                     axisPoints.push_back(TintPoint{axisPixel[0], axisPixel[1]});
                     diagramPoints.push_back(TintPoint{w[0], w[1]});
+                    stationRatios.push_back(L > 0 ? xs[k] / L : 0.0);
                     // The two sides of a sample without a jump are one point of the curve.
                     if (samples >= 1 && right && xs[k] == pendingX && v == pendingV) continue;
                     if (k > 0 && k < n - 1 && atConcentratedLoad(xs[k])) offer(xs[k], v, w);
@@ -2315,9 +2328,26 @@ void drawMemberDiagramPass() {
                                       side[2] * c.value * reversed};
                 addLabel(e, L > 0 ? c.x / L : 0.0, ordinate, c.value, scale, d.category, labelSlotOf(kinds[s], shift));
             }
-            fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
+            double lo = 0.0, hi = 0.0;
+            if (rangeShown && probeRangeOfElement(e, &lo, &hi)) {
+                if (isDiagramTintOverlayActive())
+                    fillMemberDiagramAreaInRange(axisPoints.data(), diagramPoints.data(), stationRatios.data(),
+                                                 (int32_t)axisPoints.size(), lo, hi, true);
+                else
+                    rangeAreas.push_back(RangeArea{axisPoints, diagramPoints, stationRatios, lo, hi});
+            } else {
+                fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
+            }
         }
         applyDiagramTintOverlay(pass);
+        if (!rangeAreas.empty()) {
+            beginDiagramTintOverlay(probeTintPass);
+            for (const RangeArea& r : rangeAreas)
+                fillMemberDiagramAreaInRange(r.axis.data(), r.diagram.data(), r.ratios.data(), (int32_t)r.axis.size(), r.lo,
+                                             r.hi, false);
+            applyDiagramTintOverlay(probeTintPass);
+            endDiagramTintOverlay(probeTintPass);
+        }
         // Each chain clears and applies its own tint, after the members' is applied.
         for (Curve* chain : chains) computeCurveDiagram(kinds[s], chain, true);
         listed = DiagramExtremes;
@@ -2331,6 +2361,8 @@ void drawMemberDiagramPass() {
         else drawReactionDiagramOfNodes();
     }
     drawDiagramProbeAnnotations();
+    drawProbeConnectorLines();
+    drawZeroCrossingConnectors();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     // The extremes of the last force or moment diagram drawn head the view.

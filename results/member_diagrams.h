@@ -89,6 +89,10 @@ const Curve* diagramInfoCurve();
 // Red circles on the window at the two end nodes of the element sampled, drawn with the
 // selection highlight while the window is open.
 void drawDiagramInfoMarks();
+// The window points of a place along a member on its axis (moved with the kind's diagram
+// when separated) and on the kind's diagram as the last pass drew it; false when the
+// pass drew none there.
+bool drawnDiagramPointAt(int16_t kind, int32_t element, double ratio, int32_t axis[2], int32_t diagram[2]);
 // A pick of the element tools while member diagrams are shown: a double click, or any
 // pick while the window is open, shows the one selected member; true when it took the pick.
 bool followPickInDiagramInfo(int16_t tool, bool doubleClick, bool attributeWindowActive);

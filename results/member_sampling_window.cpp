@@ -83,6 +83,7 @@ struct DiagramProbe {
     Curve* overlapped[overlapRoom] = {};
     int16_t overlappedCount = 0;
     PixelPoint probePoint = {0, 0};   // where the overlapping curves are gathered
+    double sampledX = -1;             // along the element sampled; below 0 none
 };
 DiagramProbe diagramProbe;
 
@@ -160,9 +161,11 @@ void evaluateAtSamplingPosition() {
     if (probe.curve) {
         probe.element = elementAtSamplingLength(probe.curve, &x);
     }
+    probe.sampledX = -1;
     if (kind < 0 || !isNumberedMember(probe.element)) return;
     const DiagramDescription d = describeDiagramKind(currentFrameResultMenuId(), kind);
     const int32_t e = probe.element->lineElementNumber;
+    probe.sampledX = x;
     if (d.category == diagramDisplacement) {
         double vector[3] = {0, 0, 0}, length = 0;
         if (!computeMemberDeflection(e, x, vector, &length)) return;
@@ -524,6 +527,16 @@ void drawDiagramInfoMarks() {
         int32_t at[2];
         projectPointToWindow(probe.element->nodes[k]->coordinates, at);
         drawPointMarker(PixelPoint{at[0], at[1]}, markerCircle);
+    }
+    // The sampled place: a line from the member to the diagram there.
+    const double length = elementLength(probe.element);
+    int32_t axis[2], tip[2];
+    const int16_t kind = findLatestDiagramKind();
+    if (probe.sampledX >= 0 && length > 0 && isNumberedMember(probe.element) &&
+        drawnDiagramPointAt(kind, probe.element->lineElementNumber, probe.sampledX / length, axis, tip)) {
+        selectForegroundPen();
+        moveToPoint(axis[0], axis[1]);
+        lineToPoint(tip[0], tip[1]);
     }
     selectForegroundPenAndBrush();
     endWindowDrawing();

@@ -25,6 +25,7 @@
 #include "graphics/rendering/gl_solids.h"
 #include "greenhouse/sunshine_probe.h"
 #include "results/curve_plot.h"
+#include "platform/rubber_bands.h"
 #include "results/diagram_probe.h"
 #include "results/value_label_tools.h"
 #include "results/pointer_disc.h"
@@ -133,10 +134,14 @@ void pressInView(uint32_t message) {
         return;
     }
     if (handleTravelingDiagramClick(pointerState.position)) return;
-    // A plain click on a shown member diagram picks a point of it for the probe.
-    if (!isKeyDown(keyControl) && !isKeyDown(keyShift) && !isKeyDown(keyAlt) && handleDiagramPick(pointerState.position))
+    // A click on a shown member diagram picks a point of it for the probe; with Shift,
+    // on another diagram, it pairs the two.
+    if (!isKeyDown(keyControl) && !isKeyDown(keyAlt) && handleDiagramPick(pointerState.position, isKeyDown(keyShift)))
         return;
+    // A window the tool's press drags out may pair two separated diagrams.
+    rubberBandWindow.mode = windowModeNone;
     pressCurrentTool();
+    if (rubberBandWindow.mode != windowModeNone) pairDiagramsInWindow(rubberBandWindow.rect, rubberBandWindow.mode);
     // With the sunshine analysis open a click on the floor picks its point.
     if (sunshineAnalysisWindow && (!cameraViewWindow || cameraOn)) pickSunshineFloorPoint();
 }

@@ -40,6 +40,7 @@
 #include "results/clip_section_diagram.h"
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
+#include "results/diagram_probe.h"
 #include "results/value_label_tools.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -434,6 +435,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveDiagramLabelDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
+        if (isProbePickDragActive()) {
+            moveProbePickDrag(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
+            return 0;
+        }
         if (systemEquationsView && window == currentViewWindow) trackModelHover(lowWordSigned(lng), highWordSigned(lng));
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
@@ -487,6 +492,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         }
         if (message == msgLeftButtonUp && isDiagramLabelDragActive()) {
             endDiagramLabelDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (message == msgLeftButtonUp && isProbePickDragActive()) {
+            endProbePickDrag(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
             return 0;
         }
         if (message == msgLeftButtonUp && isShapeNodeDragActive()) {
