@@ -3,10 +3,12 @@
 // meshes carved by curves when not; "Carve" stays grey until the targets and the tools are
 // taken with their buttons from the selection; a 4 x 4 plate carved by a line at x = 1.3
 // parts into strips of 1.3 x 4 and 2.7 x 4, a cube carved by a sphere into two pieces adding
-// up to it; a 101st object is refused with the notice.
+// up to it; a cube carved by a plane mesh picked by a click into two halves; a 101st object
+// is refused with the notice.
 #include <gtest/gtest.h>
 
 #include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/mesh_carving.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
@@ -25,9 +27,11 @@
 #include "tests/mesh/tetra_cube.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,24 @@ protected:
             texts.push_back(buffer);
         }
         return texts;
+    }
+    // The square [-0.5, 1.5]^2 at z = 0.5 of 3 x 3 squares, each in two triangles.
+    static SurfaceMesh* planeAcross() {
+        std::vector<Node*> grid;
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i <= 3; ++i) {
+                const double at[3] = {-0.5 + 2.0 * i / 3, -0.5 + 2.0 * j / 3, 0.5};
+                grid.push_back(addNodeAt(at));
+            }
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const size_t a = (size_t)(j * 4 + i);
+                nodes.insert(nodes.end(), {grid[a], grid[a + 1], grid[a + 5], grid[a], grid[a + 5], grid[a + 4]});
+                sizes.insert(sizes.end(), {3, 3});
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
     }
     static int32_t chosenMode() { return getControlSelection(getDialogItem(meshCarvingState().panel, itemMode)) + 1; }
 };
@@ -187,6 +209,48 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithASphereIsCarvedIntoTwoPiecesAddingUpToIt
     const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
     EXPECT_NEAR(a + b, 1, 1e-10);
     EXPECT_LE(std::fmin(a, b), M_PI * 0.7 * 0.7 * 0.7 / 6);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+}
+
+// Mode 3, first with a volume in the model: the cube taken by Select All, the plane mesh
+// through its middle picked by a click where it reaches past the cube; "Carve" parts the
+// cube into two closed halves of 1/2 each (1e-10) and drops the tool's pieces outside it.
+TEST_F(MeshCarvingWindow, ACubeTakenWithAPlaneMeshPickedByAClickIsCarvedIntoTwoHalves) {
+    build({0, 0, 0}, 1, 3);
+    static SurfaceMesh* tool;
+    tool = planeAcross();
+    ASSERT_NE(tool, nullptr);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    EXPECT_EQ(chosenMode(), carveVolumeBySurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    double corner[3] = {1.35, 1.35, 0.5};
+    int32_t at[2];
+    projectPointToWindow(corner, at);
+    clickInView(at[0], at[1], 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return tool->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    EXPECT_EQ(meshCarvingState().carvingSurfaces[0], tool);
+    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-plane");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], 0.5, 1e-10);
+    std::set<const SurfaceMesh*> bound;
+    for (int32_t v = 0; v < 2; ++v)
+        bound.insert(modelTables.volumeMeshTable[v]->surfaces, modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) EXPECT_TRUE(bound.count(modelTables.surfaceMeshTable[m]));
+    EXPECT_EQ(meshCarvingState().targetCount, 0);
     EXPECT_FALSE(isItemEnabled(panel, itemCarve));
 }
 
