@@ -6,12 +6,15 @@
 // The tool surfaces leave the model again after the cut.
 #include "mesh/mesh_carving.h"
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "mesh/carved_volumes.h"
+#include "mesh/curve_division.h"
 #include "mesh/icosphere.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
@@ -20,6 +23,7 @@
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
 #include "model/analysis_kind.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -297,6 +301,76 @@ int carvingPlaneAxis(const std::vector<SurfaceMesh*>& targets, const std::vector
     return axis;
 }
 
+// The carving curves cut where they cross the targets' boundary curves, the parts taking
+// each cut one's place in the list and in the curve table (and in parts), so that every
+// part lies on a target or off it. The parts go into the list behind the curves as they are made, the cut
+// ones leaving it at the end; a cut while that list holds 99 or more is refused with the
+// notice, the curves and the list as they were. Divided curves of more than one division
+// stay whole.
+bool splitCarvingCurvesAtBoundaries(const std::vector<SurfaceMesh*>& targets, std::set<const Curve*>& parts) {
+    std::vector<Curve*> curves(carving.carvingCurves, carving.carvingCurves + carving.toolCount);
+    double scale = 0;
+    for (const Curve* c : curves) scale = std::fmax(scale, computeCurveChainLength(c));
+    const double relative = GeometryTolerance.relative;
+    GeometryTolerance.relative = scale > 0 ? GeometryTolerance.absolute / scale : GeometryTolerance.absolute;
+    IntersectionPointList.count = 0;
+    for (const Curve* c : curves)
+        for (const SurfaceMesh* t : targets)
+            for (int16_t b = 0; b < t->curveCount; ++b) intersectCurvePair(c, t->curves[b]);
+    GeometryTolerance.relative = relative;
+    if (IntersectionPointList.count == 0) return true;
+    beginModelChangeRecord();
+    int32_t listed = (int32_t)curves.size();
+    for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
+        const double* x = IntersectionPointList.points[p];
+        for (size_t i = curves.size(); i-- > 0;) {
+            if (splitCurveChainAtPoint(curves[i], x, false) <= 0) continue;
+            if (listed >= 99) {
+                endModelChangeRecord();
+                undoModelChange();
+                forgetModelChange();
+                reportNotice("The number of carving curves exceeds the allowable limit.");
+                return false;
+            }
+            listed += 2;
+            Curve* const* made = modelTables.curveTable + modelTables.curveCount - 2;
+            parts.insert(made, made + 2);
+            curves.erase(curves.begin() + (std::ptrdiff_t)i);
+            curves.insert(curves.begin() + (std::ptrdiff_t)i, made, made + 2);
+        }
+    }
+    endModelChangeRecord();
+    std::copy(curves.begin(), curves.end(), carving.carvingCurves);
+    carving.toolCount = (int16_t)curves.size();
+    return true;
+}
+
+// Whether the middle of the curve's polyline lies on an element of a target, in the
+// targets' plane (across the axis).
+bool middleLiesOnTargets(const std::vector<Point>& polyline, const std::vector<SurfaceMesh*>& targets, int axis) {
+    if (polyline.empty()) return false;
+    const size_t n = polyline.size();
+    Point middle = polyline[(n - 1) / 2];
+    if (n % 2 == 0)
+        for (size_t k = 0; k < 3; ++k) middle[k] = (middle[k] + polyline[(n - 1) / 2 + 1][k]) / 2;
+    const size_t u = (size_t)(axis + 1) % 3, v = (size_t)(axis + 2) % 3;
+    auto side = [&](const double* a, const double* b) {
+        return (b[u] - a[u]) * (middle[v] - a[v]) - (b[v] - a[v]) * (middle[u] - a[u]);
+    };
+    for (const SurfaceMesh* t : targets)
+        for (int32_t e = 0; e < t->elementCount; ++e) {
+            const Element* element = t->elements[e];
+            for (int k = 1; k + 1 < element->nodeCount; ++k) {
+                const double* a = element->nodes[0]->coordinates;
+                const double* b = element->nodes[k]->coordinates;
+                const double* c = element->nodes[k + 1]->coordinates;
+                const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+                if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+            }
+        }
+    return false;
+}
+
 }  // namespace
 
 MeshCarvingState& meshCarvingState() { return carving; }
@@ -320,11 +394,15 @@ bool carveSurfaceMeshesByCurves() {
             }
     const int axis = carvingPlaneAxis(targets, curves);
     if (axis < 0 || refusedForOrder(targets)) return false;
+    std::set<const Curve*> parts;
+    if (!splitCarvingCurvesAtBoundaries(targets, parts)) return false;
     const double half = boxDiagonalOf(targets);
     std::vector<SurfaceMesh*> strips;
-    for (const Curve* c : curves) {
-        const std::vector<Point> polyline = polylineOf(c);
-        if (SurfaceMesh* strip = polyline.size() >= 2 ? stripAlong(polyline, axis, half) : nullptr) strips.push_back(strip);
+    for (int16_t i = 0; i < carving.toolCount; ++i) {
+        const std::vector<Point> polyline = polylineOf(carving.carvingCurves[i]);
+        // Of a cut curve only the parts on the targets carve them.
+        if (polyline.size() < 2 || (parts.count(carving.carvingCurves[i]) && !middleLiesOnTargets(polyline, targets, axis))) continue;
+        if (SurfaceMesh* strip = stripAlong(polyline, axis, half)) strips.push_back(strip);
     }
     if (strips.empty()) {
         reportNotice("The selected surface meshes do not intersect.");

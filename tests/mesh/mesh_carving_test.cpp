@@ -647,6 +647,63 @@ TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     }
 }
 
+// A plate bounded by its four sides as curves: a line across it from y = -1 to 5 is cut
+// where it crosses them into parts of 1, 4 and 1, which stand in the model in its place,
+// and only the part on the plate carves it (strips of 5.2 and 10.8, parted by a cut line of 4). With 99 carving curves
+// (98 of them clear of the plate) the first cut is refused with the notice, and the curves
+// and the plate stay as they were.
+TEST_F(MeshCarving, ACarvingCurveIsCutWhereItCrossesTheTargetsBoundary) {
+    for (int clear : {0, 98}) {
+        SCOPED_TRACE(clear);
+        TearDown();
+        SetUp();
+        SurfaceMesh* target = plate(4);
+        const Curve* sides[4] = {regionmodel::line(0, 0, 4, 0, 1), regionmodel::line(4, 0, 4, 4, 1), regionmodel::line(4, 4, 0, 4, 1),
+                                 regionmodel::line(0, 4, 0, 0, 1)};
+        target->curves = static_cast<Curve**>(std::calloc(4, sizeof(Curve*)));
+        for (int k = 0; k < 4; ++k) target->curves[k] = const_cast<Curve*>(sides[k]);
+        target->curveCount = 4;
+        meshCarvingState().carvingMode = carveSurfaceByCurve;
+        chooseTargets({target});
+        for (int k = 0; k < clear; ++k) meshCarvingState().carvingCurves[k] = regionmodel::line(10, k, 11, k, 1);
+        Curve* across = regionmodel::line(1.3, -1, 1.3, 5, 1);
+        meshCarvingState().carvingCurves[clear] = across;
+        meshCarvingState().toolCount = (int16_t)(clear + 1);
+        const int32_t curves = modelTables.curveCount, elements = target->elementCount;
+        ReportRecorder recorder;
+        if (clear > 0) {
+            EXPECT_FALSE(carveSurfaceMeshesByCurves());
+            EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The number of carving curves exceeds the allowable limit."});
+            EXPECT_EQ(modelTables.curveCount, curves);
+            EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, across), 1);
+            EXPECT_EQ(meshCarvingState().toolCount, clear + 1);
+            ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+            EXPECT_EQ(target->elementCount, elements);
+            target->curveCount = 0;
+            continue;
+        }
+        ASSERT_TRUE(carveSurfaceMeshesByCurves()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        std::vector<double> lengths;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            const double* a = curve->endPoints[0]->coordinates;
+            const double* b = curve->endPoints[1]->coordinates;
+            if (std::fabs(a[0] - 1.3) < 1e-12 && std::fabs(b[0] - 1.3) < 1e-12) lengths.push_back(std::fabs(b[1] - a[1]));
+        }
+        // The three parts, and the cut line between the strips.
+        std::sort(lengths.begin(), lengths.end());
+        ASSERT_EQ(lengths.size(), 4u);
+        EXPECT_NEAR(lengths[0], 1, 1e-12);
+        EXPECT_NEAR(lengths[1], 1, 1e-12);
+        EXPECT_NEAR(lengths[2], 4, 1e-12);
+        EXPECT_NEAR(lengths[3], 4, 1e-12);
+        const std::vector<double> areas = areasOfSurfaces();
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_NEAR(areas[0], 5.2, 1e-12);
+        EXPECT_NEAR(areas[1], 10.8, 1e-12);
+    }
+}
+
 // The refusals: a curve that bounds the target, a target tilted against the coordinate
 // planes, a curve off the target's plane, a curve outside the plate; the plate stays.
 TEST_F(MeshCarving, RefusedCarvingsLeaveThePlateAsItWas) {
