@@ -12,6 +12,7 @@
 #include "mesh/mesh_carving.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
+#include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -31,13 +32,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4;
+constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4, itemToggle = 5, itemDeleteTool = 11;
 
 class MeshCarvingWindow : public NewModelView, protected TetraBox {
 protected:
@@ -48,6 +50,7 @@ protected:
     }
     void TearDown() override {
         leaveCurrentCommand(commandNone);
+        resetMeshCarving();
         for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
         NewModelView::TearDown();
     }
@@ -214,44 +217,79 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithASphereIsCarvedIntoTwoPiecesAddingUpToIt
 
 // Mode 3, first with a volume in the model: the cube taken by Select All, the plane mesh
 // through its middle picked by a click where it reaches past the cube; "Carve" parts the
-// cube into two closed halves of 1/2 each (1e-10) and drops the tool's pieces outside it.
+// cube into two closed halves of 1/2 each (1e-10) that share the tool's unit square inside
+// it. "Delete Carving Surface" as the panel opens drops the tool's pieces outside the cube;
+// unticked on the panel's options first, they stay, 3 of the tool's 4 in area (1e-12).
 TEST_F(MeshCarvingWindow, ACubeTakenWithAPlaneMeshPickedByAClickIsCarvedIntoTwoHalves) {
-    build({0, 0, 0}, 1, 3);
-    static SurfaceMesh* tool;
-    tool = planeAcross();
-    ASSERT_NE(tool, nullptr);
-    ReportRecorder reports;
-    ASSERT_TRUE(openPanel());
-    WindowRef panel = meshCarvingState().panel;
-    EXPECT_EQ(chosenMode(), carveVolumeBySurface);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
-    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
-    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
-    double corner[3] = {1.35, 1.35, 0.5};
-    int32_t at[2];
-    projectPointToWindow(corner, at);
-    clickInView(at[0], at[1], 0);
-    ASSERT_TRUE(pumpProgramUntil([] { return tool->selected == 1; }, 5000));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
-    EXPECT_EQ(meshCarvingState().carvingSurfaces[0], tool);
-    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
-    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
-    pumpFor(50);
-    saveScreenshot(mainFrameWindow, "carve-cube-by-plane");
-    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
-    for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], 0.5, 1e-10);
-    std::set<const SurfaceMesh*> bound;
-    for (int32_t v = 0; v < 2; ++v)
-        bound.insert(modelTables.volumeMeshTable[v]->surfaces, modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) EXPECT_TRUE(bound.count(modelTables.surfaceMeshTable[m]));
-    EXPECT_EQ(meshCarvingState().targetCount, 0);
-    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    for (bool keepOutside : {false, true}) {
+        SCOPED_TRACE(keepOutside ? "keeping the tool outside" : "dropping the tool outside");
+        if (keepOutside) {
+            TearDown();
+            SetUp();
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+        build({0, 0, 0}, 1, 3);
+        static SurfaceMesh* tool;
+        tool = planeAcross();
+        ASSERT_NE(tool, nullptr);
+        ReportRecorder reports;
+        ASSERT_TRUE(openPanel());
+        WindowRef panel = meshCarvingState().panel;
+        EXPECT_EQ(chosenMode(), carveVolumeBySurface);
+        if (keepOutside) {
+            if (!IntersectionSettings.meshToolOptionsShown) ASSERT_TRUE(clickDialogItem(panel, itemToggle));
+            // The panel grows to show its options before the box can be clicked.
+            pumpFor(50);
+            ASSERT_TRUE(isCheckBoxChecked(panel, itemDeleteTool));
+            ASSERT_TRUE(clickDialogItem(panel, itemDeleteTool));
+            ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().deleteCarvingSurface == 0; }, 5000));
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+        EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+        double corner[3] = {1.35, 1.35, 0.5};
+        int32_t at[2];
+        projectPointToWindow(corner, at);
+        clickInView(at[0], at[1], 0);
+        ASSERT_TRUE(pumpProgramUntil([] { return tool->selected == 1; }, 5000));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+        EXPECT_EQ(meshCarvingState().carvingSurfaces[0], tool);
+        ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+        ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, keepOutside ? "carve-cube-by-plane-keeping-tool" : "carve-cube-by-plane");
+        EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+        std::map<const SurfaceMesh*, int> uses;
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* half = modelTables.volumeMeshTable[v];
+            expectClosedVolume(half, 0.5, 1e-10);
+            for (int16_t k = 0; k < half->surfaceCount; ++k) ++uses[half->surfaces[k]];
+        }
+        double shared = 0, loose = 0;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+            const int count = uses.count(surface) ? uses[surface] : 0;
+            if (count == 1) continue;
+            double area = 0;
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const double* p = surface->elements[e]->nodes[0]->coordinates;
+                const double* q = surface->elements[e]->nodes[1]->coordinates;
+                const double* r = surface->elements[e]->nodes[2]->coordinates;
+                area += std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1])) / 2;
+            }
+            (count == 2 ? shared : loose) += area;
+        }
+        EXPECT_NEAR(shared, 1, 1e-12);
+        EXPECT_NEAR(loose, keepOutside ? 3 : 0, 1e-12);
+        EXPECT_EQ(meshCarvingState().targetCount, 0);
+        EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    }
 }
 
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
