@@ -257,6 +257,14 @@ VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, co
         carved.push_back(c);
     }
     if (!failure && carved.empty()) failure = "The selected meshes and surface do not intersect.";
+    // A cut that parted no target (its pieces closing again without any tool piece) carved
+    // nothing: the targets stay as they were rather than be meshed anew whole.
+    bool parted = false;
+    const std::set<const SurfaceMesh*> toolPieces(outcome.toolPieces.begin(), outcome.toolPieces.end());
+    for (const CarvedTarget& c : carved)
+        for (const auto& shell : c.shells)
+            for (const SurfaceMesh* s : shell) parted = parted || toolPieces.count(s) != 0;
+    if (!failure && !parted) failure = "The carved pieces do not close a volume.";
     if (failure) {
         for (const CarvedTarget& c : carved)
             for (const auto& made : c.tetrahedra)

@@ -610,8 +610,10 @@ TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
 }
 
-// The refusals of mode 3 before anything changes, and a tool clear of the cube: the notice,
-// the cube alone in the volume table with its volume of 1 (1e-12), the tool kept.
+// The refusals of mode 3 before anything changes, a tool clear of the cube, and a box whose
+// sides meet the cube's top face along element sides of both, through nodes of both, which
+// the cut does not part: the notice, the cube alone in the volume table with its volume of
+// 1 (1e-12), the surface meshes as many as before.
 TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     struct Refusal {
         const char* name;
@@ -620,15 +622,19 @@ TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     const Refusal refusals[] = {
         {"a tool of quadrilaterals", "Surface mesh(s) with quadrilateral elements cannot be used as carving tool."},
         {"a face of the cube as the tool", "Mesh carving cannot be applied to the selected volumes which contains the carving tools."},
-        {"a tool clear of the cube", "The selected meshes and surface do not intersect."}};
+        {"a tool clear of the cube", "The selected meshes and surface do not intersect."},
+        {"a box whose sides meet the cube's face at its nodes", "The carved pieces do not close a volume."}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         TearDown();
         SetUp();
-        VolumeMesh* cube = build({0, 0, 0}, 1, 2);
         const std::string name = r.name;
-        SurfaceMesh* tool = name == "a tool of quadrilaterals" ? plate(1) : name == "a face of the cube as the tool" ? cube->surfaces[0]
-                                                                                                                  : flatTool(0, 2.5, -0.5, 1.5, 2);
+        const bool onNodes = name == "a box whose sides meet the cube's face at its nodes";
+        VolumeMesh* cube = build({0, 0, 0}, 1, onNodes ? 4 : 2);
+        SurfaceMesh* tool = name == "a tool of quadrilaterals"         ? plate(1)
+                            : name == "a face of the cube as the tool" ? cube->surfaces[0]
+                            : onNodes                                   ? boxTool({0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}, 2)
+                                                                        : flatTool(0, 2.5, -0.5, 1.5, 2);
         if (name == "a tool of quadrilaterals")
             for (int32_t i = 0; i < tool->nodeCount; ++i) tool->nodes[i]->coordinates[2] = 0.5, tool->nodes[i]->coordinates[0] -= 1.5;
         meshCarvingState().carvingMode = carveVolumeBySurface;
