@@ -3,8 +3,8 @@
 // meshes carved by curves when not; "Carve" stays grey until the targets and the tools are
 // taken with their buttons from the selection; a 4 x 4 plate carved by a line at x = 1.3
 // parts into strips of 1.3 x 4 and 2.7 x 4, a cube carved by a sphere into two pieces adding
-// up to it; a cube carved by a plane mesh picked by a click into two halves; a 101st object
-// is refused with the notice.
+// up to it, and by a cylinder into its core and the rest; a cube carved by a plane mesh
+// picked by a click into two halves; a 101st object is refused with the notice.
 #include <gtest/gtest.h>
 
 #include "graphics/views/view_navigation.h"
@@ -290,6 +290,45 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithAPlaneMeshPickedByAClickIsCarvedIntoTwoH
         EXPECT_EQ(meshCarvingState().targetCount, 0);
         EXPECT_FALSE(isItemEnabled(panel, itemCarve));
     }
+}
+
+// Mode 4 with a cylinder of radius 0.3 along z through the cube's middle, reaching past both
+// faces, taken by Select All: the core and the rest, closed and adding up to 1 (1e-10), the
+// core within pi 0.3^2.
+TEST_F(MeshCarvingWindow, ACubeTakenWithACylinderIsCarvedIntoItsCoreAndTheRest) {
+    build({0, 0, 0}, 1, 4);
+    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+    cylinder->kind = primitiveCylinder;
+    cylinder->firstPoint = createModelPointRecord();
+    cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+    cylinder->firstPoint->coordinates[2] = -0.5;
+    cylinder->axis[2] = 1;
+    cylinder->radius1 = cylinder->radius2 = 0.3;
+    cylinder->height = 2;
+    appendSurfacePrimitive(cylinder);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-cylinder");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
+    for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], v == 0 ? a : b, 1e-10);
+    EXPECT_NEAR(a + b, 1, 1e-10);
+    EXPECT_LE(std::fmin(a, b), M_PI * 0.09 + 1e-12);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
 }
 
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
