@@ -6,11 +6,15 @@
 // The tool surfaces leave the model again after the cut.
 #include "mesh/mesh_carving.h"
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
+#include "mesh/carved_volumes.h"
+#include "mesh/curve_division.h"
 #include "mesh/icosphere.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
@@ -19,6 +23,7 @@
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
 #include "model/analysis_kind.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -116,15 +121,15 @@ SurfaceMesh* stripAlong(const std::vector<Point>& polyline, int axis, double hal
 
 // A grid of triangles over the primitive's parameter square, its nodes on the primitive;
 // triangles that a pole or a seam makes flat are left out.
-SurfaceMesh* gridOn(const SurfacePrimitive* primitive, int32_t cells) {
+SurfaceMesh* gridOn(const SurfacePrimitive* primitive, int32_t cellsU, int32_t cellsV) {
     double origin[3], frame[3][3];
     getSurfacePrimitiveOrigin(primitive, origin);
     getSurfacePrimitiveFrame(primitive, frame);
     std::vector<Point> grid;
-    for (int32_t j = 0; j <= cells; ++j)
-        for (int32_t i = 0; i <= cells; ++i) {
+    for (int32_t j = 0; j <= cellsV; ++j)
+        for (int32_t i = 0; i <= cellsU; ++i) {
             Point p;
-            mapSurfacePrimitivePoint(primitive, (double)i / cells, (double)j / cells, origin, frame, p.data());
+            mapSurfacePrimitivePoint(primitive, (double)i / cellsU, (double)j / cellsV, origin, frame, p.data());
             grid.push_back(p);
         }
     auto area = [](const Point& a, const Point& b, const Point& c) {
@@ -133,13 +138,13 @@ SurfaceMesh* gridOn(const SurfacePrimitive* primitive, int32_t cells) {
     };
     double largest = 0;
     std::vector<std::array<Point, 3>> triangles;
-    for (int32_t j = 0; j < cells; ++j)
-        for (int32_t i = 0; i < cells; ++i) {
-            const int32_t a = j * (cells + 1) + i;
+    for (int32_t j = 0; j < cellsV; ++j)
+        for (int32_t i = 0; i < cellsU; ++i) {
+            const int32_t a = j * (cellsU + 1) + i;
             const Point& p = grid[(size_t)a];
             const Point& q = grid[(size_t)a + 1];
-            const Point& r = grid[(size_t)(a + cells + 2)];
-            const Point& s = grid[(size_t)(a + cells + 1)];
+            const Point& r = grid[(size_t)(a + cellsU + 2)];
+            const Point& s = grid[(size_t)(a + cellsU + 1)];
             for (const std::array<Point, 3>& t : {std::array<Point, 3>{p, q, r}, std::array<Point, 3>{p, r, s}}) {
                 largest = std::fmax(largest, area(t[0], t[1], t[2]));
                 triangles.push_back(t);
@@ -163,6 +168,23 @@ double parameterLineLength(const SurfacePrimitive* primitive, bool alongU) {
         std::copy(p, p + 3, last);
     }
     return length;
+}
+
+// The grid on the primitive of cells about the size given, 8 to 32 along each parameter.
+SurfaceMesh* gridOfSize(const SurfacePrimitive* primitive, double size) {
+    const double across = std::fmax(parameterLineLength(primitive, true), parameterLineLength(primitive, false));
+    const int32_t cells = (int32_t)std::clamp(std::ceil(across / std::fmax(size, 1e-300)), 8.0, 32.0);
+    return gridOn(primitive, cells, cells);
+}
+
+// The grid on the primitive of cells about the size given along each parameter, and at
+// least 24 along each: the cut's bands on it are meshed anew over its facets, which must
+// turn little from one to the next.
+SurfaceMesh* fineGridOfSize(const SurfacePrimitive* primitive, double size) {
+    auto cellsAlong = [&](bool alongU) {
+        return (int32_t)std::clamp(std::ceil(parameterLineLength(primitive, alongU) / std::fmax(size, 1e-300)), 24.0, 96.0);
+    };
+    return gridOn(primitive, cellsAlong(true), cellsAlong(false));
 }
 
 // The least of the targets' elements' largest box sides.
@@ -279,6 +301,76 @@ int carvingPlaneAxis(const std::vector<SurfaceMesh*>& targets, const std::vector
     return axis;
 }
 
+// The carving curves cut where they cross the targets' boundary curves, the parts taking
+// each cut one's place in the list and in the curve table (and in parts), so that every
+// part lies on a target or off it. The parts go into the list behind the curves as they are made, the cut
+// ones leaving it at the end; a cut while that list holds 99 or more is refused with the
+// notice, the curves and the list as they were. Divided curves of more than one division
+// stay whole.
+bool splitCarvingCurvesAtBoundaries(const std::vector<SurfaceMesh*>& targets, std::set<const Curve*>& parts) {
+    std::vector<Curve*> curves(carving.carvingCurves, carving.carvingCurves + carving.toolCount);
+    double scale = 0;
+    for (const Curve* c : curves) scale = std::fmax(scale, computeCurveChainLength(c));
+    const double relative = GeometryTolerance.relative;
+    GeometryTolerance.relative = scale > 0 ? GeometryTolerance.absolute / scale : GeometryTolerance.absolute;
+    IntersectionPointList.count = 0;
+    for (const Curve* c : curves)
+        for (const SurfaceMesh* t : targets)
+            for (int16_t b = 0; b < t->curveCount; ++b) intersectCurvePair(c, t->curves[b]);
+    GeometryTolerance.relative = relative;
+    if (IntersectionPointList.count == 0) return true;
+    beginModelChangeRecord();
+    int32_t listed = (int32_t)curves.size();
+    for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
+        const double* x = IntersectionPointList.points[p];
+        for (size_t i = curves.size(); i-- > 0;) {
+            if (splitCurveChainAtPoint(curves[i], x, false) <= 0) continue;
+            if (listed >= 99) {
+                endModelChangeRecord();
+                undoModelChange();
+                forgetModelChange();
+                reportNotice("The number of carving curves exceeds the allowable limit.");
+                return false;
+            }
+            listed += 2;
+            Curve* const* made = modelTables.curveTable + modelTables.curveCount - 2;
+            parts.insert(made, made + 2);
+            curves.erase(curves.begin() + (std::ptrdiff_t)i);
+            curves.insert(curves.begin() + (std::ptrdiff_t)i, made, made + 2);
+        }
+    }
+    endModelChangeRecord();
+    std::copy(curves.begin(), curves.end(), carving.carvingCurves);
+    carving.toolCount = (int16_t)curves.size();
+    return true;
+}
+
+// Whether the middle of the curve's polyline lies on an element of a target, in the
+// targets' plane (across the axis).
+bool middleLiesOnTargets(const std::vector<Point>& polyline, const std::vector<SurfaceMesh*>& targets, int axis) {
+    if (polyline.empty()) return false;
+    const size_t n = polyline.size();
+    Point middle = polyline[(n - 1) / 2];
+    if (n % 2 == 0)
+        for (size_t k = 0; k < 3; ++k) middle[k] = (middle[k] + polyline[(n - 1) / 2 + 1][k]) / 2;
+    const size_t u = (size_t)(axis + 1) % 3, v = (size_t)(axis + 2) % 3;
+    auto side = [&](const double* a, const double* b) {
+        return (b[u] - a[u]) * (middle[v] - a[v]) - (b[v] - a[v]) * (middle[u] - a[u]);
+    };
+    for (const SurfaceMesh* t : targets)
+        for (int32_t e = 0; e < t->elementCount; ++e) {
+            const Element* element = t->elements[e];
+            for (int k = 1; k + 1 < element->nodeCount; ++k) {
+                const double* a = element->nodes[0]->coordinates;
+                const double* b = element->nodes[k]->coordinates;
+                const double* c = element->nodes[k + 1]->coordinates;
+                const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+                if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+            }
+        }
+    return false;
+}
+
 }  // namespace
 
 MeshCarvingState& meshCarvingState() { return carving; }
@@ -302,11 +394,15 @@ bool carveSurfaceMeshesByCurves() {
             }
     const int axis = carvingPlaneAxis(targets, curves);
     if (axis < 0 || refusedForOrder(targets)) return false;
+    std::set<const Curve*> parts;
+    if (!splitCarvingCurvesAtBoundaries(targets, parts)) return false;
     const double half = boxDiagonalOf(targets);
     std::vector<SurfaceMesh*> strips;
-    for (const Curve* c : curves) {
-        const std::vector<Point> polyline = polylineOf(c);
-        if (SurfaceMesh* strip = polyline.size() >= 2 ? stripAlong(polyline, axis, half) : nullptr) strips.push_back(strip);
+    for (int16_t i = 0; i < carving.toolCount; ++i) {
+        const std::vector<Point> polyline = polylineOf(carving.carvingCurves[i]);
+        // Of a cut curve only the parts on the targets carve them.
+        if (polyline.size() < 2 || (parts.count(carving.carvingCurves[i]) && !middleLiesOnTargets(polyline, targets, axis))) continue;
+        if (SurfaceMesh* strip = stripAlong(polyline, axis, half)) strips.push_back(strip);
     }
     if (strips.empty()) {
         reportNotice("The selected surface meshes do not intersect.");
@@ -324,12 +420,8 @@ bool carveSurfaceMeshesByPrimitives() {
     // itself afterwards, and a finer grid would only crowd the line with crossings.
     const double size = leastElementSide(targets);
     std::vector<SurfaceMesh*> grids;
-    for (int16_t p = 0; p < carving.toolCount; ++p) {
-        const SurfacePrimitive* primitive = carving.carvingPrimitives[p];
-        const double across = std::fmax(parameterLineLength(primitive, true), parameterLineLength(primitive, false));
-        const int32_t cells = (int32_t)std::clamp(std::ceil(across / std::fmax(size, 1e-300)), 8.0, 32.0);
-        if (SurfaceMesh* grid = gridOn(primitive, cells)) grids.push_back(grid);
-    }
+    for (int16_t p = 0; p < carving.toolCount; ++p)
+        if (SurfaceMesh* grid = gridOfSize(carving.carvingPrimitives[p], size)) grids.push_back(grid);
     if (grids.empty()) {
         reportNotice("The selected surface meshes do not intersect.");
         return false;
@@ -360,11 +452,10 @@ bool sphereCrossesBoundary(const SurfacePrimitive* sphere, const VolumeMesh* v) 
     return inside && outside;
 }
 
-// The ball of the sphere as a tetrahedral volume whose boundary nodes lie on the sphere,
-// its triangles about the size given; none when the generator cannot mesh it. The
-// icosphere is turned off the coordinate planes, so that a target's faces through the
-// centre do not run along its sides.
-VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
+// The sphere as an icosphere of triangles about the size given, its nodes on the sphere,
+// turned off the coordinate planes, so that a target's faces through the centre do not run
+// along its sides.
+SurfaceMesh* turnedIcosphereOn(const SurfacePrimitive* sphere, double size) {
     double centre[3];
     getSurfacePrimitiveOrigin(sphere, centre);
     const double r = sphere->radius1;
@@ -385,7 +476,13 @@ VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
         for (int k : t) nodes.push_back(points[(size_t)k]);
         sizes.push_back(3);
     }
-    SurfaceMesh* surface = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+}
+
+// The ball of the sphere as a tetrahedral volume bounded by that icosphere; none when the
+// generator cannot mesh it.
+VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
+    SurfaceMesh* surface = turnedIcosphereOn(sphere, size);
     if (!surface) return nullptr;
     // The generator meshes the selected surfaces: the ball's alone, the selection put back after.
     const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
@@ -426,21 +523,6 @@ bool carveVolumeByBall(VolumeMesh* target, VolumeMesh* ball) {
     return true;
 }
 
-// The winding number of the closed triangles about the point: about 1 inside, 0 outside.
-double windingAbout(const std::vector<std::array<Point, 3>>& triangles, const double* x) {
-    double sum = 0;
-    for (const auto& t : triangles) {
-        double a[3], b[3], c[3];
-        for (int k = 0; k < 3; ++k) a[k] = t[0][(size_t)k] - x[k], b[k] = t[1][(size_t)k] - x[k], c[k] = t[2][(size_t)k] - x[k];
-        const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]), lc = std::hypot(c[0], c[1], c[2]);
-        const double triple = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
-        const double below = la * lb * lc + (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) * lc + (b[0] * c[0] + b[1] * c[1] + b[2] * c[2]) * la +
-                             (c[0] * a[0] + c[1] * a[1] + c[2] * a[2]) * lb;
-        sum += 2 * std::atan2(triple, below);
-    }
-    return sum / (4 * M_PI);
-}
-
 std::vector<std::array<Point, 3>> trianglesOf(const SurfaceMesh* s) {
     std::vector<std::array<Point, 3>> triangles;
     for (int32_t e = 0; e < s->elementCount; ++e) {
@@ -479,7 +561,7 @@ bool surfaceCrossesBoundary(const std::vector<std::array<Point, 3>>& closed, con
     bool inside = false, outside = false;
     for (int16_t s = 0; s < v->surfaceCount && !(inside && outside); ++s)
         for (int32_t i = 0; i < v->surfaces[s]->nodeCount; ++i)
-            (std::fabs(windingAbout(closed, v->surfaces[s]->nodes[i]->coordinates)) > 0.5 ? inside : outside) = true;
+            (std::fabs(windingNumberAbout(closed, v->surfaces[s]->nodes[i]->coordinates)) > 0.5 ? inside : outside) = true;
     return inside && outside;
 }
 
@@ -553,14 +635,49 @@ int carveTargetsInTurn(std::vector<VolumeMesh*> targets, const std::vector<Tool>
 
 }  // namespace
 
-bool carveVolumeMeshesBySurfaces() {
-    std::vector<VolumeMesh*> targets;
-    if (!takeCarvedVolumes(targets)) return false;
-    std::vector<SurfaceMesh*> tools(carving.carvingSurfaces, carving.carvingSurfaces + carving.toolCount);
+namespace {
+
+bool isQuadraticVolume(const VolumeMesh* v) {
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        if (v->elements[e]->nodeCount == 10) return true;
+    return false;
+}
+
+// The refusals of a carving by surface meshes, before anything changes.
+bool refusedSurfaceTools(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools) {
+    for (const SurfaceMesh* tool : tools)
+        for (int32_t e = 0; e < tool->elementCount; ++e)
+            if (tool->elements[e]->nodeCount != 3 && tool->elements[e]->nodeCount != 6) {
+                reportNotice("Surface mesh(s) with quadrilateral elements cannot be used as carving tool.");
+                return true;
+            }
+    std::set<const SurfaceMesh*> bounding;
+    std::set<const Curve*> curves;
+    for (const VolumeMesh* v : targets)
+        for (int16_t s = 0; s < v->surfaceCount; ++s) {
+            bounding.insert(v->surfaces[s]);
+            curves.insert(v->surfaces[s]->curves, v->surfaces[s]->curves + v->surfaces[s]->curveCount);
+        }
+    for (const SurfaceMesh* tool : tools)
+        if (bounding.count(tool)) {
+            reportNotice("Mesh carving cannot be applied to the selected volumes which contains the carving tools.");
+            return true;
+        }
+    for (const SurfaceMesh* tool : tools)
+        for (int16_t c = 0; c < tool->curveCount; ++c)
+            if (curves.count(tool->curves[c])) {
+                reportNotice("Mesh operation cannot be applied to the selected volumes, because they are connected.");
+                return true;
+            }
+    return false;
+}
+
+// Quadratic targets go through the Boolean operation with the volume a closed tool encloses.
+bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools) {
     std::vector<std::vector<std::array<Point, 3>>> closed;
     for (const SurfaceMesh* s : tools) {
         if (!isClosedSurface(s)) {
-            reportCommandNotAvailable("Carving volume meshes by open surface meshes");
+            reportCommandNotAvailable("Carving quadratic volume meshes by open surface meshes");
             return false;
         }
         closed.push_back(trianglesOf(s));
@@ -571,7 +688,6 @@ bool carveVolumeMeshesBySurfaces() {
         [](const auto& c, const VolumeMesh*) { return volumeInside(c); }, &carved);
     if (done < 0) return false;
     if (done == 0) return carved;
-    // "Delete Carving Surface": the tools go; their pieces inside the targets bound the results.
     if (carving.deleteCarvingSurface)
         for (SurfaceMesh* tool : tools)
             for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
@@ -583,23 +699,68 @@ bool carveVolumeMeshesBySurfaces() {
     return carved;
 }
 
+}  // namespace
+
+bool carveVolumeMeshesBySurfaces() {
+    std::vector<VolumeMesh*> targets;
+    if (!takeCarvedVolumes(targets)) return false;
+    const std::vector<SurfaceMesh*> tools(carving.carvingSurfaces, carving.carvingSurfaces + carving.toolCount);
+    if (refusedSurfaceTools(targets, tools)) return false;
+    bool quadratic = false;
+    for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
+    if (quadratic) return carveQuadraticVolumesByClosedSurfaces(targets, tools);
+    for (const SurfaceMesh* tool : tools)
+        if (!hasOnlyLinearTriangles(tool)) {
+            reportCommandNotAvailable("Carving linear volume meshes by quadratic surface meshes");
+            return false;
+        }
+    // "Delete Carving Surface": the tool pieces that bound no new volume go.
+    const VolumeCarving done = carveVolumesBySurfaces(targets, tools, carving.deleteCarvingSurface != 0);
+    if (done.result <= 0) return false;
+    finishCarving();
+    return true;
+}
+
 bool carveVolumeMeshesByPrimitives() {
     std::vector<VolumeMesh*> targets;
     if (!takeCarvedVolumes(targets)) return false;
     const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
-    for (const SurfacePrimitive* p : tools)
-        if (p->kind != primitiveSphere) {
-            reportCommandNotAvailable("Carving volume meshes by primitives other than spheres");
+    bool allSpheres = true, quadratic = false;
+    for (const SurfacePrimitive* p : tools) allSpheres = allSpheres && p->kind == primitiveSphere;
+    for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
+    std::vector<SurfaceMesh*> bounding;
+    for (const VolumeMesh* v : targets) bounding.insert(bounding.end(), v->surfaces, v->surfaces + v->surfaceCount);
+    const double size = leastElementSide(bounding);
+    if (!allSpheres) {
+        if (quadratic) {
+            reportCommandNotAvailable("Carving quadratic volume meshes by primitives other than spheres");
             return false;
         }
+        // Each primitive as a surface of triangles on it, which is never the user's: what of
+        // it bounds no new volume leaves the model again.
+        std::vector<SurfaceMesh*> surfaces;
+        for (const SurfacePrimitive* p : tools)
+            if (SurfaceMesh* s = p->kind == primitiveSphere ? turnedIcosphereOn(p, size) : fineGridOfSize(p, size)) surfaces.push_back(s);
+        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true);
+        std::set<const SurfaceMesh*> bound;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            bound.insert(modelTables.volumeMeshTable[v]->surfaces,
+                         modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
+        for (SurfaceMesh* piece : done.toolPieces)
+            if (!bound.count(piece))
+                for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+                    if (modelTables.surfaceMeshTable[i] == piece) {
+                        deleteSurfaceMeshAt(i);
+                        break;
+                    }
+        if (done.result <= 0) return false;
+        finishCarving();
+        return true;
+    }
     bool carved = false;
     const int done = carveTargetsInTurn(
         targets, tools, [](const SurfacePrimitive* p, const VolumeMesh* v) { return sphereCrossesBoundary(p, v); },
-        [](const SurfacePrimitive* p, const VolumeMesh* v) {
-            std::vector<SurfaceMesh*> bounding(v->surfaces, v->surfaces + v->surfaceCount);
-            return ballOf(p, leastElementSide(bounding));
-        },
-        &carved);
+        [size](const SurfacePrimitive* p, const VolumeMesh*) { return ballOf(p, size); }, &carved);
     if (done < 0) return false;
     if (done == 0) return carved;
     finishCarving();

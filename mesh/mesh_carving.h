@@ -49,11 +49,13 @@ void resetMeshCarving();
 bool carveSurfaceMeshesByCurves();
 // Mode 2: the targets cut where the tool primitives pass through them.
 bool carveSurfaceMeshesByPrimitives();
-// Mode 3, closed tool surfaces: each tetrahedral target split into its pieces inside and
-// outside each tool through its boundary; with "Delete Carving Surface" the tools go.
+// Mode 3: each tetrahedral target a tool surface (open or closed) crosses replaced by the
+// volumes on either side of the tools, bounded by the tool pieces inside it; with "Delete
+// Carving Surface" the tool pieces the cut made that bound no new volume go, without it
+// every piece stays. Quadratic targets take closed tools only.
 bool carveVolumeMeshesBySurfaces();
-// Mode 4, sphere tools: each tetrahedral target split into its pieces inside and outside
-// each sphere through its boundary, the boundary between them on the sphere.
+// Mode 4: each tetrahedral target split by the tool primitives likewise, the boundary between
+// the pieces on the primitive; nothing of the primitives' own triangles stays outside.
 bool carveVolumeMeshesByPrimitives();
 
 void openMeshCarvingPanel();

@@ -143,6 +143,7 @@ struct CutWork {
     std::map<const SurfaceMesh*, SurfaceUnderMesh> surfaceUnder;   // of each mesh cut, as it was
     std::set<const Curve*> tracedCurves;   // made along a boundary curve, whose straight sides they keep
     std::set<const SurfaceMesh*> cutters;  // cut the others, stay whole and set no sizes
+    std::set<const SurfaceMesh*> splitOnly;  // parted along the lines, their facets split there and not meshed anew
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
@@ -725,6 +726,18 @@ void dropShortSpurs(std::vector<MeshPair>& pairs) {
     }
 }
 
+// A side of one mesh lying in the other is found from each of the two facets beside it: the
+// second finding would chain the line back over itself.
+void dropRepeatedSegments(std::vector<MeshPair>& pairs) {
+    for (MeshPair& pair : pairs) {
+        std::set<std::pair<int32_t, int32_t>> seen;
+        auto repeated = [&](const CrossingSegment& s) {
+            return s.trace == 0 && !seen.insert({std::min(s.first, s.second), std::max(s.first, s.second)}).second;
+        };
+        pair.segments.erase(std::remove_if(pair.segments.begin(), pair.segments.end(), repeated), pair.segments.end());
+    }
+}
+
 // The segments of a pair chained into polylines: open chains from their ends, then loops.
 void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves,
                           std::vector<std::vector<int32_t>>& chainsOfCurves) {
@@ -1257,7 +1270,8 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
             if (band[e]) kept.region.push_back(made->elements[e]);
         // Crossed meshes have their band meshed anew; one cut along a traced boundary keeps
         // the cut pieces.
-        if (!kept.region.empty() && !traced && !touchedOnly) work->bands.push_back(std::move(kept));
+        if (!kept.region.empty() && !traced && !touchedOnly && !work->splitOnly.count(old))
+            work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
@@ -2035,7 +2049,8 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
 }
 
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
-                                    bool noticeWhenApart, bool exactCut, const std::set<const SurfaceMesh*>& cutters) {
+                                    bool noticeWhenApart, bool exactCut, const std::set<const SurfaceMesh*>& cutters,
+                                    const std::set<const SurfaceMesh*>& splitOnly) {
     SurfaceMeshCut outcome;
     // The panel of a command that opened one already stays and shows this one's steps too.
     const bool ownPanel = !isProgressPanelOpen();
@@ -2052,6 +2067,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     CutWork state;
     work = &state;
     state.cutters = cutters;
+    state.splitOnly = splitOnly;
     std::vector<SurfaceMeshPlane> planes;
     for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
     for (const SurfaceMesh* mesh : meshes) state.surfaceUnder[mesh] = findSurfaceUnderMesh(mesh);
@@ -2081,6 +2097,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
             if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);
         advance();
     }
+    dropRepeatedSegments(state.pairs);
     dropShortSpurs(state.pairs);
     bool any = false;
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();

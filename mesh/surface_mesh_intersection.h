@@ -43,10 +43,13 @@ struct SurfaceMeshCut {
     std::vector<std::pair<SurfaceMesh*, SurfaceMesh*>> parts;  // each part in the table with the mesh it came from
 };
 // The cutters among the meshes cut the others and stay whole: their facets set no sizes
-// of the new curves (the carving tools made for the cut).
+// of the new curves (the carving tools made for the cut). The splitOnly meshes are parted
+// along the lines with their crossed facets split there as the cut makes them, not meshed
+// anew: a curve along them keeps the cut's nodes.
 SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, const std::vector<int16_t>& groups,
                                     bool noticeWhenApart = true, bool exactCut = false,
-                                    const std::set<const SurfaceMesh*>& cutters = {});
+                                    const std::set<const SurfaceMesh*>& cutters = {},
+                                    const std::set<const SurfaceMesh*>& splitOnly = {});
 
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.

@@ -97,6 +97,113 @@ protected:
         c.targetCount = 0;
         for (SurfaceMesh* t : targets) c.carvingSurfaces[c.targetCount++] = t;
     }
+    static std::set<const SurfaceMesh*> boundSurfaces() {
+        std::set<const SurfaceMesh*> bound;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            bound.insert(modelTables.volumeMeshTable[v]->surfaces,
+                         modelTables.volumeMeshTable[v]->surfaces + modelTables.volumeMeshTable[v]->surfaceCount);
+        return bound;
+    }
+    static double spatialArea(const SurfaceMesh* m) {
+        double sum = 0;
+        for (int32_t e = 0; e < m->elementCount; ++e) {
+            const double* a = m->elements[e]->nodes[0]->coordinates;
+            const double* b = m->elements[e]->nodes[1]->coordinates;
+            const double* c = m->elements[e]->nodes[2]->coordinates;
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            sum += std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]) / 2;
+        }
+        return sum;
+    }
+    // A flat tool of m x m squares, each in two triangles, over [lo, hi]^2 in the plane
+    // x = at (axis 0), y = at (1) or z = at (2).
+    static SurfaceMesh* flatTool(int axis, double at, double lo, double hi, int m) {
+        std::vector<Node*> grid;
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i) {
+                double x[3];
+                x[axis] = at, x[(axis + 1) % 3] = lo + (hi - lo) * i / m, x[(axis + 2) % 3] = lo + (hi - lo) * j / m;
+                grid.push_back(addNodeAt(x));
+            }
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) {
+                const size_t a = (size_t)(j * (m + 1) + i);
+                nodes.insert(nodes.end(), {grid[a], grid[a + 1], grid[a + (size_t)m + 2], grid[a], grid[a + (size_t)m + 2], grid[a + (size_t)m + 1]});
+                sizes.insert(sizes.end(), {3, 3});
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    }
+    // The closed surface of the box [lo, hi], each face of m x m squares in two triangles.
+    static SurfaceMesh* boxTool(const std::array<double, 3>& lo, const std::array<double, 3>& hi, int m) {
+        std::map<std::array<long long, 3>, Node*> at;
+        auto node = [&](const std::array<double, 3>& x) {
+            Node*& n = at[{std::llround(x[0] * 1e9), std::llround(x[1] * 1e9), std::llround(x[2] * 1e9)}];
+            if (!n) n = addNodeAt(x.data());
+            return n;
+        };
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int end = 0; end < 2; ++end) {
+                const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+                auto corner = [&](int i, int j) {
+                    std::array<double, 3> x;
+                    x[(size_t)axis] = end ? hi[(size_t)axis] : lo[(size_t)axis];
+                    x[(size_t)a] = lo[(size_t)a] + (hi[(size_t)a] - lo[(size_t)a]) * i / m;
+                    x[(size_t)b] = lo[(size_t)b] + (hi[(size_t)b] - lo[(size_t)b]) * j / m;
+                    return node(x);
+                };
+                for (int i = 0; i < m; ++i)
+                    for (int j = 0; j < m; ++j) {
+                        Node* q[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+                        if (end) nodes.insert(nodes.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+                        else nodes.insert(nodes.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+                        sizes.insert(sizes.end(), {3, 3});
+                    }
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    }
+    // Every side of the volume's bounding triangles, each surface turned to face out of the
+    // volume (by the tetrahedron under its first triangle), runs once each way: the boundary
+    // is closed and every surface consistently oriented.
+    static void expectOutwardAndConsistent(const VolumeMesh* v) {
+        std::map<std::array<const Node*, 3>, const Element*> holder;
+        auto key = [](const Node* a, const Node* b, const Node* c) {
+            std::array<const Node*, 3> k{a, b, c};
+            std::sort(k.begin(), k.end());
+            return k;
+        };
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            for (const auto& f : {std::array<int, 3>{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}})
+                holder[key(v->elements[e]->nodes[f[0]], v->elements[e]->nodes[f[1]], v->elements[e]->nodes[f[2]])] = v->elements[e];
+        std::map<std::pair<const Node*, const Node*>, int> directed;
+        for (int16_t s = 0; s < v->surfaceCount; ++s) {
+            const SurfaceMesh* surface = v->surfaces[s];
+            ASSERT_GT(surface->elementCount, 0);
+            const Element* tri = surface->elements[0];
+            const Element* under = holder[key(tri->nodes[0], tri->nodes[1], tri->nodes[2])];
+            ASSERT_NE(under, nullptr);
+            const double *a = tri->nodes[0]->coordinates, *b = tri->nodes[1]->coordinates, *c = tri->nodes[2]->coordinates;
+            double u[3], w[3], into = 0;
+            for (int k = 0; k < 3; ++k) u[k] = b[k] - a[k], w[k] = c[k] - a[k];
+            const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 3; ++i) into += n[i] * (under->nodes[k]->coordinates[i] - a[i]) / 4;
+            const bool flip = into > 0;
+            for (int32_t e = 0; e < surface->elementCount; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    const Node* p = surface->elements[e]->nodes[k];
+                    const Node* q = surface->elements[e]->nodes[(k + 1) % 3];
+                    ++directed[flip ? std::make_pair(q, p) : std::make_pair(p, q)];
+                }
+        }
+        for (const auto& [side, count] : directed) {
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(directed.count({side.second, side.first}), 1u);
+        }
+    }
 };
 
 TEST_F(MeshCarving, ALineAcrossAPlateCutsItIntoTwoStripsAlongTheLine) {
@@ -267,8 +374,7 @@ TEST_F(MeshCarving, ACubeCarvedByASphereRoundItsCornerGivesTwoPiecesAddingUpToIt
 // the 320-triangle sphere of radius 0.7 round (0.95, 1.02, 0.97), by the cube's corner: two closed pieces
 // adding up to the cube's 1 (1e-10), the boundary nodes of the piece in the ball on the
 // sphere (the quadric through the tool's nodes) or on a face of the cube (1e-9), at most
-// a quarter of the ball; "Delete Carving Surface" takes the tool away. An open tool surface is
-// not carved by yet: the cube stays.
+// a quarter of the ball; "Delete Carving Surface" takes the tool's pieces outside the cube away.
 TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpToIt) {
     VolumeMesh* cube = build({0, 0, 0}, 1, 4);
     const SphereFacets unit = unitIcosphere(2);
@@ -312,27 +418,170 @@ TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpT
         }
     EXPECT_LE(worst, 1e-9);
     EXPECT_LE(tetrahedraVolume(inBall), 4 * M_PI * 0.7 * 0.7 * 0.7 / 3 / 4);
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) EXPECT_NE(modelTables.surfaceMeshTable[m], tool);
-    // Open: one face of the box alone.
-    TearDown();
-    SetUp();
-    cube = build({0, 0, 0}, 1, 2);
-    std::vector<Node*> face = {[] { const double x[3] = {0.5, -0.5, -0.5}; return addNodeAt(x); }(),
-                               [] { const double x[3] = {0.5, 1.5, -0.5}; return addNodeAt(x); }(),
-                               [] { const double x[3] = {0.5, 1.5, 1.5}; return addNodeAt(x); }(),
-                               [] { const double x[3] = {0.5, -0.5, 1.5}; return addNodeAt(x); }()};
-    const int8_t quad[1] = {4};
-    meshCarvingState().carvingVolumes[0] = cube;
-    meshCarvingState().targetCount = 1;
-    meshCarvingState().carvingSurfaces[0] = makeSurfaceMeshOfElements(face.data(), quad, 1, nullptr, nullptr, 0);
-    meshCarvingState().toolCount = 1;
-    EXPECT_FALSE(carveVolumeMeshesBySurfaces());
-    ASSERT_EQ(modelTables.volumeMeshCount, 1);
-    EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+    const std::set<const SurfaceMesh*> bound = boundSurfaces();
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        EXPECT_NE(modelTables.surfaceMeshTable[m], tool);
+        EXPECT_TRUE(bound.count(modelTables.surfaceMeshTable[m]));
+    }
 }
 
-// A closed tool centred on the cube's corner has vertices on the cube's face planes: when the
-// cut cannot be meshed again along them the carving says so and leaves the cube as it was.
+// The unit cube of tetrahedra carved by an open plane mesh, the 2 x 2 square at x = 0.5 of
+// 3 x 3 squares reaching half a unit past the cube: two closed halves of 1/2 each (1e-10)
+// on either side of the plane, sharing the unit square of the tool inside the cube, every
+// bounding surface consistently oriented and facing out. "Delete Carving Surface" on, the
+// tool's pieces outside the cube go; off, they stay as surface meshes, the tool's 4 in all.
+// The cube of 3 cells has no node on the plane, that of 2 cells has a layer of them.
+TEST_F(MeshCarving, ACubeCarvedByAPlaneMeshGivesTwoClosedHalves) {
+    for (int cells : {3, 2})
+        for (bool dropOutside : {true, false}) {
+            SCOPED_TRACE(std::to_string(cells) + (dropOutside ? " cells, dropping" : " cells, keeping"));
+            TearDown();
+            SetUp();
+            VolumeMesh* cube = build({0, 0, 0}, 1, cells);
+            SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, 3);
+            ASSERT_NE(tool, nullptr);
+            meshCarvingState().carvingMode = carveVolumeBySurface;
+            meshCarvingState().deleteCarvingSurface = dropOutside ? 1 : 0;
+            meshCarvingState().carvingVolumes[0] = cube;
+            meshCarvingState().targetCount = 1;
+            meshCarvingState().carvingSurfaces[0] = tool;
+            meshCarvingState().toolCount = 1;
+            ReportRecorder recorder;
+            ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+            EXPECT_TRUE(recorder.notices().empty());
+            ASSERT_EQ(modelTables.volumeMeshCount, 2);
+            std::map<const SurfaceMesh*, int> uses;
+            for (int32_t v = 0; v < 2; ++v) {
+                const VolumeMesh* half = modelTables.volumeMeshTable[v];
+                expectClosedVolume(half, 0.5, 1e-10);
+                expectOutwardAndConsistent(half);
+                double low = 1e300, high = -1e300;
+                for (int32_t i = 0; i < half->nodeCount; ++i)
+                    low = std::fmin(low, half->nodes[i]->coordinates[0]), high = std::fmax(high, half->nodes[i]->coordinates[0]);
+                EXPECT_TRUE(std::fabs(low - 0.5) <= 1e-12 || std::fabs(high - 0.5) <= 1e-12) << low << " " << high;
+                for (int16_t s = 0; s < half->surfaceCount; ++s) ++uses[half->surfaces[s]];
+            }
+            double shared = 0, loose = 0;
+            for (const auto& [surface, count] : uses)
+                if (count == 2) shared += spatialArea(surface);
+            for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+                if (!uses.count(modelTables.surfaceMeshTable[m])) loose += spatialArea(modelTables.surfaceMeshTable[m]);
+            EXPECT_NEAR(shared, 1, 1e-12);
+            EXPECT_NEAR(loose, dropOutside ? 0 : 3, 1e-12);
+            EXPECT_EQ(meshCarvingState().targetCount, 0);
+        }
+}
+
+// The unit cube of 4 x 4 x 4 cells carved by the closed surface of a box (faces of 2 x 2
+// squares) through its top face: the box inside the cube and the cube less it, closed and
+// consistently oriented, of the volumes the boxes give (1e-10). In general position, with
+// the box's sides in the cube's grid planes, and with a row of the box's element sides
+// lying in the cube's top face.
+TEST_F(MeshCarving, ACubeCarvedByABoxGivesTheBoxInsideItAndTheCubeLessTheBox) {
+    struct Box {
+        const char* name;
+        std::array<double, 3> lo, hi;
+    };
+    const Box boxes[] = {{"general", {0.3, 0.2, 0.45}, {0.7, 0.6, 1.3}},
+                         {"sides on the grid", {0.25, 0.25, 0.45}, {0.75, 0.75, 1.3}},
+                         {"a row of sides in the face", {0.3, 0.2, 0.5}, {0.7, 0.6, 1.5}}};
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, 4);
+        SurfaceMesh* tool = boxTool(box.lo, box.hi, 2);
+        ASSERT_NE(tool, nullptr);
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = tool;
+        meshCarvingState().toolCount = 1;
+        ReportRecorder recorder;
+        ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        const double inside = (box.hi[0] - box.lo[0]) * (box.hi[1] - box.lo[1]) * (1 - box.lo[2]);
+        std::vector<double> volumes;
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+            volumes.push_back(tetrahedraVolume(piece));
+            expectClosedVolume(piece, volumes.back(), 1e-10);
+            expectOutwardAndConsistent(piece);
+        }
+        std::sort(volumes.begin(), volumes.end());
+        EXPECT_NEAR(volumes[0], inside, 1e-10);
+        EXPECT_NEAR(volumes[1], 1 - inside, 1e-10);
+    }
+}
+
+// The unit cube of tetrahedra carved in mode 4 by a cylinder of radius 0.3 along z through
+// its middle, reaching past both faces: the core and the cube less it, closed and adding up
+// to 1 (1e-10); the core's nodes off the faces z = 0 and 1 on the cylinder (1e-9), its
+// volume between the cylinder of the circle its widest chord leaves inside and pi 0.3^2.
+// None of the primitive's triangles stays outside the cube.
+TEST_F(MeshCarving, ACubeCarvedByACylinderGivesItsCoreAndTheRest) {
+    VolumeMesh* cube = build({0, 0, 0}, 1, 4);
+    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+    cylinder->kind = primitiveCylinder;
+    cylinder->firstPoint = createModelPointRecord();
+    cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+    cylinder->firstPoint->coordinates[2] = -0.5;
+    cylinder->axis[2] = 1;
+    cylinder->radius1 = cylinder->radius2 = 0.3;
+    cylinder->height = 2;
+    appendSurfacePrimitive(cylinder);
+    meshCarvingState().carvingMode = carveVolumeByPrimitive;
+    meshCarvingState().carvingVolumes[0] = cube;
+    meshCarvingState().targetCount = 1;
+    meshCarvingState().carvingPrimitives[0] = cylinder;
+    meshCarvingState().toolCount = 1;
+    ReportRecorder recorder;
+    ASSERT_TRUE(carveVolumeMeshesByPrimitives()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    double total = 0;
+    const VolumeMesh* core = nullptr;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        const double volume = tetrahedraVolume(piece);
+        expectClosedVolume(piece, volume, 1e-10);
+        expectOutwardAndConsistent(piece);
+        total += volume;
+        if (!core || volume < tetrahedraVolume(core)) core = piece;
+    }
+    EXPECT_NEAR(total, 1, 1e-10);
+    double worst = 0, widest = 0;
+    for (int16_t s = 0; s < core->surfaceCount; ++s) {
+        const SurfaceMesh* surface = core->surfaces[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* t = surface->elements[e];
+            bool side = true;
+            for (int k = 0; k < 3; ++k) {
+                const double* x = t->nodes[k]->coordinates;
+                const double off = std::fabs(std::hypot(x[0] - 0.5, x[1] - 0.5) - 0.3);
+                if (std::fmin(std::fabs(x[2]), std::fabs(x[2] - 1)) > 1e-12) worst = std::fmax(worst, off);
+                side = side && off <= 1e-9;
+            }
+            if (!side) continue;
+            for (int k = 0; k < 3; ++k) {
+                const double* p = t->nodes[k]->coordinates;
+                const double* q = t->nodes[(k + 1) % 3]->coordinates;
+                widest = std::fmax(widest, std::hypot(p[0] - q[0], p[1] - q[1]));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1e-9);
+    ASSERT_LT(widest, 0.6);
+    const double inner = M_PI * (0.09 - widest * widest / 4);
+    EXPECT_GE(tetrahedraVolume(core), inner);
+    EXPECT_LE(tetrahedraVolume(core), M_PI * 0.09 + 1e-12);
+    std::printf("core %.6f in [%.6f, %.6f]\n", tetrahedraVolume(core), inner, M_PI * 0.09);
+    const std::set<const SurfaceMesh*> bound = boundSurfaces();
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) EXPECT_TRUE(bound.count(modelTables.surfaceMeshTable[m]));
+    EXPECT_EQ(meshCarvingState().targetCount, 0);
+}
+
+// A closed tool centred on the cube's corner has vertices and sides in the cube's face
+// planes: when the pieces cannot be meshed the carving says so and leaves the cube as it was.
 TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     VolumeMesh* cube = build({0, 0, 0}, 1, 4);
     const SphereFacets unit = unitIcosphere(2);
@@ -355,10 +604,110 @@ TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     meshCarvingState().toolCount = 1;
     ReportRecorder recorder;
     EXPECT_FALSE(carveVolumeMeshesBySurfaces());
-    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The remeshing front does not close."});
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Tetrahedronization failed."});
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
     EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
+}
+
+// The refusals of mode 3 before anything changes, a tool clear of the cube, and a box whose
+// sides meet the cube's top face along element sides of both, through nodes of both, which
+// the cut does not part: the notice, the cube alone in the volume table with its volume of
+// 1 (1e-12), the surface meshes as many as before.
+TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
+    struct Refusal {
+        const char* name;
+        const char* notice;
+    };
+    const Refusal refusals[] = {
+        {"a tool of quadrilaterals", "Surface mesh(s) with quadrilateral elements cannot be used as carving tool."},
+        {"a face of the cube as the tool", "Mesh carving cannot be applied to the selected volumes which contains the carving tools."},
+        {"a tool clear of the cube", "The selected meshes and surface do not intersect."},
+        {"a box whose sides meet the cube's face at its nodes", "The carved pieces do not close a volume."}};
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        const std::string name = r.name;
+        const bool onNodes = name == "a box whose sides meet the cube's face at its nodes";
+        VolumeMesh* cube = build({0, 0, 0}, 1, onNodes ? 4 : 2);
+        SurfaceMesh* tool = name == "a tool of quadrilaterals"         ? plate(1)
+                            : name == "a face of the cube as the tool" ? cube->surfaces[0]
+                            : onNodes                                   ? boxTool({0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}, 2)
+                                                                        : flatTool(0, 2.5, -0.5, 1.5, 2);
+        if (name == "a tool of quadrilaterals")
+            for (int32_t i = 0; i < tool->nodeCount; ++i) tool->nodes[i]->coordinates[2] = 0.5, tool->nodes[i]->coordinates[0] -= 1.5;
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = tool;
+        meshCarvingState().toolCount = 1;
+        const int32_t surfaces = modelTables.surfaceMeshCount;
+        ReportRecorder recorder;
+        EXPECT_FALSE(carveVolumeMeshesBySurfaces());
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{r.notice});
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+        EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    }
+}
+
+// A plate bounded by its four sides as curves: a line across it from y = -1 to 5 is cut
+// where it crosses them into parts of 1, 4 and 1, which stand in the model in its place,
+// and only the part on the plate carves it (strips of 5.2 and 10.8, parted by a cut line of 4). With 99 carving curves
+// (98 of them clear of the plate) the first cut is refused with the notice, and the curves
+// and the plate stay as they were.
+TEST_F(MeshCarving, ACarvingCurveIsCutWhereItCrossesTheTargetsBoundary) {
+    for (int clear : {0, 98}) {
+        SCOPED_TRACE(clear);
+        TearDown();
+        SetUp();
+        SurfaceMesh* target = plate(4);
+        const Curve* sides[4] = {regionmodel::line(0, 0, 4, 0, 1), regionmodel::line(4, 0, 4, 4, 1), regionmodel::line(4, 4, 0, 4, 1),
+                                 regionmodel::line(0, 4, 0, 0, 1)};
+        target->curves = static_cast<Curve**>(std::calloc(4, sizeof(Curve*)));
+        for (int k = 0; k < 4; ++k) target->curves[k] = const_cast<Curve*>(sides[k]);
+        target->curveCount = 4;
+        meshCarvingState().carvingMode = carveSurfaceByCurve;
+        chooseTargets({target});
+        for (int k = 0; k < clear; ++k) meshCarvingState().carvingCurves[k] = regionmodel::line(10, k, 11, k, 1);
+        Curve* across = regionmodel::line(1.3, -1, 1.3, 5, 1);
+        meshCarvingState().carvingCurves[clear] = across;
+        meshCarvingState().toolCount = (int16_t)(clear + 1);
+        const int32_t curves = modelTables.curveCount, elements = target->elementCount;
+        ReportRecorder recorder;
+        if (clear > 0) {
+            EXPECT_FALSE(carveSurfaceMeshesByCurves());
+            EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The number of carving curves exceeds the allowable limit."});
+            EXPECT_EQ(modelTables.curveCount, curves);
+            EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, across), 1);
+            EXPECT_EQ(meshCarvingState().toolCount, clear + 1);
+            ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+            EXPECT_EQ(target->elementCount, elements);
+            target->curveCount = 0;
+            continue;
+        }
+        ASSERT_TRUE(carveSurfaceMeshesByCurves()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        std::vector<double> lengths;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            const double* a = curve->endPoints[0]->coordinates;
+            const double* b = curve->endPoints[1]->coordinates;
+            if (std::fabs(a[0] - 1.3) < 1e-12 && std::fabs(b[0] - 1.3) < 1e-12) lengths.push_back(std::fabs(b[1] - a[1]));
+        }
+        // The three parts, and the cut line between the strips.
+        std::sort(lengths.begin(), lengths.end());
+        ASSERT_EQ(lengths.size(), 4u);
+        EXPECT_NEAR(lengths[0], 1, 1e-12);
+        EXPECT_NEAR(lengths[1], 1, 1e-12);
+        EXPECT_NEAR(lengths[2], 4, 1e-12);
+        EXPECT_NEAR(lengths[3], 4, 1e-12);
+        const std::vector<double> areas = areasOfSurfaces();
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_NEAR(areas[0], 5.2, 1e-12);
+        EXPECT_NEAR(areas[1], 10.8, 1e-12);
+    }
 }
 
 // The refusals: a curve that bounds the target, a target tilted against the coordinate

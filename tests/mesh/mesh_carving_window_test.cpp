@@ -3,13 +3,16 @@
 // meshes carved by curves when not; "Carve" stays grey until the targets and the tools are
 // taken with their buttons from the selection; a 4 x 4 plate carved by a line at x = 1.3
 // parts into strips of 1.3 x 4 and 2.7 x 4, a cube carved by a sphere into two pieces adding
-// up to it; a 101st object is refused with the notice.
+// up to it, and by a cylinder into its core and the rest; a cube carved by a plane mesh
+// picked by a click into two halves; a 101st object is refused with the notice.
 #include <gtest/gtest.h>
 
 #include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/mesh_carving.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
+#include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -25,15 +28,18 @@
 #include "tests/mesh/tetra_cube.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4;
+constexpr int16_t itemCarve = 1, itemPickTargets = 2, itemPickTools = 3, itemMode = 4, itemToggle = 5, itemDeleteTool = 11;
 
 class MeshCarvingWindow : public NewModelView, protected TetraBox {
 protected:
@@ -44,6 +50,7 @@ protected:
     }
     void TearDown() override {
         leaveCurrentCommand(commandNone);
+        resetMeshCarving();
         for (int i = 0; i < maxRemeshRegions; ++i) releaseRemeshRegion(&remeshingRun().remeshRegions[i]);
         NewModelView::TearDown();
     }
@@ -81,6 +88,24 @@ protected:
             texts.push_back(buffer);
         }
         return texts;
+    }
+    // The square [-0.5, 1.5]^2 at z = 0.5 of 3 x 3 squares, each in two triangles.
+    static SurfaceMesh* planeAcross() {
+        std::vector<Node*> grid;
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i <= 3; ++i) {
+                const double at[3] = {-0.5 + 2.0 * i / 3, -0.5 + 2.0 * j / 3, 0.5};
+                grid.push_back(addNodeAt(at));
+            }
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const size_t a = (size_t)(j * 4 + i);
+                nodes.insert(nodes.end(), {grid[a], grid[a + 1], grid[a + 5], grid[a], grid[a + 5], grid[a + 4]});
+                sizes.insert(sizes.end(), {3, 3});
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
     }
     static int32_t chosenMode() { return getControlSelection(getDialogItem(meshCarvingState().panel, itemMode)) + 1; }
 };
@@ -187,6 +212,122 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithASphereIsCarvedIntoTwoPiecesAddingUpToIt
     const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
     EXPECT_NEAR(a + b, 1, 1e-10);
     EXPECT_LE(std::fmin(a, b), M_PI * 0.7 * 0.7 * 0.7 / 6);
+    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+}
+
+// Mode 3, first with a volume in the model: the cube taken by Select All, the plane mesh
+// through its middle picked by a click where it reaches past the cube; "Carve" parts the
+// cube into two closed halves of 1/2 each (1e-10) that share the tool's unit square inside
+// it. "Delete Carving Surface" as the panel opens drops the tool's pieces outside the cube;
+// unticked on the panel's options first, they stay, 3 of the tool's 4 in area (1e-12).
+TEST_F(MeshCarvingWindow, ACubeTakenWithAPlaneMeshPickedByAClickIsCarvedIntoTwoHalves) {
+    for (bool keepOutside : {false, true}) {
+        SCOPED_TRACE(keepOutside ? "keeping the tool outside" : "dropping the tool outside");
+        if (keepOutside) {
+            TearDown();
+            SetUp();
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+        build({0, 0, 0}, 1, 3);
+        static SurfaceMesh* tool;
+        tool = planeAcross();
+        ASSERT_NE(tool, nullptr);
+        ReportRecorder reports;
+        ASSERT_TRUE(openPanel());
+        WindowRef panel = meshCarvingState().panel;
+        EXPECT_EQ(chosenMode(), carveVolumeBySurface);
+        if (keepOutside) {
+            if (!IntersectionSettings.meshToolOptionsShown) ASSERT_TRUE(clickDialogItem(panel, itemToggle));
+            // The panel grows to show its options before the box can be clicked.
+            pumpFor(50);
+            ASSERT_TRUE(isCheckBoxChecked(panel, itemDeleteTool));
+            ASSERT_TRUE(clickDialogItem(panel, itemDeleteTool));
+            ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().deleteCarvingSurface == 0; }, 5000));
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+        EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+        double corner[3] = {1.35, 1.35, 0.5};
+        int32_t at[2];
+        projectPointToWindow(corner, at);
+        clickInView(at[0], at[1], 0);
+        ASSERT_TRUE(pumpProgramUntil([] { return tool->selected == 1; }, 5000));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+        EXPECT_EQ(meshCarvingState().carvingSurfaces[0], tool);
+        ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+        ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, keepOutside ? "carve-cube-by-plane-keeping-tool" : "carve-cube-by-plane");
+        EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+        std::map<const SurfaceMesh*, int> uses;
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* half = modelTables.volumeMeshTable[v];
+            expectClosedVolume(half, 0.5, 1e-10);
+            for (int16_t k = 0; k < half->surfaceCount; ++k) ++uses[half->surfaces[k]];
+        }
+        double shared = 0, loose = 0;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+            const int count = uses.count(surface) ? uses[surface] : 0;
+            if (count == 1) continue;
+            double area = 0;
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const double* p = surface->elements[e]->nodes[0]->coordinates;
+                const double* q = surface->elements[e]->nodes[1]->coordinates;
+                const double* r = surface->elements[e]->nodes[2]->coordinates;
+                area += std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1])) / 2;
+            }
+            (count == 2 ? shared : loose) += area;
+        }
+        EXPECT_NEAR(shared, 1, 1e-12);
+        EXPECT_NEAR(loose, keepOutside ? 3 : 0, 1e-12);
+        EXPECT_EQ(meshCarvingState().targetCount, 0);
+        EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    }
+}
+
+// Mode 4 with a cylinder of radius 0.3 along z through the cube's middle, reaching past both
+// faces, taken by Select All: the core and the rest, closed and adding up to 1 (1e-10), the
+// core within pi 0.3^2.
+TEST_F(MeshCarvingWindow, ACubeTakenWithACylinderIsCarvedIntoItsCoreAndTheRest) {
+    build({0, 0, 0}, 1, 4);
+    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+    cylinder->kind = primitiveCylinder;
+    cylinder->firstPoint = createModelPointRecord();
+    cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+    cylinder->firstPoint->coordinates[2] = -0.5;
+    cylinder->axis[2] = 1;
+    cylinder->radius1 = cylinder->radius2 = 0.3;
+    cylinder->height = 2;
+    appendSurfacePrimitive(cylinder);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-cylinder");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
+    for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], v == 0 ? a : b, 1e-10);
+    EXPECT_NEAR(a + b, 1, 1e-10);
+    EXPECT_LE(std::fmin(a, b), M_PI * 0.09 + 1e-12);
     EXPECT_FALSE(isItemEnabled(panel, itemCarve));
 }
 
