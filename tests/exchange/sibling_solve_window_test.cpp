@@ -1276,8 +1276,9 @@ void solveFromTheMenu() {
 
 }  // namespace
 
-// Reading a plane model turns its member sets to their plane twins; Solved again, the
-// reopened model writes the input files of before, member and all, byte for byte, and the
+// Reading a plane model turns its member sets to their plane twins: the reopened view
+// draws the member's end marks, and Solved again the model writes the input files of
+// before, member and all, byte for byte, and the
 // stand-in's records of the member come back: the moment 10 + 40 x at every section and
 // the axial force 3 (1e-9).
 TEST_F(SiblingSolveMember, AReopenedPlaneModelSolvedAgainKeepsItsMembers) {
@@ -1300,6 +1301,28 @@ TEST_F(SiblingSolveMember, AReopenedPlaneModelSolvedAgainKeepsItsMembers) {
         if (modelTables.elementTable[e]->nodeCount == 2) member = modelTables.elementTable[e];
     ASSERT_NE(member, nullptr);
     ASSERT_EQ(getPropertySetInCurrentStage(member)->elementType, elementFrame2d) << "read as the plane twin";
+    // The reopened view draws the member's end marks, a square of three pixels about each
+    // end node.
+    pumpFor(200);
+    {
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, "sibling-reopened-member-ends");
+        for (int end = 0; end < 2; ++end) {
+            // Where the drawing put the node.
+            const int32_t p[2] = {(int32_t)member->nodes[end]->screenCoordinates[0],
+                                  (int32_t)member->nodes[end]->screenCoordinates[1]};
+            auto inked = [&](int dx, int dy) {
+                const ColorRef c = picture.at(p[0] + dx, p[1] + dy);
+                return c != invalidColor && c != rgbColor(255, 255, 255);
+            };
+            // The member's line is the node's row alone: the rows above and below are the mark's.
+            for (int dy : {-1, 1}) {
+                int32_t marked = 0;
+                for (int dx = -2; dx <= 2; ++dx) marked += inked(dx, dy);
+                EXPECT_GE(marked, 3) << end << " at " << p[0] << ", " << p[1] << ", row " << dy;
+            }
+        }
+    }
     importedMemberSections() = ImportedMemberSections{};
     ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
