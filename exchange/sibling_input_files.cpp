@@ -131,7 +131,8 @@ int16_t getSiblingElementCode(const Element* element) {
     const bool k = GeotechnicalProjectSetting.analysisType == consolidationType && set->drainageFlag;
     const bool r = set->optionFlagA != 0;
     const int8_t nodes = element->nodeCount;
-    switch (set->elementType) {
+    // A plane model's file is read with plane member sets: they stand for the space ones.
+    switch (spaceMemberTypeOf(set->elementType)) {
     case elementPlaneStrain:
         if (nodes == 3) return k ? 3 : 2;
         if (nodes == 4) return (int16_t)((k ? 5 : 4) + (r ? 10 : 0));
@@ -304,7 +305,7 @@ bool isCutoffSet(const PropertySet* set) {
 double item(const PropertySet* set, PropertyItemCode code) { return geotechnicalItemValue(set, code, 0); }
 
 bool writeMaterialRecord(std::string& text, const PropertySet* set, int16_t number, std::string& refusal) {
-    int16_t type = set->elementType;
+    int16_t type = spaceMemberTypeOf(set->elementType);
     if (type == elementAnalysisType) type = analysisDimension() == 2 ? elementPlaneStrain : elementSolid;
     const bool member = type == elementTruss3d || type == elementFrame3d || type == elementSurfaceInterface ||
                         type == elementVolumeInterface;
@@ -955,7 +956,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     for (const Curve* curve : curves) {
         const Element* first = curve && curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
         const PropertySet* set = first ? stagePropertySetOf(first, s) : nullptr;
-        if (!set || (set->elementType != elementTruss3d && set->elementType != elementFrame3d)) continue;
+        if (!set || !isTrussOrFrameType(spaceMemberTypeOf(set->elementType))) continue;
         for (const Curve* c = curve; c; c = c->next)
             for (int16_t e = 0; e < c->lineElementCount; ++e)
                 for (int8_t j = 0; j < c->lineElements[e]->nodeCount; ++j)

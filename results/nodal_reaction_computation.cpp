@@ -21,6 +21,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/notices.h"
+#include "results/result_items.h"
 #include "results/result_windows.h"
 
 #include <algorithm>
@@ -35,8 +36,10 @@ struct LoadedDisplacements {
     bool load() {
         int32_t item = currentResultItem, component = currentResultComponent, selector = currentResultSelector,
                 location = currentResultLocation;
-        bool sound = loadCurrentResultStep() && resultArea.resultDirectory[resultNodalValues] != 0 &&
-                     loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count);
+        // An imported step names its displacement block.
+        const int16_t group = loadCurrentResultStep() ? nodalDisplacementGroup() : (int16_t)-1;
+        bool sound = group >= 0 && resultArea.resultDirectory[group] != 0 &&
+                     loadResultComponent(group, 0, 1, evaluateStoredComponent, &count);
         currentResultItem = item, currentResultComponent = component, currentResultSelector = selector,
         currentResultLocation = location;
         return sound;
@@ -44,10 +47,13 @@ struct LoadedDisplacements {
     // Component d in global axes: the element matrices here are global, and a node
     // solved in its support's axes stores its values in them.
     double at(const Node* node, int32_t d) const {
-        if (d < 0 || d >= node->dofCount || d >= 16) return 0.0;
+        // A block holds fewer values a node than its DOFs where a member's node carries
+        // rotations the block does not: those read 0.
+        const int16_t stored = storedNodeValueCount(node);
+        if (d < 0 || d >= stored || d >= 16) return 0.0;
         double u[16];
-        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
-        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
+        int16_t n = stored < 16 ? stored : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, storedNodeValueStart(node, node->index), count, n, u);
         return u[d];
     }
 };

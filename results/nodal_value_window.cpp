@@ -186,15 +186,17 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
             LoadedItemKept kept;
             int32_t count = 0;
             // Asked only when the step holds them: the reader takes a missing item for damage.
-            bool stored = loadCurrentResultStep() && resultArea.resultDirectory[resultReactions] != 0 &&
-                          loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count);
+            // An imported step keeps them apart, in its reaction entry, if at all.
+            const int16_t group = loadCurrentResultStep() ? nodalReactionGroup() : (int16_t)-1;
+            bool stored = group >= 0 && resultArea.resultDirectory[group] != 0 &&
+                          loadResultComponent(group, 0, 1, evaluateStoredComponent, &count);
             double computed[6] = {};
             // Without stored reactions the force is recomputed from the node's elements.
             // (a nonlinear run gets a notice and the springs' part alone).
             if (!stored && !computeNodeReactionFromElements(node, computed) && !analysisSettings.materialNonlinear)
                 return false;
             for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) {
-                int32_t at = node->firstDof + d;
+                int32_t at = d < storedReactionCount(node) ? storedReactionStart(node, node->index) + d : -1;
                 forces.push_back(!stored ? computed[d < 6 ? d : 5] : at >= 0 && at < count ? getResultValue(at) : 0.0);
             }
         }

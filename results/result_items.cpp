@@ -9,12 +9,14 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <algorithm>
 #include <cstring>
 
 ResultItemCatalogue resultItemCatalogue = {};
@@ -543,6 +545,23 @@ int16_t nodalDisplacementGroup() {
     for (int16_t i = 0; i < list.count && i < selectedComponentRoom; ++i)
         if (getGeotechnicalItemKind(list.codes[i]) == siblingDisplacements) found = i;
     return found >= 0 ? found : resultNodalValues;
+}
+
+int16_t nodalReactionGroup() {
+    if (productVariant != variantGeotechnical) return resultReactions;
+    const bool entry = resultArea.resultDirectorySize > resultGeotechnicalReactions &&
+                       resultArea.resultDirectory[resultGeotechnicalReactions] > 0;
+    return entry ? resultGeotechnicalReactions : (int16_t)-1;
+}
+
+int32_t storedReactionStart(const Node* node, int32_t index) {
+    if (productVariant == variantGeotechnical) return geotechnicalReactionRoom * index;
+    return node->firstDof;
+}
+
+int16_t storedReactionCount(const Node* node) {
+    if (productVariant == variantGeotechnical) return (int16_t)std::min<int32_t>(node->dofCount, geotechnicalReactionRoom);
+    return node->dofCount;
 }
 
 const ResultItem* resultItemAt(int16_t number) {

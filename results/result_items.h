@@ -3,6 +3,8 @@
 // stored behind the result header so that a view reads back what the run wrote.
 #pragma once
 
+struct Node;
+
 #include <cstdint>
 #include <cstdio>
 
@@ -56,6 +58,12 @@ int16_t findImportedMemberRecordGroup();
 // import keeps them at their component's slot (the last such component wins), every
 // other run in the nodal group.
 int16_t nodalDisplacementGroup();
+// The step's stored reactions: the geotechnical edition keeps them only in its reaction
+// entry, six values a node in table order (-1 when the step has no entry: its first
+// imported item stands where reactions do elsewhere); every other run by node DOFs.
+int16_t nodalReactionGroup();
+int32_t storedReactionStart(const Node* node, int32_t index);
+int16_t storedReactionCount(const Node* node);
 // The item numbered from 1; null outside 1..resultItemCount.
 // The lists of the pre- and post-processor variant and of the variant for an outside
 // solver, for the analysis kind (a solid set up as a shell takes the shell list).

@@ -28,6 +28,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
+#include "results/result_items.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -589,21 +590,31 @@ void nodalHeading(const char* title, const char* columns, int16_t translationUni
     if (endDashes) writeReportText("\n");
 }
 
+// Where a row's values lie: by the node's DOFs, or as the displacements or the reactions,
+// which an imported block holds in its own count a node at its own places.
+enum class RowPlaces { byDofs, displacements, reactions };
+
 // The node's number and its values from the buffer, one per degree of freedom.
-void nodeRow(int32_t position, const Node* node) {
+void nodeRow(int32_t position, const Node* node, RowPlaces places = RowPlaces::byDofs) {
     dataInt(" %6d  ", (int)position + 1);
-    for (int16_t k = 0; k < node->dofCount; ++k) data("%14.3e", getResultValue(node->firstDof + k));
+    const int32_t start = places == RowPlaces::reactions       ? storedReactionStart(node, position)
+                          : places == RowPlaces::displacements ? storedNodeValueStart(node, position)
+                                                               : node->firstDof;
+    const int16_t count = places == RowPlaces::reactions       ? storedReactionCount(node)
+                          : places == RowPlaces::displacements ? storedNodeValueCount(node)
+                                                               : node->dofCount;
+    for (int16_t k = 0; k < count; ++k) data("%14.3e", getResultValue(start + k));
     dataText("\n");
 }
 
-void nodalRows(bool tenthLineIsData) {
+void nodalRows(bool tenthLineIsData, RowPlaces places = RowPlaces::byDofs) {
     int32_t listed = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
         if (!isNodeReported(node)) continue;
         if (listed % 10 == 0) tenthLineIsData ? dataText("\n") : writeReportText("\n");
         ++listed;
-        nodeRow(i, node);
+        nodeRow(i, node, places);
     }
 }
 
@@ -622,14 +633,14 @@ void writeNodalReactionTable() {
     nodalHeading(" NODAL REACTIONS:", c.reactions, 1, 5, true);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
-        if (isNodeReported(node) && hasRestrainedDof(node)) nodeRow(i, node);
+        if (isNodeReported(node) && hasRestrainedDof(node)) nodeRow(i, node, RowPlaces::reactions);
     }
 }
 
 void writeNodalDisplacementTable() {
     NodalColumns c = nodalColumns();
     nodalHeading(" NODAL DISPLACEMENTS:", c.displacements, 2, 38, false);
-    nodalRows(true);
+    nodalRows(true, RowPlaces::displacements);
 }
 
 void writeNodalVelocityTable() {
@@ -1247,14 +1258,14 @@ void writeStepResultSections(int32_t) {
     // Trusses and frames list velocities and accelerations only in a dynamic run.
     const bool kept = lineModel && isLineSolutionKeptInMemory();
     auto nodal = [&](int16_t item) {
-        if (!kept) return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);
+        if (!kept) return item >= 0 && loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);
         if (item != resultReactions && item != resultNodalValues) return false;
         loadKeptNodalValues(item == resultReactions);
         return true;
     };
     const bool motions = !lineModel || isDynamicStructural();
-    if (o.reportReactions && nodal(resultReactions)) writeNodalReactionTable();
-    if (o.reportDisplacements && nodal(resultNodalValues)) writeNodalDisplacementTable();
+    if (o.reportReactions && nodal(kept ? resultReactions : nodalReactionGroup())) writeNodalReactionTable();
+    if (o.reportDisplacements && nodal(kept ? resultNodalValues : nodalDisplacementGroup())) writeNodalDisplacementTable();
     if (motions && o.reportVelocities && nodal(resultVelocities)) writeNodalVelocityTable();
     if (motions && o.reportAccelerations && nodal(resultAccelerations)) writeNodalAccelerationTable();
     if (lineModel) {

@@ -20,6 +20,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
+#include "results/result_items.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
@@ -541,14 +542,30 @@ void enterRangeStep(int16_t step) {
 }
 
 // Rows of one node a row, or per node one row a step of the range under its number.
-void nodalRows(const RowSource& source, const std::function<bool(const Node*)>& listed) {
+// Where a row's values lie: by the node's DOFs, or as the displacements or the reactions,
+// which an imported block holds in its own count a node at its own places.
+enum class RowPlaces { byDofs, displacements, reactions };
+
+void nodalRows(const RowSource& source, const std::function<bool(const Node*)>& listed,
+               RowPlaces places = RowPlaces::byDofs) {
+    auto start = [places](const Node* node, int32_t i) {
+        return places == RowPlaces::reactions       ? storedReactionStart(node, i)
+               : places == RowPlaces::displacements ? storedNodeValueStart(node, i)
+                                                    : node->firstDof;
+    };
+    auto count = [places](const Node* node) {
+        return places == RowPlaces::reactions       ? storedReactionCount(node)
+               : places == RowPlaces::displacements ? storedNodeValueCount(node)
+                                                    : node->dofCount;
+    };
     int32_t row = firstDataRow;
     if (!source.ranged()) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             const Node* node = modelTables.nodeTable[i];
             if (!isNodeReported(node) || !listed(node)) continue;
             writeCellNumber(row, 0, i + 1, fmt().keyCol1);
-            for (int16_t k = 0; k < node->dofCount; ++k) writeCellNumber(row, (int16_t)(k + 1), valueOf(source, 0, node->firstDof + k), fmt().data);
+            for (int16_t k = 0; k < count(node); ++k)
+                writeCellNumber(row, (int16_t)(k + 1), valueOf(source, 0, start(node, i) + k), fmt().data);
             ++row;
         }
         return;
@@ -571,8 +588,8 @@ void nodalRows(const RowSource& source, const std::function<bool(const Node*)>& 
         for (size_t k = 0; k < steps.size(); ++k) {
             if (!present[k][(size_t)i]) continue;
             writeCellNumber(row, 1, steps[k] + 1, fmt().keyCol1);
-            for (int16_t c = 0; c < node->dofCount; ++c)
-                writeCellNumber(row, (int16_t)(c + 2), valueOf(source, k, node->firstDof + c), fmt().data);
+            for (int16_t c = 0; c < count(node); ++c)
+                writeCellNumber(row, (int16_t)(c + 2), valueOf(source, k, start(node, i) + c), fmt().data);
             ++row;
         }
         if (row == top) continue;
@@ -584,7 +601,8 @@ void nodalRows(const RowSource& source, const std::function<bool(const Node*)>& 
 void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     startNodalSheet(s, source.ranged());
     const bool reactions = s.headingSet == 1;
-    nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
+    const RowPlaces places = reactions ? RowPlaces::reactions : s.headingSet == 0 ? RowPlaces::displacements : RowPlaces::byDofs;
+    nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); }, places);
 }
 
 // The in-situ stresses given as a table by elevation or by depth, one row an entry.
@@ -1329,8 +1347,9 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
         withItem({item, 0, 1}, steps, [&](const RowSource& s) { writeNodalSheet(sheet, s); });
     };
     const bool motions = !lineModel || isDynamicStructural();
-    nodal(o.reportReactions, resultReactions, reactionSheet);
-    nodal(o.reportDisplacements, resultNodalValues, displacementSheet);
+    nodal(o.reportReactions, kept ? resultReactions : nodalReactionGroup(), reactionSheet);
+    // An imported step names its displacement block.
+    nodal(o.reportDisplacements, kept ? resultNodalValues : nodalDisplacementGroup(), displacementSheet);
     nodal(motions && o.reportVelocities, resultVelocities, velocitySheet);
     nodal(motions && o.reportAccelerations, resultAccelerations, accelerationSheet);
     auto members = [&]() {

@@ -37,6 +37,7 @@
 #include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
+#include "results/result_items.h"
 #include "results/diagram_tint.h"
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
@@ -130,8 +131,9 @@ struct ForceSource {
     bool prepare() {
         int32_t item = currentResultItem, component = currentResultComponent, selector = currentResultSelector,
                 location = currentResultLocation;
-        stored = loadCurrentResultStep() && resultArea.resultDirectory[resultReactions] != 0 &&
-                 loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count);
+        const int16_t group = loadCurrentResultStep() ? nodalReactionGroup() : (int16_t)-1;
+        stored = group >= 0 && resultArea.resultDirectory[group] != 0 &&
+                 loadResultComponent(group, 0, 1, evaluateStoredComponent, &count);
         currentResultItem = item, currentResultComponent = component, currentResultSelector = selector,
         currentResultLocation = location;
         return stored;
@@ -574,7 +576,7 @@ bool loadedStepReaction(const Node* node, const LoadCombination* combination, do
     ForceSource source;
     if (source.prepare()) {
         for (int16_t d = 0; d < n; ++d) {
-            int32_t at = node->firstDof + d;
+            int32_t at = d < storedReactionCount(node) ? storedReactionStart(node, node->index) + d : -1;
             forces[d] = at >= 0 && at < source.count ? getResultValue(at) : 0.0;
         }
     } else if (!computeNodeReactionFromElements(node, forces) && !analysisSettings.materialNonlinear) {

@@ -74,7 +74,8 @@ bool isExcludedFromAnalysisType(int16_t type) {
 
 bool isAreaElementProperty(const Element* o, uint8_t s) { return isAreaElementPropertySet(lookUp(o, s)); }
 bool isShellProperty(const Element* o, uint8_t s) { return isShellPropertySet(lookUp(o, s)); }
-bool isLineElementProperty(const Element* o, uint8_t s) { return isTrussOrFramePropertySet(lookUp(o, s)); }
+// An object's set also when a plane model's file was read with its members' plane twins.
+bool isLineElementProperty(const Element* o, uint8_t s) { return isImportedMemberPropertySet(lookUp(o, s)); }
 bool isFrameProperty(const Element* o, uint8_t s) {
     const PropertySet* set = lookUp(o, s);
     if (isGeotechnicalVariant()) return typeOf(set) == elementFrame3d;

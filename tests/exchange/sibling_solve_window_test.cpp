@@ -33,6 +33,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/progress_panel.h"
+#include "platform/reporting.h"
 #include "platform/window_system.h"
 #include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -54,6 +55,12 @@
 #include "results/diagram_scale.h"
 #include "analysis/elements/line_elements.h"
 #include "tests/support/user_input.h"
+#include "tests/support/workbook_reader.h"
+#include "results/spreadsheet_book.h"
+#include "results/spreadsheet_reports.h"
+#include "results/step_ranges.h"
+#include "results/result_reports.h"
+#include "results/nodal_reaction_computation.h"
 #include "shell/menu_bar.h"
 #include "platform/menus.h"
 #include "shell/menu_ids.h"
@@ -1239,6 +1246,222 @@ TEST_F(SiblingSolveMember, AReopenedPlaneModelShowsTheMomentDiagramItShowedBefor
         EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, gaussShares[k]), -(10.0 + 40.0 * gaussShares[k]), 1e-9) << k;
     EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
     EXPECT_NEAR(std::fabs(DisplayScaleFactors.automaticMomentScale), 0.15 * 1.0 / 50.0, 1e-9);
+}
+
+namespace {
+
+// The input files of each Solve as the real writer makes them, under one model name so
+// that a reopened copy's files compare byte for byte.
+std::vector<std::string> writtenInputs;
+bool writeAndKeepInputFiles(SiblingRun& run) {
+    std::string error;
+    if (!writeSiblingInputFiles("members", run.workingFolder, 0, (int16_t)std::max(0, run.stageCount - 1), error)) {
+        reportNotice(error.c_str());
+        return false;
+    }
+    std::string texts;
+    for (const char* name : {siblingConnectivityFileName, siblingGeometryFileName, siblingAnalysisDataFileName})
+        texts += readWholeFile(run.workingFolder + "/" + name) + "\f";
+    writtenInputs.push_back(texts);
+    return true;
+}
+
+// Solve from the edition's menu until the run is over; every box is a failure.
+void solveFromTheMenu() {
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+}
+
+}  // namespace
+
+// Reading a plane model turns its member sets to their plane twins: the reopened view
+// draws the member's end marks, and Solved again the model writes the input files of
+// before, member and all, byte for byte, and the
+// stand-in's records of the member come back: the moment 10 + 40 x at every section and
+// the axial force 3 (1e-9).
+TEST_F(SiblingSolveMember, AReopenedPlaneModelSolvedAgainKeepsItsMembers) {
+    writtenInputs.clear();
+    setSiblingInputFileWriter(writeAndKeepInputFiles);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(writtenInputs.size(), 1u);
+    EXPECT_EQ(writtenInputs[0].substr(0, 9), "       2\n") << "the quad and the member";
+    ASSERT_NO_FATAL_FAILURE(reopenWithoutTheRunsList(path(), "solved-again-plane-members.mtr",
+                                                     "Incompatible property data exist. Refer to the LogFile.txt"));
+    const Element* member = nullptr;
+    for (int32_t e = 0; e < modelTables.elementCount && !member; ++e)
+        if (modelTables.elementTable[e]->nodeCount == 2) member = modelTables.elementTable[e];
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(getPropertySetInCurrentStage(member)->elementType, elementFrame2d) << "read as the plane twin";
+    // The reopened view draws the member's end marks, a square of three pixels about each
+    // end node.
+    pumpFor(200);
+    {
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, "sibling-reopened-member-ends");
+        for (int end = 0; end < 2; ++end) {
+            // Where the drawing put the node.
+            const int32_t p[2] = {(int32_t)member->nodes[end]->screenCoordinates[0],
+                                  (int32_t)member->nodes[end]->screenCoordinates[1]};
+            auto inked = [&](int dx, int dy) {
+                const ColorRef c = picture.at(p[0] + dx, p[1] + dy);
+                return c != invalidColor && c != rgbColor(255, 255, 255);
+            };
+            // The member's line is the node's row alone: the rows above and below are the mark's.
+            for (int dy : {-1, 1}) {
+                int32_t marked = 0;
+                for (int dx = -2; dx <= 2; ++dx) marked += inked(dx, dy);
+                EXPECT_GE(marked, 3) << end << " at " << p[0] << ", " << p[1] << ", row " << dy;
+            }
+        }
+    }
+    importedMemberSections() = ImportedMemberSections{};
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(writtenInputs.size(), 2u);
+    EXPECT_EQ(writtenInputs[1], writtenInputs[0]);
+    ASSERT_NO_FATAL_FAILURE(chooseMemberDiagram(momentDiagram));
+    saveScreenshot(mainFrameWindow, "sibling-solved-again-moment-diagram");
+    ASSERT_EQ(lineElementCount, 1);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(computeMemberDiagramValue(0, momentDiagram, gaussShares[k]), -(10.0 + 40.0 * gaussShares[k]), 1e-9) << k;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 0, 0.5), -3.0, 1e-12) << "the axial force";
+}
+
+namespace {
+
+// The values the Nodal Value window shows of a node in the mode at the combo's row.
+std::vector<double> nodalWindowValues(const Node* node, int16_t mode, int16_t count) {
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    setControlSelection(combo, mode);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(node->index + 1).c_str()));
+    pumpFor(50);
+    EXPECT_EQ(pickedNode, node);
+    std::vector<double> values;
+    for (int16_t k = 0; k < count; ++k) {
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+        const char* at = std::strstr(text, "= ");
+        values.push_back(at ? std::atof(at + 2) : std::nan(""));
+    }
+    return values;
+}
+
+// "Text Output Items" with Displacements alone; every other dialog O.K.
+void displacementsOnly(WindowRef dialog, uint16_t number) {
+    if (number == 142) answerTextOutputItems(dialog, {5}, continuumResultItemBoxes);
+    else clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The numbers of the rows under a report's title, to the next title.
+std::vector<std::vector<double>> reportRows(const std::string& text, const std::string& title) {
+    std::vector<std::vector<double>> rows;
+    const size_t at = text.find(title);
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(text.substr(at + title.size()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(':') != std::string::npos) break;
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (!numbers.empty() && words.eof()) rows.push_back(numbers);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The stand-in's field u = (1e-3 + 2e-3 x, -1e-3 y) is a uniform strain: the plane strain
+// quad (E 1000, nu 0.3) carries sx = 2.1153846, sy = -0.1923077, whose nodal forces are
+// (+-sx/2, +-sy/2) outward at each corner. The Nodal Value window recomputes each node's
+// force from its own imported displacement, also beside the base's beam, whose nodes carry
+// a rotation the block has not: the top's forces are the quad's, the base's y reactions
+// -sy/2 balance them (the beam, unbent, adds none across). The text report and the
+// workbook list each node's own displacement.
+TEST_F(SiblingSolveMember, TheReactionsAndTheReportReadEachNodesOwnValuesBesideTheMember) {
+    setSiblingInputFileWriter(nullptr);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GT(nodes[0]->dofCount, 2) << "the member's nodes carry a rotation";
+    ASSERT_GT(nodes[1]->dofCount, 2);
+    const double E = 1000, nu = 0.3, ex = 2e-3, ey = -1e-3;
+    const double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+    const double sx = (lambda + 2 * mu) * ex + lambda * ey, sy = lambda * ex + (lambda + 2 * mu) * ey;
+    // The window shows six digits.
+    const double digits = 1e-5;
+    constexpr int16_t forcesMode = 2;
+    auto nodalForces = [](const std::vector<const Node*>& at) {
+        std::vector<std::vector<double>> forces;
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values",
+                                              menuHandleById(menuNodalValues), "Display Nodal Value"));
+        EXPECT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+        if (!nodalValueWindow) return forces;
+        for (const Node* node : at) forces.push_back(nodalWindowValues(node, forcesMode, 2));
+        return forces;
+    };
+    {
+        const std::vector<std::vector<double>> forces = nodalForces({nodes[0], nodes[1], nodes[2], nodes[3]});
+        ASSERT_EQ(forces.size(), 4u);
+        saveScreenshot(nodalValueWindow, "sibling-member-nodal-forces");
+        EXPECT_NEAR(forces[2][0], sx / 2, digits);
+        EXPECT_NEAR(forces[2][1], sy / 2, digits);
+        EXPECT_NEAR(forces[3][0], -sx / 2, digits);
+        EXPECT_NEAR(forces[3][1], sy / 2, digits);
+        EXPECT_NEAR(forces[0][1], -sy / 2, digits);
+        EXPECT_NEAR(forces[1][1], -sy / 2, digits);
+        EXPECT_NEAR(forces[0][1] + forces[1][1] + forces[2][1] + forces[3][1], 0.0, 2 * digits) << "y balances";
+    }
+    closeNodalValueWindow(0);
+    pumpFor(30);
+
+    const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/sibling-member-report.txt", displacementsOnly,
+                                                nullptr);
+    setModalDialogObserver(answerOptionsDialog);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::vector<double>> rows = reportRows(text, " NODAL DISPLACEMENTS:");
+    ASSERT_EQ(rows.size(), 4u) << text;
+    for (const std::vector<double>& row : rows) {
+        ASSERT_EQ(row.size(), 3u) << "the number and the two imported values";
+        const Node* node = modelTables.nodeTable[(size_t)row[0] - 1];
+        EXPECT_NEAR(row[1], 1e-3 + 2e-3 * node->coordinates[0], 1e-6) << row[0];
+        EXPECT_NEAR(row[2], -1e-3 * node->coordinates[1], 1e-6) << row[0];
+    }
+    // The workbook's displacement sheet: each node's row, to the book's 16 digits.
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook().dataFormatChoice = 7;
+    multiStepSelection().singleFileForAllSteps = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        EXPECT_EQ(book.number("DSP", 5 + i, 0), i + 1);
+        EXPECT_NEAR(book.number("DSP", 5 + i, 1), 1e-3 + 2e-3 * node->coordinates[0], 1e-15) << i;
+        EXPECT_NEAR(book.number("DSP", 5 + i, 2), -1e-3 * node->coordinates[1], 1e-15) << i;
+    }
+    ReportOptions = ReportOptionsRecord{};
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook() = SpreadsheetBookRecord{};
 }
 
 // The extraction's stand-in in three dimensions, on the real input files: the brick's

@@ -214,3 +214,26 @@ TEST_F(CurveAndElementDrawing, LineElementsDrawTheSymbolOfTheirSetsType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The geotechnical edition reads a plane model's members back with their plane twins'
+// sets: such a member's curve draws the member with its end marks, as the space one does.
+TEST_F(CurveAndElementDrawing, AGeotechnicalPlaneModelsReadMembersDrawTheirEndMarks) {
+    productVariant = variantGeotechnical;
+    Node* a = node(20, 60);
+    Node* b = node(100, 60);
+    Curve* curve = straight({a, b});
+    for (int16_t type : {elementFrame3d, elementFrame2d, elementTruss3d, elementTruss2d}) {
+        SCOPED_TRACE(type);
+        patBlt(image.dc, 0, 0, size, size, ropWhiteness);
+        curve->lineElements[0]->propertySet = propertySet(type);
+        selectForegroundPenAndFill();
+        drawCurveObject(curve, true);
+        EXPECT_TRUE(drawn(60, 60));
+        EXPECT_TRUE(drawn(19, 59) && drawn(19, 61) && drawn(101, 59) && drawn(101, 61)) << "the end marks";
+    }
+    curve->lineElements[0]->propertySet = nullptr;
+}
+
+}  // namespace
