@@ -805,10 +805,12 @@ void recoverEmbeddedMemberForces(double heldFactor) {
         // last recovery, at the points that carry.
         double* held = r->resultArrays[embeddedHeldForce];
         double target = heldFactor * prescribedAxialForceOf(r->barElement);
+        // A point that no longer carries keeps its force, but follows the target, which
+        // its pieces' hosts still take as nodal loads and let go of.
         for (int32_t j = 0; j <= n; ++j) {
             bool carries = isEmbeddedSegmentActive(r, (int16_t)(j - 1)) || isEmbeddedSegmentActive(r, (int16_t)j);
-            heldChange[j] = (carries ? target : held[j]) - held[j];
-            held[j] += heldChange[j];
+            heldChange[j] = carries ? target - held[j] : 0.0;
+            held[j] = target;
         }
         bool bond = hasBondLaw(memberSet(r));
         bool bondCapacities = computeBondCapacities(r, capacity.data());
@@ -853,6 +855,27 @@ void recoverEmbeddedMemberForces(double heldFactor) {
     }
 }
 
+namespace {
+
+// A piece switched off at its limit carries nothing, its held force neither: the nodal
+// loads its hosts take of that force are balanced where the piece stood.
+template <typename Position>
+void releaseHeldForceOfPiece(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host, double held,
+                             double* internal, Position position) {
+    double L = r->boundaries[s + 1] - r->boundaries[s];
+    double N0[hostNodeRoom], N1[hostNodeRoom];
+    if (held == 0.0 || r->boundaryFlags[s] || L < shortestPiece ||
+        !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
+        !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
+        return;
+    int16_t d = host->dofPerNodeExtra, dim = std::min<int16_t>(dimension(), d);
+    for (int16_t a = 0; a < host->nodeCount; ++a)
+        for (int16_t i = 0; i < dim; ++i)
+            if (int32_t at = position(a * d + i); at >= 0) internal[at] -= held * (N1[a] - N0[a]) * r->frameAxes[0][i];
+}
+
+}  // namespace
+
 void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
     if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
     int16_t dim = dimension();
@@ -871,6 +894,10 @@ void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
                 const Node* node = host->links->nodes[i / d];
                 return node->dofCount > 0 && i % d < dim ? solveState.nodeFirstDofPositions[node->index] + i % d : -1;
             };
+            if (!isEmbeddedSegmentActive(r, s)) {
+                releaseHeldForceOfPiece(r, s, host, r->resultArrays[embeddedHeldForce][s], internal, position);
+                continue;
+            }
             double L;
             if (isBar(r)) {
                 if (!computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L)) continue;
@@ -927,6 +954,45 @@ bool runningHostPointStress(int32_t element, int16_t point, double* stress) {
 }  // namespace
 
 bool (*embeddedHostPointStress)(int32_t, int16_t, double*) = runningHostPointStress;
+
+namespace {
+
+// The forces a member carries from stage to stage: a bar's axial force at its points,
+// every component of a frame's.
+double* stagedForces(EmbeddedBarRecord* r, int32_t* count) {
+    int32_t points = r->pieceCount + 1;
+    bool frame = !isBar(r) && r->componentForces;
+    *count = frame ? points * embeddedFrameComponents : points;
+    return frame ? r->componentForces : r->resultArrays[embeddedCurrentForce];
+}
+
+}  // namespace
+
+void takeEmbeddedMemberForcesOfStages() {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        if (memberComponents(r) == 0) continue;
+        int32_t count;
+        double* forces = stagedForces(r, &count);
+        if (!takeStagedEmbeddedForces(r->barElement, forces, count)) continue;
+        bool frame = forces != r->resultArrays[embeddedCurrentForce];
+        for (int32_t j = 0; j <= r->pieceCount; ++j) {
+            double& axial = r->resultArrays[embeddedCurrentForce][j];
+            if (frame) axial = forces[(size_t)j * embeddedFrameComponents];
+            r->resultArrays[embeddedCommittedForce][j] = axial;
+        }
+    }
+}
+
+void keepEmbeddedMemberForcesOfStage() {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        if (memberComponents(r) == 0) continue;
+        int32_t count;
+        const double* forces = stagedForces(r, &count);
+        keepStagedEmbeddedForces(r->barElement, forces, count);
+    }
+}
 
 void saveEmbeddedMemberStates(std::vector<double>* copy) {
     copy->clear();

@@ -69,6 +69,11 @@ void recoverEmbeddedMemberForces(double heldFactor);
 void addEmbeddedMemberNodalForces(const double* totalDisplacements, double* internalForces);
 // The members' states of a run (forces, force changes, tangent ratios, carrying pieces),
 // kept beside the other states of an increment and put back when it is tried again.
+// An iterated stage's members start from the forces the stages before left them with,
+// and the forces they end it with are kept for the next; what the stage's held strain
+// adds comes on top, with the stage's own load factor.
+void takeEmbeddedMemberForcesOfStages();
+void keepEmbeddedMemberForcesOfStage();
 void saveEmbeddedMemberStates(std::vector<double>* copy);
 void restoreEmbeddedMemberStates(const std::vector<double>& copy);
 // Bond capacity of every point: for a bond strength, strength times perimeter times
