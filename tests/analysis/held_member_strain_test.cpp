@@ -913,6 +913,49 @@ TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAnIteratedRunSolvedFromTheMenuC
     saveScreenshot(mainFrameWindow, "embedded-bar-heated-in-an-iterated-run-solved-from-menu");
 }
 
+// As a user: a bar limited by bond (its bond and its strength far above its force)
+// strained by e0 in its free block, solved by an iterated run from the Solve menu (it was
+// refused): at each increment the block moves by half of e L, e = -P / (E h h t + (E b -
+// E h) A b), and the bar carries lambda (E b A b e + P).
+TEST_F(HeldMemberStrainMenu, AStrainedBarLimitedByBondSolvedFromTheMenuShortensItsBlockAtEachIncrement) {
+    const double Eb = memberModulus, Ab = memberArea, held = Eb * Ab * strain, L = 4.0;
+    const double e = -held / (blockModulus + (Eb - blockModulus) * Ab), force = Eb * Ab * e + held;
+    Curve* member;
+    buildReinforcedBlock(elementEmbeddedBar, false, &member);
+    PropertySet* bar = member->lineElements[0]->propertySet;
+    bar->materialModel = 2;   // bond strength
+    bar->parameters.bondStrength[0] = 10.0;
+    bar->parameters.bondingPerimeter[0] = 0.8;
+    bar->parameters.yieldStress[0] = 100.0 * held / Ab;
+    strainOn(member);
+    iterated(true);
+    analysisSettings.keepIntermediateResults = 1;
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    Node* end = nullptr;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (modelTables.nodeTable[k]->coordinates[0] == L && modelTables.nodeTable[k]->coordinates[1] == 0.0)
+            end = modelTables.nodeTable[k];
+    ASSERT_NE(end, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000));
+    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        const double lambda = 0.5 * (k + 1);
+        SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+        ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.5 * e * L, 1e-9 * strain * L);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        for (int j = 0; j <= record->pieceCount; ++j)
+            EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * held) << j;
+    }
+    saveScreenshot(mainFrameWindow, "bar-limited-by-bond-strained-in-an-iterated-run-solved-from-menu");
+}
+
 // The block and its bar heated alike, solved from the Solve menu: the block expands
 // freely, a T L at its free end, and the bar carries nothing.
 TEST_F(HeldMemberStrainMenu, ABlockAndItsBarHeatedAlikeSolvedFromTheMenuExpandFreely) {
