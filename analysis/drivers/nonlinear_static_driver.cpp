@@ -1019,6 +1019,7 @@ bool recoverLargeDisplacementForces() {
         std::vector<double> forces;
         largeDisplacementContinuumForces(e, view, &forces, true);
     }
+    recoverLargeDisplacementEmbeddedForces(loadFactor, run.total.data(), run.internal.data());
     // The thermal load reached stands among the external forces: the free expansion the
     // points take off their strain leaves it to be balanced here.
     if (run.heatedContinua && run.heatedExternal.size() == run.internal.size())

@@ -281,7 +281,8 @@ void resetEmbeddedMemberStates() {
         for (int32_t j = 0; j <= r->pieceCount; ++j) {
             r->boundaryFlags[j] = 1;
             r->resultArrays[embeddedCurrentForce][j] = r->resultArrays[embeddedForceChange][j] =
-                r->resultArrays[embeddedCommittedForce][j] = r->resultArrays[embeddedHeldForce][j] = 0.0;
+                r->resultArrays[embeddedCommittedForce][j] = r->resultArrays[embeddedHeldForce][j] =
+                    r->resultArrays[embeddedChordForce][j] = 0.0;
             r->resultArrays[embeddedTangentRatio][j] = 1.0;
         }
         for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
@@ -316,14 +317,31 @@ bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, c
         return false;
     int32_t n = host->nodeCount * d;
     int16_t dim = std::min<int16_t>(dimension(), d);
+    // Large displacements: along the piece's chord between its ends on the displaced
+    // hosts, with the stiffness of the force it carries across it.
+    double axis[3] = {r->frameAxes[0][0], r->frameAxes[0][1], r->frameAxes[0][2]}, across = 0.0;
+    if (isGeometricNonlinear()) {
+        double chord[3] = {0, 0, 0};
+        for (int16_t a = 0; a < host->nodeCount; ++a)
+            for (int16_t i = 0; i < dim; ++i) chord[i] += (N1[a] - N0[a]) * host->links->nodes[a]->coordinates[i];
+        double l = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+        if (l > shortestPiece) {
+            for (int16_t i = 0; i < 3; ++i) axis[i] = chord[i] / l;
+            across = r->resultArrays[embeddedChordForce][s] / l;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) g[i] = 0.0;
     for (int16_t a = 0; a < host->nodeCount; ++a) {
         double c = (N1[a] - N0[a]) / L;
-        for (int16_t i = 0; i < dim; ++i) g[a * d + i] = c * r->frameAxes[0][i];
+        for (int16_t i = 0; i < dim; ++i) g[a * d + i] = c * axis[i];
     }
     double EAL = E * member->parameters.sectionArea[0] * L;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j <= i; ++j) packed[i * (i + 1) / 2 + j] = g[i] * g[j] * EAL;
+        for (int32_t j = 0; j <= i; ++j) {
+            packed[i * (i + 1) / 2 + j] = g[i] * g[j] * EAL;
+            if (across != 0.0 && i % d == j % d && i % d < dim)
+                packed[i * (i + 1) / 2 + j] += across * (N1[i / d] - N0[i / d]) * (N1[j / d] - N0[j / d]);
+        }
     *length = L;
     return true;
 }
@@ -852,6 +870,54 @@ void recoverEmbeddedMemberForces(double heldFactor) {
                 if (m > 1) r->resultArrays[embeddedCurrentForce][j] = trial[j];
             }
         }
+    }
+}
+
+void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* totals, double* internal) {
+    if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
+    int16_t dim = dimension();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* member = memberSet(r);
+        if (!member || !isBar(r)) continue;
+        int32_t n = r->pieceCount;
+        double held = heldFactor * prescribedAxialForceOf(r->barElement), Eb = member->parameters.modulusX[0];
+        double Ab = member->parameters.sectionArea[0];
+        std::vector<double> sum(n + 1, 0.0);
+        std::vector<int> count(n + 1, 0);
+        for (int16_t s = 0; s < n; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            double L = carryingPieceLength(r, s, host), N0[hostNodeRoom], N1[hostNodeRoom];
+            if (L == 0.0 || !pieceEndShapeValues(r, s, host, N0, N1)) continue;
+            int16_t d = host->dofPerNodeExtra;
+            auto position = [&](int16_t a, int16_t i) -> int32_t {
+                const Node* node = host->links->nodes[a];
+                return node->dofCount > 0 && i < dim ? solveState.nodeFirstDofPositions[node->index] + i : -1;
+            };
+            // The piece's first chord and its change.
+            double chord[3] = {0, 0, 0}, change[3] = {0, 0, 0};
+            for (int16_t i = 0; i < dim; ++i) chord[i] = L * r->frameAxes[0][i];
+            for (int16_t a = 0; a < host->nodeCount; ++a)
+                for (int16_t i = 0; i < dim && i < d; ++i)
+                    if (int32_t at = position(a, i); at >= 0) change[i] += (N1[a] - N0[a]) * totals[at];
+            double squares = 0.0, now[3] = {0, 0, 0};
+            for (int16_t i = 0; i < dim; ++i) {
+                squares += 2.0 * chord[i] * change[i] + change[i] * change[i];
+                now[i] = chord[i] + change[i];
+            }
+            double l = std::sqrt(now[0] * now[0] + now[1] * now[1] + now[2] * now[2]);
+            if (l < shortestPiece) continue;
+            double strain = squares / (L + l) / L;
+            double Eh = host->propertySet->parameters.modulusX[0];
+            double added = embeddedModulusRatio(Eb, Eh, false) * Eh * Ab * strain;
+            for (int16_t a = 0; a < host->nodeCount; ++a)
+                for (int16_t i = 0; i < dim && i < d; ++i)
+                    if (int32_t at = position(a, i); at >= 0)
+                        internal[at] += (N1[a] - N0[a]) * ((added + held) * now[i] / l - held * r->frameAxes[0][i]);
+            r->resultArrays[embeddedChordForce][s] = added + held;
+            for (int32_t j : {(int32_t)s, (int32_t)s + 1}) sum[j] += Eb * Ab * strain + held, ++count[j];
+        }
+        for (int32_t j = 0; j <= n; ++j) r->resultArrays[embeddedCurrentForce][j] = count[j] ? sum[j] / count[j] : 0.0;
     }
 }
 

@@ -193,16 +193,16 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements and nonlinear dynamic runs do not carry the held force in the
-    // pieces: refused, not solved wrong.
+    // Large displacements of a frame and nonlinear dynamic runs do not carry the held
+    // force in the pieces: refused, not solved wrong.
     for (bool geometric : {true, false}) {
-        SCOPED_TRACE(geometric ? "large displacements" : "nonlinear dynamic");
+        SCOPED_TRACE(geometric ? "large displacements of a frame" : "nonlinear dynamic");
         clearModelTables();
         iterated(true);
         analysisSettings.geometricNonlinear = geometric ? 1 : 0;
         analysisSettings.dynamic = geometric ? 0 : 1;
         Curve* member;
-        buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        buildReinforcedBlock(geometric ? elementEmbeddedFrame : elementEmbeddedBar, false, &member);
         strainOn(member);
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
@@ -625,6 +625,57 @@ TEST_F(HeldMemberStrain, AMemberLimitedByBondHoldsItsStrainAndLetsGoOfItPastItsS
             const EmbeddedBarRecord* record = embeddedBars[0];
             for (int j = 0; j <= record->pieceCount; ++j)
                 EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * held) << j;
+        }
+    }
+}
+
+// Large displacements: the bar's strain in the free block (plane stress, nu 0), in two
+// increments, against the closed form of small ones: each increment moves the block
+// half of e L, e = -P /
+// (E h h t + (E b - E h) A b), the bar carrying lambda (E b A b e + P), to within the
+// strain's own size (the host takes Green's strain); a block pulled by F along x with a
+// bar free of strain strains F / (E h h t + (E b - E h) A b) alike, the bar carrying E b
+// A b times that.
+TEST_F(HeldMemberStrain, ALargeDisplacementRunHoldsTheBarsStrainAsTheSmallClosedForm) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain, F = 2.0;
+    const double stiffness = Eh * 1.0 + (Eb - Eh) * Ab;
+    for (bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "pulled, no strain" : "strained");
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        if (pulled) {
+            std::vector<void*> ends;
+            for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+                if (modelTables.nodeTable[k]->coordinates[0] == L && modelTables.nodeTable[k]->coordinates[1] != 0.5)
+                    ends.push_back(modelTables.nodeTable[k]);
+            load(loadNodalForce, loadDirectionX, 0.5 * F, loadObjectNodes, ends);
+        } else {
+            strainOn(member);
+        }
+        const double e = pulled ? F / stiffness : -held / stiffness, force = Eb * Ab * e + (pulled ? 0.0 : held);
+        iterated(true);
+        analysisSettings.materialNonlinear = 0;
+        analysisSettings.geometricNonlinear = 1;
+        analysisSettings.keepIntermediateResults = 1;
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        analysisSettings.geometricNonlinear = 0;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            const double lambda = 0.5 * (k + 1);
+            SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+            ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+            // Each increment stores its own move, half the whole.
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.5 * e * L, 2e-3 * std::fabs(e * L));
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 2e-3 * std::fabs(force)) << j;
         }
     }
 }
