@@ -91,8 +91,10 @@ double getViscoplasticTheta(int16_t algorithm) { return algorithm <= 0 ? 0.0 : a
 
 int16_t checkViscoplasticConvergence(ViscoplasticConvergence* s, int16_t iteration, int16_t iterationLimit,
                                      double tolerance, double sum, double totalTime, bool dynamic) {
-    // The first iteration's sum stays the reference of the whole increment.
-    if (iteration == 0) s->reference = sum;
+    // The first iteration's sum stays the reference of the whole increment; where that
+    // iteration did not creep, the first that does: against a reference of 0 every later
+    // creep would pass for none.
+    if (iteration == 0 || std::fabs(s->reference) <= smallestValue) s->reference = sum;
     s->error = std::fabs(s->reference) > smallestValue ? 100.0 * sum / s->reference : 0.0;
     if (iteration == 0) {
         s->risingCount = 0;

@@ -1019,6 +1019,7 @@ bool recoverLargeDisplacementForces() {
         std::vector<double> forces;
         largeDisplacementContinuumForces(e, view, &forces, true);
     }
+    recoverLargeDisplacementEmbeddedForces(loadFactor, run.total.data(), run.internal.data());
     // The thermal load reached stands among the external forces: the free expansion the
     // points take off their strain leaves it to be balanced here.
     if (run.heatedContinua && run.heatedExternal.size() == run.internal.size())
@@ -1118,8 +1119,16 @@ double advanceViscoplasticPoints(bool firstIteration, double* sum) {
 }
 
 // The working matrices of the next pseudo-time step and its creep as nodal forces.
-void prepareViscoplasticStep() {
+// Once the creep of an increment has died out its steps are elastic: softened near
+// their surfaces by a step that grows with every iteration, the matrices would take the
+// strain of the iterations into neither stress nor creep, and the loads would never be
+// balanced.
+void prepareViscoplasticStep(bool incrementStart) {
     std::fill(run.viscoplasticLoad.begin(), run.viscoplasticLoad.end(), 0.0);
+    bool creeping = incrementStart;
+    for (const ViscoplasticPoint& creep : run.viscoplasticPoints)
+        for (int16_t i = 0; i < 6 && !creeping; ++i) creeping = creep.rate[i] != 0.0;
+    double theta = creeping ? run.theta : 0.0;
     clearConstitutiveCache();
     bool opened = openElementMatrixFile();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -1142,7 +1151,7 @@ void prepareViscoplasticStep() {
             evaluateYieldFunction(set, column, point.stress, &yield);
             computeViscoplasticConstitutiveMatrix(set->elementType, D, n, yield.deviator, yield.j2, yield.equivalent,
                                                   strengthThreshold(set, column, point), set->parameters.fluidity,
-                                                  set->parameters.viscoplasticPower, run.theta, run.dt, creep.working);
+                                                  set->parameters.viscoplasticPower, theta, run.dt, creep.working);
             creep.hasWorking = 1;
             double load[6] = {};
             for (int16_t i = 0; i < n; ++i)
@@ -1232,7 +1241,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
     if (run.viscoplastic) {
         run.dt = s.initialTimeStepLength;
-        prepareViscoplasticStep();
+        prepareViscoplasticStep(true);
     }
     run.trialPoints = run.points;
     if (run.memberLimits) beginMemberForceIncrement(loadFactorIncrement);
@@ -1348,7 +1357,7 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
             double balance = appliedNorm > 0.0 ? std::sqrt(residualNorm / appliedNorm) * 100.0 : 0.0;
             if (*result == converged && balance >= s.convergenceTolerance) *result = notConverged;
             run.dt = nextStep;
-            prepareViscoplasticStep();
+            prepareViscoplasticStep(false);
         } else if (run.geometric) {
             // The linear prediction of a large rotation stretches the members: the first
             // error of an increment may lie far above the load, so the run judges

@@ -166,6 +166,9 @@ bool followsDisplacedGeometry() {
         if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
         if (isTrussType((ElementTypeCode)set->elementType) && !set->annexedSet) continue;
         if (set->elementType == elementFrame2d || set->elementType == elementFrame3d) continue;
+        // Embedded bars follow their hosts' displaced points; a stage does not carry their
+        // forces on the displaced shape yet.
+        if (set->elementType == elementEmbeddedBar && !analysisSettings.staged) continue;
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;

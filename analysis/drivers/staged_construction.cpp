@@ -10,6 +10,7 @@
 #include "analysis/elements/bar_anchor_elements.h"
 #include "analysis/constitutive/depth_variation.h"
 #include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/embedded_members.h"
 #include "analysis/elements/element_nodal_forces.h"
 #include "analysis/solvers/equation_model.h"
 #include "attributes/records/element_types.h"
@@ -570,6 +571,22 @@ bool accumulateStagedEmbeddedForces(const Element* member, double* forces, int32
     return true;
 }
 
+bool takeStagedEmbeddedForces(const Element* member, double* forces, int32_t count) {
+    if (!runActive) return false;
+    if (!isEmbeddedMemberInSolvedStage(member)) {
+        embeddedForceTotals.erase(member);
+        return false;
+    }
+    auto found = embeddedForceTotals.find(member);
+    if (found == embeddedForceTotals.end() || found->second.size() != (size_t)count) return false;
+    std::copy(found->second.begin(), found->second.end(), forces);
+    return true;
+}
+
+void keepStagedEmbeddedForces(const Element* member, const double* forces, int32_t count) {
+    if (runActive && isEmbeddedMemberInSolvedStage(member)) embeddedForceTotals[member].assign(forces, forces + count);
+}
+
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components) {
     ElementStresses& kept = elementStresses[element];
     kept.components = components;
@@ -1125,6 +1142,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     incrementFailed = 0;
     prepareStageSolve();
     takeCarriedAnchorForces();
+    takeEmbeddedMemberForcesOfStages();
     // The points' reaction change comes net of the loads at the held DOFs already.
     stageNodeLoads.clear();
     // A geometric stage goes on from the shape the stages before left.
@@ -1157,6 +1175,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
         storeCatalogueEntry(s, incrementFailed ? reachedLoadFactor : loadFactor, code);
         resultWritePosition = resultStepEndPosition;
         keepAnchorForcesOfStage();
+        keepEmbeddedMemberForcesOfStage();
         computeStageExcavationForces(s);
     }
     endStagedNonlinearStage(stored && !incrementFailed);

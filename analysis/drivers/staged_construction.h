@@ -124,6 +124,11 @@ double accumulateStagedAnchorForce(const Element* anchor, double force);
 bool isEmbeddedMemberInSolvedStage(const Element* member);
 // The same for an embedded member's point forces (count values, whatever their layout).
 bool accumulateStagedEmbeddedForces(const Element* member, double* forces, int32_t count);
+// Iterated stages go on from the forces an embedded member ended the stages before with:
+// its totals so far into forces (false, forces untouched, when it has none or the stage
+// leaves it out, which also forgets them), and the forces it ends a stage with as its totals.
+bool takeStagedEmbeddedForces(const Element* member, double* forces, int32_t count);
+void keepStagedEmbeddedForces(const Element* member, const double* forces, int32_t count);
 // The element's point stresses become these totals.
 void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses);
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);

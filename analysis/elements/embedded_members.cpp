@@ -281,7 +281,8 @@ void resetEmbeddedMemberStates() {
         for (int32_t j = 0; j <= r->pieceCount; ++j) {
             r->boundaryFlags[j] = 1;
             r->resultArrays[embeddedCurrentForce][j] = r->resultArrays[embeddedForceChange][j] =
-                r->resultArrays[embeddedCommittedForce][j] = r->resultArrays[embeddedHeldForce][j] = 0.0;
+                r->resultArrays[embeddedCommittedForce][j] = r->resultArrays[embeddedHeldForce][j] =
+                    r->resultArrays[embeddedChordForce][j] = 0.0;
             r->resultArrays[embeddedTangentRatio][j] = 1.0;
         }
         for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
@@ -316,14 +317,31 @@ bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, c
         return false;
     int32_t n = host->nodeCount * d;
     int16_t dim = std::min<int16_t>(dimension(), d);
+    // Large displacements: along the piece's chord between its ends on the displaced
+    // hosts, with the stiffness of the force it carries across it.
+    double axis[3] = {r->frameAxes[0][0], r->frameAxes[0][1], r->frameAxes[0][2]}, across = 0.0;
+    if (isGeometricNonlinear()) {
+        double chord[3] = {0, 0, 0};
+        for (int16_t a = 0; a < host->nodeCount; ++a)
+            for (int16_t i = 0; i < dim; ++i) chord[i] += (N1[a] - N0[a]) * host->links->nodes[a]->coordinates[i];
+        double l = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+        if (l > shortestPiece) {
+            for (int16_t i = 0; i < 3; ++i) axis[i] = chord[i] / l;
+            across = r->resultArrays[embeddedChordForce][s] / l;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) g[i] = 0.0;
     for (int16_t a = 0; a < host->nodeCount; ++a) {
         double c = (N1[a] - N0[a]) / L;
-        for (int16_t i = 0; i < dim; ++i) g[a * d + i] = c * r->frameAxes[0][i];
+        for (int16_t i = 0; i < dim; ++i) g[a * d + i] = c * axis[i];
     }
     double EAL = E * member->parameters.sectionArea[0] * L;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j <= i; ++j) packed[i * (i + 1) / 2 + j] = g[i] * g[j] * EAL;
+        for (int32_t j = 0; j <= i; ++j) {
+            packed[i * (i + 1) / 2 + j] = g[i] * g[j] * EAL;
+            if (across != 0.0 && i % d == j % d && i % d < dim)
+                packed[i * (i + 1) / 2 + j] += across * (N1[i / d] - N0[i / d]) * (N1[j / d] - N0[j / d]);
+        }
     *length = L;
     return true;
 }
@@ -805,10 +823,12 @@ void recoverEmbeddedMemberForces(double heldFactor) {
         // last recovery, at the points that carry.
         double* held = r->resultArrays[embeddedHeldForce];
         double target = heldFactor * prescribedAxialForceOf(r->barElement);
+        // A point that no longer carries keeps its force, but follows the target, which
+        // its pieces' hosts still take as nodal loads and let go of.
         for (int32_t j = 0; j <= n; ++j) {
             bool carries = isEmbeddedSegmentActive(r, (int16_t)(j - 1)) || isEmbeddedSegmentActive(r, (int16_t)j);
-            heldChange[j] = (carries ? target : held[j]) - held[j];
-            held[j] += heldChange[j];
+            heldChange[j] = carries ? target - held[j] : 0.0;
+            held[j] = target;
         }
         bool bond = hasBondLaw(memberSet(r));
         bool bondCapacities = computeBondCapacities(r, capacity.data());
@@ -853,6 +873,75 @@ void recoverEmbeddedMemberForces(double heldFactor) {
     }
 }
 
+void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* totals, double* internal) {
+    if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
+    int16_t dim = dimension();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* member = memberSet(r);
+        if (!member || !isBar(r)) continue;
+        int32_t n = r->pieceCount;
+        double held = heldFactor * prescribedAxialForceOf(r->barElement), Eb = member->parameters.modulusX[0];
+        double Ab = member->parameters.sectionArea[0];
+        std::vector<double> sum(n + 1, 0.0);
+        std::vector<int> count(n + 1, 0);
+        for (int16_t s = 0; s < n; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            double L = carryingPieceLength(r, s, host), N0[hostNodeRoom], N1[hostNodeRoom];
+            if (L == 0.0 || !pieceEndShapeValues(r, s, host, N0, N1)) continue;
+            int16_t d = host->dofPerNodeExtra;
+            auto position = [&](int16_t a, int16_t i) -> int32_t {
+                const Node* node = host->links->nodes[a];
+                return node->dofCount > 0 && i < dim ? solveState.nodeFirstDofPositions[node->index] + i : -1;
+            };
+            // The piece's first chord and its change.
+            double chord[3] = {0, 0, 0}, change[3] = {0, 0, 0};
+            for (int16_t i = 0; i < dim; ++i) chord[i] = L * r->frameAxes[0][i];
+            for (int16_t a = 0; a < host->nodeCount; ++a)
+                for (int16_t i = 0; i < dim && i < d; ++i)
+                    if (int32_t at = position(a, i); at >= 0) change[i] += (N1[a] - N0[a]) * totals[at];
+            double squares = 0.0, now[3] = {0, 0, 0};
+            for (int16_t i = 0; i < dim; ++i) {
+                squares += 2.0 * chord[i] * change[i] + change[i] * change[i];
+                now[i] = chord[i] + change[i];
+            }
+            double l = std::sqrt(now[0] * now[0] + now[1] * now[1] + now[2] * now[2]);
+            if (l < shortestPiece) continue;
+            double strain = squares / (L + l) / L;
+            double Eh = host->propertySet->parameters.modulusX[0];
+            double added = embeddedModulusRatio(Eb, Eh, false) * Eh * Ab * strain;
+            for (int16_t a = 0; a < host->nodeCount; ++a)
+                for (int16_t i = 0; i < dim && i < d; ++i)
+                    if (int32_t at = position(a, i); at >= 0)
+                        internal[at] += (N1[a] - N0[a]) * ((added + held) * now[i] / l - held * r->frameAxes[0][i]);
+            r->resultArrays[embeddedChordForce][s] = added + held;
+            for (int32_t j : {(int32_t)s, (int32_t)s + 1}) sum[j] += Eb * Ab * strain + held, ++count[j];
+        }
+        for (int32_t j = 0; j <= n; ++j) r->resultArrays[embeddedCurrentForce][j] = count[j] ? sum[j] / count[j] : 0.0;
+    }
+}
+
+namespace {
+
+// A piece switched off at its limit carries nothing, its held force neither: the nodal
+// loads its hosts take of that force are balanced where the piece stood.
+template <typename Position>
+void releaseHeldForceOfPiece(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host, double held,
+                             double* internal, Position position) {
+    double L = r->boundaries[s + 1] - r->boundaries[s];
+    double N0[hostNodeRoom], N1[hostNodeRoom];
+    if (held == 0.0 || r->boundaryFlags[s] || L < shortestPiece ||
+        !hostShapeValues(host, r->pieceNaturalCoordinates[s][0], N0) ||
+        !hostShapeValues(host, r->pieceNaturalCoordinates[s][1], N1))
+        return;
+    int16_t d = host->dofPerNodeExtra, dim = std::min<int16_t>(dimension(), d);
+    for (int16_t a = 0; a < host->nodeCount; ++a)
+        for (int16_t i = 0; i < dim; ++i)
+            if (int32_t at = position(a * d + i); at >= 0) internal[at] -= held * (N1[a] - N0[a]) * r->frameAxes[0][i];
+}
+
+}  // namespace
+
 void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
     if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
     int16_t dim = dimension();
@@ -871,6 +960,10 @@ void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
                 const Node* node = host->links->nodes[i / d];
                 return node->dofCount > 0 && i % d < dim ? solveState.nodeFirstDofPositions[node->index] + i % d : -1;
             };
+            if (!isEmbeddedSegmentActive(r, s)) {
+                releaseHeldForceOfPiece(r, s, host, r->resultArrays[embeddedHeldForce][s], internal, position);
+                continue;
+            }
             double L;
             if (isBar(r)) {
                 if (!computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L)) continue;
@@ -927,6 +1020,45 @@ bool runningHostPointStress(int32_t element, int16_t point, double* stress) {
 }  // namespace
 
 bool (*embeddedHostPointStress)(int32_t, int16_t, double*) = runningHostPointStress;
+
+namespace {
+
+// The forces a member carries from stage to stage: a bar's axial force at its points,
+// every component of a frame's.
+double* stagedForces(EmbeddedBarRecord* r, int32_t* count) {
+    int32_t points = r->pieceCount + 1;
+    bool frame = !isBar(r) && r->componentForces;
+    *count = frame ? points * embeddedFrameComponents : points;
+    return frame ? r->componentForces : r->resultArrays[embeddedCurrentForce];
+}
+
+}  // namespace
+
+void takeEmbeddedMemberForcesOfStages() {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        if (memberComponents(r) == 0) continue;
+        int32_t count;
+        double* forces = stagedForces(r, &count);
+        if (!takeStagedEmbeddedForces(r->barElement, forces, count)) continue;
+        bool frame = forces != r->resultArrays[embeddedCurrentForce];
+        for (int32_t j = 0; j <= r->pieceCount; ++j) {
+            double& axial = r->resultArrays[embeddedCurrentForce][j];
+            if (frame) axial = forces[(size_t)j * embeddedFrameComponents];
+            r->resultArrays[embeddedCommittedForce][j] = axial;
+        }
+    }
+}
+
+void keepEmbeddedMemberForcesOfStage() {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        if (memberComponents(r) == 0) continue;
+        int32_t count;
+        const double* forces = stagedForces(r, &count);
+        keepStagedEmbeddedForces(r->barElement, forces, count);
+    }
+}
 
 void saveEmbeddedMemberStates(std::vector<double>* copy) {
     copy->clear();

@@ -12,9 +12,11 @@ struct LibraryElement;
 struct PropertySet;
 
 // Result arrays of a record, per point of the member.
+// The chord force is, in large-displacement runs, the force a piece hands its hosts
+// along its displaced chord (the modulus it adds and the held force), per piece.
 enum EmbeddedResultArray : int16_t {
     embeddedCurrentForce = 0, embeddedForceChange = 1, embeddedCommittedForce = 2, embeddedHeldForce = 3,
-    embeddedTangentRatio = 6
+    embeddedChordForce = 4, embeddedTangentRatio = 6
 };
 
 // Pieces switched on, forces cleared, tangent ratios 1: the start of a run.
@@ -62,6 +64,13 @@ bool hasBondLaw(const PropertySet* member);
 // failed are switched off. The axial force starts from the prescribed force times the
 // load factor reached, which the hosts' nodal loads hold.
 void recoverEmbeddedMemberForces(double heldFactor);
+// Large displacements: every bar's force from the stretch of each piece between its
+// ends carried by the hosts' total displacements (indexed by DOF position), the stretch
+// on the piece's length, plus the prescribed force times the load factor reached; each
+// piece hands its hosts its added stiffness's share along the displaced piece, and the
+// held force turned from the piece's first direction onto that one, whose nodal loads
+// the hosts take along the first.
+void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* totals, double* internalForces);
 // Adds the members' forces to the internal forces of their hosts' nodes (indexed by
 // DOF position): a bar piece its accumulated force change less the prescribed force it
 // holds, in the share of its modulus that its stiffness adds to the host's; a frame piece its stiffness times the hosts'
@@ -69,6 +78,11 @@ void recoverEmbeddedMemberForces(double heldFactor);
 void addEmbeddedMemberNodalForces(const double* totalDisplacements, double* internalForces);
 // The members' states of a run (forces, force changes, tangent ratios, carrying pieces),
 // kept beside the other states of an increment and put back when it is tried again.
+// An iterated stage's members start from the forces the stages before left them with,
+// and the forces they end it with are kept for the next; what the stage's held strain
+// adds comes on top, with the stage's own load factor.
+void takeEmbeddedMemberForcesOfStages();
+void keepEmbeddedMemberForcesOfStage();
 void saveEmbeddedMemberStates(std::vector<double>* copy);
 void restoreEmbeddedMemberStates(const std::vector<double>& copy);
 // Bond capacity of every point: for a bond strength, strength times perimeter times

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -626,7 +627,9 @@ TEST_F(Elastoplastic, ViscoplasticMethodReachesTheElastoplasticDisplacements) {
 // -E a dT while that stays below the yield stress, and creeps down to the yield stress
 // (within the 1 % of overstress where creep stops) when it does not; a free bar
 // lengthens a dT x without stress, however low its yield stress. The yielding bar's
-// first half of the rise stays elastic (48 < 50), the second takes it past the yield.
+// first half of the rise stays elastic (48 < 50), the second takes it past the yield; in
+// one increment it goes past at once, in four the fourth heats it further from where the
+// third's creep stopped (that increment stalled, never in balance).
 TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMethod) {
     const double elastic = heatModulus * heatExpansion * heatRise;   // 96
     struct Case {
@@ -637,6 +640,8 @@ TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMetho
         double stress, tolerance;   // the axial stress expected
     } cases[] = {{"held, elastic", 200.0, true, 4, -elastic, 1e-6 * elastic},
                  {"held, yielding", 50.0, true, 2, -50.0, 0.01 * 50.0},
+                 {"held, yielding at once", 50.0, true, 1, -50.0, 0.01 * 50.0},
+                 {"held, yielding in four", 50.0, true, 4, -50.0, 0.01 * 50.0},
                  {"free", 10.0, false, 4, 0.0, 1e-6 * elastic}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1113,14 +1118,15 @@ void acceptViscoplasticOptions(WindowRef dialog, uint16_t number) {
 }
 
 // The user solves a heated bar held at both ends by the visco-plastic method from the
-// Solve menu: E a dT = 96 is above the yield stress 50 (in the second of two increments),
-// and the stored axial stress is the yield stress, compressive, within the 1 % of
-// overstress where creep stops.
-TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStoresTheYieldStress) {
+// Solve menu: E a dT = 96 is above the yield stress 50, and the stored axial stress is
+// the yield stress, compressive, within the 1 % of overstress where creep stops.
+// build makes and saves the bar of that yield stress; stresses gives the stored sigma x.
+constexpr double heldBarYield = 50.0;
+void solveHeatedBarFromTheMenu(const std::function<void()>& build, const std::function<std::vector<double>()>& stresses,
+                               const char* shot) {
     solverPreferences.noticeOfCompletion = 1;
-    const double yield = 50.0;
-    heatedBar(yield, true, 2);
-    saveModel();
+    const double yield = heldBarYield;
+    build();
     heatedBarDialogSeen = 0;
     setModalDialogObserver(acceptViscoplasticOptions);
     AnsweredMessageBoxes boxes(answerOk);
@@ -1134,13 +1140,29 @@ TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStores
     bool completed = false;
     for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
     EXPECT_TRUE(completed);
-    std::vector<double> sx = component(resultStresses, 0);
+    std::vector<double> sx = stresses();
     ASSERT_FALSE(sx.empty());
     for (double s : sx) {
         EXPECT_LE(s, -yield * (1.0 - 1e-9));
         EXPECT_GE(s, -1.01 * yield);
     }
-    saveScreenshot(mainFrameWindow, "viscoplastic-heated-bar-solved-from-menu");
+    saveScreenshot(mainFrameWindow, shot);
+}
+
+// In the second of two increments.
+TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStoresTheYieldStress) {
+    solveHeatedBarFromTheMenu([this] { heatedBar(heldBarYield, true, 2), saveModel(); },
+                              [this] { return component(resultStresses, 0); },
+                              "viscoplastic-heated-bar-solved-from-menu");
+}
+
+// In four: the third takes it past the yield, and the fourth, begun where the creep had
+// stopped just above the yield stress, heats it further (it stalled there, never in
+// balance).
+TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldInFourIncrementsSolvedFromTheMenuEndsAtTheYieldStress) {
+    solveHeatedBarFromTheMenu([this] { heatedBar(heldBarYield, true, 4), saveModel(); },
+                              [this] { return component(resultStresses, 0); },
+                              "viscoplastic-heated-bar-in-four-solved-from-menu");
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/constitutive/large_displacement_points.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/elements/embedded_members.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/loads.h"
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
 #include "platform/dialog_templates.h"
+#include "results/result_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -132,6 +136,18 @@ protected:
         return beam;
     }
     static Node* tip(const QuadraticMesh& beam) { return beam.at(2 * beam.nx, 1); }
+    // A bar bonded along the cantilever's centre line, E b = 2 E, A b a tenth of the
+    // section, prestressed by the strain barPrestrain.
+    static constexpr double barArea = 0.01, barPrestrain = 1e-5;
+    static double hostModulus() { return EI * 12.0 / (depth * depth * depth); }
+    void prestressCentreLine() {
+        PropertySet* bar = material(elementEmbeddedBar, 2.0 * hostModulus(), 0.3);
+        bar->parameters.sectionArea[0] = barArea;
+        Curve* member = edge({node(0.0, 0.0), node(L, 0.0)});
+        member->lineElements[0]->propertySet = bar;
+        LoadSet* prestress = load(loadSelfStraining, loadNoDirection, barPrestrain, loadObjectCurves, {member});
+        prestress->locationMode = 2;   // a strain
+    }
 
     // A plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3, alpha dT =
     // 4.8e-4) heated in two increments, free to expand or held at both ends along x.
@@ -187,6 +203,45 @@ TEST_F(GeometricNonlinear, TipLoadedCantileverFollowsTheElastica) {
         EXPECT_NEAR(-u[0] / L, c.inwards, 0.02 * c.inwards);
         // The increments iterated on their out-of-balance forces.
         EXPECT_GE(maxIterationsUsed, 2);
+    }
+}
+
+// A bar bonded along the cantilever's centre line and prestressed (self-straining) holds
+// its force along itself however far the beam turns. Unloaded, the beam shortens by e = -P / (E h + (E b - E) A b) and the bar
+// carries E b A b e + P at every point away from its end; under the tip load PL^2/EI = 1 the tip still moves
+// 0.3017 L down and 0.0564 L inwards (within 2 %). Held along the bar's first direction
+// instead, the prestress would pull the tip back across the turned beam.
+TEST_F(GeometricNonlinear, APrestressedBarAlongTheCentreLineLeavesTheElasticaAsItIs) {
+    const double E = hostModulus(), Eb = 2.0 * E, Ab = barArea, P = Eb * Ab * barPrestrain;
+    const double e = -P / (E * depth + (Eb - E) * Ab);
+    for (double k : {0.0, 1.0}) {
+        SCOPED_TRACE(k);
+        TearDown();
+        SetUp();
+        increments(5);
+        QuadraticMesh beam = cantilever(k);
+        prestressCentreLine();
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices()[0]);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        std::vector<double> u = nodeValues(resultNodalValues, tip(beam), 2);
+        if (k == 0.0) {
+            // The tip's mid node sits where the bar hands its force to the end elements.
+            EXPECT_NEAR(u[0], e * L, 2e-3 * std::fabs(e * L));
+            EXPECT_NEAR(u[1], 0.0, 1e-6 * std::fabs(e * L));
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            ASSERT_EQ(record->pieceCount, 40);
+            // Away from the last elements, where the held force comes into the host.
+            for (int j = 0; j < record->pieceCount - 3; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], Eb * Ab * e + P, 1e-4 * P) << j;
+            continue;
+        }
+        std::printf("prestressed elastica: tip %.4f L down, %.4f L inwards (0.3017, 0.0564)\n", -u[1] / L, -u[0] / L);
+        EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+        EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
     }
 }
 
@@ -721,6 +776,39 @@ TEST_F(GeometricNonlinearSolveMenu, CantileverSolvedFromTheMenuStoresEachIncreme
 // The circle of the end moment solved from the menu: the member results stored with the
 // last increment and read back, as the diagrams read them, hold M at every member's ends
 // and no axial force, however far round each member turned.
+// The prestressed bar along the cantilever's centre line, solved from the Solve menu by
+// the large-displacement run (it was refused): the tip follows the elastica of PL^2/EI =
+// 1, 0.3017 L down and 0.0564 L inwards, within 2 %.
+TEST_F(GeometricNonlinearSolveMenu, APrestressedCantileverSolvedFromTheMenuFollowsTheElastica) {
+    QuadraticMesh beam = cantilever(1.0);
+    prestressCentreLine();
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(keepStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    // Each increment kept stores its own move.
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 5);
+    AnsweredMessageBoxes more(answerOk);
+    std::vector<double> u = {0.0, 0.0};
+    for (int32_t k = 0; k < steps.count; ++k) {
+        ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+        std::vector<double> move = nodeValues(resultNodalValues, tip(beam), 2);
+        u[0] += move[0], u[1] += move[1];
+    }
+    EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+    saveScreenshot(mainFrameWindow, "geometric-nonlinear-prestressed-cantilever-solved-from-menu");
+}
+
 using GeometricFrameSolveMenu = InRunningFrame<GeometricFrame>;
 
 TEST_F(GeometricFrameSolveMenu, TheStoredMemberForcesOfTheCircleAreTheEndMomentAlone) {

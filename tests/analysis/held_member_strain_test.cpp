@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/dynamic_settings.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
@@ -53,7 +55,7 @@ class HeldMemberStrain : public SolvedModel {
 protected:
     void TearDown() override {
         analysisSettings.materialNonlinear = analysisSettings.keepIntermediateResults = 0;
-        analysisSettings.geometricNonlinear = analysisSettings.staged = 0;
+        analysisSettings.geometricNonlinear = analysisSettings.staged = analysisSettings.dynamic = 0;
         attributeSetTables.loadCombinationsOn = 0;
         clearLoadCombinations();
         SolvedModel::TearDown();
@@ -191,38 +193,21 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements, elasto-plastic stages and the iterations of a member limited
-    // by bond do not carry the held force in the pieces: refused, not solved wrong.
-    enum Refused { largeDisplacements, elastoPlasticStages, bondLaw };
-    for (Refused run : {largeDisplacements, elastoPlasticStages, bondLaw}) {
-        bool staged = run == elastoPlasticStages;
-        SCOPED_TRACE(run == largeDisplacements ? "large displacements" : staged ? "elasto-plastic stages" : "bond law");
+    // Large displacements of a frame and nonlinear dynamic runs do not carry the held
+    // force in the pieces: refused, not solved wrong.
+    for (bool geometric : {true, false}) {
+        SCOPED_TRACE(geometric ? "large displacements of a frame" : "nonlinear dynamic");
         clearModelTables();
         iterated(true);
-        analysisSettings.geometricNonlinear = run == largeDisplacements ? 1 : 0;
-        analysisSettings.staged = staged ? 1 : 0;
+        analysisSettings.geometricNonlinear = geometric ? 1 : 0;
+        analysisSettings.dynamic = geometric ? 0 : 1;
         Curve* member;
-        buildReinforcedBlock(elementEmbeddedBar, false, &member);
-        if (run == bondLaw) member->lineElements[0]->propertySet->materialModel = 2;   // bond strength
+        buildReinforcedBlock(geometric ? elementEmbeddedFrame : elementEmbeddedBar, false, &member);
         strainOn(member);
-        if (staged) {
-            // One stage holding the block and its member.
-            ASSERT_TRUE(createStage());
-            Stage* stage = stageTables.stageTable[0];
-            ensureStageCurveCapacity(stage, 1);
-            stage->curves[0] = member;
-            stage->curveCount = 1;
-            ensureStageSurfaceMeshCapacity(stage, 1);
-            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
-            stage->surfaceMeshCount = 1;
-            stageTables.currentStageIndex = 0;
-            stageTables.currentStage = stage;
-            applyStageActivation(0);
-        }
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        analysisSettings.geometricNonlinear = analysisSettings.staged = 0;
+        analysisSettings.geometricNonlinear = analysisSettings.dynamic = 0;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(reports.notices().size(), 1u);
         EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
@@ -506,6 +491,255 @@ TEST_F(HeldMemberStrain, AnIteratedRunHoldsTheMemberStrainOrTemperatureAtEveryIn
     }
 }
 
+// Elasto-plastic stages hold the member's strain and keep its force from stage to stage:
+// the free block (von Mises, its yield far above its stresses) with the bar strained by
+// e0 in one stage and pulled by F along x at its free end in the other, in either order.
+// The strain alone shortens it by e = -P / (E h h t + (E b - E h) A b), the bar carrying
+// E b A b e + P; the pull alone strains it F / (E h h t + (E b - E h) A b), the bar
+// carrying E b A b times that; each stage stores the sum of the stages so far, as the
+// linear staged run does.
+TEST_F(HeldMemberStrain, EmbeddedMembersKeepTheirForceAndTheirHeldStrainThroughElastoPlasticStages) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain, F = 2.0;
+    const double stiffness = Eh * 1.0 + (Eb - Eh) * Ab, eStrain = -held / stiffness, ePull = F / stiffness;
+    const double strainForce = Eb * Ab * eStrain + held, pullForce = Eb * Ab * ePull;
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool plastic;
+        int16_t strainStage, pullStage;
+    } cases[] = {
+        {"bar, elasto-plastic, strained first", elementEmbeddedBar, true, 0, 1},
+        {"bar, elasto-plastic, pulled first", elementEmbeddedBar, true, 1, 0},
+        {"frame, elasto-plastic, strained first", elementEmbeddedFrame, true, 0, 1},
+        {"bar, linear, strained first", elementEmbeddedBar, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        iterated(c.plastic);
+        analysisSettings.staged = 1;
+        Curve* member;
+        Node* end = buildReinforcedBlock(c.type, false, &member);
+        PropertySet* host = modelTables.surfaceMeshTable[0]->elements[0]->propertySet;
+        host->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            host->parameters.yieldStress[v] = 1e3;
+            host->parameters.tensileStrength[v] = 1e20;
+            host->parameters.hardening[v] = 0.0;
+        }
+        std::vector<void*> ends;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k]->coordinates[0] == L && modelTables.nodeTable[k]->coordinates[1] != 0.5)
+                ends.push_back(modelTables.nodeTable[k]);
+        ASSERT_EQ(ends.size(), 2u);
+        strainOn(member)->stageIndex = c.strainStage;
+        load(loadNodalForce, loadDirectionX, 0.5 * F, loadObjectNodes, ends)->stageIndex = c.pullStage;
+        for (int16_t k = 0; k < 2; ++k) {
+            ASSERT_TRUE(createStage());
+            Stage* stage = stageTables.stageTable[k];
+            ensureStageCurveCapacity(stage, 1);
+            stage->curves[0] = member;
+            stage->curveCount = 1;
+            ensureStageSurfaceMeshCapacity(stage, 1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = 1;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        // The moves are counted from the start, not from the first stage.
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "stage " << k + 1);
+            bool strained = c.strainStage <= k, pulled = c.pullStage <= k;
+            double e = (strained ? eStrain : 0.0) + (pulled ? ePull : 0.0);
+            double force = (strained ? strainForce : 0.0) + (pulled ? pullForce : 0.0);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, 1e-9 * ePull * L);
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            ASSERT_EQ(record->pieceCount, 4);
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * held) << j;
+        }
+        analysisSettings.staged = 0;
+    }
+}
+
+// A member limited by bond and strength holds its strain in an iterated run as any
+// other: with a bond and a strength far above its forces the free block moves, at each
+// increment, lambda e L, e = -P / (E h h t + (E b - E h) A b), the bar carrying lambda
+// (E b A b e + P), by a bond strength or by the host's shear. A member strained past
+// its strength lets go at the first increment, its pieces switched off, and its held
+// force with them: the block stands unstrained.
+TEST_F(HeldMemberStrain, AMemberLimitedByBondHoldsItsStrainAndLetsGoOfItPastItsStrength) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
+    const double e = -held / (Eh * 1.0 + (Eb - Eh) * Ab), force = Eb * Ab * e + held;
+    constexpr int16_t byStrength = 2, byHostShear = 3;
+    struct Case {
+        const char* name;
+        int16_t law;
+        double strength;   // the member's strength, as a force
+        bool holds;
+    } cases[] = {
+        {"bond strength", byStrength, 100.0 * held, true},
+        {"host's shear", byHostShear, 100.0 * held, true},
+        {"bond strength, strained past its strength", byStrength, 0.1 * held, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        PropertySet* bar = member->lineElements[0]->propertySet;
+        bar->materialModel = c.law;
+        bar->parameters.bondStrength[0] = 10.0;
+        bar->parameters.bondingPerimeter[0] = 0.8;
+        bar->parameters.yieldStress[0] = c.strength / Ab;
+        strainOn(member);
+        iterated(true);
+        analysisSettings.keepIntermediateResults = 1;
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            const double lambda = 0.5 * (k + 1);
+            SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+            ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+            // Each increment stores its own move.
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], c.holds ? 0.5 * e * L : 0.0, 1e-9 * strain * L);
+            if (!c.holds) continue;
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * held) << j;
+        }
+    }
+}
+
+// Large displacements: the bar's strain in the free block (plane stress, nu 0), in two
+// increments, against the closed form of small ones: each increment moves the block
+// half of e L, e = -P /
+// (E h h t + (E b - E h) A b), the bar carrying lambda (E b A b e + P), to within the
+// strain's own size (the host takes Green's strain); a block pulled by F along x with a
+// bar free of strain strains F / (E h h t + (E b - E h) A b) alike, the bar carrying E b
+// A b times that.
+TEST_F(HeldMemberStrain, ALargeDisplacementRunHoldsTheBarsStrainAsTheSmallClosedForm) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain, F = 2.0;
+    const double stiffness = Eh * 1.0 + (Eb - Eh) * Ab;
+    for (bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "pulled, no strain" : "strained");
+        clearModelTables();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, false, &member);
+        if (pulled) {
+            std::vector<void*> ends;
+            for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+                if (modelTables.nodeTable[k]->coordinates[0] == L && modelTables.nodeTable[k]->coordinates[1] != 0.5)
+                    ends.push_back(modelTables.nodeTable[k]);
+            load(loadNodalForce, loadDirectionX, 0.5 * F, loadObjectNodes, ends);
+        } else {
+            strainOn(member);
+        }
+        const double e = pulled ? F / stiffness : -held / stiffness, force = Eb * Ab * e + (pulled ? 0.0 : held);
+        iterated(true);
+        analysisSettings.materialNonlinear = 0;
+        analysisSettings.geometricNonlinear = 1;
+        analysisSettings.keepIntermediateResults = 1;
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        analysisSettings.geometricNonlinear = 0;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            const double lambda = 0.5 * (k + 1);
+            SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+            ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+            // Each increment stores its own move, half the whole.
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.5 * e * L, 2e-3 * std::fabs(e * L));
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 2e-3 * std::fabs(force)) << j;
+        }
+    }
+}
+
+// A dynamic run holds the member's strain as the static one does: the free block with a
+// mass M along x at each node of its free end (nothing else weighs) and the strain e0
+// applied at once swings about the static state, u = u s (1 - cos w t) at the free end
+// with u s = e L, e = -P / (E h h t + (E b - E h) A b), w^2 = k / 2M, k = (E h h t + (E b -
+// E h) A b) / L. At every kept step the bar carries E b A b u / L + P, and the swing's
+// peak is twice the static move; a held block carries P at every step, nothing moving.
+TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
+    const double k = (Eh * 1.0 + (Eb - Eh) * Ab) / L, mass = 0.5, e = -held / (k * L);
+    const double period = 2.0 * M_PI / std::sqrt(k / (2.0 * mass));
+    for (bool heldBlock : {false, true}) {
+        SCOPED_TRACE(heldBlock ? "held block" : "free block");
+        clearModelTables();
+        clearAllDynamicMotionAssignments();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
+        DynamicMotionSet* weight = appendDynamicMotionSet();
+        weight->motionType = motionDirectionalMass;
+        weight->values[0] = mass;
+        int weighed = 0;
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n]->coordinates[0] == L && modelTables.nodeTable[n]->coordinates[1] != 0.5)
+                modelTables.nodeTable[n]->dynamicMotionSet = weight, ++weighed;
+        ASSERT_EQ(weighed, 2);
+        applyAtOnce(strainOn(member), strain);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integrateNewmark;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period / 200;
+        dynamicSettings.lastStep = 200;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 2;
+        storeDynamicSettingsInModel();
+        ReportRecorder reports;
+        analysisSetup.solutionState = 0;
+        solve();
+        analysisSettings.dynamic = 0;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_GT(steps.count, 50);
+        double peak = 0.0;
+        for (int32_t s = 0; s < steps.count; ++s) {
+            SCOPED_TRACE(s);
+            ASSERT_TRUE(loadResultStep(dynamicStepList, s));
+            double u = nodeValues(resultNodalValues, end, 2)[0];
+            peak = std::max(peak, std::fabs(u));
+            ASSERT_TRUE(readEmbeddedBarResults());
+            ASSERT_EQ(embeddedBarCount, 1);
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], Eb * Ab * u / L + held, 1e-9 * held) << j;
+        }
+        if (heldBlock) EXPECT_LT(peak, 1e-12);
+        else EXPECT_NEAR(peak, 2.0 * std::fabs(e * L), 2e-3 * std::fabs(e * L));
+    }
+    resetDynamicSettings();
+    clearAllDynamicMotionAssignments();
+}
 // An anchor's prestress in elasto-plastic stages: the hosted anchor held at its outer node,
 // its inner end inside the held element, carries P = E A e0 from the stage its strain comes
 // in, and keeps it while a push on the other element's free node makes that element yield
@@ -728,6 +962,49 @@ TEST_F(HeldMemberStrainMenu, AHeatedEmbeddedBarInAnIteratedRunSolvedFromTheMenuC
             EXPECT_NEAR(record->resultArrays[0][j], lambda * held, 1e-9 * std::fabs(held)) << j;
     }
     saveScreenshot(mainFrameWindow, "embedded-bar-heated-in-an-iterated-run-solved-from-menu");
+}
+
+// As a user: a bar limited by bond (its bond and its strength far above its force)
+// strained by e0 in its free block, solved by an iterated run from the Solve menu (it was
+// refused): at each increment the block moves by half of e L, e = -P / (E h h t + (E b -
+// E h) A b), and the bar carries lambda (E b A b e + P).
+TEST_F(HeldMemberStrainMenu, AStrainedBarLimitedByBondSolvedFromTheMenuShortensItsBlockAtEachIncrement) {
+    const double Eb = memberModulus, Ab = memberArea, held = Eb * Ab * strain, L = 4.0;
+    const double e = -held / (blockModulus + (Eb - blockModulus) * Ab), force = Eb * Ab * e + held;
+    Curve* member;
+    buildReinforcedBlock(elementEmbeddedBar, false, &member);
+    PropertySet* bar = member->lineElements[0]->propertySet;
+    bar->materialModel = 2;   // bond strength
+    bar->parameters.bondStrength[0] = 10.0;
+    bar->parameters.bondingPerimeter[0] = 0.8;
+    bar->parameters.yieldStress[0] = 100.0 * held / Ab;
+    strainOn(member);
+    iterated(true);
+    analysisSettings.keepIntermediateResults = 1;
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    Node* end = nullptr;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (modelTables.nodeTable[k]->coordinates[0] == L && modelTables.nodeTable[k]->coordinates[1] == 0.0)
+            end = modelTables.nodeTable[k];
+    ASSERT_NE(end, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000));
+    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        const double lambda = 0.5 * (k + 1);
+        SCOPED_TRACE(testing::Message() << "load factor " << lambda);
+        ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], 0.5 * e * L, 1e-9 * strain * L);
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        const EmbeddedBarRecord* record = embeddedBars[0];
+        for (int j = 0; j <= record->pieceCount; ++j)
+            EXPECT_NEAR(record->resultArrays[0][j], lambda * force, 1e-9 * held) << j;
+    }
+    saveScreenshot(mainFrameWindow, "bar-limited-by-bond-strained-in-an-iterated-run-solved-from-menu");
 }
 
 // The block and its bar heated alike, solved from the Solve menu: the block expands

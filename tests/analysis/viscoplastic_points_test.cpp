@@ -91,7 +91,57 @@ TEST(ViscoplasticMatrix, WorkingMatrixCarriesTheDerivativeOfTheRate) {
     }
 }
 
-// The reference is the first iteration's creep, kept for the increment; errors that
+// Relaxation of a plane-stress point held along x and free across, stepped as the run
+// steps it (the stress change W (de - dt rate), de_y such that sigma_y stays 0, theta 1):
+// sigma_x - sigma_y0 = E dex_vp, so the overstress F' = |sigma| / sigma_y0 - 1 falls as
+// dF'/dt = -(E gamma / sigma_y0) F'^N, F' = F'0 exp(-t / tau) for N = 1 and
+// F'0 / (1 + F'0 t / tau) for N = 2, tau = sigma_y0 / (E gamma); within 0.5 % over two tau,
+// and the creep stops within the one per cent of overstress.
+TEST(ViscoplasticRate, AHeldPointRelaxesAtTheRateOfItsLaw) {
+    const double E = 2.0e5, nu = 0.3, yield = 50.0, gamma = 1.0, tau = yield / (E * gamma), start = 96.0;
+    double D[3 * 6] = {};
+    const double c = E / (1.0 - nu * nu);
+    D[0] = c, D[1] = c * nu, D[6] = c * nu, D[7] = c, D[2 * 6 + 2] = c * 0.5 * (1.0 - nu);
+    for (double N : {1.0, 2.0}) {
+        SCOPED_TRACE(N);
+        const double F0 = start / yield - 1.0, dt = tau / 1000.0;
+        double sx = -start, t = 0.0;
+        auto point = [&](double sigma, double* deviator, double* j2, double* F, double* flow) {
+            double p = sigma / 3.0;
+            deviator[0] = sigma - p, deviator[1] = deviator[2] = -p, deviator[3] = 0.0;
+            *j2 = sigma * sigma / 3.0, *F = std::fabs(sigma);
+            double k = std::sqrt(3.0) / (2.0 * std::sqrt(*j2));
+            flow[0] = k * deviator[0], flow[1] = k * deviator[1], flow[2] = 0.0;
+        };
+        double deviator[4], j2, F, flow[3], rate[3], W[36];
+        point(sx, deviator, &j2, &F, flow);
+        computeViscoplasticStrainRate(gamma, N, F, yield, j2, flow, 3, rate);
+        auto steps = [&](int count) {
+            for (int k = 0; k < count; ++k) {
+                computeViscoplasticConstitutiveMatrix(elementPlaneStress, D, 3, deviator, j2, F, yield, gamma, N, 1.0,
+                                                      dt, W);
+                double x[3] = {-dt * rate[0], 0.0, 0.0};
+                x[1] = -W[6 + 0] * x[0] / W[6 + 1];
+                sx += W[0] * x[0] + W[1] * x[1];
+                t += dt;
+                point(sx, deviator, &j2, &F, flow);
+                computeViscoplasticStrainRate(gamma, N, F, yield, j2, flow, 3, rate);
+            }
+        };
+        steps(2000);
+        const double expected = N == 1.0 ? F0 * std::exp(-t / tau) : F0 / (1.0 + F0 * t / tau);
+        EXPECT_NEAR(-sx / yield - 1.0, expected, 0.005 * expected);
+        // On to twenty tau: the creep stops where the overstress falls below one per cent.
+        steps(18000);
+        if (N == 1.0) {
+            EXPECT_LT(-sx, 1.01 * yield);
+            EXPECT_GE(-sx, yield);
+        }
+    }
+}
+
+// The reference is the first iteration's creep (or the first creep of the increment),
+// kept for the increment; errors that
 // rise more often than half the iterations plus three diverge.
 TEST(ViscoplasticConvergence, TheFirstSumStaysTheReference) {
     ReportRecorder recorder;
@@ -105,6 +155,15 @@ TEST(ViscoplasticConvergence, TheFirstSumStaysTheReference) {
     EXPECT_NE(recorder.convergenceText().find("Total Time=     0.40000\n"), std::string::npos);
     // No creep at all converges at once.
     EXPECT_EQ(checkViscoplasticConvergence(&state, 0, 50, 0.1, 0.0, 0.0, false), 1);
+    // A first iteration without creep leaves the reference to the first that creeps: the
+    // creep after it is measured, not taken for none.
+    ViscoplasticConvergence late{};
+    const double lateSums[] = {0.0, 2.0, 1.0, 0.001};
+    const int16_t lateExpected[] = {1, 0, 0, 1};
+    for (int16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(checkViscoplasticConvergence(&late, i, 50, 0.1, lateSums[i], 0.0, false), lateExpected[i]) << i;
+        EXPECT_NEAR(late.error, i == 0 ? 0.0 : 100.0 * lateSums[i] / 2.0, 1e-12) << i;
+    }
     // An error rising in every iteration: its count i exceeds i / 2 + 3 first at i = 7.
     ViscoplasticConvergence rising{};
     const double climbing[] = {1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9};
