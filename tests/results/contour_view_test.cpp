@@ -5156,18 +5156,28 @@ TEST_F(SolidContours, TheOpenGlContourAskedForAgainDrawsTheSamePictureAndFollows
              for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = flags[(size_t)i];
          }},
     };
-    auto drawnAgain = [](const char* shot) {
-        renderContourView(true);
-        saveScreenshot(mainFrameWindow, shot);
-        return Picture::of(ViewCanvas.dc);
-    };
-    const Picture drawn = drawnAgain("kept-contour-drawn-again");
-    for (const auto& c : inPlace) {
-        SCOPED_TRACE(c.name);
-        c.change();
-        EXPECT_GT(differing(drawnAgain("kept-contour-in-place"), drawn), 100);
-        c.putBack();
-        EXPECT_EQ(differing(drawnAgain("kept-contour-put-back"), drawn), 0);
+    // Alone, and in a drawing pass of its own as the contour view draws it with its masks:
+    // a pass reads the model once, and the next pass must read it again.
+    for (const bool inAPass : {false, true}) {
+        SCOPED_TRACE(inAPass ? "in a drawing pass" : "alone");
+        auto drawnAgain = [inAPass](const char* shot) {
+            if (inAPass) {
+                ContourDrawingPass pass;
+                renderContourView(true);
+            } else {
+                renderContourView(true);
+            }
+            saveScreenshot(mainFrameWindow, shot);
+            return Picture::of(ViewCanvas.dc);
+        };
+        const Picture drawn = drawnAgain("kept-contour-drawn-again");
+        for (const auto& c : inPlace) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            EXPECT_GT(differing(drawnAgain("kept-contour-in-place"), drawn), 100);
+            c.putBack();
+            EXPECT_EQ(differing(drawnAgain("kept-contour-put-back"), drawn), 0);
+        }
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
