@@ -157,6 +157,31 @@ int16_t purlinList() {
 
 const double* purlinAt(int16_t list, int16_t j) { return greenhouseFrames.longitudinalMembers[list][j]->endPoints[0]->coordinates; }
 
+// The selected purlin put at v: its place is kept in the definition, so that a rebuild
+// of the house and its file stand it there again.
+void keepPurlinPlace(const double v[3]) {
+    const int16_t list = purlinList();
+    if (list < 0 || state.members.empty()) return;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t j = indexIn(f.longitudinalMembers[list], f.longitudinalMemberCounts[list], state.members.front());
+    if (j < 0) return;
+    // Not edited before, it stands where the builder put it.
+    const EditedPurlinPlace* e = editedPurlinPlace(greenhouseDefinition, list, j);
+    const double* at = purlinAt(list, j);
+    const double even[2] = {e ? e->even[0] : at[0], e ? e->even[1] : at[1]}, placed[2] = {v[0], v[1]};
+    markEditedPurlinPlace(greenhouseDefinition, list, j, even, placed);
+}
+
+// The house is as long as its frames now reach: the bar's "Length" says so.
+void followHouseLength() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (d.rafterCount < 2) return;
+    const double length = rafterStation(d, (int16_t)(d.rafterCount - 1));
+    if (length == d.houseLength) return;
+    d.houseLength = length;
+    showDefinitionBarValues();
+}
+
 int16_t editAxisOfMemberKind(int16_t kind) {
     switch (kind) {
     case editedFrame: return 2;
@@ -522,6 +547,7 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
     if (!isMemberPositionValid(v)) return;
     snapPositionToFrameCurve(v);
     for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+    if (state.editedKind != editedFrame) keepPurlinPlace(v);
     for (Curve* c : state.members) applyMemberPosition(c, v);
     if (state.editedKind == editedFrame) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
@@ -534,6 +560,7 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
             gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
             markEditedRafterGap(greenhouseDefinition, i);
         }
+        followHouseLength();
     }
     refreshAfterMemberEdit();
 }
@@ -550,6 +577,7 @@ void applyTypedMemberPosition(double value) {
         showOutOfRange(false);
         snapPositionToFrameCurve(v);
         for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+        keepPurlinPlace(v);
         for (Curve* c : state.members) applyMemberPosition(c, v);
     } else if (state.frame >= 0) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
@@ -562,6 +590,7 @@ void applyTypedMemberPosition(double value) {
         gaps[(size_t)state.frame] = value;
         markEditedRafterGap(greenhouseDefinition, state.frame);
         placeFramesFromSpacings();
+        followHouseLength();
         state.currentVector[2] = frameZ(state.frame);
     }
     refreshAfterMemberEdit();
