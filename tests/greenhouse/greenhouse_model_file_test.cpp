@@ -2052,6 +2052,39 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     // The purlin's nodes and the roof's where it crosses them moved with it.
     for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[0], -2.0) << "the typed number itself";
+
+    // The left wall's purlin, "Y = " 0.63: on the wall line from (-3, 0) to (-2.7, 1.5) it
+    // stands at x = -3 + 0.3 x 0.63 / 1.5 = -2.874; 1.6, above the eave, is out of range.
+    Curve* wall = f.longitudinalMembers[leftWallList][0];
+    watched = wall;
+    ASSERT_TRUE(pointPickingCurve(wall, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && !geometryEditState().panel; }, 5000));
+    ASSERT_EQ(geometryEditState().editedKind, editedLeftWallPurlin);
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    panel = geometryEditState().panel;
+    EXPECT_EQ(itemText(panel, geometryPanelLabel), "Y = ");
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.6"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.63"));
+    ASSERT_TRUE(pumpUntil([] { return watched->endPoints[0]->coordinates[1] == 0.63; }, 5000));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    for (const ModelPoint* p : wall->endPoints) {
+        EXPECT_EQ(p->coordinates[1], 0.63);
+        EXPECT_NEAR(p->coordinates[0], -2.874, 1e-12);
+    }
+    for (int32_t k = 0; k < wall->nodeCount; ++k) EXPECT_EQ(wall->nodes[k]->coordinates[1], 0.63) << k;
+    // Each frame's wall has its node where the purlin now crosses it.
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        const Curve* side = f.frameMembers[leftWallList][i];
+        bool found = false;
+        for (int32_t k = 0; k < side->nodeCount; ++k) found = found || side->nodes[k]->coordinates[1] == 0.63;
+        EXPECT_TRUE(found) << "frame " << i;
+    }
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-wall-purlin-typed");
 }
 
 // Frame 5 dragged 0.53 m along the house (it lands on 5.5) and the gap after frame 8 typed
