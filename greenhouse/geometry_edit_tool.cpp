@@ -10,6 +10,7 @@
 #include "greenhouse/member_refresh.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/picked_member_panels.h"
+#include "greenhouse/solid_ground_box.h"
 
 #include "geometry/curve_display_points.h"
 #include "graphics/rendering/model_drawing.h"
@@ -63,6 +64,7 @@ DialogTemplateTable geometryPanelTemplateTable(geometryPanelTemplates, 2);
 
 const char* text(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
 void showEditedMemberDimensions();
+void redrawEditSelection();
 
 bool hasSecondaryMembers() {
     const SecondaryMembers& s = greenhouseFrames.secondary;
@@ -304,10 +306,35 @@ void openGeometryPanel() {
     showWindow(state.panel, showNormal);
 }
 
+// The solid ground's box is meshed to the frames' feet: a house standing in it is built
+// again from its definition, which holds the moved frames and purlins, and the selection is
+// found again among the new members.
+void rebuildWithTheSolidGround() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t list = state.editedKind == editedFrame ? (int16_t)-1 : purlinList();
+    const int16_t j = list >= 0 && !state.members.empty()
+                          ? indexIn(f.longitudinalMembers[list], f.longitudinalMemberCounts[list], state.members.front())
+                          : (int16_t)-1;
+    state.members.clear();
+    state.savedNodes.clear();
+    state.savedCoordinates.clear();
+    regenerateGreenhouseModel(1);
+    if (state.editedKind == editedFrame) {
+        if (state.frame >= 1 && state.frame < f.frameMemberCounts[leftWallList])
+            for (int16_t l : frameLists()) state.members.push_back(f.frameMembers[l][state.frame]);
+    } else if (list >= 0 && j >= 0 && j < f.longitudinalMemberCounts[list]) {
+        state.members.push_back(f.longitudinalMembers[list][j]);
+    }
+    redrawEditSelection();
+}
+
 // The members' nodes, load sets and view after their curves moved, then the labels and the
 // highlight. The load sets wait for the button to come up: a drag moves many times.
 void refreshAfterMemberEdit() {
-    refreshMembersAfterGeometryEdit(state.dragging == 0);
+    if (state.dragging == 0 && groundSupportKind == groundSolidModel && solidGroundBox().volumeCount > 0)
+        rebuildWithTheSolidGround();
+    else
+        refreshMembersAfterGeometryEdit(state.dragging == 0);
     modelFileState.modelModifiedFlag = 1;
     showEditedMemberDimensions();
     redrawSelectedCurvesHighlight(0);

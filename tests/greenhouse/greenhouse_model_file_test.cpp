@@ -24,8 +24,10 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/secondary_members.h"
+#include "greenhouse/solid_ground_box.h"
 #include "greenhouse/span_settings_strip.h"
 #include "tests/greenhouse/house_bytes.h"
+#include "tests/mesh/solid_measures.h"
 #include "tests/support/workbook_reader.h"
 #include "session/tool_state.h"
 #include "platform/device_contexts.h"
@@ -2162,6 +2164,84 @@ TEST_F(GreenhouseStartup, DraggedAndTypedFramesStandWherePutAfterReopeningAndARe
     std::vector<double> even;
     for (int i = 0; i < 11; ++i) even.push_back(1.25 * i);
     ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "an interval typed on the bar"));
+}
+
+// On the solid ground, frame 5 dragged 0.53 m along the house lands on 5.5 and the box
+// follows it: under each frame's feet the box has a column of nodes down to its bottom at
+// that frame's z (none is left at 5), every foot is one of its nodes, and the frame stays
+// selected for the next drag.
+TEST_F(GreenhouseStartup, AFrameDraggedOnTheSolidGroundTakesTheBoxAlong) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const int16_t keptSupport = groundSupportKind;
+    groundSupportKind = groundSolidModel;
+    regenerateGreenhouseModel(1);
+    ASSERT_GT(solidGroundBox().volumeCount, 0);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][5];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] {
+        const Curve* c = greenhouseFrames.frameMembers[leftRoofList][5];
+        return std::fabs(c->endPoints[0]->coordinates[2] - 5.5) < 1e-12;
+    }, 5000));
+    pumpFor(100);
+    saveScreenshot(currentViewWindow, "greenhouse-frame-dragged-on-the-solid-ground");
+    const std::vector<double> placed = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9, 10};
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "dragged on the solid ground"));
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_GT(box.volumeCount, 0);
+    std::vector<const Node*> nodes;
+    double volume = 0;
+    int32_t negative = 0;
+    for (int32_t v = 0; v < box.volumeCount; ++v) {
+        const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < cell->elementCount; ++e) {
+            const Element* hexa = cell->elements[e];
+            volume += solid_measures::volumeOf(hexa);
+            for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                negative += solid_measures::jacobianAt(hexa, p) <= 0;
+            for (int q = 0; q < hexa->nodeCount; ++q) nodes.push_back(hexa->nodes[q]);
+        }
+    }
+    EXPECT_EQ(negative, 0);
+    // The box is the house's outline widened by its depth on every side, that deep.
+    const double* c0 = box.corners[0];
+    const double* c2 = box.corners[2];
+    EXPECT_NEAR(volume, (c2[0] - c0[0]) * (c2[2] - c0[2]) * box.depth, 1e-9);
+    const double bottom = -box.depth;
+    auto boxNodeAt = [&](double x, double y, double z) {
+        for (const Node* n : nodes)
+            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9 &&
+                std::fabs(n->coordinates[2] - z) < 1e-9)
+                return true;
+        return false;
+    };
+    for (int16_t list : {leftWallList, f.rightWallList})
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const Node* foot = f.frameMembers[list][i]->nodes[0];
+            EXPECT_NE(std::find(nodes.begin(), nodes.end(), foot), nodes.end()) << "frame " << i << " stands on the box";
+            EXPECT_TRUE(boxNodeAt(foot->coordinates[0], bottom, placed[(size_t)i])) << "frame " << i;
+        }
+    EXPECT_FALSE(boxNodeAt(f.frameMembers[leftWallList][5]->nodes[0]->coordinates[0], bottom, 5.0)) << "the old slot";
+    ASSERT_EQ(geometryEditState().members.size(), 4u);
+    EXPECT_EQ(geometryEditState().members[0], f.frameMembers[leftWallList][5]);
+    EXPECT_NE(geometryEditState().members[0]->selected, 0) << "the frame stays selected";
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // With a side bracer the geometry tool moves nothing: a press on a rafter says so and
