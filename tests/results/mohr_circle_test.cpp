@@ -48,6 +48,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -435,6 +436,22 @@ std::vector<ColorRef> canvasSurface() {
         for (int32_t x = 0; x < width; ++x) pixels.push_back(getPixelColor(dc, x, y));
     releaseDc(dc);
     return pixels;
+}
+
+// The colour most of the shown tip's box holds, inside its outline.
+ColorRef tipFillColour() {
+    const PixelRect box = mohrHoverTip().box;
+    DcRef dc = getWindowDc(getDialogItem(mohrCircleWindow, mohrDiagramCanvas));
+    if (!dc) return 0;
+    std::map<ColorRef, int32_t> counts;
+    for (int32_t y = box.top + 1; y < box.bottom; ++y)
+        for (int32_t x = box.left + 1; x < box.right; ++x) ++counts[getPixelColor(dc, x, y) & 0xFFFFFF];
+    releaseDc(dc);
+    ColorRef most = 0;
+    int32_t best = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > best) most = colour, best = count;
+    return most;
 }
 
 bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90; }
@@ -966,6 +983,8 @@ TEST_F(MohrPatchInFrame, TheSigmaYPointHoversWithinThreePixelsAndTipsNinetyDegre
     EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 90\xc2\xb0");
     // A titled tip of three lines: 14 + 3 × 12 + 3 pixels tall.
     EXPECT_EQ(mohrHoverTip().box.bottom - mohrHoverTip().box.top, 53);
+    // A marked point's tip in palette colour 36, (191, 223, 223).
+    EXPECT_EQ(tipFillColour(), rgbColor(191, 223, 223));
 }
 
 // The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
@@ -1013,6 +1032,7 @@ TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
         else { EXPECT_EQ(box.left, anchor.x + 12); }
         if (c.above) { EXPECT_EQ(box.bottom, anchor.y - 10); }
         else { EXPECT_EQ(box.top, anchor.y + 10); }
+        EXPECT_EQ(tipFillColour(), rgbColor(255, 255, 191)) << "a point of the circle: light yellow";
         saveScreenshot(mohrCircleWindow, (std::string("mohr-tip-cursor-") + c.cursor).c_str());
         ASSERT_NO_FATAL_FAILURE(moveOff());
     }
@@ -1038,6 +1058,7 @@ TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
         if (h.below) { EXPECT_EQ(box.top, h.y + 10); }
         else { EXPECT_EQ(box.bottom, h.y - 10); }
         EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = \xcf\x83x");
+        EXPECT_EQ(tipFillColour(), rgbColor(223, 223, 255)) << "a formula's tip in palette colour 33";
         saveScreenshot(mohrCircleWindow, (std::string("mohr-formula-tip-cursor-") + h.cursor).c_str());
         ASSERT_NO_FATAL_FAILURE(moveOff());
     }
