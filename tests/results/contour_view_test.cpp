@@ -10480,3 +10480,60 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunReportsEachCombination
     EXPECT_EQ(occurrences("LOAD COMBINATION"), 2) << text;
     EXPECT_EQ(occurrences(" NODAL DISPLACEMENTS:"), 2) << text;
 }
+
+// The strip's eight-node faces: the quick redraw after a full one, the contour in software
+// and in OpenGL (its image not kept, so that OpenGL too stretches the snapshot; that contour
+// is the picture its command drew) and the surface plot, is the full picture pixel for pixel.
+TEST_F(StretchedStrip, TheQuickRedrawOfTheContourAndTheSurfacePlotOfEightNodeFacesIsTheFullPicture) {
+    solveFromMenu();
+    struct Back {
+        ~Back() { DisplayOptions.contourImageKept = 1, redrawRouteObserver = nullptr; }
+    } back;
+    static int32_t fromSnapshot;
+    struct Case {
+        bool openGl, surfacePlot;
+        const char* shot;
+    } const cases[] = {{false, false, "quick-redraw-contour-8-node"},
+                       {false, true, "quick-redraw-surface-plot-8-node"},
+                       {true, false, "quick-redraw-contour-8-node-opengl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        if (c.openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) break;
+        }
+        DisplayOptions.contourImageKept = c.openGl ? 0 : 1;
+        if (c.surfacePlot) {
+            setModalDialogObserver(answerDisplacementSurfacePlot);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+            ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+            setModalDialogObserver(answerDialog);
+        } else {
+            choosePost(0);   // Contour...
+            ASSERT_EQ(DisplayMode, displayContours);
+        }
+        const int16_t mode = DisplayMode;
+        // A contour whose image is not kept is drawn by its command alone: a full redraw
+        // shows the plain model.
+        if (DisplayOptions.contourImageKept) redrawGraphicView(redrawKindCurrentDisplay, false, true);
+        pumpFor(20);
+        ASSERT_EQ(DisplayMode, mode);
+        ASSERT_TRUE(isViewSnapshotHeld());
+        const Picture full = Picture::of(ViewCanvas.dc);
+        fromSnapshot = 0;
+        redrawRouteObserver = [](const char* renderer) { fromSnapshot += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0; };
+        redrawGraphicView(2, false, false);
+        redrawRouteObserver = nullptr;
+        saveScreenshot(mainFrameWindow, c.shot);
+        const Picture quick = Picture::of(ViewCanvas.dc);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < full.height(); ++y)
+            for (int32_t x = 0; x < full.width(); ++x) differing += quick.at(x, y) != full.at(x, y);
+        EXPECT_EQ(differing, 0) << "the quick redraw is the full picture";
+        // The contour's view change takes the snapshot; the surface plot is drawn again.
+        EXPECT_EQ(fromSnapshot, c.surfacePlot ? 0 : 1);
+        if (c.openGl) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+}
