@@ -277,18 +277,18 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead, std::vector<Nod
         }
     }
     // The face ahead: the lowest hit of the normal through the centroid among faces with a
-    // node above the face within reach. That node lies within the face's own longest side of
-    // the normal between the centroid and the reach.
+    // node above the face within reach. That node lies within the hit face's own longest
+    // side of the normal between the centroid and the reach.
     const VolumeFrontFace* found = nullptr;
     double c[2] = {dot(face->centroid, face->axisU), dot(face->centroid, face->axisV)};
     {
-        double lo[3], hi[3], grow = volumeFront.faceReach;
+        double lo[3], hi[3];
         for (int i = 0; i < 3; ++i) {
             double top = face->centroid[i] + reach * face->normal[i];
-            lo[i] = std::min(face->centroid[i], top) - grow, hi[i] = std::max(face->centroid[i], top) + grow;
+            lo[i] = std::min(face->centroid[i], top), hi[i] = std::max(face->centroid[i], top);
         }
         thread_local std::vector<VolumeFrontFace*> near;
-        collectFrontFacesNear(lo, hi, near);
+        collectFrontFacesReaching(lo, hi, near);
         std::vector<const VolumeFrontFace*> lowest;
         for (const VolumeFrontFace* g : near) {
             if (g == face) continue;
@@ -440,6 +440,7 @@ void reframeKeepingSizeKey(VolumeFrontFace* f) {
     const double key = f->sizeKey;
     computeFrontFaceFrame(f);
     f->sizeKey = key;
+    noteFrontFaceSizeKey(f);
 }
 
 bool refreshMovedFrontGeometry() {
@@ -936,9 +937,7 @@ SnapshotColumns& snapshotColumns() {
     return columns;
 }
 
-}  // namespace
-
-void interpolateFaceSize(VolumeFrontFace* face) {
+void setInterpolatedFaceSize(VolumeFrontFace* face) {
     const double* c = face->centroid;
     double below[3], above[3], belowSize[3] = {}, aboveSize[3] = {};
     for (int p = 0; p < 3; ++p) below[p] = -1e300, above[p] = 1e300;
@@ -1007,6 +1006,13 @@ void interpolateFaceSize(VolumeFrontFace* face) {
         for (int p = 0; p < 3; ++p) reportLog("%f,  %f  %f\n", c[p] - below[p], belowSize[p], aboveSize[p]);
         reportLog("total density=%f, totalRate=%f\n", sum, weights);
     }
+}
+
+}  // namespace
+
+void interpolateFaceSize(VolumeFrontFace* face) {
+    setInterpolatedFaceSize(face);
+    noteFrontFaceSizeKey(face);
 }
 
 bool isFaceInsideEdgeWedge(VolumeFrontFace* face, VolumeFrontEdge* edge) {

@@ -54,6 +54,15 @@ void noteFaceReach(const VolumeFrontFace* face) {
     if (std::isfinite(r)) volumeFront.faceReach = std::max(volumeFront.faceReach, r);
 }
 
+// The box a face is listed under in the reach grid: its grid box grown by its own reach. A
+// reach that is not a number lists it everywhere.
+void faceReachBox(const VolumeFrontFace* face, double lo[3], double hi[3]) {
+    faceGridBox(face, lo, hi);
+    double r = std::max({face->longestEdge, face->sizeKey, 0.0});
+    if (!std::isfinite(r)) r = HUGE_VAL;
+    for (int i = 0; i < 3; ++i) lo[i] -= r, hi[i] += r;
+}
+
 void listInFaceGrid(VolumeFrontFace* face) {
     VolumeFront& f = volumeFront;
     int32_t item = (int32_t)f.gridFaces.size();
@@ -66,6 +75,8 @@ void listInFaceGrid(VolumeFrontFace* face) {
     double lo[3], hi[3];
     faceGridBox(face, lo, hi);
     f.faceGrid.insert(item, lo, hi);
+    faceReachBox(face, lo, hi);
+    f.faceReachGrid.insert(item, lo, hi);
     noteFaceReach(face);
 }
 
@@ -81,6 +92,8 @@ void buildFaceGrid() {
     for (const VolumeFrontFace* g : f.frontFaces) sum += g->longestEdge;
     double cell = f.frontFaces.empty() ? 1 : 1.5 * sum / (double)f.frontFaces.size();
     f.faceGrid.reset(std::isfinite(cell) && cell > 1e-12 ? cell : 1);
+    // Boxes grown by about a side each way: cells as wide keep a face in a few of them.
+    f.faceReachGrid.reset(2 * f.faceGrid.cellSize());
     f.gridFaces.clear();
     f.freeFaceItems.clear();
     f.faceGridReady = true;
@@ -108,6 +121,7 @@ void releaseFrontFace(VolumeFrontFace* face) {
     if (listedInFaceGrid(face)) {
         int32_t item = face->gridItem - 1;
         volumeFront.faceGrid.remove(item);
+        volumeFront.faceReachGrid.remove(item);
         volumeFront.gridFaces[(size_t)item] = nullptr;
         volumeFront.freeFaceItems.push_back(item);
     }
@@ -122,6 +136,24 @@ void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<V
     out.clear();
     for (int32_t item : items)
         if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
+}
+
+void collectFrontFacesReaching(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+    VolumeFront& f = volumeFront;
+    if (!f.faceGridReady) buildFaceGrid();
+    thread_local std::vector<int32_t> items;
+    f.faceReachGrid.query(lo, hi, items);
+    out.clear();
+    for (int32_t item : items)
+        if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
+}
+
+void noteFrontFaceSizeKey(VolumeFrontFace* face) {
+    if (!listedInFaceGrid(face)) return;
+    double lo[3], hi[3];
+    faceReachBox(face, lo, hi);
+    volumeFront.faceReachGrid.move(face->gridItem - 1, lo, hi);
+    noteFaceReach(face);
 }
 
 uint32_t nextFrontCullStamp() {
@@ -659,6 +691,8 @@ bool computeFrontFaceFrame(VolumeFrontFace* face) {
         double lo[3], hi[3];
         faceGridBox(face, lo, hi);
         volumeFront.faceGrid.move(face->gridItem - 1, lo, hi);
+        faceReachBox(face, lo, hi);
+        volumeFront.faceReachGrid.move(face->gridItem - 1, lo, hi);
         noteFaceReach(face);
     }
     return framed;

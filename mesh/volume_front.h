@@ -113,8 +113,12 @@ struct VolumeFront {
     FaceStepCulling faceCulling;
     uint32_t cullStamps = 0;
     // The faces by place, as the edges; faceReach bounds every listed face's longest side
-    // and size key, so that a search for faces near a point grows its box by it.
+    // and size key. The reach grid lists each face under its box grown by its own longest
+    // side or size key, whichever is more, so that a search for the faces within their own
+    // reach of a place looks at that place alone: grown by faceReach, one long face widened
+    // every search.
     BoxGrid faceGrid;
+    BoxGrid faceReachGrid;
     bool faceGridReady = false;
     std::vector<VolumeFrontFace*> gridFaces;   // by grid item
     std::vector<int32_t> freeFaceItems;
@@ -155,6 +159,11 @@ void invalidateFrontEdgeGrid();
 // particular order. A search for faces within some reach of a place grows its box by
 // faceReach.
 void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
+// Every front face whose box grown by its own reach (the larger of its longest side and its
+// size key) may meet the given box (all that do are among them), in no particular order.
+void collectFrontFacesReaching(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
+// The face's size key was set: its listing by reach follows.
+void noteFrontFaceSizeKey(VolumeFrontFace* face);
 // A stamp no edge or face holds yet, for a new culling.
 uint32_t nextFrontCullStamp();
 // Works out the pending face culling now for the edges and faces on the nodes, before they
