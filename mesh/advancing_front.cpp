@@ -146,7 +146,14 @@ bool tetraClearsFront(Node* const tet[4]) {
 
 int32_t faceIndex(const VolumeFrontFace* face) {
     const auto& f = volumeFront.frontFaces;
-    // The list is kept by size key; where smoothing has changed keys since, the whole list.
+    // The list is kept by size key and then listOrder: the first front shares one key,
+    // and a walk along equal keys read thousands of faces a step.
+    auto at = std::lower_bound(f.begin(), f.end(), face, [](const VolumeFrontFace* g, const VolumeFrontFace* h) {
+        return g->sizeKey != h->sizeKey ? g->sizeKey < h->sizeKey : g->listOrder < h->listOrder;
+    });
+    if (at != f.end() && *at == face) return (int32_t)(at - f.begin());
+    // Where the list is not in that order (not sorted since it was filled), the faces of
+    // equal key, then the whole list.
     auto lo = std::lower_bound(f.begin(), f.end(), face->sizeKey, [](const VolumeFrontFace* g, double key) { return g->sizeKey < key; });
     for (auto it = lo; it != f.end() && (*it)->sizeKey == face->sizeKey; ++it)
         if (*it == face) return (int32_t)(it - f.begin());

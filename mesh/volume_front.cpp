@@ -111,6 +111,7 @@ VolumeFrontFace* createFrontFace(Node* const nodes[3]) {
     for (int k = 0; k < 3; ++k) face->nodes[k] = nodes[k];
     face->serial = (int32_t)volumeFront.frontFaces.size();
     face->made = ++volumeFront.faceSerials;
+    face->listOrder = volumeFront.listOrders++;
     volumeFront.frontFaces.push_back(face);
     computeFrontFaceFrame(face);
     if (volumeFront.faceGridReady) listInFaceGrid(face);
@@ -606,6 +607,8 @@ void sortFrontFacesBySize() {
     for (size_t gap = n / 2; gap > 0; gap /= 2)
         for (size_t i = gap; i < n; ++i)
             for (size_t j = i; j >= gap && f[j - gap]->sizeKey > f[j]->sizeKey; j -= gap) std::swap(f[j - gap], f[j]);
+    for (size_t i = 0; i < n; ++i) f[i]->listOrder = (int64_t)i;
+    volumeFront.listOrders = (int64_t)n;
 }
 
 void snapshotFrontFaces() {

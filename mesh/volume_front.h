@@ -34,6 +34,7 @@ struct VolumeFrontFace {
     uint32_t cullStamp;          // skip holds the culling of this stamp
     int32_t gridItem;            // its item in the face grid plus one; 0 while not listed
     int64_t made;                // order of making, for the faces a pass began with
+    int64_t listOrder;           // orders faces of equal size key as the face list holds them
 };
 
 struct VolumeFrontEdge {
@@ -124,6 +125,9 @@ struct VolumeFront {
     std::vector<int32_t> freeFaceItems;
     double faceReach = 0;
     int64_t faceSerials = 0;
+    // The next listOrder: above every face's since the list was last sorted, so that a face
+    // put after those of its size key keeps the list ordered by key and then listOrder.
+    int64_t listOrders = 0;
     // What removals of faces may have left unused since the lists were last compacted: the
     // nodes of the faces removed and the edges left without a face (with their serials).
     // The lists replaced as a whole are compacted whole.
@@ -196,7 +200,8 @@ VolumeFrontEdge* sharpestFrontEdge(int64_t madeThrough);
 bool removeFrontFace(int32_t index);
 // Keeps the nodes some face uses and the edges whose first slot holds a face, in order.
 void compactFrontLists();
-// Smallest size key first; the order of equal keys is not kept.
+// Smallest size key first; the order of equal keys is not kept. The faces' listOrder
+// follows the new order.
 void sortFrontFacesBySize();
 void snapshotFrontFaces();
 // Frees every face and edge and empties the lists; the nodes stay in the model.
