@@ -241,7 +241,7 @@ struct LatticeScope {
     ElementUvIndices lattice;
     bool on;
     LatticeScope(RefinementRun& r, const Element* element) : run(r) {
-        on = ElementOrder > 1 && assignElementUvIndices(element, lattice);
+        on = buildElementLattice(element, lattice);
         run.lattice = on ? &lattice : nullptr;
     }
     ~LatticeScope() { run.lattice = nullptr; }
