@@ -6,6 +6,7 @@
 #include "mesh/curve_division.h"
 #include "mesh/mesh_editing.h"
 #include "model/model_records.h"
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -200,4 +201,67 @@ bool assignElementUvIndices(const Element* element, bool naturalCoordinates, Ele
         }
     if (sweep) *sweep = found;
     return true;
+}
+
+void interpolateSndPosition(SeedPoint* const* triangles, int32_t count, const double* natural, double* out) {
+    double bestLeast = -1e300, best[3] = {0, 0, 0};
+    int32_t bestAt = -1;
+    for (int32_t t = 0; t < count; ++t) {
+        const double* a = triangles[3 * t]->naturalCoordinates;
+        const double* b = triangles[3 * t + 1]->naturalCoordinates;
+        const double* c = triangles[3 * t + 2]->naturalCoordinates;
+        const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (det == 0) continue;
+        const double wb = ((natural[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (natural[1] - a[1])) / det;
+        const double wc = ((b[0] - a[0]) * (natural[1] - a[1]) - (natural[0] - a[0]) * (b[1] - a[1])) / det;
+        const double w[3] = {1 - wb - wc, wb, wc};
+        const double least = std::min({w[0], w[1], w[2]});
+        if (least > bestLeast) bestLeast = least, bestAt = t, best[0] = w[0], best[1] = w[1], best[2] = w[2];
+        if (least >= 0) break;
+    }
+    for (int d = 0; d < 3; ++d) {
+        out[d] = 0;
+        if (bestAt >= 0)
+            for (int k = 0; k < 3; ++k) out[d] += best[k] * triangles[3 * bestAt + k]->coordinates[d];
+    }
+}
+
+void buildQuadSubTriangulation(Element* quad, SeedPoint* const* parentTriangles, int32_t parentCount,
+                               SeedPoint* const* const chains[4], int32_t m) {
+    const int32_t k = m - 1;
+    std::vector<SeedPoint*> grid((size_t)(m * m));
+    auto at = [&](int32_t i, int32_t j) -> SeedPoint*& { return grid[(size_t)(j * m + i)]; };
+    for (int32_t i = 0; i < m; ++i) at(i, 0) = chains[0][i], at(i, k) = chains[2][i];
+    for (int32_t j = 0; j < m; ++j) at(0, j) = chains[3][j], at(k, j) = chains[1][j];
+    for (int32_t j = 1; j < k; ++j)
+        for (int32_t i = 1; i < k; ++i) {
+            const double a = (double)i / k, b = (double)j / k;
+            SeedPoint* p = createPointRecord();
+            for (int c = 0; c < 2; ++c) {
+                auto nat = [&](int32_t ii, int32_t jj) { return at(ii, jj)->naturalCoordinates[c]; };
+                p->naturalCoordinates[c] = (1 - a) * nat(0, j) + a * nat(k, j) + (1 - b) * nat(i, 0) + b * nat(i, k) -
+                                           ((1 - a) * (1 - b) * nat(0, 0) + a * (1 - b) * nat(k, 0) +
+                                            (1 - a) * b * nat(0, k) + a * b * nat(k, k));
+            }
+            interpolateSndPosition(parentTriangles, parentCount, p->naturalCoordinates, p->coordinates);
+            p->uvIndex[0] = p->uvIndex[1] = -1;
+            at(i, j) = p;
+        }
+    if (quad->triangleCount) freeBlock(quad->triangles);
+    quad->triangleCount = (int16_t)(2 * k * k);
+    allocateFacetTriangleTable(quad);
+    int32_t t = 0;
+    auto put = [&](SeedPoint* a, SeedPoint* b, SeedPoint* c) {
+        quad->triangles[t++] = a, quad->triangles[t++] = b, quad->triangles[t++] = c;
+    };
+    for (int32_t j = 0; j < k; ++j)
+        for (int32_t i = 0; i < k; ++i) {
+            if ((i + j) % 2 == 0) {
+                put(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            } else {
+                put(at(i, j), at(i + 1, j), at(i, j + 1));
+                put(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        }
 }

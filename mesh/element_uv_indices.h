@@ -55,3 +55,14 @@ struct ElementUvSweep {
 // v = 1 - u - i0 / n. False when ElementOrder is below 2, and after "Failed to assign element
 // uv index." when fewer than two sides sweep.
 bool assignElementUvIndices(const Element* element, bool naturalCoordinates, ElementUvSweep* sweep = nullptr);
+
+// The place at the natural coordinates on the sub-triangles (their corners' natural
+// coordinates set): linear over the sub-triangle holding them, or the nearest one.
+void interpolateSndPosition(SeedPoint* const* triangles, int32_t count, const double* natural, double* out);
+// The quadrilateral's sub-triangles over an m x m grid of points: rows 0 and m - 1 from the
+// first and third chain, columns 0 and m - 1 from the fourth and second (the chains meet at
+// the corners, the two rows running the same way); inner points are new ones at natural
+// coordinates blended from the chains, placed on the parent's sub-triangles; 2 (m - 1)^2
+// sub-triangles with alternating diagonals, turning from the first row to the last column.
+void buildQuadSubTriangulation(Element* quad, SeedPoint* const* parentTriangles, int32_t parentCount,
+                               SeedPoint* const* const chains[4], int32_t m);
