@@ -248,6 +248,39 @@ protected:
         return g;
     }
 
+    // Terzaghi's column of hexahedra, Z up: a 2 x 1 plan of unit bricks, layers of the
+    // given height down from z = 0, drained at its top (head 0), its base impervious and
+    // fixed, its sides held sideways, and q on its top shared out to the top nodes as the
+    // bricks' corners carry it. Returns the nodes as brickColumn does, the base first,
+    // and the top load's set.
+    std::vector<Node*> consolidationBrickColumn(int layers, double height, double modulus, double permeability,
+                                                double fluidWeight, double q, std::vector<LoadSet*>* topLoads) {
+        useKind(elementSolid);
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+        unitWeightOfFluid = fluidWeight;
+        PropertySet* soil = material(elementSolid, modulus, 0.0);
+        soil->drainageFlag = 1;
+        for (int s = 0; s < 2; ++s)
+            soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] =
+                soil->parameters.conductivityZ[s] = permeability;
+        std::vector<Node*> at = brickColumn(soil, layers, height / layers);
+        FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
+        BoundarySet *base = support(7), *side = support(3);
+        std::vector<void*> corners, middles;
+        for (Node* n : at) {
+            n->coordinates[2] -= height;
+            bool bottom = n->coordinates[2] < -height + 1e-9, top = n->coordinates[2] > -1e-9;
+            n->boundarySet = bottom ? base : side;
+            if (!top) continue;
+            n->fieldSetC = drained;
+            (n->coordinates[0] == 1.0 ? middles : corners).push_back(n);
+        }
+        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionZ, -q / 4, loadObjectNodes, corners));
+        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionZ, -q / 2, loadObjectNodes, middles));
+        return at;
+    }
+
     // A drained/undrained run's soil: plane strain, E = 1000, nu = 0.25, undrained, with
     // the pore pressure factors A and B = 1 and the capillary head given.
     static PropertySet* undrainedSoil(double A, double capillaryHead) {

@@ -738,6 +738,77 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
     EXPECT_NEAR(midSettlement(list.count - 1), stage1 + q2 * half / modulus, 0.005 * (stage1 + q2 * half / modulus));
 }
 
+// Terzaghi's excess pore pressure at depth d below the drained top of a layer H high, a
+// time factor Tv after a sudden load q: sum of 2 q / M sin(M d / H) exp(-M^2 Tv).
+double terzaghiPorePressure(double q, double depthRatio, double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        const double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 * q / M * std::sin(M * depthRatio) * std::exp(-M * M * Tv);
+    }
+    return sum;
+}
+
+// The same two stages on a column of hexahedra, Z up: at the mid-depth nodes the excess
+// pore pressure of every stored sub-step of stage 2 is Terzaghi's for q2 at the time
+// factor since the stage began (stage 1 has drained by then), within 3 % of q2 once
+// Tv >= 0.02, and a stage's sub-steps are stored as such.
+TEST_F(StagedConsolidation, AColumnOfHexahedraConsolidatesInEachStageAsTerzaghiSays) {
+    verticalAxis = 2;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTables.stageTable[0]->clearDisplacements = 0;
+    constexpr int layers = 10;
+    std::vector<LoadSet*> first, second;
+    std::vector<Node*> at = consolidationBrickColumn(layers, height, modulus, permeability, fluidWeight, q1, &first);
+    for (LoadSet* l : first) l->stageIndex = 0;
+    std::vector<void*> corners, middles;
+    for (Node* n : at)
+        if (n->coordinates[2] > -1e-9) (n->coordinates[0] == 1.0 ? middles : corners).push_back(n);
+    load(loadNodalForce, loadDirectionZ, -q2 / 4, loadObjectNodes, corners)->stageIndex = 1;
+    load(loadNodalForce, loadDirectionZ, -q2 / 2, loadObjectNodes, middles)->stageIndex = 1;
+    VolumeMesh* volume = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        Stage* s = stageTables.stageTable[k];
+        ensureStageVolumeMeshCapacity(s, 1);
+        s->volumeMeshes[0] = volume;
+        s->volumeMeshCount = 1;
+        s->surfaceMeshCount = s->curveCount = 0;
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = s;
+        applyStageActivation(0);
+    }
+    setVariableStepProcessing(false);
+    saveModel();
+    chooseSolve();
+    verticalAxis = 1;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList* sub1 = findStageSubSteps(0);
+    const ResultStepList* sub2 = findStageSubSteps(1);
+    ASSERT_NE(sub1, nullptr);
+    ASSERT_NE(sub2, nullptr);
+    ASSERT_EQ(sub2->position, stepsPerStage);
+    std::vector<int32_t> middle;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+        if (std::fabs(modelTables.nodeTable[k]->coordinates[2] + height / 2) < 1e-9) middle.push_back(k);
+    ASSERT_EQ(middle.size(), 6u);
+    const double stageStart = sub1->stepValues[sub1->position - 1];
+    int32_t checked = 0;
+    AnsweredMessageBoxes boxes(answerOk);
+    for (int32_t t = 0; t < sub2->position; ++t) {
+        const double Tv = sub2->stepValues[t] - stageStart;
+        if (Tv < 0.02) continue;
+        ASSERT_TRUE(loadStoredStagedStep(stepsPerStage + t)) << t;
+        for (int32_t k : middle)
+            EXPECT_NEAR(nodeValues(resultNodalValues, modelTables.nodeTable[k], 4)[3], -terzaghiPorePressure(q2, 0.5, Tv),
+                        0.015 * q2)
+                << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 }  // namespace
 
 namespace {
