@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 
 #include "analysis/solvers/solver_status.h"
 
@@ -248,13 +249,12 @@ protected:
         return g;
     }
 
-    // Terzaghi's column of hexahedra, Z up: a 2 x 1 plan of unit bricks, layers of the
-    // given height down from z = 0, drained at its top (head 0), its base impervious and
-    // fixed, its sides held sideways, and q on its top shared out to the top nodes as the
-    // bricks' corners carry it. Returns the nodes as brickColumn does, the base first,
-    // and the top load's set.
-    std::vector<Node*> consolidationBrickColumn(int layers, double height, double modulus, double permeability,
-                                                double fluidWeight, double q, std::vector<LoadSet*>* topLoads) {
+    // Terzaghi's column of unit hexahedra along X, its top at x = 0 drained (head 0), its
+    // base x = layers impervious and fixed, its sides held sideways, and q pushing on its
+    // top shared by the top's four corners. Returns the volume; the top load's sets are
+    // appended to topLoads.
+    VolumeMesh* consolidationBrickColumn(int layers, double modulus, double permeability, double fluidWeight,
+                                         double q, std::vector<LoadSet*>* topLoads) {
         useKind(elementSolid);
         analysisSettings.geotechnical = 1;
         analysisSettings.geotechnicalMode = geotechnicalConsolidation;
@@ -264,21 +264,20 @@ protected:
         for (int s = 0; s < 2; ++s)
             soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] =
                 soil->parameters.conductivityZ[s] = permeability;
-        std::vector<Node*> at = brickColumn(soil, layers, height / layers);
+        const double corner[3] = {0, 0, 0};
+        VolumeMesh* column = brickBlock(corner, layers, soil, nullptr);
         FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
-        BoundarySet *base = support(7), *side = support(3);
-        std::vector<void*> corners, middles;
-        for (Node* n : at) {
-            n->coordinates[2] -= height;
-            bool bottom = n->coordinates[2] < -height + 1e-9, top = n->coordinates[2] > -1e-9;
-            n->boundarySet = bottom ? base : side;
-            if (!top) continue;
+        BoundarySet *base = support(7), *side = support(6);
+        std::vector<void*> top;
+        for (int32_t k = 0; k < column->nodeCount; ++k) {
+            Node* n = column->nodes[k];
+            n->boundarySet = n->coordinates[0] == layers ? base : side;
+            if (n->coordinates[0] != 0.0) continue;
             n->fieldSetC = drained;
-            (n->coordinates[0] == 1.0 ? middles : corners).push_back(n);
+            top.push_back(n);
         }
-        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionZ, -q / 4, loadObjectNodes, corners));
-        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionZ, -q / 2, loadObjectNodes, middles));
-        return at;
+        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionX, q / 4, loadObjectNodes, top));
+        return column;
     }
 
     // A drained/undrained run's soil: plane strain, E = 1000, nu = 0.25, undrained, with
