@@ -829,8 +829,8 @@ TEST_F(StagedBrickConsolidation, AColumnOfHexahedraConsolidatesInEachStageAsTerz
 // The column of eleven layers solved, the Multi-step View on stage 2, "Displacement X"
 // contoured, the clipping plane "Normal to X" at the middle of its box (x = H / 2, inside
 // the sixth layer) and its section diagram open: each click on the upper arrow of the
-// stage's step spin refreshes the diagram, the cut's corners then carrying that
-// sub-step's displacement at mid-depth: the mean of the stored values of the layer's
+// stage's step spin refreshes the diagram, every point of the cut's outline then carrying
+// that sub-step's displacement at mid-depth: the mean of the stored values of the layer's
 // end nodes (1e-9), and Terzaghi's ((q1 + q2) H / 2 - sum of 2 q2 H / M^2 cos(M / 2)
 // exp(-M^2 Tv)) / E within 1 % of q2 H / 2E.
 TEST_F(StagedBrickConsolidation, SteppingAStagesSubStepsRefreshesTheSectionDiagram) {
@@ -904,17 +904,16 @@ TEST_F(StagedBrickConsolidation, SteppingAStagesSubStepsRefreshesTheSectionDiagr
             closed -= 2 * q2 * layers / (M * M) * std::cos(M / 2) * std::exp(-M * M * Tv);
         }
         closed /= modulus;
-        int32_t corners = 0;
+        // Points merged away (the middle of two collinear segments) are left unused.
+        int32_t used = 0;
         for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
             const SectionDiagramPoint& p = sectionDiagramPoints()[i];
-            bool corner = true;
-            for (double c : p.position) corner = corner && (std::fabs(c) < 1e-9 || std::fabs(c - 1) < 1e-9);
-            if (!corner) continue;
-            ++corners;
+            if (p.useCount == 0) continue;
+            ++used;
             EXPECT_NEAR(p.value, mean, 1e-9 * mean) << i;
             EXPECT_NEAR(p.value, closed, 0.01 * q2 * layers / (2 * modulus)) << "Tv = " << Tv;
         }
-        EXPECT_GE(corners, 4);
+        EXPECT_GE(used, 4);
         if (t == 6) saveScreenshot(sectionDiagramWindow, "brick-column-section-diagram-sub-step");
     }
 }
