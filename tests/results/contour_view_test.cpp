@@ -8021,6 +8021,78 @@ TEST_F(SolidContours, TheSectionPlotShowsTheSurroundingBoxAndThePlaneOutlineWhen
     EXPECT_EQ(middles(bare, planeEdges, red, &planeInside), 0);
 }
 
+// The order that once hung: the clipping tool taken and left, a section plot, then the
+// Contour Display dialog with "Clipping Plane" as the object and "Show Clip Plane/Cross
+// Plane" ticked. O.K. draws the cut of the bars at the middle of their box and, over it, the
+// plane's quadrilateral x = c in red: every side's middle inside the picture is red, where
+// the box of the bars' own extents projects. Ticked off again, no side is red.
+TEST_F(SolidContours, ThePlaneOutlineTickedAfterTheClippingToolIsLeftIsDrawnOverTheCut) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-outline-after-tool-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    setModalDialogObserver(answerDisplacementSurfacePlot);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    }
+    setModalDialogObserver(answerDialog);
+    static uint8_t wanted;
+    script.display = [](WindowRef dialog) {
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::strcmp(text, "Clipping Plane") != 0) continue;
+            setControlSelection(objects, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        }
+        EXPECT_EQ(ContourSettings.contourObject, 2);
+        clickDialogButton(getDialogItem(dialog, 32));
+        EXPECT_TRUE(pumpUntil([] { return ContourSettings.showSectionPlanes == wanted; }, 5000));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    wanted = 1;
+    Picture outlined = contour(21, "plane-outline-after-tool");
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_TRUE(clipPlaneCutsContour());
+    wanted = 0;
+    Picture bare = contour(21, "plane-outline-after-tool-off");
+
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(origins[0][(size_t)k], origins[1][(size_t)k]);
+        high[k] = std::max(origins[0][(size_t)k], origins[1][(size_t)k]) + (k == 0 ? length : 1.0);
+    }
+    const double x = (low[0] + high[0]) / 2;
+    EXPECT_NEAR(ClippingPlane.point[0], x, 1e-9);
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    const ColorRef red = stockPenColor(penRed1);
+    auto redMiddles = [&](const Picture& p, int32_t* inside) {
+        int32_t hits = 0;
+        *inside = 0;
+        for (int c = 0; c < 4; ++c) {
+            FrameEdge e{{x, ring[c][0] ? high[1] : low[1], ring[c][1] ? high[2] : low[2]},
+                        {x, ring[c + 1][0] ? high[1] : low[1], ring[c + 1][1] ? high[2] : low[2]}};
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= p.width() - 2 || py >= p.height() - 2) continue;
+            ++*inside;
+            hits += p.near(px, py, 1, red);
+        }
+        return hits;
+    };
+    int32_t inside = 0;
+    EXPECT_EQ(redMiddles(outlined, &inside), inside);
+    EXPECT_GE(inside, 3);
+    EXPECT_EQ(redMiddles(bare, &inside), 0);
+}
+
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
 // its buttons: a quarter turn right takes every point's place from the first one (x, y)
 // to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
