@@ -129,24 +129,28 @@ void releaseFrontFace(VolumeFrontFace* face) {
     delete face;
 }
 
-void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+namespace {
+
+// The faces one of the two grids lists over the box.
+void collectGridFaces(BoxGrid VolumeFront::*grid, const double lo[3], const double hi[3],
+                      std::vector<VolumeFrontFace*>& out) {
     VolumeFront& f = volumeFront;
     if (!f.faceGridReady) buildFaceGrid();
     thread_local std::vector<int32_t> items;
-    f.faceGrid.query(lo, hi, items);
+    (f.*grid).query(lo, hi, items);
     out.clear();
     for (int32_t item : items)
         if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
 }
 
+}  // namespace
+
+void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+    collectGridFaces(&VolumeFront::faceGrid, lo, hi, out);
+}
+
 void collectFrontFacesReaching(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
-    VolumeFront& f = volumeFront;
-    if (!f.faceGridReady) buildFaceGrid();
-    thread_local std::vector<int32_t> items;
-    f.faceReachGrid.query(lo, hi, items);
-    out.clear();
-    for (int32_t item : items)
-        if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
+    collectGridFaces(&VolumeFront::faceReachGrid, lo, hi, out);
 }
 
 void noteFrontFaceSizeKey(VolumeFrontFace* face) {
