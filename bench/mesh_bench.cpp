@@ -7,6 +7,7 @@
 // child process, so its peak memory is its own.
 #include "bench/bench_support.h"
 #include "platform/child_processes.h"
+#include "mesh/quad_paver.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/renumbering.h"
@@ -379,13 +380,15 @@ int runGmsh(int target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional: one target count, and "quad", "tria", "paving" or "front" (with Gmsh beside it) alone.
+    // Optional: one target count, and "quad", "tria", "paving" or "front" (with Gmsh beside it)
+    // alone; a third argument "smooth" squares the paved front's nodes after every cycle.
     std::vector<int> targets{10000, 100000, 300000};
     if (argc > 1) targets = {std::atoi(argv[1])};
     std::vector<int16_t> shapes{autoShapeTriangles, autoShapeQuadrilaterals};
     bool pavingOnly = argc > 2 && argv[2][0] == 'p';
     bool frontOnly = argc > 2 && argv[2][0] == 'f';
     if (argc > 2) shapes = {argv[2][0] == 't' ? autoShapeTriangles : autoShapeQuadrilaterals};
+    if (argc > 3 && std::string(argv[3]) == "smooth") pavingRun().frontSmoothing = 1;
     int failures = 0;
     for (int16_t shape : shapes) {
         if (pavingOnly || frontOnly) break;

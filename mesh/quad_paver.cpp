@@ -2698,7 +2698,8 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         if (repairFrontOverlaps() > 0) advanced = true;
         closeFrontLoops();
         // Off by default: with the loops joined during the rows, the holed plate then ends a
-        // corner 44.04 degrees off square, past the 44 the clean-up holds the others to.
+        // corner 44.04 degrees off square, past the 44 the clean-up holds the others to; and
+        // the bench's plate gains nothing by it while random trapezoids lose a little.
         if (run.frontSmoothing) smoothFrontNodes(run.rowStartElement);
         run.rowStartElement = regionMeshLists.elements.size();
     }

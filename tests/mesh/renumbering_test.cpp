@@ -401,6 +401,43 @@ TEST_F(RenumberingInFrame, StopInTheProgressDialogKeepsTheBestOrderSoFar) {
     EXPECT_EQ(renumberingPreparingDialog, nullptr);
 }
 
+// Fronts of quadrilateral cells taken in a given order, two DOFs per node, counted by
+// hand. A 3 x 2 rectangle row by row is widest at the end of its first row: the row's 4
+// lower nodes minus the 2 closed plus the 4 of the next line, 6 nodes, 12 DOFs; column by
+// column 5 nodes, 10. An L of a foot of three cells and an arm of two over its left cell:
+// row by row 6 nodes, 12; arm top, foot end, corner cell, foot middle, arm middle opens
+// 2 + 2 (the arm's base and the foot's end) + 4 for the corner, 8 nodes, 16.
+TEST_F(Renumbering, FrontsOfARectangleAndAnLShapeCountedByHand) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // lower left corners, in element order
+        int32_t front;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle by rows", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, 12},
+        {"rectangle by columns", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}, 10},
+        {"L by rows", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}, 12},
+        {"L scattered", {{0, 2}, {2, 0}, {0, 0}, {1, 0}, {0, 1}}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::pair<int, int>, Node*> grid;
+        auto at = [&](int i, int j) {
+            Node*& n = grid[{i, j}];
+            if (!n) n = node(i, j);
+            return n;
+        };
+        std::vector<Element*> elements;
+        for (auto [i, j] : c.cells)
+            elements.push_back(element({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set));
+        surfaceWith(elements);
+        setElementTable(elements.data(), static_cast<int32_t>(elements.size()));
+        EXPECT_EQ(measureElementFront(), c.front);
+        startFreshModel();
+        set = propertySet(elementPlaneStress);
+    }
+}
+
 TEST_F(Renumbering, AModelWithoutElementsIsRefusedWithANotice) {
     ReportRecorder recorder;
     node(0, 0);
