@@ -6,6 +6,7 @@
 #include "attributes/records/loads.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
+#include "mesh/element_patches.h"
 #include "mesh/element_remeshing.h"
 #include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_edges.h"
@@ -713,6 +714,28 @@ std::vector<Curve*> refitBoundaryCurves(const std::vector<SurfaceMesh*>& surface
     return fitted;
 }
 
+namespace {
+
+// The outline loops of the elements that lie on none of the surface's boundary curves become
+// curves of the model, following the elements' own facet points; the runs along boundary
+// curves are left to those curves. The curves made.
+std::vector<Curve*> adoptOutlineCurves(const SurfaceMesh* surface, const std::vector<Element*>& elements) {
+    std::vector<Curve*> adopted;
+    for (const OutlineCurve& o : buildPatchOutlineCurves(surface, elements.data(), (int32_t)elements.size())) {
+        if (o.onBoundaryCurves) {
+            destroyCurve(o.curve);
+            continue;
+        }
+        appendCurve(o.curve);
+        addNewCurvesToStages(modelTables.curveCount - 1);
+        adopted.push_back(o.curve);
+    }
+    selectionState.pickedCurveCount = 0;
+    return adopted;
+}
+
+}  // namespace
+
 bool confirmWithoutUndo(uint16_t dialog, uint8_t* suppressed) {
     if (*suppressed) return true;
     removalState.shownNoticeFlag = suppressed;
@@ -773,11 +796,13 @@ bool removeSelectedSurfaceElements(SurfaceMesh* surface) {
         finishTables();
         return true;
     }
-    const std::unordered_set<const Element*> leaving(removed.begin(), removed.end());
-    keepElements(surface->elements, surface->elementCount, leaving);
+    // Patch by patch: the outline made curves, then the patch taken out.
+    for (const std::vector<Element*>& patch : groupElementsIntoPatches(surface, removed)) {
+        for (Curve* c : adoptOutlineCurves(surface, patch)) curves.push_back(c);
+        removePatchFromSurfaceMesh(surface, patch.data(), (int32_t)patch.size());
+    }
     refreshSurfaceNodesAndEdges(surface);
     collectSurfaceMeshElementTriples(surface);
-    destroyLooseElements(removed);
     dropUnlistedCurves(curves, refitBoundaryCurves({surface}, curves));
     finishTables();
     return false;
@@ -894,6 +919,8 @@ bool separateSurfaceElements() {
     finishEdit();
     std::vector<Curve*> curves;
     addCurvesOf(surface, curves);
+    // The cut between the two parts, from the separated elements' outline.
+    for (Curve* c : adoptOutlineCurves(surface, picked)) curves.push_back(c);
     const std::unordered_set<const Element*> leaving(picked.begin(), picked.end());
     keepElements(surface->elements, surface->elementCount, leaving);
     SurfaceMesh* added = createSurfaceMeshFromElements(picked.data(), (int32_t)picked.size(), surface->isStandalone);

@@ -673,6 +673,82 @@ TEST_F(MeshEditingWindow, ClearOfPickedElementsAsksThenCutsAHole) {
     EXPECT_EQ(modelTables.nodeCount, 25 - 1);
 }
 
+// Facet points lifted off the plane, as on a curved surface: z = 0.1 xy at every point
+// between nodes; nodes and the points on them stay at z = 0.
+void liftFacetPoints(SurfaceMesh* mesh) {
+    for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+        SeedPoint* p = mesh->facetPoints[i];
+        if (p && !p->node) p->coordinates[2] = 0.1 * p->coordinates[0] * p->coordinates[1];
+    }
+}
+
+// Every point of the curve at the height of the lifted facet points (0.1 xy): points
+// evenly spaced between its nodes would lie at z = 0 instead.
+void expectPointsOnTheLiftedFacets(const Curve* curve, int32_t points) {
+    ASSERT_EQ(curve->seedPointCount, points);
+    for (int32_t k = 0; k < curve->seedPointCount; ++k) {
+        const double* p = curve->seedPoints[k]->coordinates;
+        EXPECT_NEAR(p[2], k % 2 ? 0.1 * p[0] * p[1] : 0.0, 1e-12) << k;
+    }
+}
+
+// At element order 2, the facet points lifted: Edit > Clear of the middle 2 x 2 of a 4 x 4
+// mesh rings the hole with a curve whose 17 points are the removed sides' own facet points.
+TEST_F(MeshEditingWindow, TheHolesCurveFollowsTheRemovedSidesFacetPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 4, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    liftFacetPoints(mesh);
+    static SurfaceMesh* target;
+    target = mesh;
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(1.5, 1.5);
+    clickModelPoint(2.5, 1.5, true);
+    clickModelPoint(1.5, 2.5, true);
+    clickModelPoint(2.5, 2.5, true);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == deletionNoticeDialog) clickDialogItem(dialog, 1);
+    });
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    ASSERT_TRUE(pumpProgramUntil([] { return target->elementCount == 12; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "element-removal-hole-on-facets");
+    EXPECT_TRUE(recorder.notices().empty());
+    ASSERT_EQ(mesh->curveCount, 5);
+    const Curve* ring = mesh->curves[4];
+    ASSERT_EQ(ring->nodeCount, 9);
+    EXPECT_EQ(ring->nodes[0], ring->nodes[8]);
+    expectPointsOnTheLiftedFacets(ring, 17);
+}
+
+// The same lifted mesh of 4 x 2 with its bottom strip separated by "Separate": the cut
+// along y = 0.5 is one curve of both meshes, through the strip's facet points.
+TEST_F(MeshEditingWindow, TheSeparatedStripsCutFollowsItsFacetPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    liftFacetPoints(mesh);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(0.5, 0.25);
+    for (double x : {1.5, 2.5, 3.5}) clickModelPoint(x, 0.25, true);
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseSpecialTreatment("Separate"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "element-separation-cut-on-facets");
+    EXPECT_TRUE(recorder.notices().empty());
+    const SurfaceMesh* strip = modelTables.surfaceMeshTable[1];
+    const Curve* cut = nullptr;
+    for (int16_t c = 0; c < strip->curveCount; ++c)
+        for (int16_t d = 0; d < mesh->curveCount; ++d)
+            if (strip->curves[c] == mesh->curves[d]) cut = strip->curves[c];
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->nodeCount, 5);
+    for (int32_t i = 0; i < cut->nodeCount; ++i) EXPECT_NEAR(cut->nodes[i]->coordinates[1], 0.5, 1e-12);
+    expectPointsOnTheLiftedFacets(cut, 9);
+}
+
 // A strip of the mesh picked and "Separate" of Mesh > "Special Treatment": a surface mesh
 // of its own that shares the cut nodes with the rest.
 TEST_F(MeshEditingWindow, SeparateOfTheMeshEditingMenuMakesTheStripAMesh) {
