@@ -249,23 +249,13 @@ struct LatticeScope {
     ~LatticeScope() { run.lattice = nullptr; }
 };
 
-// Each piece takes its share of the parent's sub-triangles; a triangle left with one is that
-// sub-triangle, its vertices the points of its own nodes in its node order.
-void shareSubTriangles(const Element* parent, Element* const* pieces, size_t count, const ElementUvIndices& lattice) {
-    for (size_t i = 0; i < count; ++i) {
-        Element* piece = pieces[i];
-        if (!distributeSubTrianglesToChild(piece, parent->triangles, parent->triangleCount, lattice)) continue;
-        if (piece->nodeCount != 3 || piece->triangleCount != 1) continue;
-        SeedPoint* own[3];
-        bool all = true;
-        for (int k = 0; k < 3 && all; ++k) {
-            auto at = lattice.ofNode.find(piece->nodes[k]);
-            own[k] = at == lattice.ofNode.end() ? nullptr : findElementPointAtUv(lattice, at->second);
-            all = own[k] != nullptr;
-        }
-        if (all)
-            for (int k = 0; k < 3; ++k) piece->triangles[k] = own[k];
-    }
+// Each piece takes its share of the parent's sub-triangles. A triangle of four cut into four
+// first has its sub-triangles rewritten as the pieces, so each piece takes itself, its
+// vertices in its node order; the points stay the same, and so do their lattice pairs.
+void shareSubTriangles(Element* parent, Element* const* pieces, size_t count, const ElementUvIndices& lattice) {
+    replaceFourSubTrianglePoints(parent, pieces, (int32_t)count);
+    for (size_t i = 0; i < count; ++i)
+        distributeSubTrianglesToChild(pieces[i], parent->triangles, parent->triangleCount, lattice);
 }
 
 }  // namespace

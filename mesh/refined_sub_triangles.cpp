@@ -9,6 +9,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,5 +136,29 @@ bool distributeSubTrianglesToChild(Element* child, SeedPoint* const* parentTrian
     child->triangleCount = (int16_t)share;
     allocateFacetTriangleTable(child);
     for (size_t i = 0; i < taken.size(); ++i) child->triangles[i] = taken[i];
+    return true;
+}
+
+bool replaceFourSubTrianglePoints(Element* parent, Element* const* children, int32_t count) {
+    if (!parent || !isTriangle(parent) || parent->triangleCount != 4 || count != 4 || !parent->triangles) return false;
+    for (int32_t j = 0; j < 4; ++j)
+        if (children[j]->nodeCount != 3) return false;
+    std::unordered_map<const Node*, SeedPoint*> onNode;
+    for (int32_t i = 0; i < 12; ++i) {
+        SeedPoint* p = parent->triangles[i];
+        if (p && p->node) onNode[p->node] = p;
+        else reportNotice("Misassigned node to snd.");
+    }
+    SeedPoint* rewritten[12];
+    for (int32_t j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i) {
+            auto at = onNode.find(children[j]->nodes[i]);
+            if (at == onNode.end()) {
+                reportNotice("Misassigned snd of node.");
+                return false;
+            }
+            rewritten[3 * j + i] = at->second;
+        }
+    std::copy(rewritten, rewritten + 12, parent->triangles);
     return true;
 }

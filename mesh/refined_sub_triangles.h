@@ -38,3 +38,9 @@ constexpr int32_t subTriangleShareLimit = 1028;
 // limit ("Element SND space exceeded.") leaves the child without sub-triangles; false then.
 bool distributeSubTrianglesToChild(Element* child, SeedPoint* const* parentTriangles, int32_t parentCount,
                                    const ElementUvIndices& lattice);
+// A triangle of exactly four sub-triangles cut into four triangles: the children are its
+// sub-triangles, so sub-triangle j becomes child j, vertex i the point standing on child j's
+// node i. A point on no node is passed over after "Misassigned node to snd."; a child node
+// with no point leaves the sub-triangles as they were, after "Misassigned snd of node.", and
+// false. False, silently, when the parent or the children are not of that kind.
+bool replaceFourSubTrianglePoints(Element* parent, Element* const* children, int32_t count);

@@ -10,6 +10,8 @@
 #include "mesh/curve_node_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_refinement.h"
+#include "mesh/refined_sub_triangles.h"
+#include "platform/memory_blocks.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -934,4 +936,57 @@ TEST_F(FacetedRefinement, TetraToHexaQuadrilateralsKeepTheCurvedSidesPoints) {
             if (std::fabs(x[0] - 0.5) < 1e-12 && std::fabs(x[1] + 0.1875) < 1e-12) found = true;
         }
     EXPECT_TRUE(found);
+}
+
+// A triangle (0, 0), (2, 0), (0, 2) of four sub-triangles over its corners and side middles,
+// the first side's bowed to (1, -0.25), cut into four triangles listed in another order and
+// turned: sub-triangle j becomes child j, vertex i the point on the child's node i, at that
+// node's place. With the point of the second side's middle untagged, each of its three uses
+// says so, its node then has no point: the sub-triangles stay as they were.
+TEST_F(MeshRefinement, FourSubTrianglesBecomeTheFourChildren) {
+    const Point places[6] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, -0.25, 0}, {1, 1, 0}, {0, 1, 0}};
+    Node* n[6];
+    SeedPoint* p[6];
+    for (int k = 0; k < 6; ++k) {
+        n[k] = at(places[k]);
+        p[k] = createPointRecord();
+        for (int d = 0; d < 3; ++d) p[k]->coordinates[d] = places[k][(size_t)d];
+        p[k]->node = n[k];
+    }
+    auto triangle = [&](std::array<int, 3> k) {
+        Element* e = createElementRecord(3, 2);
+        for (int i = 0; i < 3; ++i) e->nodes[i] = n[k[(size_t)i]];
+        made.push_back(e);
+        return e;
+    };
+    Element* parent = triangle({0, 1, 2});
+    parent->triangleCount = 4;
+    allocateFacetTriangleTable(parent);
+    const int original[12] = {0, 3, 5, 3, 1, 4, 5, 4, 2, 3, 4, 5};
+    auto reset = [&] {
+        for (int i = 0; i < 12; ++i) parent->triangles[i] = p[original[i]];
+    };
+    reset();
+    Element* children[4] = {triangle({3, 1, 4}), triangle({0, 3, 5}), triangle({4, 2, 5}), triangle({5, 3, 4})};
+    ASSERT_TRUE(replaceFourSubTrianglePoints(parent, children, 4));
+    const Point expected[12] = {{1, -0.25, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, -0.25, 0}, {0, 1, 0},
+                                {1, 1, 0},     {0, 2, 0}, {0, 1, 0}, {0, 1, 0}, {1, -0.25, 0}, {1, 1, 0}};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(parent->triangles[i]->node, children[i / 3]->nodes[i % 3]) << i;
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(parent->triangles[i]->coordinates[d], expected[i][(size_t)d]) << i;
+    }
+
+    reset();
+    p[4]->node = nullptr;
+    ReportRecorder recorder;
+    EXPECT_FALSE(replaceFourSubTrianglePoints(parent, children, 4));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(parent->triangles[i], p[original[i]]) << i;
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Misassigned node to snd.", "Misassigned node to snd.",
+                                                            "Misassigned node to snd.", "Misassigned snd of node."}));
+    // Not a triangle of four cut into four: nothing to do.
+    EXPECT_FALSE(replaceFourSubTrianglePoints(parent, children, 3));
+    for (int k = 0; k < 6; ++k) freeBlock(p[k]);
+    parent->triangleCount = 0;
+    freeBlock(parent->triangles);
+    parent->triangles = nullptr;
 }
