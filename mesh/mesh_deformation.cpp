@@ -327,21 +327,25 @@ void deformMeshByIteration(int32_t iterations) {
     const auto levels = computeConstraintLevels(neighbours);
     double weight[levelUnreached + 1];
     for (int k = 0; k <= levelUnreached; ++k) weight[k] = deformationWeight(k);
-    // The weights do not change from pass to pass: each free direction of each node gets its
-    // run of neighbours with their weights and its divisor once, in one flat table.
+    // The directions do not mix: each is iterated on its own, over its own copy of the motion
+    // laid out in one run. A direction in which no node is moved stays at rest.
     struct Average {
         uint32_t node, first, last;
-        uint8_t direction;
         double divisor;
     };
     std::vector<Average> averages;
     std::vector<uint32_t> neighbour;
-    std::vector<double> neighbourWeight;
-    for (size_t n = 0; n < count; ++n) {
-        if (neighbours[n].empty()) continue;
-        for (int i = 0; i < dimension; ++i) {
-            if (held[n][(size_t)i]) continue;
-            Average a = {(uint32_t)n, (uint32_t)neighbour.size(), 0, (uint8_t)i, 0.0};
+    std::vector<double> neighbourWeight, along(count, 0.0);
+    for (int i = 0; i < dimension; ++i) {
+        bool moved = false;
+        for (size_t n = 0; n < count && !moved; ++n) moved = held[n][(size_t)i] && motion[n][(size_t)i] != 0.0;
+        if (!moved) continue;
+        // The weights do not change from pass to pass: each free node gets its run of
+        // neighbours with their weights and its divisor once, in one flat table.
+        averages.clear(), neighbour.clear(), neighbourWeight.clear();
+        for (size_t n = 0; n < count; ++n) {
+            if (neighbours[n].empty() || held[n][(size_t)i]) continue;
+            Average a = {(uint32_t)n, (uint32_t)neighbour.size(), 0, 0.0};
             double weights = 0.0;
             for (int32_t b : neighbours[n]) {
                 const double w = weight[levels[(size_t)i][(size_t)b]];
@@ -353,13 +357,15 @@ void deformMeshByIteration(int32_t iterations) {
             a.divisor = (double)(float)weights;
             averages.push_back(a);
         }
+        for (size_t n = 0; n < count; ++n) along[n] = motion[n][(size_t)i];
+        for (int32_t pass = 0; pass < iterations; ++pass)
+            for (const Average& a : averages) {
+                double sum = 0.0;
+                for (uint32_t k = a.first; k < a.last; ++k) sum += neighbourWeight[k] * along[neighbour[k]];
+                along[a.node] = sum / a.divisor;
+            }
+        for (size_t n = 0; n < count; ++n) motion[n][(size_t)i] = along[n];
     }
-    for (int32_t pass = 0; pass < iterations; ++pass)
-        for (const Average& a : averages) {
-            double sum = 0.0;
-            for (uint32_t k = a.first; k < a.last; ++k) sum += neighbourWeight[k] * motion[neighbour[k]][a.direction];
-            motion[a.node][a.direction] = sum / a.divisor;
-        }
     for (size_t n = 0; n < count; ++n)
         for (int i = 0; i < 3; ++i) modelTables.nodeTable[n]->coordinates[i] += motion[n][(size_t)i];
     modelFileState.modelModifiedFlag = 1;
