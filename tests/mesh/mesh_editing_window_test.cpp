@@ -107,6 +107,25 @@ protected:
     }
 };
 
+// Facet points lifted off the plane, as on a curved surface: z = 0.1 xy at every point
+// between nodes; nodes and the points on them stay at z = 0.
+void liftFacetPoints(SurfaceMesh* mesh) {
+    for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+        SeedPoint* p = mesh->facetPoints[i];
+        if (p && !p->node) p->coordinates[2] = 0.1 * p->coordinates[0] * p->coordinates[1];
+    }
+}
+
+// Every point of the curve at the height of the lifted facet points (0.1 xy): points
+// evenly spaced between its nodes would lie at z = 0 instead.
+void expectPointsOnTheLiftedFacets(const Curve* curve, int32_t points) {
+    ASSERT_EQ(curve->seedPointCount, points);
+    for (int32_t k = 0; k < curve->seedPointCount; ++k) {
+        const double* p = curve->seedPoints[k]->coordinates;
+        EXPECT_NEAR(p[2], k % 2 ? 0.1 * p[0] * p[1] : 0.0, 1e-12) << k;
+    }
+}
+
 // A 2 x 2 patch with its middle node dragged off: Smooth puts it back on the mean of the
 // eight boundary nodes, (2, 1), and leaves those as they were.
 TEST_F(MeshEditingWindow, SmoothPutsTheFreeNodeOfAPickedMeshOnTheMeanOfItsNeighbours) {
@@ -354,6 +373,49 @@ TEST_F(MeshEditingWindow, SubdivideAnsweredYesRefinesTheMeshAndItsCurves) {
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_TRUE(pumpProgramUntil([] { return windowPicture(currentViewWindow).near(newLine.x, newLine.y, 1, line); }, 5000));
     saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-yes");
+}
+
+// "Subdivide" answered Yes on a 2 x 2 mesh of 3-node triangles at element order 2, each of
+// four sub-triangles, the side middles inside lifted to z = 0.1 xy: every new node stands on
+// its point, and each of the 32 children is exactly one sub-triangle, vertex k the point
+// on its node k.
+TEST_F(MeshEditingWindow, SubdividedTrianglesOfFourSubTrianglesAreEachOneOfThem) {
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeTriangle3);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->elementCount, 8);
+    for (int32_t e = 0; e < mesh->elementCount; ++e) ASSERT_EQ(mesh->elements[e]->triangleCount, 4);
+    // Only inside: the boundary's new nodes come from its curves' own points, at z = 0.
+    for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+        SeedPoint* p = mesh->facetPoints[i];
+        if (p && !p->node && p->coordinates[0] > 0 && p->coordinates[0] < 2 && p->coordinates[1] > 0 && p->coordinates[1] < 2)
+            p->coordinates[2] = 0.1 * p->coordinates[0] * p->coordinates[1];
+    }
+    ReportRecorder recorder;
+    recorder.answerQuestions(true);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement",
+                                          menuHandleById(menuMeshRefinement), "Subdivide"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(recorder.texts(RecordedReport::question),
+              (std::vector<std::string>{"All the elements will be subdivided.  This action cannot be undone."}));
+    saveScreenshot(mainFrameWindow, "mesh-refinement-subdivide-four-sub-triangles");
+    for (const std::string& n : recorder.notices()) ADD_FAILURE() << n;
+    ASSERT_EQ(mesh->elementCount, 32);
+    EXPECT_EQ(modelTables.nodeCount, 25);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        const bool lifted = (x[0] != std::floor(x[0]) || x[1] != std::floor(x[1])) && x[0] > 0 && x[0] < 2 && x[1] > 0 && x[1] < 2;
+        EXPECT_NEAR(x[2], lifted ? 0.1 * x[0] * x[1] : 0.0, 1e-12) << x[0] << " " << x[1];
+    }
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* child = mesh->elements[e];
+        ASSERT_EQ(child->triangleCount, 1) << e;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(child->triangles[k]->node, child->nodes[k]) << e;
+            for (int d = 0; d < 3; ++d) EXPECT_EQ(child->triangles[k]->coordinates[d], child->nodes[k]->coordinates[d]) << e;
+        }
+    }
 }
 
 // "Subdivide" shows its progress above 1000 nodes only: on a 32 x 32 mesh (1089 nodes) the
@@ -671,25 +733,6 @@ TEST_F(MeshEditingWindow, ClearOfPickedElementsAsksThenCutsAHole) {
     }
     EXPECT_EQ(nodeAt(2, 2), nullptr);
     EXPECT_EQ(modelTables.nodeCount, 25 - 1);
-}
-
-// Facet points lifted off the plane, as on a curved surface: z = 0.1 xy at every point
-// between nodes; nodes and the points on them stay at z = 0.
-void liftFacetPoints(SurfaceMesh* mesh) {
-    for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
-        SeedPoint* p = mesh->facetPoints[i];
-        if (p && !p->node) p->coordinates[2] = 0.1 * p->coordinates[0] * p->coordinates[1];
-    }
-}
-
-// Every point of the curve at the height of the lifted facet points (0.1 xy): points
-// evenly spaced between its nodes would lie at z = 0 instead.
-void expectPointsOnTheLiftedFacets(const Curve* curve, int32_t points) {
-    ASSERT_EQ(curve->seedPointCount, points);
-    for (int32_t k = 0; k < curve->seedPointCount; ++k) {
-        const double* p = curve->seedPoints[k]->coordinates;
-        EXPECT_NEAR(p[2], k % 2 ? 0.1 * p[0] * p[1] : 0.0, 1e-12) << k;
-    }
 }
 
 // At element order 2, the facet points lifted: Edit > Clear of the middle 2 x 2 of a 4 x 4
