@@ -5965,7 +5965,7 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     ASSERT_EQ(DisplayMode, displayContours);
     EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourSoilGround);
     MenuRef graphic = getMenuById(greenhouseKoreanTexts ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
-    for (int32_t item : {17, 18})
+    for (int32_t item : {greenhouseLightDirectionItem - 1, greenhouseLightSourceItem - 1})
         EXPECT_FALSE(getMenuEntryState(graphic, item) & (menuEntryGrayed | menuEntryDisabled)) << "light item " << item;
     const double nearer[3] = {0, -0.5, 30}, farther[3] = {0, -0.5, 0};
     ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));
