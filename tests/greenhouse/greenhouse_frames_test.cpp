@@ -2319,18 +2319,22 @@ TEST_F(GreenhouseProject, TheOwnLightsCastTheirShadowsGreyedByIntensityAndBlende
             {"the first frame's, off the ground", -y * b0, 255},
         };
         // A strip a pixel or two wide: the darkest channel of the pixel holding the point
-        // and its eight neighbours.
-        for (const auto& s : samples) {
-            const double p[3] = {x, 0, s.z};
-            double at[3];
-            projectPointToScreen(p, at, 3);
-            int least = 255;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const ColorRef q = getPixelColor(ViewCanvas.dc, (int32_t)std::floor(at[0]) + dx, (int32_t)std::floor(at[1]) + dy);
-                    least = std::min({least, red(q), green(q), blue(q)});
-                }
-            EXPECT_NEAR(least, s.grey, 3) << s.where;
+        // and its eight neighbours. The quick redraw replays the list of the first light's
+        // shadows and draws the others again: the same pixels.
+        for (const char* redraw : {"full", "quick"}) {
+            if (redraw[0] == 'q') refreshGreenhouseSceneWithOpenGl(1);
+            for (const auto& s : samples) {
+                const double p[3] = {x, 0, s.z};
+                double at[3];
+                projectPointToScreen(p, at, 3);
+                int least = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const ColorRef q = getPixelColor(ViewCanvas.dc, (int32_t)std::floor(at[0]) + dx, (int32_t)std::floor(at[1]) + dy);
+                        least = std::min({least, red(q), green(q), blue(q)});
+                    }
+                EXPECT_NEAR(least, s.grey, 3) << s.where << ", " << redraw << " redraw";
+            }
         }
         if (c.first == 184) saveViewImage("greenhouse-own-lights-blended-shadows.png");
     }
