@@ -2341,6 +2341,49 @@ TEST_F(GreenhouseProject, TheOwnLightsCastTheirShadowsGreyedByIntensityAndBlende
     LightSourceTable = kept;
 }
 
+// The blended member shadows straight into a frame whose stencil is 1 everywhere, along a
+// light toward (0.3, 1, 0.2): of intensity 1 they darken the picture to 1 - 0.2 = 0.8 of
+// what lay there; of intensity 0, less than 0 or none that is a number they draw nothing
+// (their grey 1 - 0.2 / intensity would be minus infinity or worse).
+TEST_F(GreenhouseProject, BlendedMemberShadowsOfNoIntensityDrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    const double light[3] = {0.3, 1, 0.2}, plane[4] = {0, 1, 0, 0.001};
+    for (double intensity : {1.0, 0.0, -1.0, std::nan("")}) {
+        SCOPED_TRACE(intensity);
+        beginGlFrame(1, 1);
+        ASSERT_TRUE(isGlFrameOpen());
+        const int32_t w = glView.viewportWidth, h = glView.viewportHeight;
+        ASSERT_GT(w * h, 0);
+        std::vector<uint8_t> before((size_t)w * h * 4), after((size_t)w * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+        glClearStencil(1);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(glView.modelview);
+        glMultMatrixd(glSolids.shadowMatrix);
+        drawMemberShadowsBlended(0, light, intensity);
+        glFinish();
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        endGlFrame(nullptr, glFrameCopy);
+        int32_t changed = 0, wrong = 0;
+        for (size_t i = 0; i < before.size(); i += 4) {
+            if (std::memcmp(&before[i], &after[i], 3) == 0) continue;
+            ++changed;
+            for (int k = 0; k < 3; ++k) wrong += std::abs(after[i + k] - 0.8 * before[i + k]) > 2;
+        }
+        if (intensity == 1.0) {
+            EXPECT_GT(changed, 1000) << "the members' shadows";
+            EXPECT_EQ(wrong, 0) << "each 0.8 of what lay there";
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
+    }
+}
+
 // Graphic > "Construction Sequence" plays the erection: in its first frame only the
 // rafters, subsidiary rafters and purlins numbered 0 stand among those kinds (the first
 // frame's rafters), in the next the one numbered 1 joins them; it ends with the whole
