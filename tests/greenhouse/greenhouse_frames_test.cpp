@@ -2297,6 +2297,8 @@ TEST_F(GreenhouseProject, TheOwnLightsCastTheirShadowsGreyedByIntensityAndBlende
         {"first off, second and third 5 along one", {{0, 10, b0}, {1, 5, b1}, {1, 5, b1}}, 255, 207},
     };
     const LightSourceTableRecord kept = LightSourceTable;
+    // The crest purlin seen from above, lit by the lights of the case.
+    std::vector<int> crest;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LightSourceTable.relativeToView = 0;
@@ -2337,8 +2339,12 @@ TEST_F(GreenhouseProject, TheOwnLightsCastTheirShadowsGreyedByIntensityAndBlende
             }
         }
         if (c.first == 184) saveViewImage("greenhouse-own-lights-blended-shadows.png");
+        const ColorRef top = pixelAt(0, crestHeight, 4.5);
+        crest.push_back(red(top) + green(top) + blue(top));
     }
     LightSourceTable = kept;
+    // The first light at 10 lights the members more than at 5; the sun would light both alike.
+    EXPECT_GT(crest[0], crest[3] + 15) << crest[0] << " against " << crest[3];
 }
 
 // The blended member shadows straight into a frame whose stencil is 1 everywhere, along a
