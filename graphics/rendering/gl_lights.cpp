@@ -5,6 +5,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/sunshine_panel.h"
@@ -77,7 +78,7 @@ void transformLightDirection(uint8_t relative, const double direction[3], float 
 }
 
 void setUpGlLights() {
-    if (isGreenhouseVariant()) {
+    if (isGreenhouseVariant() && glSolids.sunLightMode) {
         // The greenhouse is lit by the sun of its sunshine study; the general lights give way.
         glDisable(GL_LIGHT3);
         glDisable(GL_LIGHT4);

@@ -119,13 +119,14 @@ void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }
 
 void playConstructionSequence() {
     glSolids.constructionFramesDrawn = 0;
-    if (!isGreenhouseVariant()) return;
+    if (!isGreenhouseVariant() || !openGlOn) return;
     updateShadeObjectsFlag();
     const int32_t steps = std::min<int32_t>(numberConstructionSteps(), INT16_MAX);
     glSolids.constructionPlaying = 1;
     for (glSolids.constructionStep = 0; glSolids.constructionStep < steps; ++glSolids.constructionStep) {
         renderSceneWithOpenGl(&ViewCanvas, 1);
         ++glSolids.constructionFramesDrawn;
+        if (glSolids.constructionFrameObserver) glSolids.constructionFrameObserver(glSolids.constructionStep);
     }
     glSolids.constructionPlaying = 0;
 }

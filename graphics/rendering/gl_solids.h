@@ -47,6 +47,8 @@ struct GlSolidsRecord {
     uint8_t constructionPlaying;
     int16_t constructionStep;
     int32_t constructionFramesDrawn;
+    // Told of each erection frame once it is drawn (the step it shows), when set.
+    void (*constructionFrameObserver)(int16_t step) = nullptr;
     // The greenhouse's clip plane, normal to model axis clipAxis at clipPosition about the
     // view's origin: cutting the whole lit scene, or only its rafters and purlins.
     uint8_t clipWholeScene, clipRaftersAndPurlins;
@@ -70,6 +72,10 @@ struct GlSolidsRecord {
     // "Apply OpenGL(Diagram)": the frame diagrams are lit by OpenGL's sun, so "Light Source"
     // opens the sun's panel; off, the program's own light directions.
     uint8_t diagramOpenGlOn = 1;
+    // The greenhouse scene is lit, and casts its shadows, by the sun of the sunshine study
+    // while the light window last opened was the sun's panel; otherwise by the program's
+    // own three lights.
+    uint8_t sunLightMode = 1;
     std::vector<float> northArrowImage, blackLogoImage, redLogoImage;
 };
 extern GlSolidsRecord glSolids;

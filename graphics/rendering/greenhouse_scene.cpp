@@ -126,9 +126,7 @@ void loadGroundShadowProjection(double groundLevel, const double light[3]) {
     glMultMatrixd(glSolids.shadowMatrix);
 }
 
-void buildGroundShadowList(double groundLevel, const double light[3]) {
-    // The sun of the sunshine study gives a fixed grey.
-    const float gm = 0.8f;
+void buildGroundShadowList(double groundLevel, const double light[3], float gm) {
     const float gc = (float)(1 - (11 - coverShadeLevel) * 0.2 * 0.1);
     glDeleteLists(groundShadowDisplayList, 1);
     glNewList(groundShadowDisplayList, GL_COMPILE);
@@ -153,6 +151,37 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_TRUE);
     glEndList();
+}
+
+// One of the program's own lights, toward it in model directions.
+void ownLightDirection(int16_t light, double out[3]) {
+    float d[3];
+    transformLightDirection((uint8_t)LightSourceTable.relativeToView, LightSourceTable.direction[light], d);
+    for (int k = 0; k < 3; ++k) out[k] = d[k];
+}
+
+// The light the ground list's shadows fall along, and their grey: the sun's at a fixed
+// 0.8; of the program's own lights the first, greyed by its intensity (in tenths). False
+// while that light is off, or on or under the horizon.
+bool groundListLight(double light[3], float* grey) {
+    if (glSolids.sunLightMode) {
+        greenhouseLightDirection(light);
+        *grey = 0.8f;
+    } else {
+        if (!LightSourceTable.on[0]) return false;
+        ownLightDirection(0, light);
+        *grey = (float)(1 - 0.2 * LightSourceTable.intensity[0] / 10.0);
+    }
+    return light[1] > 1e-6;
+}
+
+// The second and third of the program's own lights cast weaker shadows, blended over the
+// first's: light k's direction and strength, false while it casts none.
+bool blendedShadowLight(int16_t k, double light[3], double* strength) {
+    if (glSolids.sunLightMode || !LightSourceTable.on[k]) return false;
+    ownLightDirection(k, light);
+    *strength = 10.0 / LightSourceTable.intensity[k];
+    return light[1] > 1e-6;
 }
 
 // The ground multiplies what lies behind it by one less its colour.
@@ -473,6 +502,30 @@ void drawMemberShadows(double groundLevel, const double light[3]) {
             bar(startOf(c), endOf(c));
         }
     }
+}
+
+void drawMemberShadowsBlended(double groundLevel, const double light[3], double intensity) {
+    // A light of no strength casts no shadow: its grey would run to minus infinity.
+    if (!(intensity > 0) || !std::isfinite(intensity)) return;
+    const float g = (float)std::clamp(1 - 0.2 / intensity, 0.0, 1.0);
+    double centre[3];
+    for (int k = 0; k < 3; ++k) centre[k] = floorCentre[k];
+    resetShadowExtent(centre);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    // What lies there is multiplied by the grey.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glColor4f(g, g, g, 1);
+    drawMemberShadows(groundLevel, light);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void computeShadowLengths(const double corners[4][3]) {
@@ -917,23 +970,36 @@ void drawGreenhouseGround(bool rebuild) {
     double centre[3];
     for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
     const double groundLevel = corners[0][1];
-    double light[3];
-    greenhouseLightDirection(light);
-    // A sun on or under the horizon casts no shadow on the ground, nor do the members on
+    // A light on or under the horizon casts no shadow on the ground, nor do the members on
     // the solid ground models.
-    if (shadowShown && !isSolidDisplayOn() && light[1] > 1e-6) {
-        markGroundInStencil(corners);
-        loadGroundShadowProjection(groundLevel, light);
-        if (rebuild) {
-            resetShadowExtent(centre);
-            buildGroundShadowList(groundLevel, light);
+    if (shadowShown && !isSolidDisplayOn()) {
+        double light[3], weaker[2][3], strength[2];
+        float grey = 0.8f;
+        const bool listed = groundListLight(light, &grey);
+        const bool blended[2] = {blendedShadowLight(1, weaker[0], &strength[0]),
+                                 blendedShadowLight(2, weaker[1], &strength[1])};
+        if (listed || blended[0] || blended[1]) markGroundInStencil(corners);
+        if (listed) {
+            loadGroundShadowProjection(groundLevel, light);
+            if (rebuild) {
+                resetShadowExtent(centre);
+                buildGroundShadowList(groundLevel, light, grey);
+            }
+            glCallList(groundShadowDisplayList);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadMatrixd(glView.modelview);
+            if (rebuild) {
+                computeShadowLengths(corners);
+                shadowOutdated = 0;
+            }
         }
-        glCallList(groundShadowDisplayList);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(glView.modelview);
-        if (rebuild) {
-            computeShadowLengths(corners);
-            shadowOutdated = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!blended[k]) continue;
+            if (!listed) resetShadowExtent(centre);
+            loadGroundShadowProjection(groundLevel, weaker[k]);
+            drawMemberShadowsBlended(groundLevel, weaker[k], strength[k]);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadMatrixd(glView.modelview);
         }
     }
     if (groundPlaneShown || greenhouseDefinition.groundModelDisplay != groundModelHidden) {

@@ -49,6 +49,10 @@ bool isPipeSection(int16_t sectionShape);
 void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
+// The member shadows at once, under the projection along the light already loaded,
+// multiplying what lies on the ground by the grey 1 - 0.2 / intensity; a light of
+// intensity 0 (or less) casts none.
+void drawMemberShadowsBlended(double groundLevel, const double light[3], double intensity);
 // Each pixel's scene point, unprojected from its depth (width x height floats, bottom row
 // first) by the matrices (column-major) and viewport, is marked 1 when it stands above
 // the ground and some member's shadow strip, taken in glSolids.rayFrame whose third axis

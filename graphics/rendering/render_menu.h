@@ -23,8 +23,9 @@ void setOpenGlOn(uint8_t flag);
 // Positions of the greenhouse Graphic menu's renderings.
 enum : int16_t { greenhouseWireframeItem = 1, greenhouseHiddenItem = 2, greenhouseTranslucentItem = 3,
                  greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5, greenhouseGroundPlaneItem = 8,
-                 greenhouseShadowItem = 9, greenhouseCameraViewItem = 13, greenhouseLightDirectionItem = 17, greenhouseLightSourceItem = 18,
-                 greenhouseSunshineAnalysisItem = 19, greenhouseDiagramOpenGlItem = 22 };
+                 greenhouseShadowItem = 9, greenhouseConstructionItem = 11, greenhouseCameraViewItem = 14,
+                 greenhouseDepthQueuingItem = 15, greenhouseLightDirectionItem = 18, greenhouseLightSourceItem = 19,
+                 greenhouseSunshineAnalysisItem = 20, greenhouseLengthDirectionItem = 21, greenhouseDiagramOpenGlItem = 23 };
 // The render style and the check mark of the chosen one of the five renderings; the line
 // renderings grey "Light Source", "Light Source Direction" and "Sunshine Analysis" and put
 // the light arrow away (true then: the caller closes an open light-source window), the

@@ -7,6 +7,7 @@
 #include "graphics/views/data_info_window.h"
 #include "graphics/views/object_info_windows.h"
 #include "graphics/views/light_sources.h"
+#include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/selection_tools.h"
@@ -22,9 +23,10 @@
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
-    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = greenhouseLightDirectionItem,
+    constexpr int16_t depthQueuingPosition = greenhouseDepthQueuingItem, lightDirectionPosition = greenhouseLightDirectionItem,
                       lightSourcePosition = greenhouseLightSourceItem,
-                      sunshineAnalysisPosition = greenhouseSunshineAnalysisItem, lengthDirectionPosition = 20;
+                      sunshineAnalysisPosition = greenhouseSunshineAnalysisItem,
+                      lengthDirectionPosition = greenhouseLengthDirectionItem;
     if (position == lightSourcePosition) openLightSourceWindow();
     else if (position == lightDirectionPosition) {
         toggleGreenhouseLightArrow(position);
@@ -42,6 +44,7 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     }
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
         toggleGreenhouseGroundItem(position);
+    else if (position == greenhouseConstructionItem) playConstructionSequence();
     else if (position == greenhouseDiagramOpenGlItem) {
         // The light window of the old choice goes first.
         if (isLightWindowOpen()) closeLightWindow();

@@ -373,6 +373,7 @@ bool sunshineLightWindowWanted() {
 }
 
 void openSunshineLightWindow() {
+    glSolids.sunLightMode = 1;
     if (lightSourcePanel) {
         raiseWindow(lightSourcePanel);
         return;
@@ -403,6 +404,7 @@ void openLightSourceWindow() {
         return;
     }
     enterLightingDisplayMode(true);
+    glSolids.sunLightMode = 0;
     leaveCurrentCommand(lightSourceCommand);
     setRunningCommand(lightSourceCommand);
     const char* title = "Light Source";

@@ -189,6 +189,8 @@ protected:
         siteLatitude = 37.0;
         resetSunshineSettings();
         glSolids.diagramOpenGlOn = 1;
+        glSolids.sunLightMode = 1;
+        glSolids.constructionFrameObserver = nullptr;
     }
     ShadeCurtainsAndCrops keptShade{};
     // Starts the edition and sets the simple arch up by the road: Start in the launch's
@@ -2247,6 +2249,206 @@ TEST_F(GreenhouseProject, AtNoonInJuneTheMembersShadowsLieNorthOfThemOnTheGround
     EXPECT_EQ(readoutText(shadowAlongItem), "  0.82 (m)");
     EXPECT_NEAR(std::atof(readoutText(shadowAlongItem).c_str()), along, 0.005);
     EXPECT_EQ(readoutText(shadowAcrossItem), "  0.00 (m)");
+}
+
+// With the program's own lights ("Apply OpenGL(Diagram)" off, "LightSource(Quadrivel)"
+// opened) and "Shadow" on, seen from above: a light toward (0, 1, b) throws a rafter's
+// point at height y onto the ground at y b south of its frame (M = (P.L) I - L P^T). The
+// first light's shadow is 1 - 0.2 n / 10 grey on the white (n its intensity in tenths), the
+// second's and third's multiply what lies there by 1 - 0.2 / (10 / n), over the first's
+// too; a light of intensity 0 casts none; none falls off the ground.
+TEST_F(GreenhouseProject, TheOwnLightsCastTheirShadowsGreyedByIntensityAndBlendedOverEachOther) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const std::string graphic = text("Graphic", "그래픽");
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text(english, korean).c_str()));
+        pumpFor(60);
+    };
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_NO_FATAL_FAILURE(choose("Shaded Image(Frame)", "음영 이미지(프레임)(S)"));
+    ASSERT_NO_FATAL_FAILURE(choose("Apply OpenGL(Diagram)", "OpenGL 적용(다이어그램)"));
+    ASSERT_EQ(glSolids.diagramOpenGlOn, 0);
+    ASSERT_NO_FATAL_FAILURE(choose("LightSource(Quadrivel)", "광원(Quadrivel)"));
+    ASSERT_TRUE(pumpUntil([] { return lightSourceWindow != nullptr; }, 3000));
+    EXPECT_EQ(glSolids.sunLightMode, 0);
+    ASSERT_NO_FATAL_FAILURE(choose("Shadow", "그림자"));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+
+    const Point2 m = leftRoofCentre();
+    // Between the purlins, whose shadows lie under them for lights with no sideways part.
+    const double x = -2.0, y = m.y + std::sqrt(roofRadius * roofRadius - (x - m.x) * (x - m.x));
+    for (const Point2& p : leftPurlinPlaces()) ASSERT_GT(std::fabs(p.x - x), 0.2);
+    // The two lights' shadows of the fifth frame's rafter, 0.5 and 0.25 south of it.
+    const double b0 = 0.5 / y, b1 = 0.25 / y;
+    struct Light {
+        int16_t on, intensity;
+        double b;
+    };
+    struct Case {
+        const char* what;
+        Light lights[3];
+        int first, second;   // the greys at the two shadows, of 255
+    } cases[] = {
+        {"first 10, second 5", {{1, 10, b0}, {1, 5, b1}, {0, 5, b1}}, 204, 230},
+        {"first 10, third 5", {{1, 10, b0}, {0, 5, b1}, {1, 5, b1}}, 204, 230},
+        {"first 10, second 5 along it", {{1, 10, b0}, {1, 5, b0}, {0, 5, b1}}, 184, 255},
+        {"first 5, second 0", {{1, 5, b0}, {1, 0, b1}, {0, 5, b1}}, 230, 255},
+        {"first off, second and third 5 along one", {{0, 10, b0}, {1, 5, b1}, {1, 5, b1}}, 255, 207},
+    };
+    const LightSourceTableRecord kept = LightSourceTable;
+    // The crest purlin seen from above, lit by the lights of the case.
+    std::vector<int> crest;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LightSourceTable.relativeToView = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double n = std::hypot(1.0, c.lights[k].b);
+            LightSourceTable.on[k] = c.lights[k].on, LightSourceTable.intensity[k] = c.lights[k].intensity;
+            const double d[3] = {0, 1 / n, c.lights[k].b / n};
+            for (int i = 0; i < 3; ++i) LightSourceTable.direction[k][i] = d[i];
+        }
+        ASSERT_NO_FATAL_FAILURE(choose("Shaded Image(Frame)", "음영 이미지(프레임)(S)"));
+        pumpFor(100);
+        const struct {
+            const char* where;
+            double z;
+            int grey;
+        } samples[] = {
+            {"the first's shadow", 5 - y * b0, c.first},
+            {"the second's", 5 - y * b1, c.second},
+            {"between the two", 5 - y * (b0 + b1) / 2, 255},
+            {"the first frame's, off the ground", -y * b0, 255},
+        };
+        // A strip a pixel or two wide: the darkest channel of the pixel holding the point
+        // and its eight neighbours. The quick redraw replays the list of the first light's
+        // shadows and draws the others again: the same pixels.
+        for (const char* redraw : {"full", "quick"}) {
+            if (redraw[0] == 'q') refreshGreenhouseSceneWithOpenGl(1);
+            for (const auto& s : samples) {
+                const double p[3] = {x, 0, s.z};
+                double at[3];
+                projectPointToScreen(p, at, 3);
+                int least = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const ColorRef q = getPixelColor(ViewCanvas.dc, (int32_t)std::floor(at[0]) + dx, (int32_t)std::floor(at[1]) + dy);
+                        least = std::min({least, red(q), green(q), blue(q)});
+                    }
+                EXPECT_NEAR(least, s.grey, 3) << s.where << ", " << redraw << " redraw";
+            }
+        }
+        if (c.first == 184) saveViewImage("greenhouse-own-lights-blended-shadows.png");
+        const ColorRef top = pixelAt(0, crestHeight, 4.5);
+        crest.push_back(red(top) + green(top) + blue(top));
+    }
+    LightSourceTable = kept;
+    // The first light at 10 lights the members more than at 5; the sun would light both alike.
+    EXPECT_GT(crest[0], crest[3] + 15) << crest[0] << " against " << crest[3];
+}
+
+// The blended member shadows straight into a frame whose stencil is 1 everywhere, along a
+// light toward (0.3, 1, 0.2): of intensity 1 they darken the picture to 1 - 0.2 = 0.8 of
+// what lay there; of intensity 0, less than 0 or none that is a number they draw nothing
+// (their grey 1 - 0.2 / intensity would be minus infinity or worse).
+TEST_F(GreenhouseProject, BlendedMemberShadowsOfNoIntensityDrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    const double light[3] = {0.3, 1, 0.2}, plane[4] = {0, 1, 0, 0.001};
+    for (double intensity : {1.0, 0.0, -1.0, std::nan("")}) {
+        SCOPED_TRACE(intensity);
+        beginGlFrame(1, 1);
+        ASSERT_TRUE(isGlFrameOpen());
+        const int32_t w = glView.viewportWidth, h = glView.viewportHeight;
+        ASSERT_GT(w * h, 0);
+        std::vector<uint8_t> before((size_t)w * h * 4), after((size_t)w * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+        glClearStencil(1);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(glView.modelview);
+        glMultMatrixd(glSolids.shadowMatrix);
+        drawMemberShadowsBlended(0, light, intensity);
+        glFinish();
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        endGlFrame(nullptr, glFrameCopy);
+        int32_t changed = 0, wrong = 0;
+        for (size_t i = 0; i < before.size(); i += 4) {
+            if (std::memcmp(&before[i], &after[i], 3) == 0) continue;
+            ++changed;
+            for (int k = 0; k < 3; ++k) wrong += std::abs(after[i + k] - 0.8 * before[i + k]) > 2;
+        }
+        if (intensity == 1.0) {
+            EXPECT_GT(changed, 1000) << "the members' shadows";
+            EXPECT_EQ(wrong, 0) << "each 0.8 of what lay there";
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
+    }
+}
+
+// Graphic > "Construction Sequence" plays the erection: in its first frame only the
+// rafters, subsidiary rafters and purlins numbered 0 stand among those kinds (the first
+// frame's rafters), in the next the one numbered 1 joins them; it ends with the whole
+// frame, one frame a numbered member.
+TEST_F(GreenhouseProject, ConstructionSequenceInTheGraphicMenuRaisesTheMembersInTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const std::string graphic = text("Graphic", "그래픽");
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    numberRaftersAndPurlins();
+    // The middle of a member's middle element.
+    auto middleOf = [](const Curve* c, double p[3]) {
+        const Element* e = c->lineElements[c->lineElementCount / 2];
+        for (int k = 0; k < 3; ++k) p[k] = (e->nodes[0]->coordinates[k] + e->nodes[1]->coordinates[k]) / 2;
+    };
+    static double zero[3], one[3], late[3];
+    static int32_t lateNumber;
+    const Curve *first = nullptr, *second = nullptr, *last = nullptr;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1) continue;
+        const int32_t number = greenhouseMemberNumber(c);
+        if (number == 0 && !first) first = c;
+        if (number == 1) second = c;
+        if (!last || number > greenhouseMemberNumber(last)) last = c;
+    }
+    ASSERT_TRUE(first && second && last);
+    middleOf(first, zero), middleOf(second, one), middleOf(last, late);
+    lateNumber = greenhouseMemberNumber(last);
+    ASSERT_GT(lateNumber, 1);
+    static ColorRef background;
+    background = getPixelColor(ViewCanvas.dc, 2, 2);
+    for (const double* p : {zero, one, late}) ASSERT_NE(pixelAt(p[0], p[1], p[2]), background) << "the whole frame";
+
+    struct Seen {
+        int16_t step;
+        bool zero, one, late;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    glSolids.constructionFrameObserver = [](int16_t step) {
+        auto shown = [](const double* p) { return pixelAt(p[0], p[1], p[2]) != background; };
+        if (step < 2 || step == lateNumber) seen.push_back({step, shown(zero), shown(one), shown(late)});
+        if (step == 0) saveViewImage("greenhouse-construction-sequence-step-0.png");
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text("Construction Sequence", "시공 순서").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.constructionFramesDrawn == greenhouseFrames.numberedMemberCount; }, 20000));
+    glSolids.constructionFrameObserver = nullptr;
+    EXPECT_EQ(glSolids.constructionPlaying, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    const Seen expected[3] = {{0, true, false, false}, {1, true, true, false}, {(int16_t)lateNumber, true, true, true}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(seen[k].step, expected[k].step);
+        EXPECT_EQ(seen[k].zero, expected[k].zero) << "step " << seen[k].step << ": number 0";
+        EXPECT_EQ(seen[k].one, expected[k].one) << "step " << seen[k].step << ": number 1";
+        EXPECT_EQ(seen[k].late, expected[k].late) << "step " << seen[k].step << ": number " << lateNumber;
+    }
 }
 
 // The camera view's shadow marks, over a scene of the house's frame seen from straight
@@ -5816,7 +6018,7 @@ TEST_F(GreenhouseProject, TheHouseSolvedOnItsBoxStandsOnTheRollersWithTheWholeWe
     ASSERT_EQ(DisplayMode, displayContours);
     EXPECT_EQ(ContourSettings.greenhouseContourDomain, greenhouseContourSoilGround);
     MenuRef graphic = getMenuById(greenhouseKoreanTexts ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
-    for (int32_t item : {17, 18})
+    for (int32_t item : {greenhouseLightDirectionItem - 1, greenhouseLightSourceItem - 1})
         EXPECT_FALSE(getMenuEntryState(graphic, item) & (menuEntryGrayed | menuEntryDisabled)) << "light item " << item;
     const double nearer[3] = {0, -0.5, 30}, farther[3] = {0, -0.5, 0};
     ASSERT_TRUE(lookAlongFitted(nearer, farther, {0.0, 180.0}));

@@ -38,6 +38,7 @@
 #include "analysis/drivers/dynamic_settings.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
 #include "platform/menu_primitives.h"
 #include "platform/dialog_items.h"
@@ -2069,7 +2070,7 @@ TEST_F(SolvedProjectAtLaunch, TheSolidGroundsDataMenuRunsItsCommands) {
     const bool korean = greenhouseKoreanTexts != 0;
     const char* data = korean ? "3D 데이터" : "3D Data";
     MenuRef graphic = getMenuById(korean ? menuGreenhouseGraphicKorean : menuGreenhouseGraphic);
-    constexpr int16_t lightDirectionItem = 17, lightSourceItem = 18;
+    constexpr int16_t lightDirectionItem = greenhouseLightDirectionItem, lightSourceItem = greenhouseLightSourceItem;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "그래픽" : "Graphic", korean ? "와이어프레임(W)" : "Wireframe"));
     pumpFor(50);
     ASSERT_TRUE(entryGreyed(graphic, lightDirectionItem)) << "the wire frames grey the light items";

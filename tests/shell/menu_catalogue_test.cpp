@@ -357,7 +357,7 @@ TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     // No analysis yet: "3D Data" stays grey; "Apply OpenGL(Diagram)" is enabled.
     MenuRef data = getMenuById(menuGreenhouse3dData);
     for (int32_t i = 0; i < getMenuEntryCount(data); ++i) EXPECT_TRUE(getMenuEntryState(data, i) & menuEntryGrayed);
-    EXPECT_FALSE(getMenuEntryState(getMenuById(menuGreenhouseGraphic), 21) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(getMenuById(menuGreenhouseGraphic), 22) & menuEntryGrayed);
 }
 
 // A bar built again over the one the window shows takes the place of its menus: as many
