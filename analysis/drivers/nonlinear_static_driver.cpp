@@ -660,11 +660,13 @@ void markMovedCoordinates() {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         int16_t type = view->propertySet->elementType;
-        // Trusses and plane frames move by their translations too: their stiffness turns
-        // with their chords.
-        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d || type == elementFrame3d;
+        // Trusses, frames and shells move by their translations too: their stiffness turns
+        // with their chords and corners.
+        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d || type == elementFrame3d ||
+                      type == elementShell;
         if (!isRunContinuum(view->propertySet) && !member) continue;
-        int16_t dimension = type == elementSolid || type == elementTruss3d || type == elementFrame3d ? 3 : 2;
+        int16_t dimension =
+            type == elementSolid || type == elementTruss3d || type == elementFrame3d || type == elementShell ? 3 : 2;
         for (int16_t a = 0; a < view->nodeCount; ++a) {
             int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
             moved = std::max(moved, dimension);
@@ -935,6 +937,91 @@ bool addLargeDisplacementSpaceFrameForces(int32_t e, LibraryElement* view) {
     return true;
 }
 
+// A shell element's own axes at its corners (in the node order of the meshes, the
+// corners lead in 3- and 4-node elements and take every other place in 6 and 8): the
+// normal across the diagonals, the first axis along its first side.
+bool shellElementAxes(const double (*x)[3], int16_t nodes, double axes[3][3]) {
+    int16_t corners = nodes == 3 || nodes == 6 ? 3 : 4, step = nodes > 4 ? 2 : 1;
+    const double* c[4] = {x[0], x[step], x[2 * step], corners == 4 ? x[3 * step] : x[0]};
+    double side[3], p[3], q[3];
+    for (int i = 0; i < 3; ++i) {
+        side[i] = c[1][i] - c[0][i];
+        p[i] = c[2][i] - c[0][i];
+        q[i] = corners == 4 ? c[3][i] - c[1][i] : side[i];
+    }
+    if (corners == 4) computeCrossProduct(p, q, axes[2]);
+    else computeCrossProduct(side, p, axes[2]);
+    double n = std::sqrt(computeDotProduct3(axes[2], axes[2]));
+    if (n <= 0.0) return false;
+    for (double& v : axes[2]) v /= n;
+    double along = computeDotProduct3(side, axes[2]);
+    for (int i = 0; i < 3; ++i) axes[0][i] = side[i] - along * axes[2][i];
+    n = std::sqrt(computeDotProduct3(axes[0], axes[0]));
+    if (n <= 0.0) return false;
+    for (double& v : axes[0]) v /= n;
+    computeCrossProduct(axes[2], axes[0], axes[1]);
+    return true;
+}
+
+// A shell element in a geometric-nonlinear run (corotational): its own axes follow its
+// displaced corners, which takes the rigid turn R of the element as a whole out of the
+// nodes' moves and rotations; what is left strains the element by its stiffness over the
+// initial geometry, and the forces turn back with R. An element turned as a whole
+// carries nothing.
+bool addLargeDisplacementShellForces(int32_t e, LibraryElement* view) {
+    const PropertySet* set = view->propertySet;
+    int16_t nodes = view->nodeCount;
+    if (set->elementType != elementShell || (nodes != 3 && nodes != 4 && nodes != 6 && nodes != 8)) return false;
+    int32_t local = getElementLocalDofCount(e);
+    if (local != 6 * nodes) return false;
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    if (n != local) return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
+    // Both shapes about their centroids, the moves added to the initial offsets: taken
+    // from the coordinates themselves a stiff element's stretch would drown in their roundoff.
+    double X[9][3], x[9][3];
+    for (int i = 0; i < 3; ++i) {
+        double c0 = 0.0, moved = 0.0;
+        for (int16_t a = 0; a < nodes; ++a) c0 += view->links->nodes[a]->coordinates[i], moved += u(6 * a + i);
+        c0 /= nodes, moved /= nodes;
+        for (int16_t a = 0; a < nodes; ++a) {
+            X[a][i] = view->links->nodes[a]->coordinates[i] - c0;
+            x[a][i] = X[a][i] + (u(6 * a + i) - moved);
+        }
+    }
+    double initial[3][3], current[3][3], R[3][3];
+    if (!shellElementAxes(X, nodes, initial) || !shellElementAxes(x, nodes, current)) return false;
+    // R = current^T initial: the initial axes onto the current ones.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            R[i][j] = current[0][i] * initial[0][j] + current[1][i] * initial[1][j] + current[2][i] * initial[2][j];
+    std::vector<double> d(local, 0.0), f(local, 0.0);
+    for (int16_t a = 0; a < nodes; ++a) {
+        // The move left once R is undone.
+        for (int i = 0; i < 3; ++i) {
+            double back = 0.0;
+            for (int k = 0; k < 3; ++k) back += R[k][i] * x[a][k];
+            d[6 * a + i] = back - X[a][i];
+        }
+        // The node's rotation left once R is undone: R^T Q.
+        double v[3] = {u(6 * a + 3), u(6 * a + 4), u(6 * a + 5)}, Q[3][3], left[3][3];
+        rotationOfVector(v, Q);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) left[i][j] = R[0][i] * Q[0][j] + R[1][i] * Q[1][j] + R[2][i] * Q[2][j];
+        vectorOfRotation(left, &d[6 * a + 3]);
+    }
+    for (int32_t a = 0; a < local; ++a)
+        for (int32_t b = 0; b < local; ++b) f[a] += packedElementMatrix[packedSymmetricIndex(a, b)] * d[b];
+    for (int32_t k = 0; k < local; ++k) {
+        if (positions[k] < 0) continue;
+        int32_t block = k / 3, i = k % 3;
+        run.internal[positions[k]] += R[i][0] * f[block * 3] + R[i][1] * f[block * 3 + 1] + R[i][2] * f[block * 3 + 2];
+    }
+    return true;
+}
+
 // A continuum's total-Lagrangian nodal forces (nodes x dimension) at the run's total
 // displacement, over the shape it joined the run in; the points take their Cauchy stress
 // when `update`, which also adds the forces into the run's internal forces.
@@ -1012,7 +1099,7 @@ bool recoverLargeDisplacementForces() {
         }
         if (!isRunContinuum(set)) {
             if (!addLargeDisplacementTrussForces(e, view) && !addLargeDisplacementFrameForces(e, view) &&
-                !addLargeDisplacementSpaceFrameForces(e, view))
+                !addLargeDisplacementSpaceFrameForces(e, view) && !addLargeDisplacementShellForces(e, view))
                 addElasticElementForces(e, view);
             continue;
         }
