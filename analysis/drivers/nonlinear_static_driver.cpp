@@ -937,20 +937,16 @@ bool addLargeDisplacementSpaceFrameForces(int32_t e, LibraryElement* view) {
     return true;
 }
 
-// A shell element's own axes at its corners (in the node order of the meshes, the
-// corners lead in 3- and 4-node elements and take every other place in 6 and 8): the
-// normal across the diagonals, the first axis along its first side.
-bool shellElementAxes(const double (*x)[3], int16_t nodes, double axes[3][3]) {
-    int16_t corners = nodes == 3 || nodes == 6 ? 3 : 4, step = nodes > 4 ? 2 : 1;
-    const double* c[4] = {x[0], x[step], x[2 * step], corners == 4 ? x[3 * step] : x[0]};
+// A 4-node shell element's own axes: the normal across its diagonals, the first axis
+// along its first side.
+bool shellElementAxes(const double (*x)[3], double axes[3][3]) {
     double side[3], p[3], q[3];
     for (int i = 0; i < 3; ++i) {
-        side[i] = c[1][i] - c[0][i];
-        p[i] = c[2][i] - c[0][i];
-        q[i] = corners == 4 ? c[3][i] - c[1][i] : side[i];
+        side[i] = x[1][i] - x[0][i];
+        p[i] = x[2][i] - x[0][i];
+        q[i] = x[3][i] - x[1][i];
     }
-    if (corners == 4) computeCrossProduct(p, q, axes[2]);
-    else computeCrossProduct(side, p, axes[2]);
+    computeCrossProduct(p, q, axes[2]);
     double n = std::sqrt(computeDotProduct3(axes[2], axes[2]));
     if (n <= 0.0) return false;
     for (double& v : axes[2]) v /= n;
@@ -971,7 +967,7 @@ bool shellElementAxes(const double (*x)[3], int16_t nodes, double axes[3][3]) {
 bool addLargeDisplacementShellForces(int32_t e, LibraryElement* view) {
     const PropertySet* set = view->propertySet;
     int16_t nodes = view->nodeCount;
-    if (set->elementType != elementShell || (nodes != 3 && nodes != 4 && nodes != 6 && nodes != 8)) return false;
+    if (!::followsShellCorners(set, nodes)) return false;
     int32_t local = getElementLocalDofCount(e);
     if (local != 6 * nodes) return false;
     int16_t n = computeElementMatricesWithoutRecord(view);
@@ -981,7 +977,7 @@ bool addLargeDisplacementShellForces(int32_t e, LibraryElement* view) {
     auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
     // Both shapes about their centroids, the moves added to the initial offsets: taken
     // from the coordinates themselves a stiff element's stretch would drown in their roundoff.
-    double X[9][3], x[9][3];
+    double X[4][3], x[4][3];
     for (int i = 0; i < 3; ++i) {
         double c0 = 0.0, moved = 0.0;
         for (int16_t a = 0; a < nodes; ++a) c0 += view->links->nodes[a]->coordinates[i], moved += u(6 * a + i);
@@ -992,7 +988,7 @@ bool addLargeDisplacementShellForces(int32_t e, LibraryElement* view) {
         }
     }
     double initial[3][3], current[3][3], R[3][3];
-    if (!shellElementAxes(X, nodes, initial) || !shellElementAxes(x, nodes, current)) return false;
+    if (!shellElementAxes(X, initial) || !shellElementAxes(x, current)) return false;
     // R = current^T initial: the initial axes onto the current ones.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -2337,3 +2333,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
 void runMaterialNonlinearStaticAnalysis() { runNonlinearStaticIncrements(false); }
 
 void runGeometricNonlinearAnalysis() { runNonlinearStaticIncrements(true); }
+
+bool followsShellCorners(const PropertySet* set, int16_t nodes) {
+    return set && set->elementType == elementShell && nodes == 4 && isThinPlateOrShellProperty(set);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct Element;
+struct PropertySet;
 struct LibraryElement;
 
 extern double loadFactorIncrement;
@@ -35,6 +36,8 @@ extern uint8_t nonlinearResultsAsCallersStep;
 // geometry and the loads converted on it at each increment's start; the continua
 // answer with total-Lagrangian forces. The nodes end at their initial coordinates.
 void runGeometricNonlinearAnalysis();
+// The shells such a run follows by their element axes: thin ones of 4 nodes.
+bool followsShellCorners(const PropertySet* set, int16_t nodes);
 
 // The point states of a nonlinear dynamic run, over the DOF positions of the run's
 // numbering (the solve view and the vectors stand): unstressed, or at their in-situ

@@ -814,20 +814,35 @@ TEST_F(GeometricShell, ASmallLoadMovesTheStripAsTheLinearRunDoes) {
             EXPECT_NEAR(moves[1][i][c], moves[0][i][c], 1e-4 * std::fabs(w)) << i << ", " << c;
 }
 
-// Plates have no in-plane moves to follow a displaced geometry: their geometric run is
+// Plates have no in-plane moves to follow a displaced geometry, and shells other than
+// thin 4-node ones have no displaced-geometry forces yet: their geometric runs are
 // still refused as before, and nothing is solved.
-TEST_F(GeometricFrame, APlateRunKeepsItsRefusal) {
-    useKind(elementPlate);
-    PropertySet* set = material(elementPlate, 1.0e7, 0.3, 0.1);
-    QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
-    for (Node* n : mesh.column(0)) n->boundarySet = support(7);
-    load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
-    saveModel();
-    AnsweredMessageBoxes boxes;
-    runSolveCommand();
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
-    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+TEST_F(GeometricShell, APlateOrAnotherShellRunKeepsItsRefusal) {
+    struct Case {
+        const char* name;
+        int16_t kind, model;
+    } cases[] = {{"plate", elementPlate, 1}, {"8-node thin shell", elementShell, 1}, {"8-node thick shell", elementShell, 2}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        useKind(c.kind);
+        PropertySet* set = material(c.kind, 1.0e7, 0.3, 0.1);
+        set->materialModel = c.model;
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
+        for (Node* n : mesh.column(0)) n->boundarySet = support(c.kind == elementPlate ? 7 : 63);
+        load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
+        saveModel();
+        AnsweredMessageBoxes boxes;
+        runSolveCommand();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    }
 }
 
 // The options dialog: the user ticks "Keep results of intermediate steps" and presses O.K.
