@@ -233,6 +233,8 @@ void timeOpenGlResultFrames() {
     ContourSettings.waterDimPercent = 40;
     for (int masked = 0; masked < 2; ++masked) {
         auto fullFrame = [&] {
+            // As the contour view draws its masks and bands: one pass over the model.
+            ContourDrawingPass pass;
             if (masked) {
                 clearCanvasUntimed();
                 paintAndCaptureZoneMask(key.data(), (int32_t)key.size(), false, 0, &waterLevelMask);

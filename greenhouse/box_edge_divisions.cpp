@@ -2,6 +2,7 @@
 
 #include "mesh/curve_division.h"
 
+#include <cmath>
 #include <cstddef>
 
 
@@ -36,25 +37,31 @@ int32_t rowSum(int16_t r) {
     return s;
 }
 
-std::vector<double> graded(const std::vector<double>& p, double h, int16_t& row) {
+// Equal intervals share one middle step; intervals of their own lengths (frames moved
+// apart) each fit theirs, the row chosen by the shortest.
+std::vector<double> graded(const std::vector<double>& p, double h, int16_t& row, bool equal) {
     const int16_t n = (int16_t)(p.size() - 1);
-    const double d = p[1] - p[0];
+    double d = p[1] - p[0];
+    if (!equal)
+        for (int16_t i = 1; i < n; ++i) d = std::fmin(d, p[(size_t)i + 1] - p[(size_t)i]);
     int16_t r = lastGradingRow, c = boxGradingRowLength;
     double u = h;
+    bool fitted = false;
     if (row < 0) {
         // The first row long enough for the interval; with none, the last at h throughout.
         for (int16_t k = 0; k < boxGradingRowCount; ++k)
             if (rowSum(k) * h > d) {
-                r = k, c = rowCount(k), u = (d - 4 * h) / (rowSum(k) - 4);
+                r = k, c = rowCount(k), u = (d - 4 * h) / (rowSum(k) - 4), fitted = true;
                 break;
             }
     } else if (row < lastGradingRow) {
-        r = row, c = rowCount(row), u = (d - 4 * h) / (rowSum(row) - 4);
+        r = row, c = rowCount(row), u = (d - 4 * h) / (rowSum(row) - 4), fitted = true;
     }
     const int16_t m = r;
     std::vector<double> out((size_t)n * c + 1);
     for (int16_t i = 0; i < n; ++i) {
         double a = p[(size_t)i], b = p[(size_t)i + 1];
+        if (fitted && !equal) u = (b - a - 4 * h) / (rowSum(r) - 4);
         for (int16_t j = 0; j < (c + 1) / 2; ++j) {
             out[(size_t)(c * i + j)] = a;
             out[(size_t)(c * (i + 1) - j)] = b;
@@ -71,14 +78,14 @@ std::vector<double> graded(const std::vector<double>& p, double h, int16_t& row)
 
 }  // namespace
 
-std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind) {
-    if (count < 1) count = 1;
-    std::vector<double> p((size_t)count + 1);
-    for (int16_t i = 0; i <= count; ++i) p[(size_t)i] = length * i / count;
+namespace {
+
+std::vector<double> divisionsOf(BoxEdgeDivision& division, const std::vector<double>& p, int16_t kind, bool equal) {
+    const double length = p.back();
     const double h = division.refinementLength;
-    const int16_t n = count;
+    const int16_t n = (int16_t)(p.size() - 1);
     switch (kind) {
-        case boxGradedInterval: return graded(p, h, division.gradingRow);
+        case boxGradedInterval: return graded(p, h, division.gradingRow, equal);
         case boxRefinedAtStart: {
             std::vector<double> out = {p[0], p[0] + h, p[0] + 2 * h, p[0] + 4 * h, p[0] + 8 * h};
             out.insert(out.end(), p.begin() + 1, p.end());
@@ -103,6 +110,38 @@ std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double le
         }
         default: return p;
     }
+}
+
+}  // namespace
+
+std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind) {
+    if (count < 1) count = 1;
+    std::vector<double> p((size_t)count + 1);
+    for (int16_t i = 0; i <= count; ++i) p[(size_t)i] = length * i / count;
+    return divisionsOf(division, p, kind, true);
+}
+
+std::vector<double> computeBoxEdgeDivisionsAt(BoxEdgeDivision& division, const std::vector<double>& ends, int16_t kind) {
+    if (ends.size() < 2) return ends;
+    return divisionsOf(division, ends, kind, false);
+}
+
+bool divideBoxEdgeCurveAt(Curve* edge, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind) {
+    if (ends.size() < 2) return false;
+    ends.back() = computeCurveChainLength(edge);
+    const std::vector<double> q = computeBoxEdgeDivisionsAt(division, ends, kind);
+    if (!seedCurveChainAtPositions(edge, q.data(), (int32_t)q.size() - 1)) return false;
+    setCurveChainDivision(edge, 1.0, 1.0);
+    return true;
+}
+
+bool divideBoxEdgeMemberAt(Curve* member, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind) {
+    if (ends.size() < 2) return false;
+    ends.back() = computeCurveChainLength(member);
+    const std::vector<double> q = computeBoxEdgeDivisionsAt(division, ends, kind);
+    if (!divideCurveChainAtPositions(member, q.data(), (int32_t)q.size() - 1)) return false;
+    setCurveChainDivision(member, 1.0, 1.0);
+    return true;
 }
 
 bool divideBoxEdgeCurve(Curve* edge, BoxEdgeDivision& division, int16_t count, int16_t kind) {

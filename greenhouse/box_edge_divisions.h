@@ -26,7 +26,13 @@ struct BoxEdgeDivision {
 // intervals, rewritten by the kind (positions from the edge start, the last at the
 // length). The graded kind reads and sets the division's gradingRow.
 std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind);
+// The same over intervals of their own lengths, `ends` from the edge start (the frames of
+// a house whose gaps were edited); the graded kind fits its middle steps to each interval.
+std::vector<double> computeBoxEdgeDivisionsAt(BoxEdgeDivision& division, const std::vector<double>& ends, int16_t kind);
 // The edge's seeds and nodes (no line elements) at those positions; false when refused.
 bool divideBoxEdgeCurve(Curve* edge, BoxEdgeDivision& division, int16_t count, int16_t kind);
 // The same with line elements: an underground purlin that must meet the box's nodes.
 bool divideBoxEdgeMember(Curve* member, BoxEdgeDivision& division, int16_t count, int16_t kind);
+// Both over the intervals `ends` (the last taken as the edge's length).
+bool divideBoxEdgeCurveAt(Curve* edge, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind);
+bool divideBoxEdgeMemberAt(Curve* member, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind);

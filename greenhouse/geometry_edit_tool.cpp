@@ -10,6 +10,7 @@
 #include "greenhouse/member_refresh.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/picked_member_panels.h"
+#include "greenhouse/solid_ground_box.h"
 
 #include "geometry/curve_display_points.h"
 #include "graphics/rendering/model_drawing.h"
@@ -63,6 +64,7 @@ DialogTemplateTable geometryPanelTemplateTable(geometryPanelTemplates, 2);
 
 const char* text(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
 void showEditedMemberDimensions();
+void redrawEditSelection();
 
 bool hasSecondaryMembers() {
     const SecondaryMembers& s = greenhouseFrames.secondary;
@@ -156,6 +158,31 @@ int16_t purlinList() {
 }
 
 const double* purlinAt(int16_t list, int16_t j) { return greenhouseFrames.longitudinalMembers[list][j]->endPoints[0]->coordinates; }
+
+// The selected purlin put at v: its place is kept in the definition, so that a rebuild
+// of the house and its file stand it there again.
+void keepPurlinPlace(const double v[3]) {
+    const int16_t list = purlinList();
+    if (list < 0 || state.members.empty()) return;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t j = indexIn(f.longitudinalMembers[list], f.longitudinalMemberCounts[list], state.members.front());
+    if (j < 0) return;
+    // Not edited before, it stands where the builder put it.
+    const EditedPurlinPlace* e = editedPurlinPlace(greenhouseDefinition, list, j);
+    const double* at = purlinAt(list, j);
+    const double even[2] = {e ? e->even[0] : at[0], e ? e->even[1] : at[1]}, placed[2] = {v[0], v[1]};
+    markEditedPurlinPlace(greenhouseDefinition, list, j, even, placed);
+}
+
+// The house is as long as its frames now reach: the bar's "Length" says so.
+void followHouseLength() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (d.rafterCount < 2) return;
+    const double length = rafterStation(d, (int16_t)(d.rafterCount - 1));
+    if (length == d.houseLength) return;
+    d.houseLength = length;
+    showDefinitionBarValues();
+}
 
 int16_t editAxisOfMemberKind(int16_t kind) {
     switch (kind) {
@@ -279,10 +306,35 @@ void openGeometryPanel() {
     showWindow(state.panel, showNormal);
 }
 
+// The solid ground's box is meshed to the frames' feet: a house standing in it is built
+// again from its definition, which holds the moved frames and purlins, and the selection is
+// found again among the new members.
+void rebuildWithTheSolidGround() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t list = state.editedKind == editedFrame ? (int16_t)-1 : purlinList();
+    const int16_t j = list >= 0 && !state.members.empty()
+                          ? indexIn(f.longitudinalMembers[list], f.longitudinalMemberCounts[list], state.members.front())
+                          : (int16_t)-1;
+    state.members.clear();
+    state.savedNodes.clear();
+    state.savedCoordinates.clear();
+    regenerateGreenhouseModel(1);
+    if (state.editedKind == editedFrame) {
+        if (state.frame >= 1 && state.frame < f.frameMemberCounts[leftWallList])
+            for (int16_t l : frameLists()) state.members.push_back(f.frameMembers[l][state.frame]);
+    } else if (list >= 0 && j >= 0 && j < f.longitudinalMemberCounts[list]) {
+        state.members.push_back(f.longitudinalMembers[list][j]);
+    }
+    redrawEditSelection();
+}
+
 // The members' nodes, load sets and view after their curves moved, then the labels and the
 // highlight. The load sets wait for the button to come up: a drag moves many times.
 void refreshAfterMemberEdit() {
-    refreshMembersAfterGeometryEdit(state.dragging == 0);
+    if (state.dragging == 0 && groundSupportKind == groundSolidModel && solidGroundBox().volumeCount > 0)
+        rebuildWithTheSolidGround();
+    else
+        refreshMembersAfterGeometryEdit(state.dragging == 0);
     modelFileState.modelModifiedFlag = 1;
     showEditedMemberDimensions();
     redrawSelectedCurvesHighlight(0);
@@ -522,6 +574,7 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
     if (!isMemberPositionValid(v)) return;
     snapPositionToFrameCurve(v);
     for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+    if (state.editedKind != editedFrame) keepPurlinPlace(v);
     for (Curve* c : state.members) applyMemberPosition(c, v);
     if (state.editedKind == editedFrame) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
@@ -534,6 +587,7 @@ void dragMemberStep(const int32_t start[2], const int32_t current[2], bool round
             gaps[(size_t)i] = frameZ((int16_t)(i + 1)) - frameZ(i);
             markEditedRafterGap(greenhouseDefinition, i);
         }
+        followHouseLength();
     }
     refreshAfterMemberEdit();
 }
@@ -550,6 +604,7 @@ void applyTypedMemberPosition(double value) {
         showOutOfRange(false);
         snapPositionToFrameCurve(v);
         for (int k = 0; k < 3; ++k) state.currentVector[k] = v[k];
+        keepPurlinPlace(v);
         for (Curve* c : state.members) applyMemberPosition(c, v);
     } else if (state.frame >= 0) {
         std::vector<double>& gaps = greenhouseDefinition.rafterIntervals;
@@ -562,6 +617,7 @@ void applyTypedMemberPosition(double value) {
         gaps[(size_t)state.frame] = value;
         markEditedRafterGap(greenhouseDefinition, state.frame);
         placeFramesFromSpacings();
+        followHouseLength();
         state.currentVector[2] = frameZ(state.frame);
     }
     refreshAfterMemberEdit();

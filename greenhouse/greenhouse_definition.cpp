@@ -2,6 +2,7 @@
 #include "greenhouse/greenhouse_definition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 GreenhouseDefinition greenhouseDefinition;
@@ -87,6 +88,31 @@ void markEditedRafterGap(GreenhouseDefinition& d, int16_t gap) {
 
 bool hasEditedRafterGaps(const GreenhouseDefinition& d) {
     return std::find(d.editedRafterGaps.begin(), d.editedRafterGaps.end(), 1) != d.editedRafterGaps.end();
+}
+
+void markEditedPurlinPlace(GreenhouseDefinition& d, int16_t list, int16_t index, const double even[2],
+                           const double placed[2]) {
+    for (EditedPurlinPlace& e : d.editedPurlinPlaces)
+        if (e.list == list && e.index == index) {
+            e.placed[0] = placed[0], e.placed[1] = placed[1];
+            return;
+        }
+    d.editedPurlinPlaces.push_back({list, index, {even[0], even[1]}, {placed[0], placed[1]}});
+}
+
+const EditedPurlinPlace* editedPurlinPlace(const GreenhouseDefinition& d, int16_t list, int16_t index) {
+    for (const EditedPurlinPlace& e : d.editedPurlinPlaces)
+        if (e.list == list && e.index == index) return &e;
+    return nullptr;
+}
+
+void placeEditedPurlin(const GreenhouseDefinition& d, int16_t list, int16_t index, double* x, double* y) {
+    const EditedPurlinPlace* e = editedPurlinPlace(d, list, index);
+    // The builder's own arithmetic gives the same even place; the slack keeps an edit
+    // through a change of the house's units, whose products round.
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fabs(b)); };
+    if (!e || !same(e->even[0], *x) || !same(e->even[1], *y)) return;
+    *x = e->placed[0], *y = e->placed[1];
 }
 
 double rafterStation(const GreenhouseDefinition& d, int16_t frame) {

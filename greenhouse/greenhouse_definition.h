@@ -31,6 +31,15 @@ struct GreenhouseLoadFactors {
     double snowShapeFactors[4];
 };
 
+// A purlin the geometry tool moved, by its member list and place in it: where the builder
+// stood it (x, y in the frames' plane) and where it was put. The edit holds while the
+// builder would stand the purlin where it did; a house of other sizes or purlin counts
+// has its purlins at their even places again.
+struct EditedPurlinPlace {
+    int16_t list, index;
+    double even[2], placed[2];
+};
+
 struct GreenhouseDefinition {
     int16_t rafterCount, sidePurlinsPerSide, archPurlinsPerSide;
     double rafterInterval, inputRafterInterval;
@@ -48,6 +57,8 @@ struct GreenhouseDefinition {
     // 1 where the geometry tool gave a gap its own length: the frames stand on those
     // entries of rafterIntervals, on rafterInterval elsewhere (stored after the unit costs).
     std::vector<uint8_t> editedRafterGaps;
+    // The purlins the geometry tool moved (stored after the edited gaps).
+    std::vector<EditedPurlinPlace> editedPurlinPlaces;
     double columnPositions[greenhouseSpanCapacity + 2];   // entry 0 the shield width, then spanCount + 1 lines
     double trussTopSpace, trussHeight;                // -1 not set
     int16_t trussPanelCount;
@@ -138,6 +149,14 @@ void fillRafterIntervals(GreenhouseDefinition& d);
 // Gap i (after frame i) keeps its entry of rafterIntervals through every rebuild.
 void markEditedRafterGap(GreenhouseDefinition& d, int16_t gap);
 bool hasEditedRafterGaps(const GreenhouseDefinition& d);
+// Purlin index of member list `list` put at `placed`; `even` is where the builder stood it.
+void markEditedPurlinPlace(GreenhouseDefinition& d, int16_t list, int16_t index, const double even[2],
+                           const double placed[2]);
+// The edit of that purlin, or none.
+const EditedPurlinPlace* editedPurlinPlace(const GreenhouseDefinition& d, int16_t list, int16_t index);
+// Where the builder stands a purlin whose even place is (x, y): the edited place while the
+// even one is still that of the edit.
+void placeEditedPurlin(const GreenhouseDefinition& d, int16_t list, int16_t index, double* x, double* y);
 // The z of frame i: i x rafterInterval, each edited gap before it counted at its own length.
 double rafterStation(const GreenhouseDefinition& d, int16_t frame);
 // Metres per unit of a frame or section unit code (0 m, 1 cm, 2 mm).

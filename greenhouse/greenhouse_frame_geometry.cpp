@@ -784,16 +784,20 @@ void buildGreenhouseFrameGeometry() {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
         return memberLine(points, a, b, kind, index);
     };
+    // A purlin the geometry tool may move, at its edited place while its even one holds.
+    auto movable = [&](int16_t list, double x, double y, int16_t kind, int16_t index) {
+        placeEditedPurlin(d, list, f.longitudinalMemberCounts[list], &x, &y);
+        appendLongitudinal(list, purlin(x, y, kind, index));
+    };
     const Curve* w0 = f.frameMembers[leftWallList][0];
     const Curve* wn = f.frameMembers[f.rightWallList][0];
     if (single) {
         // Side purlins from the foot upward; the last one lies at the eave.
         for (int16_t j = 1; j <= f.sideDivisionCount; ++j) {
             const double t = (double)j / f.sideDivisionCount;
-            appendLongitudinal(leftWallList, purlin((1 - t) * leftFoot[0] + t * X0, t * d.sideHeight,
-                                                    memberLeftSidePurlin, (int16_t)(j - 1)));
-            appendLongitudinal(f.rightWallList, purlin((1 - t) * rightFoot[0] + t * Xn, t * d.sideHeight,
-                                                       memberRightSidePurlin, (int16_t)(j - 1)));
+            movable(leftWallList, (1 - t) * leftFoot[0] + t * X0, t * d.sideHeight, memberLeftSidePurlin, (int16_t)(j - 1));
+            movable(f.rightWallList, (1 - t) * rightFoot[0] + t * Xn, t * d.sideHeight, memberRightSidePurlin,
+                    (int16_t)(j - 1));
         }
     } else {
         // A truss never given its sizes (-1) has those the multi-span bar would show.
@@ -836,8 +840,8 @@ void buildGreenhouseFrameGeometry() {
                 ly = ry = slantHeights ? heights[j] : d.sideHeight * (j + 1) / f.sideDivisionCount;
                 lx = curveXAtHeight(w0, ly), rx = curveXAtHeight(wn, ry);
             }
-            appendLongitudinal(leftWallList, purlin(lx, ly, memberLeftSidePurlin, k));
-            appendLongitudinal(f.rightWallList, purlin(rx, ry, memberRightSidePurlin, k));
+            movable(leftWallList, lx, ly, memberLeftSidePurlin, k);
+            movable(f.rightWallList, rx, ry, memberRightSidePurlin, k);
             ++k;
         }
     }
@@ -862,10 +866,8 @@ void buildGreenhouseFrameGeometry() {
         const double lr = r0->geometryValues[curveFirstRadius], rr = rn->geometryValues[curveFirstRadius];
         for (int16_t j = 0; j + 2 <= f.roofDivisionCount; ++j) {
             const double lt = lFirst + lStep * (j + 1), rt = rFirst + rStep * (j + 1);
-            appendLongitudinal(leftRoofList,
-                               purlin(lc[0] - lr * std::cos(lt), lc[1] + lr * std::sin(lt), memberLeftRoofPurlin, j));
-            appendLongitudinal(f.rightRoofList,
-                               purlin(rc[0] + rr * std::cos(rt), rc[1] + rr * std::sin(rt), memberRightRoofPurlin, j));
+            movable(leftRoofList, lc[0] - lr * std::cos(lt), lc[1] + lr * std::sin(lt), memberLeftRoofPurlin, j);
+            movable(f.rightRoofList, rc[0] + rr * std::cos(rt), rc[1] + rr * std::sin(rt), memberRightRoofPurlin, j);
         }
     }
     const double* leftTop = r0->endPoints[1]->coordinates;
@@ -927,7 +929,7 @@ void buildGreenhouseFrameGeometry() {
         const double t = d.undergroundPurlinPosition / (d.undergroundRafterMiddleNodeCount + 1.0);
         auto along = [&](const Curve* c, int16_t kind, int16_t list) {
             const double *a = c->endPoints[0]->coordinates, *b = c->endPoints[1]->coordinates;
-            appendLongitudinal(list, purlin((1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], kind, 0));
+            movable(list, (1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], kind, 0);
         };
         along(f.frameMembers[f.leftUndergroundList][0], memberLeftUndergroundPurlin, f.leftUndergroundList);
         along(f.frameMembers[f.rightUndergroundList][0], memberRightUndergroundPurlin, f.rightUndergroundList);
@@ -1499,6 +1501,8 @@ void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, 
                           &d.undergroundRafterDepth})
             *v *= r;
         for (double& v : d.rafterIntervals) v *= r;
+        for (EditedPurlinPlace& e : d.editedPurlinPlaces)
+            for (int k = 0; k < 2; ++k) e.even[k] *= r, e.placed[k] *= r;
         for (double& v : d.columnPositions) v *= r;
         for (double& v : d.buttressHeights) v *= r;
         for (int k = 0; k < 2; ++k) d.entranceWidth[k] *= r, d.entranceHeight[k] *= r;

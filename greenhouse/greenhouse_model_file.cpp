@@ -403,10 +403,18 @@ std::vector<uint8_t> encodeGreenhouseModel() {
     for (double v : costs) w.f64(v);
     // The gaps the geometry tool set, one word a frame; only a house that has any writes
     // them, so that every other file keeps its length.
-    if (hasEditedRafterGaps(d)) {
+    // The purlins it moved follow them, the gaps' list (all unmarked if need be) first.
+    if (hasEditedRafterGaps(d) || !d.editedPurlinPlaces.empty()) {
         d.editedRafterGaps.resize((size_t)d.rafterCount, 0);
         w.u16(d.rafterCount);
         for (uint8_t v : d.editedRafterGaps) w.u16(v);
+    }
+    if (!d.editedPurlinPlaces.empty()) {
+        w.u16((int32_t)d.editedPurlinPlaces.size());
+        for (const EditedPurlinPlace& e : d.editedPurlinPlaces) {
+            w.u16(e.list), w.u16(e.index);
+            for (double v : {e.even[0], e.even[1], e.placed[0], e.placed[1]}) w.f64(v);
+        }
     }
     // 23. The end of the model data, and the head and directory.
     const int32_t end = (int32_t)w.bytes.size();
@@ -588,20 +596,35 @@ void readUnitCostBlock(const ImageReader& r, double costs[unitCostBlockCount], b
 
 // The edited gaps after the unit costs. A file without them, or with a list that does not
 // fit the house, has none: its frames stand at even intervals as they always did.
-std::vector<uint8_t> readEditedGaps(const ImageReader& r, int16_t rafterCount) {
+// The moved purlins after them: a list that does not fit (damaged, or cut short) is none.
+void readEditedGaps(const ImageReader& r, int16_t rafterCount, GreenhouseDefinition& d) {
+    d.editedRafterGaps.clear();
+    d.editedPurlinPlaces.clear();
     ImageReader probe = r;
     constexpr size_t before = 64 + 8 + 4 * 2 + 8 * unitCostBlockCount;
-    if (!probe.take(before)) return {};
+    if (!probe.take(before)) return;
     probe.position += before;
     const int16_t count = probe.s16();
-    if (probe.failed || count != rafterCount || !probe.holds(count, 2)) return {};
+    if (probe.failed || count != rafterCount || !probe.holds(count, 2)) return;
     std::vector<uint8_t> marks((size_t)count, 0);
     for (uint8_t& m : marks) {
         const int16_t v = probe.s16();
-        if (v != 0 && v != 1) return {};
+        if (v != 0 && v != 1) return;
         m = (uint8_t)v;
     }
-    return marks;
+    d.editedRafterGaps = marks;
+    if (probe.position == probe.length) return;
+    const int16_t purlins = probe.s16();
+    if (probe.failed || purlins < 0 || !probe.holds(purlins, 4 + 4 * 8)) return;
+    std::vector<EditedPurlinPlace> places((size_t)purlins);
+    for (EditedPurlinPlace& e : places) {
+        e.list = probe.s16(), e.index = probe.s16();
+        for (double* v : {&e.even[0], &e.even[1], &e.placed[0], &e.placed[1]}) *v = probe.f64();
+        if (e.list < 0 || e.index < 0) return;
+        for (double v : {e.even[0], e.even[1], e.placed[0], e.placed[1]})
+            if (!std::isfinite(v)) return;
+    }
+    d.editedPurlinPlaces = places;
 }
 
 // The staged sets become the property-set table, the member kinds linked by position.
@@ -704,10 +727,11 @@ bool decodeGreenhouseModel(const uint8_t* bytes, size_t length, const char** not
     double costs[unitCostBlockCount];
     bool costsFound = false;
     h.definition.editedRafterGaps.clear();
+    h.definition.editedPurlinPlaces.clear();
     if (directory[directorySlotView] == 0 && directory[directorySlotLight] == 0) {
         readViewBlock(body, h);
         readUnitCostBlock(body, costs, &costsFound);
-        if (costsFound) h.definition.editedRafterGaps = readEditedGaps(body, h.definition.rafterCount);
+        if (costsFound) readEditedGaps(body, h.definition.rafterCount, h.definition);
     }
     installHouse(h, version);
     if (costsFound) readUnitCosts(costs);

@@ -135,6 +135,19 @@ Element* addSpring(Node* node, const double offset[3], PropertySet* set) {
     return spring->lineElements[0];
 }
 
+// The node's link entry, made on its first spring.
+NodeSpringLinks& linksOf(const Node* node) {
+    for (NodeSpringLinks& l : model.nodeLinks)
+        if (l.node == node) return l;
+    model.nodeLinks.push_back({node, {nullptr, nullptr, nullptr}});
+    return model.nodeLinks.back();
+}
+
+void linkSpring(Node* node, const double offset[3], PropertySet* set, int16_t role) {
+    Element* spring = addSpring(node, offset, set);
+    if (spring) linksOf(node).links[role] = spring;
+}
+
 void addMemberGroundSprings(const Curve* part, const GroundSpringFamily& family) {
     if (!part || part->nodeCount < 2) return;
     const double* a = part->endPoints[0]->coordinates;
@@ -149,19 +162,19 @@ void addMemberGroundSprings(const Curve* part, const GroundSpringFamily& family)
     size_t level = 0;
     for (int16_t k = 1; k < part->nodeCount - 1; k = (int16_t)(k + 2), ++level) {
         const size_t i = std::min(level, family.inPlane.size() - 1);
-        addSpring(part->nodes[k], across, family.inPlane[i]);
-        addSpring(part->nodes[k], along, family.longitudinal[i]);
+        linkSpring(part->nodes[k], across, family.inPlane[i], springLinkInPlane);
+        linkSpring(part->nodes[k], along, family.longitudinal[i], springLinkLongitudinal);
     }
     const double below[3] = {dir[0] * groundSpringLength, dir[1] * groundSpringLength, dir[2] * groundSpringLength};
-    addSpring(part->nodes[part->nodeCount - 1], below, family.vertical);
+    linkSpring(part->nodes[part->nodeCount - 1], below, family.vertical, springLinkVertical);
 }
 
 void addPurlinGroundSprings(const Curve* purlin) {
     if (!purlin) return;
     const double down[3] = {0, -1.0, 0}, side[3] = {1.0, 0, 0};
     for (int16_t k = 1; k < purlin->nodeCount - 1; k = (int16_t)(k + 2)) {
-        addSpring(purlin->nodes[k], down, model.purlinDownward);
-        addSpring(purlin->nodes[k], side, model.purlinSideways);
+        linkSpring(purlin->nodes[k], down, model.purlinDownward, springLinkInPlane);
+        linkSpring(purlin->nodes[k], side, model.purlinSideways, springLinkLongitudinal);
     }
 }
 
@@ -184,9 +197,9 @@ void addFootSprings(Node* foot) {
         if (n == foot) return;
     const double across[3] = {-groundSpringLength, 0, 0}, along[3] = {0, 0, groundSpringLength},
                  down[3] = {0, -groundSpringLength, 0};
-    addSpring(foot, across, family.inPlane[0]);
-    addSpring(foot, along, family.longitudinal[0]);
-    addSpring(foot, down, family.vertical);
+    linkSpring(foot, across, family.inPlane[0], springLinkInPlane);
+    linkSpring(foot, along, family.longitudinal[0], springLinkLongitudinal);
+    linkSpring(foot, down, family.vertical, springLinkVertical);
     model.standingFeet.push_back(foot);
 }
 
@@ -197,6 +210,12 @@ bool standsOnTheGround(const Curve* c) {
 }  // namespace
 
 const GroundSpringModel& groundSpringModel() { return model; }
+
+const NodeSpringLinks* groundSpringLinksOf(const Node* node) {
+    for (const NodeSpringLinks& l : model.nodeLinks)
+        if (l.node == node) return &l;
+    return nullptr;
+}
 
 bool computeUndergroundSectionMeasures(const Curve* part, UndergroundSectionMeasures* out) {
     const PropertySet* set = sectionOf(part);
@@ -239,6 +258,7 @@ bool measureSection(const PropertySet* set, double length, int32_t nodeCount, Un
 void generateGroundSprings() {
     model.springs.clear();
     model.standingFeet.clear();
+    model.nodeLinks.clear();
     if (groundSupportKind != groundSprings) return;
     const GreenhouseDefinition& d = greenhouseDefinition;
     const GreenhouseFrameLists& f = greenhouseFrames;

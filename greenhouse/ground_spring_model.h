@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Curve;
+struct Element;
 struct Node;
 struct PropertySet;
 
@@ -20,13 +21,26 @@ enum GroundSpringFamilyRole : int16_t { rafterSprings = 0, columnSprings = 1, ad
 // The spring sets (kept in the property-set table from build to build, found again by
 // name after a file is read), the spring curves of the last build and the foot springs of
 // the added members (a node, then its three springs: in-plane, longitudinal, vertical).
+// The springs a node carries, by role: [0] the in-plane horizontal one (on a purlin the
+// downward one), [1] the longitudinal horizontal one (on a purlin the sideways one), [2]
+// the vertical one under a tip or foot; a role the node has none of is null.
+enum GroundSpringLinkRole : int16_t { springLinkInPlane = 0, springLinkLongitudinal = 1, springLinkVertical = 2,
+                                      springLinkCount = 3 };
+struct NodeSpringLinks {
+    const Node* node;
+    Element* links[springLinkCount];
+};
 struct GroundSpringModel {
     GroundSpringFamily families[groundSpringFamilyCount];
     PropertySet *purlinDownward, *purlinSideways;
     std::vector<Curve*> springs;
     std::vector<const Node*> standingFeet;
+    // One entry a node that carries springs, in the order they were made.
+    std::vector<NodeSpringLinks> nodeLinks;
 };
 const GroundSpringModel& groundSpringModel();
+// The springs of a node, or null for a node that carries none.
+const NodeSpringLinks* groundSpringLinksOf(const Node* node);
 
 // Length of every spring (model units): short against the members it carries.
 constexpr double groundSpringLength = 0.01;

@@ -95,6 +95,7 @@ void applyPresets() {
     p.sidePurlinCount = l[8].counts[l[8].defaultEntry];
     p.archPurlinCount = l[9].counts[l[9].defaultEntry];
     m.presetRafterIntervals.assign((size_t)(p.rafterCount > 0 ? p.rafterCount : 0), p.rafterInterval);
+    m.presetEditedRafterGaps.assign(m.presetRafterIntervals.size(), 0);
     // The sections come from the rows of the bar's section lists at the default entries.
     if (l[10].defaultEntry < mainFrameSectionChoiceCount) p.rafterSection = sectionChoiceInMillimetres(l[10].defaultEntry);
     if (l[11].defaultEntry < purlinSectionChoiceCount) p.purlinSection = sectionChoiceInMillimetres(l[11].defaultEntry);
@@ -211,6 +212,7 @@ void resetDefinitionPresets() {
     menuItems.multiSpanPreset = otherHouseStartUpPreset();
     menuItems.presetRafterIntervals.assign((size_t)menuItems.singleSpanPreset.rafterCount,
                                            menuItems.singleSpanPreset.rafterInterval);
+    menuItems.presetEditedRafterGaps.assign(menuItems.presetRafterIntervals.size(), 0);
     constexpr SectionSpec thin = {pipeSectionShape, {19.1, 19.1, 1.2, 0}}, pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
     constexpr SectionSpec pillarBox = {boxSectionShape, {75, 75, 2.3, 0}}, chordBox = {boxSectionShape, {50, 75, 2.1, 0}};
     // By stored record: rafter, subsidiary rafter, purlin, eave purlin, the four added
@@ -251,9 +253,14 @@ void applyDefinitionPreset() {
     d.memberSections[eavePurlinSectionRecord] = scaled(p.eavePurlinSection, s);
     for (int16_t k : framedMemberSectionRecords) d.memberSections[k] = scaled(m.memberSections[k], s);
     fillRafterIntervals(d);
-    if (m.presetRafterIntervals.size() == d.rafterIntervals.size())
+    // The kept intervals come with their marks, so that the frames stand on them: an
+    // interval list without its marks would hold an edit the frames do not show.
+    if (m.presetRafterIntervals.size() == d.rafterIntervals.size() &&
+        m.presetEditedRafterGaps.size() == d.rafterIntervals.size()) {
         for (size_t i = 0; i < d.rafterIntervals.size(); ++i) d.rafterIntervals[i] = m.presetRafterIntervals[i] * r;
-    d.houseLength = d.rafterInterval * (d.rafterCount - 1);
+        d.editedRafterGaps = m.presetEditedRafterGaps;
+    }
+    d.houseLength = rafterStation(d, (int16_t)(d.rafterCount - 1));
 }
 
 void resetAddedMemberSections() {
@@ -286,6 +293,8 @@ void keepDefinitionInPreset() {
     p.eavePurlinSection = scaled(d.memberSections[eavePurlinSectionRecord], s);
     menuItems.presetRafterIntervals = d.rafterIntervals;
     for (double& v : menuItems.presetRafterIntervals) v *= r;
+    menuItems.presetEditedRafterGaps = d.editedRafterGaps;
+    menuItems.presetEditedRafterGaps.resize(menuItems.presetRafterIntervals.size(), 0);
 }
 
 void backupMenuItemLists(bool save) {

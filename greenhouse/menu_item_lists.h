@@ -45,7 +45,9 @@ struct DefinitionPreset {
 // presets' own).
 struct DefinitionDefaults {
     DefinitionPreset singleSpanPreset, multiSpanPreset;
+    // The intervals and which of them the geometry tool set, the two together.
     std::vector<double> presetRafterIntervals;
+    std::vector<uint8_t> presetEditedRafterGaps;
     SectionSpec memberSections[memberSectionCount];
 };
 

@@ -226,13 +226,29 @@ bool generateSolidGroundModel() {
             divideBoxEdgeCurve(bottomX[k * T + c], grading, 1, kind);
         }
     const int16_t frameIntervals = (int16_t)(f.frameCount - 1);
+    // Frames the geometry tool moved apart: the box's nodes along the house stand under
+    // them, not at equal steps.
+    std::vector<double> frameEnds;
+    if (simpleArchHouse && hasEditedRafterGaps(d))
+        for (int16_t i = 0; i < f.frameCount; ++i) frameEnds.push_back(firstPoint(frameCurve(leftWallList, i))[2] - zs[1]);
+    auto alongFrames = [&](Curve* edge, bool member) {
+        if (frameEnds.empty())
+            return member ? divideBoxEdgeMember(edge, grading, frameIntervals, boxGradedInterval)
+                          : divideBoxEdgeCurve(edge, grading, frameIntervals, boxGradedInterval);
+        return member ? divideBoxEdgeMemberAt(edge, grading, frameEnds, boxGradedInterval)
+                      : divideBoxEdgeCurveAt(edge, grading, frameEnds, boxGradedInterval);
+    };
     for (size_t c = 0; c <= T; ++c) {
         for (size_t k = 0; k < 3; ++k) {
             const int16_t kind = k == 0 ? boxRefinedAtEnd : k == 2 ? boxRefinedAtStart : boxGradedInterval;
-            const int16_t n = k == 1 ? frameIntervals : (int16_t)1;
-            if (kind == boxGradedInterval) grading.gradingRow = noBoxGradingRow;
-            divideBoxEdgeCurve(topZ[k * (T + 1) + c], grading, n, kind);
-            divideBoxEdgeCurve(bottomZ[k * (T + 1) + c], grading, n, kind);
+            if (kind == boxGradedInterval) {
+                grading.gradingRow = noBoxGradingRow;
+                alongFrames(topZ[k * (T + 1) + c], false);
+                alongFrames(bottomZ[k * (T + 1) + c], false);
+                continue;
+            }
+            divideBoxEdgeCurve(topZ[k * (T + 1) + c], grading, 1, kind);
+            divideBoxEdgeCurve(bottomZ[k * (T + 1) + c], grading, 1, kind);
         }
     }
     const int16_t alongRow = grading.gradingRow;
@@ -244,7 +260,7 @@ bool generateSolidGroundModel() {
         if (simpleArchHouse && isUndergroundRafterExtended()) {
             for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList})
                 if (list >= 0 && f.longitudinalMemberCounts[list] > 0)
-                    divideBoxEdgeMember(f.longitudinalMembers[list][0], grading, frameIntervals, boxGradedInterval);
+                    alongFrames(f.longitudinalMembers[list][0], true);
         } else if (!simpleArchHouse) {
             for (int16_t b = 0; b <= greenhouseSpanCount(); ++b)
                 if (Curve* purlin = f.framed.undergroundPurlins[b]; purlin && !isDoubleRoofSecondUnit(b, 1))

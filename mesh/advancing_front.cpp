@@ -146,7 +146,14 @@ bool tetraClearsFront(Node* const tet[4]) {
 
 int32_t faceIndex(const VolumeFrontFace* face) {
     const auto& f = volumeFront.frontFaces;
-    // The list is kept by size key; where smoothing has changed keys since, the whole list.
+    // The list is kept by size key and then listOrder: the first front shares one key,
+    // and a walk along equal keys read thousands of faces a step.
+    auto at = std::lower_bound(f.begin(), f.end(), face, [](const VolumeFrontFace* g, const VolumeFrontFace* h) {
+        return g->sizeKey != h->sizeKey ? g->sizeKey < h->sizeKey : g->listOrder < h->listOrder;
+    });
+    if (at != f.end() && *at == face) return (int32_t)(at - f.begin());
+    // Where the list is not in that order (not sorted since it was filled), the faces of
+    // equal key, then the whole list.
     auto lo = std::lower_bound(f.begin(), f.end(), face->sizeKey, [](const VolumeFrontFace* g, double key) { return g->sizeKey < key; });
     for (auto it = lo; it != f.end() && (*it)->sizeKey == face->sizeKey; ++it)
         if (*it == face) return (int32_t)(it - f.begin());
@@ -277,18 +284,18 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead, std::vector<Nod
         }
     }
     // The face ahead: the lowest hit of the normal through the centroid among faces with a
-    // node above the face within reach. That node lies within the face's own longest side of
-    // the normal between the centroid and the reach.
+    // node above the face within reach. That node lies within the hit face's own longest
+    // side of the normal between the centroid and the reach.
     const VolumeFrontFace* found = nullptr;
     double c[2] = {dot(face->centroid, face->axisU), dot(face->centroid, face->axisV)};
     {
-        double lo[3], hi[3], grow = volumeFront.faceReach;
+        double lo[3], hi[3];
         for (int i = 0; i < 3; ++i) {
             double top = face->centroid[i] + reach * face->normal[i];
-            lo[i] = std::min(face->centroid[i], top) - grow, hi[i] = std::max(face->centroid[i], top) + grow;
+            lo[i] = std::min(face->centroid[i], top), hi[i] = std::max(face->centroid[i], top);
         }
         thread_local std::vector<VolumeFrontFace*> near;
-        collectFrontFacesNear(lo, hi, near);
+        collectFrontFacesReaching(lo, hi, near);
         std::vector<const VolumeFrontFace*> lowest;
         for (const VolumeFrontFace* g : near) {
             if (g == face) continue;
@@ -440,6 +447,7 @@ void reframeKeepingSizeKey(VolumeFrontFace* f) {
     const double key = f->sizeKey;
     computeFrontFaceFrame(f);
     f->sizeKey = key;
+    noteFrontFaceSizeKey(f);
 }
 
 bool refreshMovedFrontGeometry() {
@@ -936,9 +944,7 @@ SnapshotColumns& snapshotColumns() {
     return columns;
 }
 
-}  // namespace
-
-void interpolateFaceSize(VolumeFrontFace* face) {
+void setInterpolatedFaceSize(VolumeFrontFace* face) {
     const double* c = face->centroid;
     double below[3], above[3], belowSize[3] = {}, aboveSize[3] = {};
     for (int p = 0; p < 3; ++p) below[p] = -1e300, above[p] = 1e300;
@@ -1007,6 +1013,13 @@ void interpolateFaceSize(VolumeFrontFace* face) {
         for (int p = 0; p < 3; ++p) reportLog("%f,  %f  %f\n", c[p] - below[p], belowSize[p], aboveSize[p]);
         reportLog("total density=%f, totalRate=%f\n", sum, weights);
     }
+}
+
+}  // namespace
+
+void interpolateFaceSize(VolumeFrontFace* face) {
+    setInterpolatedFaceSize(face);
+    noteFrontFaceSizeKey(face);
 }
 
 bool isFaceInsideEdgeWedge(VolumeFrontFace* face, VolumeFrontEdge* edge) {

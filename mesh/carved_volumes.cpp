@@ -56,23 +56,6 @@ std::map<Edge, int> sideUses(const std::vector<SurfaceMesh*>& surfaces) {
     return uses;
 }
 
-// The bounding surfaces after the cut: each cut one by its parts still in the model.
-std::vector<SurfaceMesh*> piecesOf(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut) {
-    std::vector<SurfaceMesh*> pieces;
-    std::set<const SurfaceMesh*> cutOnes;
-    for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
-    const std::set<const SurfaceMesh*> live(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
-    for (SurfaceMesh* s : before) {
-        if (!cutOnes.count(s)) {
-            if (live.count(s)) pieces.push_back(s);
-            continue;
-        }
-        for (const auto& [part, parent] : cut.parts)
-            if (parent == s) pieces.push_back(part);
-    }
-    return pieces;
-}
-
 std::vector<std::array<Point, 3>> trianglesOfSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
     std::vector<std::array<Point, 3>> triangles;
     for (const SurfaceMesh* s : surfaces)
@@ -225,7 +208,7 @@ VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, co
         outcome.result = cut.result;
         return outcome;
     }
-    outcome.toolPieces = piecesOf(tools, cut);
+    outcome.toolPieces = surfacesAfterCut(tools, cut);
     std::set<const SurfaceMesh*> cutOnes;
     for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
 
@@ -236,7 +219,7 @@ VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, co
         bool touched = false;
         for (const SurfaceMesh* s : bounding[t]) touched = touched || cutOnes.count(s);
         if (!touched) continue;
-        CarvedTarget c{targets[t], piecesOf(bounding[t], cut), {}, {}};
+        CarvedTarget c{targets[t], surfacesAfterCut(bounding[t], cut), {}, {}};
         std::vector<SurfaceMesh*> inside;
         for (SurfaceMesh* piece : outcome.toolPieces)
             if (pieceInside(piece, boundaryTriangles[t])) inside.push_back(piece);
@@ -279,7 +262,7 @@ VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, co
         } else {
             // A cut that cannot be taken back stays: the targets are bounded by its pieces.
             for (size_t t = 0; t < targets.size(); ++t) {
-                const std::vector<SurfaceMesh*> pieces = piecesOf(bounding[t], cut);
+                const std::vector<SurfaceMesh*> pieces = surfacesAfterCut(bounding[t], cut);
                 freeBlock(targets[t]->surfaces);
                 targets[t]->surfaces = allocateArray<SurfaceMesh*>(std::max<int32_t>(1, (int32_t)pieces.size()));
                 std::copy(pieces.begin(), pieces.end(), targets[t]->surfaces);

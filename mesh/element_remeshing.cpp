@@ -3,6 +3,7 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/element_patches.h"
 #include "mesh/element_removal.h"
 #include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_edges.h"
@@ -53,38 +54,13 @@ std::array<double, 3> normalOf(const Element* e) {
     return n;
 }
 
-// Patches of the selection: elements joined through sides that no curve of the mesh runs along.
+// Patches of the selection: elements joined through sides that no curve running between two
+// selected elements follows.
 std::vector<std::vector<Element*>> selectedPatches(const SurfaceMesh* surface) {
-    std::unordered_set<NodePair, PairHash> onCurves;
-    for (int16_t c = 0; c < surface->curveCount; ++c)
-        for (const Curve* s = surface->curves[c]; s; s = s->next)
-            for (int16_t k = 0; k + 1 < s->nodeCount; ++k) onCurves.insert(keyOf(s->nodes[k], s->nodes[k + 1]));
     std::vector<Element*> picked;
-    std::unordered_map<NodePair, std::vector<Element*>, PairHash> bySide;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        Element* element = surface->elements[e];
-        if (!element->selected) continue;
-        picked.push_back(element);
-        for (int k = 0; k < element->nodeCount; ++k)
-            bySide[keyOf(element->nodes[k], element->nodes[(k + 1) % element->nodeCount])].push_back(element);
-    }
-    std::unordered_set<const Element*> grouped;
-    std::vector<std::vector<Element*>> patches;
-    for (Element* seed : picked) {
-        if (!grouped.insert(seed).second) continue;
-        std::vector<Element*> patch = {seed};
-        for (size_t next = 0; next < patch.size(); ++next) {
-            const Element* e = patch[next];
-            for (int k = 0; k < e->nodeCount; ++k) {
-                const NodePair side = keyOf(e->nodes[k], e->nodes[(k + 1) % e->nodeCount]);
-                if (onCurves.count(side)) continue;
-                for (Element* other : bySide[side])
-                    if (grouped.insert(other).second) patch.push_back(other);
-            }
-        }
-        patches.push_back(std::move(patch));
-    }
-    return patches;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        if (surface->elements[e]->selected) picked.push_back(surface->elements[e]);
+    return groupElementsIntoPatches(surface, picked);
 }
 
 // The outline loops of a patch: its sides used once, each loop closed on its first node.

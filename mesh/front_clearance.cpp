@@ -347,10 +347,8 @@ void measurePointAboveFace(const VolumeFrontFace* g, const double p[3], double* 
 void measurePointClearance(const VolumeFrontFace* face, const double p[3], double* clearance, bool honourSkip) {
     *clearance = 1;
     // Only a face whose box grown by its size holds the point counts.
-    double lo[3], hi[3];
-    for (int i = 0; i < 3; ++i) lo[i] = p[i] - volumeFront.faceReach, hi[i] = p[i] + volumeFront.faceReach;
     thread_local std::vector<VolumeFrontFace*> near;
-    collectFrontFacesNear(lo, hi, near);
+    collectFrontFacesReaching(p, p, near);
     for (VolumeFrontFace* g : near) {
         if (g == face || (honourSkip && frontFaceSkipped(g))) continue;
         double k = 1;

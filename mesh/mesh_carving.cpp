@@ -479,25 +479,31 @@ SurfaceMesh* turnedIcosphereOn(const SurfacePrimitive* sphere, double size) {
     return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
 }
 
-// The ball of the sphere as a tetrahedral volume bounded by that icosphere; none when the
-// generator cannot mesh it.
-VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
-    SurfaceMesh* surface = turnedIcosphereOn(sphere, size);
-    if (!surface) return nullptr;
-    // The generator meshes the selected surfaces: the ball's alone, the selection put back after.
+// The generator's tetrahedral volume bounded by the surfaces, meshed as a selection of them
+// alone, the user's selection put back after; none, and the surfaces gone, when it fails.
+VolumeMesh* volumeOfSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
     const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
-    ensurePickedSurfaceListCapacity(0);
-    selectionState.pickedSurfaceList[0] = surface;
-    selectionState.pickedSurfaceCount = 1;
+    ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+    std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
     const int32_t before = modelTables.volumeMeshCount;
     const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
     ensurePickedSurfaceListCapacity((int32_t)picked.size());
     std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
     selectionState.pickedSurfaceCount = (int32_t)picked.size();
     if (made) return modelTables.volumeMeshTable[before];
-    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
-        if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
+    for (SurfaceMesh* surface : surfaces)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
     return nullptr;
+}
+
+// The ball of the sphere as a tetrahedral volume bounded by that icosphere; none when the
+// generator cannot mesh it.
+VolumeMesh* ballOf(const SurfacePrimitive* sphere, double size) {
+    SurfaceMesh* surface = turnedIcosphereOn(sphere, size);
+    if (!surface) return nullptr;
+    return volumeOfSurfaces({surface});
 }
 
 // The target split by the ball into the pieces inside and outside it: the union of the two
@@ -570,20 +576,7 @@ VolumeMesh* volumeInside(const std::vector<std::array<Point, 3>>& closed) {
     std::vector<SurfaceMesh*> surfaces;
     if (SurfaceMesh* s = toolSurfaceOf(closed)) surfaces.push_back(s);
     if (surfaces.empty()) return nullptr;
-    const std::vector<SurfaceMesh*> picked(selectionState.pickedSurfaceList, selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
-    ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
-    std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
-    selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
-    const int32_t before = modelTables.volumeMeshCount;
-    const bool made = meshVolumeWithGenerator() == 1 && modelTables.volumeMeshCount == before + 1;
-    ensurePickedSurfaceListCapacity((int32_t)picked.size());
-    std::copy(picked.begin(), picked.end(), selectionState.pickedSurfaceList);
-    selectionState.pickedSurfaceCount = (int32_t)picked.size();
-    if (made) return modelTables.volumeMeshTable[before];
-    for (SurfaceMesh* surface : surfaces)
-        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
-            if (modelTables.surfaceMeshTable[i] == surface) deleteSurfaceMeshAt(i);
-    return nullptr;
+    return volumeOfSurfaces(surfaces);
 }
 
 // The target volumes of a volume carving; false, with the notice, when the model or a

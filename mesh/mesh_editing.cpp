@@ -37,7 +37,7 @@
 
 namespace {
 
-MeshEditingState editingState = {nullptr, nullptr, 100, nullptr, toolNone, 0};
+MeshEditingState editingState = {nullptr, nullptr, 100, nullptr, toolNone, 0, 0};
 
 constexpr uint16_t reshapingDialog = 610;
 constexpr int16_t itemStick = 1, itemPickSurface = 2, itemPickPrimitive = 3, itemIterations = 4;

@@ -27,6 +27,8 @@ struct MeshEditingState {
     int16_t toolBeforeReshaping;
     // Set by the crack-tip command, toggled by its Undo and Redo: the tip nodes are marked.
     uint8_t crackTipMarksShown;
+    // A side of an element's sub-triangles that no chain could leave was reported once.
+    uint8_t sideChainNoticeShown;
 };
 MeshEditingState& meshEditingState();
 

@@ -121,23 +121,6 @@ void detachSharedNodes(VolumeMesh* a, VolumeMesh* b) {
     }
 }
 
-// The operand's bounding surfaces after the cut: each cut one by its parts.
-std::vector<SurfaceMesh*> piecesOf(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut) {
-    std::vector<SurfaceMesh*> pieces;
-    std::set<const SurfaceMesh*> cutOnes;
-    for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
-    const std::set<const SurfaceMesh*> live(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
-    for (SurfaceMesh* s : before) {
-        if (!cutOnes.count(s)) {
-            if (live.count(s)) pieces.push_back(s);
-            continue;
-        }
-        for (const auto& [part, parent] : cut.parts)
-            if (parent == s) pieces.push_back(part);
-    }
-    return pieces;
-}
-
 // The pieces of one operand inside the other volume W, and the tetrahedra of W that hold
 // nodes of the operand (its tetrahedra's nodes and the pieces' nodes off the cut lines).
 struct Location {
@@ -720,7 +703,7 @@ bool runMeshOperation() {
         return fail(nullptr);
     }
     setProgressPosition(20000);
-    const std::vector<SurfaceMesh*> piecesA = piecesOf(surfacesA, cut), piecesB = piecesOf(surfacesB, cut);
+    const std::vector<SurfaceMesh*> piecesA = surfacesAfterCut(surfacesA, cut), piecesB = surfacesAfterCut(surfacesB, cut);
     std::set<const Node*> onA, onCutLines;
     for (const SurfaceMesh* s : piecesA) onA.insert(s->nodes, s->nodes + s->nodeCount);
     for (const SurfaceMesh* s : piecesB)

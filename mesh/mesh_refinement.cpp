@@ -2,6 +2,8 @@
 // mesh and curve levels and the "Subdivide" command.
 #include "mesh/mesh_refinement.h"
 
+#include "mesh/element_uv_indices.h"
+
 #include "attributes/records/curve_interfaces.h"
 #include "attributes/records/loads.h"
 #include "geometry/node_merge_grid.h"
@@ -241,7 +243,7 @@ struct LatticeScope {
     ElementUvIndices lattice;
     bool on;
     LatticeScope(RefinementRun& r, const Element* element) : run(r) {
-        on = ElementOrder > 1 && assignElementUvIndices(element, lattice);
+        on = buildElementLattice(element, lattice);
         run.lattice = on ? &lattice : nullptr;
     }
     ~LatticeScope() { run.lattice = nullptr; }
@@ -688,9 +690,70 @@ void splitVolumeElementIntoLinear(RefinementRun& run, Element* element, std::vec
     makePieces(run, element, table->pieces, table->pieceCount, table->pieceNodeCount, local.data(), 3, pieces);
 }
 
+namespace {
+
+// The quadrilaterals of a triangle over its sub-triangles (levels and natural coordinates
+// swept): k intervals a half side, the outer chains the parent's own points, the inner ones
+// (side middle to centre) new points on the parent's sub-triangles. False, nothing given,
+// when a side's chain cannot be traced.
+bool shareTriangleFacetsToQuads(const Element* parent, const std::array<Node*, 7>& work, Element* const* quads,
+                                int32_t k, SeedPoint* centrePoint) {
+    std::array<SeedPoint*, 7> own{};
+    for (int i = 0; i < 6; ++i) {
+        own[(size_t)i] = findOrCreateElementSnd(parent, work[(size_t)i]);
+        own[(size_t)i]->node = work[(size_t)i];
+    }
+    own[6] = centrePoint;
+    // A side middle off the lattice (an odd lattice) takes the mean of its corners' coordinates.
+    for (int i = 1; i < 6; i += 2) {
+        SeedPoint* p = own[(size_t)i];
+        bool onParent = false;
+        for (int32_t t = 0; t < 3 * parent->triangleCount && !onParent; ++t) onParent = parent->triangles[t] == p;
+        if (onParent) continue;
+        for (int c = 0; c < 2; ++c)
+            p->naturalCoordinates[c] = 0.5 * (own[(size_t)i - 1]->naturalCoordinates[c] + own[(size_t)(i + 1) % 6]->naturalCoordinates[c]);
+    }
+    std::array<std::vector<SeedPoint*>, 9> chains;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        SeedPoint* from = own[(size_t)triangleQuadEdges[c][0]];
+        SeedPoint* to = own[(size_t)triangleQuadEdges[c][1]];
+        std::vector<SeedPoint*>& chain = chains[c];
+        chain.assign((size_t)k + 1, nullptr);
+        chain.front() = from, chain.back() = to;
+        if (k < 2) continue;
+        if (c < 6) {
+            std::vector<SeedPoint*> traced((size_t)std::max<int32_t>(ElementOrder, k) + 1);
+            if (traceElementSideSnds(parent, from, to, traced.data()) != k + 1) return false;
+            std::copy(traced.begin(), traced.begin() + k + 1, chain.begin());
+            continue;
+        }
+        for (int32_t j = 1; j < k; ++j) {
+            SeedPoint* p = createPointRecord();
+            for (int d = 0; d < 2; ++d)
+                p->naturalCoordinates[d] = from->naturalCoordinates[d] + j * (to->naturalCoordinates[d] - from->naturalCoordinates[d]) / k;
+            interpolateSndPosition(parent->triangles, parent->triangleCount, p->naturalCoordinates, p->coordinates);
+            p->uvIndex[0] = p->uvIndex[1] = -1;
+            chain[(size_t)j] = p;
+        }
+    }
+    // First row, last column, last row, first column of each quadrilateral.
+    constexpr int quadChains[3][4] = {{0, 6, 8, 5}, {2, 7, 6, 1}, {4, 8, 7, 3}};
+    for (int q = 0; q < 3; ++q) {
+        SeedPoint* const* const sides[4] = {chains[(size_t)quadChains[q][0]].data(), chains[(size_t)quadChains[q][1]].data(),
+                                           chains[(size_t)quadChains[q][2]].data(), chains[(size_t)quadChains[q][3]].data()};
+        buildQuadSubTriangulation(quads[q], parent->triangles, parent->triangleCount, sides, k + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
 void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<Element*>& pieces, RefinedEdges& edges) {
     const int n = element->nodeCount;
     if (n != 3 && n != 6) return;
+    // Over a lattice the side middles stand on its points and the quadrilaterals take its shape.
+    LatticeScope scope(run, element);
+    const bool faceted = scope.on && assignElementUvIndices(element, true);
     std::array<Node*, 7> work{};
     if (n == 6) {
         std::copy(element->nodes, element->nodes + 6, work.begin());
@@ -702,6 +765,7 @@ void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<El
     // else the centroid of the side middles.
     const int16_t order = (int16_t)(n == 3 ? std::max<int16_t>(ElementOrder, 1) : 2 * std::max<int16_t>(ElementOrder, 1));
     const auto key = tripleKey(work[1], work[3], work[5]);
+    SeedPoint* centrePoint = nullptr;
     if (Node* const* at = run.centreOf.find(key)) {
         work[6] = *at;
     } else if (order > 1 && element->triangleCount == order * order) {
@@ -712,11 +776,24 @@ void convertTriangleToQuads(RefinementRun& run, Element* element, std::vector<El
         }
         work[6] = commitScratchNode();
         run.centreOf.at(key, work[6]);
+        if (faceted) {
+            centrePoint = createPointRecord();
+            for (int d = 0; d < 3; ++d) centrePoint->coordinates[d] = work[6]->coordinates[d];
+            for (int c = 0; c < 2; ++c)
+                for (int v = 0; v < 3; ++v) centrePoint->naturalCoordinates[c] += element->triangles[3 * k + v]->naturalCoordinates[c] / 3;
+            centrePoint->uvIndex[0] = centrePoint->uvIndex[1] = -1;
+            centrePoint->node = work[6];
+        }
     } else {
         work[6] = getTriangleCentreNode(run, work[1], work[3], work[5]);
     }
+    const size_t first = pieces.size();
     makePieces(run, element, triangleQuads, 3, 4, work.data(), 2, pieces);
     for (const auto& e : triangleQuadEdges) edges.offer(work[(size_t)e[0]], work[(size_t)e[1]]);
+    if (centrePoint) {
+        const int32_t k = n == 3 ? std::max<int32_t>(ElementOrder / 2, 1) : ElementOrder;
+        if (!shareTriangleFacetsToQuads(element, work, pieces.data() + first, k, centrePoint)) freeBlock(centrePoint);
+    }
 }
 
 void convertTetrahedronToHexahedra(RefinementRun& run, Element* element, std::vector<Element*>& pieces) {

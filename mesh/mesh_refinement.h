@@ -5,8 +5,8 @@
 // attributes and loads to the pieces, the plain sub-triangulation of the new surface
 // elements and the smoothing of volume interiors.
 // With ElementOrder above 1 the new nodes of a surface element sit on the points of its
-// sub-triangles and its pieces share them out; "Tetra to Hexa" gives its quadrilaterals
-// facets from their own flat shape.
+// sub-triangles and its pieces share them out; "Tetra to Hexa" gives its quadrilaterals grids
+// whose outer sides are the parent's points and whose inner points lie on its sub-triangles.
 #pragma once
 
 #include "mesh/open_hash_map.h"

@@ -1,6 +1,9 @@
-// Lattice pairs of an element's sub-triangle points, found by inverting the element's own
-// map at each point, and the share of a parent's sub-triangles that falls to each child.
+// Lattice pairs of an element's sub-triangle points, read from the levels swept across its
+// sub-triangles, and the share of a parent's sub-triangles that falls to each child.
 #include "mesh/refined_sub_triangles.h"
+
+#include "mesh/curve_division.h"
+#include "mesh/element_uv_indices.h"
 
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
@@ -14,61 +17,6 @@ namespace {
 bool isTriangle(const Element* e) { return e->nodeCount == 3 || e->nodeCount == 6; }
 bool isQuadrilateral(const Element* e) { return e->nodeCount == 4 || e->nodeCount == 8; }
 
-// The shape weights at (s, t) in [0, 1]: for triangles the area coordinates (1 - s - t, s, t)
-// of the corners, for quadrilaterals s along the first side and t along the last.
-void shapeWeights(const Element* e, double s, double t, double* w) {
-    if (isTriangle(e)) {
-        const double l[3] = {1 - s - t, s, t};
-        if (e->nodeCount == 3) {
-            for (int c = 0; c < 3; ++c) w[c] = l[c];
-            return;
-        }
-        for (int c = 0; c < 3; ++c) w[2 * c] = l[c] * (2 * l[c] - 1);
-        w[1] = 4 * l[0] * l[1], w[3] = 4 * l[1] * l[2], w[5] = 4 * l[2] * l[0];
-        return;
-    }
-    const double x = 2 * s - 1, y = 2 * t - 1;
-    const double cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
-    if (e->nodeCount == 4) {
-        for (int c = 0; c < 4; ++c) w[c] = 0.25 * (1 + x * cx[c]) * (1 + y * cy[c]);
-        return;
-    }
-    for (int c = 0; c < 4; ++c) w[2 * c] = 0.25 * (1 + x * cx[c]) * (1 + y * cy[c]) * (x * cx[c] + y * cy[c] - 1);
-    w[1] = 0.5 * (1 - x * x) * (1 - y), w[3] = 0.5 * (1 + x) * (1 - y * y);
-    w[5] = 0.5 * (1 - x * x) * (1 + y), w[7] = 0.5 * (1 - x) * (1 - y * y);
-}
-
-void placeAt(const Element* e, double s, double t, double* x) {
-    double w[8] = {0};
-    shapeWeights(e, s, t, w);
-    x[0] = x[1] = x[2] = 0;
-    for (int k = 0; k < e->nodeCount; ++k)
-        for (int d = 0; d < 3; ++d) x[d] += w[k] * e->nodes[k]->coordinates[d];
-}
-
-// The (s, t) whose image lies nearest the point: Gauss-Newton from the element's middle.
-// The points lie on the true surface, off the element's map by far less than a lattice step.
-void invertMap(const Element* e, const double* p, double& s, double& t) {
-    s = t = isTriangle(e) ? 1.0 / 3 : 0.5;
-    constexpr double step = 1e-7;
-    for (int pass = 0; pass < 30; ++pass) {
-        double x[3], xs[3], xt[3];
-        placeAt(e, s, t, x);
-        placeAt(e, s + step, t, xs);
-        placeAt(e, s, t + step, xt);
-        double a = 0, b = 0, c = 0, rs = 0, rt = 0;
-        for (int d = 0; d < 3; ++d) {
-            const double js = (xs[d] - x[d]) / step, jt = (xt[d] - x[d]) / step, r = p[d] - x[d];
-            a += js * js, b += js * jt, c += jt * jt, rs += js * r, rt += jt * r;
-        }
-        const double det = a * c - b * b;
-        if (det <= 0) return;
-        const double ds = (c * rs - b * rt) / det, dt = (a * rt - b * rs) / det;
-        s += ds, t += dt;
-        if (std::fabs(ds) + std::fabs(dt) < 1e-13) return;
-    }
-}
-
 // The node pairs of the element's own nodes on a lattice of n intervals a side.
 std::vector<std::array<int32_t, 2>> nodePairs(const Element* e, int32_t n) {
     const int32_t h = n / 2;
@@ -81,38 +29,45 @@ std::vector<std::array<int32_t, 2>> nodePairs(const Element* e, int32_t n) {
     }
 }
 
-// Sides of n intervals: n * n sub-triangles on a triangle, 2 n * n on a quadrilateral.
-int32_t latticeIntervals(const Element* e) {
-    const int32_t count = e->triangleCount;
-    const int32_t cells = isQuadrilateral(e) ? count / 2 : count;
-    if (isQuadrilateral(e) && count % 2) return 0;
-    const int32_t n = (int32_t)std::lround(std::sqrt((double)cells));
-    return n * n == cells ? n : 0;
+// A whole lattice of n intervals a side: n * n sub-triangles on a triangle, 2 n * n on a
+// quadrilateral.
+bool isWholeLattice(const Element* e, int32_t n) {
+    return e->triangleCount == (isQuadrilateral(e) ? 2 * n * n : n * n);
+}
+
+// The point's pair from its two swept levels. A triangle's side (0,1) counts v, side (1,2)
+// the level of corner 0 (n - u - v) and side (2,0) u; a quadrilateral's first side gives u
+// and its second v.
+std::array<int32_t, 2> latticePairOfLevels(const Element* e, const ElementUvSweep& sweep, const SeedPoint* p) {
+    const int32_t n = sweep.intervals;
+    if (isQuadrilateral(e)) return {p->uvIndex[0], p->uvIndex[1]};
+    int32_t level[3] = {-1, -1, -1};
+    level[sweep.sides[0]] = p->uvIndex[0];
+    level[sweep.sides[1]] = p->uvIndex[1];
+    const int missing = 3 - sweep.sides[0] - sweep.sides[1];
+    level[missing] = n - level[sweep.sides[0]] - level[sweep.sides[1]];
+    return {level[2], level[0]};
 }
 
 }  // namespace
 
-bool assignElementUvIndices(const Element* element, ElementUvIndices& lattice) {
+bool buildElementLattice(const Element* element, ElementUvIndices& lattice) {
     lattice = ElementUvIndices{};
-    if (!element || !element->triangles || (!isTriangle(element) && !isQuadrilateral(element))) return false;
-    const int32_t n = latticeIntervals(element);
-    if (n < 2) return false;
+    if (ElementOrder < 2 || !element || !element->triangles || (!isTriangle(element) && !isQuadrilateral(element)))
+        return false;
+    const int32_t n = elementUvIntervals(element);
+    if (!isWholeLattice(element, n)) return false;
+    ElementUvSweep sweep;
+    if (!assignElementUvIndices(element, false, &sweep)) return false;
     const std::vector<std::array<int32_t, 2>> pairs = nodePairs(element, n);
     for (int k = 0; k < element->nodeCount; ++k) lattice.ofNode[element->nodes[k]] = pairs[(size_t)k];
     for (int32_t i = 0; i < 3 * element->triangleCount; ++i) {
         const SeedPoint* p = element->triangles[i];
-        if (!p || lattice.ofPoint.count(p)) continue;
-        std::array<int32_t, 2> uv;
-        auto onNode = p->node ? lattice.ofNode.find(p->node) : lattice.ofNode.end();
-        if (onNode != lattice.ofNode.end()) {
-            uv = onNode->second;
-        } else {
-            double s, t;
-            invertMap(element, p->coordinates, s, t);
-            uv = {(int32_t)std::lround(s * n), (int32_t)std::lround(t * n)};
-        }
+        if (lattice.ofPoint.count(p)) continue;
+        const std::array<int32_t, 2> uv = latticePairOfLevels(element, sweep, p);
         const bool inside = uv[0] >= 0 && uv[1] >= 0 && (isTriangle(element) ? uv[0] + uv[1] <= n : uv[0] <= n && uv[1] <= n);
-        if (!inside || lattice.pointAt.count(uv)) {
+        auto onNode = p->node ? lattice.ofNode.find(p->node) : lattice.ofNode.end();
+        if (!inside || lattice.pointAt.count(uv) || (onNode != lattice.ofNode.end() && onNode->second != uv)) {
             lattice = ElementUvIndices{};
             return false;
         }

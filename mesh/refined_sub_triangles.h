@@ -23,10 +23,11 @@ struct ElementUvIndices {
     std::map<std::array<int32_t, 2>, SeedPoint*> pointAt;
 };
 
-// The pairs of the element's points and nodes; false (the lattice left empty) when its
-// sub-triangles are not a whole lattice of at least two intervals a side, or two points
-// fall on one pair.
-bool assignElementUvIndices(const Element* element, ElementUvIndices& lattice);
+// The pairs of the element's points and nodes, from the levels swept across its
+// sub-triangles; false (the lattice left empty) when ElementOrder is below 2, the
+// sub-triangles are not a whole lattice of the element's intervals, or a point falls off
+// the lattice, on another's pair, or away from its node's.
+bool buildElementLattice(const Element* element, ElementUvIndices& lattice);
 SeedPoint* findElementPointAtUv(const ElementUvIndices& lattice, const std::array<int32_t, 2>& uv);
 
 // A parent above this many sub-triangles is not shared out.

@@ -2227,3 +2227,19 @@ bool intersectSelectedSurfaceMeshes() {
     setLastCommand(commandIntersect);
     return true;
 }
+
+std::vector<SurfaceMesh*> surfacesAfterCut(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut) {
+    std::vector<SurfaceMesh*> pieces;
+    std::set<const SurfaceMesh*> cutOnes;
+    for (const auto& [part, parent] : cut.parts) cutOnes.insert(parent);
+    const std::set<const SurfaceMesh*> live(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    for (SurfaceMesh* s : before) {
+        if (!cutOnes.count(s)) {
+            if (live.count(s)) pieces.push_back(s);
+            continue;
+        }
+        for (const auto& [part, parent] : cut.parts)
+            if (parent == s) pieces.push_back(part);
+    }
+    return pieces;
+}

@@ -50,6 +50,9 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
                                     bool noticeWhenApart = true, bool exactCut = false,
                                     const std::set<const SurfaceMesh*>& cutters = {},
                                     const std::set<const SurfaceMesh*>& splitOnly = {});
+// The surfaces of `before` after the cut: each cut one by its parts, the others while
+// still in the model.
+std::vector<SurfaceMesh*> surfacesAfterCut(const std::vector<SurfaceMesh*>& before, const SurfaceMeshCut& cut);
 
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.

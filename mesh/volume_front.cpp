@@ -54,6 +54,15 @@ void noteFaceReach(const VolumeFrontFace* face) {
     if (std::isfinite(r)) volumeFront.faceReach = std::max(volumeFront.faceReach, r);
 }
 
+// The box a face is listed under in the reach grid: its grid box grown by its own reach. A
+// reach that is not a number lists it everywhere.
+void faceReachBox(const VolumeFrontFace* face, double lo[3], double hi[3]) {
+    faceGridBox(face, lo, hi);
+    double r = std::max({face->longestEdge, face->sizeKey, 0.0});
+    if (!std::isfinite(r)) r = HUGE_VAL;
+    for (int i = 0; i < 3; ++i) lo[i] -= r, hi[i] += r;
+}
+
 void listInFaceGrid(VolumeFrontFace* face) {
     VolumeFront& f = volumeFront;
     int32_t item = (int32_t)f.gridFaces.size();
@@ -66,6 +75,8 @@ void listInFaceGrid(VolumeFrontFace* face) {
     double lo[3], hi[3];
     faceGridBox(face, lo, hi);
     f.faceGrid.insert(item, lo, hi);
+    faceReachBox(face, lo, hi);
+    f.faceReachGrid.insert(item, lo, hi);
     noteFaceReach(face);
 }
 
@@ -81,6 +92,8 @@ void buildFaceGrid() {
     for (const VolumeFrontFace* g : f.frontFaces) sum += g->longestEdge;
     double cell = f.frontFaces.empty() ? 1 : 1.5 * sum / (double)f.frontFaces.size();
     f.faceGrid.reset(std::isfinite(cell) && cell > 1e-12 ? cell : 1);
+    // Boxes grown by about a side each way: cells as wide keep a face in a few of them.
+    f.faceReachGrid.reset(2 * f.faceGrid.cellSize());
     f.gridFaces.clear();
     f.freeFaceItems.clear();
     f.faceGridReady = true;
@@ -98,6 +111,7 @@ VolumeFrontFace* createFrontFace(Node* const nodes[3]) {
     for (int k = 0; k < 3; ++k) face->nodes[k] = nodes[k];
     face->serial = (int32_t)volumeFront.frontFaces.size();
     face->made = ++volumeFront.faceSerials;
+    face->listOrder = volumeFront.listOrders++;
     volumeFront.frontFaces.push_back(face);
     computeFrontFaceFrame(face);
     if (volumeFront.faceGridReady) listInFaceGrid(face);
@@ -108,20 +122,43 @@ void releaseFrontFace(VolumeFrontFace* face) {
     if (listedInFaceGrid(face)) {
         int32_t item = face->gridItem - 1;
         volumeFront.faceGrid.remove(item);
+        volumeFront.faceReachGrid.remove(item);
         volumeFront.gridFaces[(size_t)item] = nullptr;
         volumeFront.freeFaceItems.push_back(item);
     }
     delete face;
 }
 
-void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+namespace {
+
+// The faces one of the two grids lists over the box.
+void collectGridFaces(BoxGrid VolumeFront::*grid, const double lo[3], const double hi[3],
+                      std::vector<VolumeFrontFace*>& out) {
     VolumeFront& f = volumeFront;
     if (!f.faceGridReady) buildFaceGrid();
     thread_local std::vector<int32_t> items;
-    f.faceGrid.query(lo, hi, items);
+    (f.*grid).query(lo, hi, items);
     out.clear();
     for (int32_t item : items)
         if (VolumeFrontFace* g = f.gridFaces[(size_t)item]) out.push_back(g);
+}
+
+}  // namespace
+
+void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+    collectGridFaces(&VolumeFront::faceGrid, lo, hi, out);
+}
+
+void collectFrontFacesReaching(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out) {
+    collectGridFaces(&VolumeFront::faceReachGrid, lo, hi, out);
+}
+
+void noteFrontFaceSizeKey(VolumeFrontFace* face) {
+    if (!listedInFaceGrid(face)) return;
+    double lo[3], hi[3];
+    faceReachBox(face, lo, hi);
+    volumeFront.faceReachGrid.move(face->gridItem - 1, lo, hi);
+    noteFaceReach(face);
 }
 
 uint32_t nextFrontCullStamp() {
@@ -574,6 +611,8 @@ void sortFrontFacesBySize() {
     for (size_t gap = n / 2; gap > 0; gap /= 2)
         for (size_t i = gap; i < n; ++i)
             for (size_t j = i; j >= gap && f[j - gap]->sizeKey > f[j]->sizeKey; j -= gap) std::swap(f[j - gap], f[j]);
+    for (size_t i = 0; i < n; ++i) f[i]->listOrder = (int64_t)i;
+    volumeFront.listOrders = (int64_t)n;
 }
 
 void snapshotFrontFaces() {
@@ -659,6 +698,8 @@ bool computeFrontFaceFrame(VolumeFrontFace* face) {
         double lo[3], hi[3];
         faceGridBox(face, lo, hi);
         volumeFront.faceGrid.move(face->gridItem - 1, lo, hi);
+        faceReachBox(face, lo, hi);
+        volumeFront.faceReachGrid.move(face->gridItem - 1, lo, hi);
         noteFaceReach(face);
     }
     return framed;

@@ -34,6 +34,7 @@ struct VolumeFrontFace {
     uint32_t cullStamp;          // skip holds the culling of this stamp
     int32_t gridItem;            // its item in the face grid plus one; 0 while not listed
     int64_t made;                // order of making, for the faces a pass began with
+    int64_t listOrder;           // orders faces of equal size key as the face list holds them
 };
 
 struct VolumeFrontEdge {
@@ -113,13 +114,20 @@ struct VolumeFront {
     FaceStepCulling faceCulling;
     uint32_t cullStamps = 0;
     // The faces by place, as the edges; faceReach bounds every listed face's longest side
-    // and size key, so that a search for faces near a point grows its box by it.
+    // and size key. The reach grid lists each face under its box grown by its own longest
+    // side or size key, whichever is more, so that a search for the faces within their own
+    // reach of a place looks at that place alone: grown by faceReach, one long face widened
+    // every search.
     BoxGrid faceGrid;
+    BoxGrid faceReachGrid;
     bool faceGridReady = false;
     std::vector<VolumeFrontFace*> gridFaces;   // by grid item
     std::vector<int32_t> freeFaceItems;
     double faceReach = 0;
     int64_t faceSerials = 0;
+    // The next listOrder: above every face's since the list was last sorted, so that a face
+    // put after those of its size key keeps the list ordered by key and then listOrder.
+    int64_t listOrders = 0;
     // What removals of faces may have left unused since the lists were last compacted: the
     // nodes of the faces removed and the edges left without a face (with their serials).
     // The lists replaced as a whole are compacted whole.
@@ -155,6 +163,11 @@ void invalidateFrontEdgeGrid();
 // particular order. A search for faces within some reach of a place grows its box by
 // faceReach.
 void collectFrontFacesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
+// Every front face whose box grown by its own reach (the larger of its longest side and its
+// size key) may meet the given box (all that do are among them), in no particular order.
+void collectFrontFacesReaching(const double lo[3], const double hi[3], std::vector<VolumeFrontFace*>& out);
+// The face's size key was set: its listing by reach follows.
+void noteFrontFaceSizeKey(VolumeFrontFace* face);
 // A stamp no edge or face holds yet, for a new culling.
 uint32_t nextFrontCullStamp();
 // Works out the pending face culling now for the edges and faces on the nodes, before they
@@ -187,7 +200,8 @@ VolumeFrontEdge* sharpestFrontEdge(int64_t madeThrough);
 bool removeFrontFace(int32_t index);
 // Keeps the nodes some face uses and the edges whose first slot holds a face, in order.
 void compactFrontLists();
-// Smallest size key first; the order of equal keys is not kept.
+// Smallest size key first; the order of equal keys is not kept. The faces' listOrder
+// follows the new order.
 void sortFrontFacesBySize();
 void snapshotFrontFaces();
 // Frees every face and edge and empties the lists; the nodes stay in the model.

@@ -278,6 +278,10 @@ struct SeedPoint {
     double chainPosition;               // relative position along the chain
     double workValues[2];
     int16_t gridIndices[2];             // column and row in a mapped mesher's facet grid
+    // Within the element being reworked: the point's levels counted from two of its sides
+    // (-1 before a sweep reaches it) and its natural coordinates; scratch.
+    int16_t uvIndex[2];
+    double naturalCoordinates[2];
 };
 
 // An edge of a surface mesh; two surfaces that meet along it may hold one record.

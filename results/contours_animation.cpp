@@ -645,8 +645,11 @@ int16_t drawContourView(bool fullRedraw) {
     // the translucent switch of the shaded pictures comes back afterwards.
     const uint8_t keptTranslucent = translucentOn;
     translucentOn = 0;
-    refreshResultZoneMasks(fullRedraw);
-    renderContourView(fullRedraw);
+    {
+        ContourDrawingPass pass;
+        refreshResultZoneMasks(fullRedraw);
+        renderContourView(fullRedraw);
+    }
     // View changes (a wheel zoom, a pan) repaint from the snapshot: it must hold this
     // contour at this view, not the picture before it, and the tools drawing over the
     // contour rebuild theirs from it. The legend is left out of it.

@@ -615,23 +615,34 @@ void pairDiagramsInWindow(const PixelRect& window, uint8_t mode) {
     redrawGraphicView(-1, false, false);
 }
 
-int16_t findProbeConnectorUnderPointer(PixelPoint pointer, int16_t* otherKind) {
-    if (diagramDisplayOrder.separateDiagramsMode != 1 || probe.pickCount == 0 || probe.pickedKind < 0 ||
-        !hasParentKind())
-        return -1;
+namespace {
+
+// Each pick's connectors: from its point on the picked diagram to the parent diagram (or
+// the member axis) and to the child diagram, as visit(pick, other kind, from, to).
+template <typename Visit>
+void forEachPickConnector(const Visit& visit) {
     const int16_t child = childKindOfPick();
-    double tolerance = clickTolerance;
-    int16_t found = -1;
     for (int16_t i = 0; i < probe.pickCount; ++i) {
         int32_t a[2], b[2];
         if (!pickPointOnKind(probe.pickedKind, probe.picks[i], a)) continue;
         const int16_t ends[2] = {isKindShown(probe.parentKind) ? probe.parentKind : memberAxisKind, child};
-        for (int16_t other : ends) {
-            if (other == -1 || !connectorEnd(i, other, b)) continue;
-            const double d = distanceToSegment(pointer, a, b);
-            if (d < tolerance) tolerance = d, found = i, *otherKind = other;
-        }
+        for (int16_t other : ends)
+            if (other != -1 && connectorEnd(i, other, b)) visit(i, other, a, b);
     }
+}
+
+}  // namespace
+
+int16_t findProbeConnectorUnderPointer(PixelPoint pointer, int16_t* otherKind) {
+    if (diagramDisplayOrder.separateDiagramsMode != 1 || probe.pickCount == 0 || probe.pickedKind < 0 ||
+        !hasParentKind())
+        return -1;
+    double tolerance = clickTolerance;
+    int16_t found = -1;
+    forEachPickConnector([&](int16_t i, int16_t other, const int32_t a[2], const int32_t b[2]) {
+        const double d = distanceToSegment(pointer, a, b);
+        if (d < tolerance) tolerance = d, found = i, *otherKind = other;
+    });
     return found;
 }
 
@@ -809,19 +820,12 @@ void drawProbeConnectorLines() {
     if (diagramDisplayOrder.separateDiagramsMode != 1 || probe.pickCount == 0 || probe.pickedKind < 0 ||
         !hasParentKind() || !isKindShown(probe.pickedKind))
         return;
-    const int16_t child = childKindOfPick();
     selectGreenPen();
-    for (int16_t i = 0; i < probe.pickCount; ++i) {
-        int32_t a[2], b[2];
-        if (!pickPointOnKind(probe.pickedKind, probe.picks[i], a)) continue;
-        const int16_t ends[2] = {isKindShown(probe.parentKind) ? probe.parentKind : memberAxisKind, child};
-        for (int16_t other : ends) {
-            if (other == -1 || !connectorEnd(i, other, b)) continue;
-            moveToPoint(a[0], a[1]);
-            lineToPoint(b[0], b[1]);
-            probe.connectors.push_back({a[0], a[1], b[0], b[1]});
-        }
-    }
+    forEachPickConnector([](int16_t, int16_t, const int32_t a[2], const int32_t b[2]) {
+        moveToPoint(a[0], a[1]);
+        lineToPoint(b[0], b[1]);
+        probe.connectors.push_back({a[0], a[1], b[0], b[1]});
+    });
     selectForegroundPen();
 }
 

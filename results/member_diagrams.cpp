@@ -1194,6 +1194,19 @@ bool importedMemberSectionValue(int32_t e, int16_t component, double t, double* 
     return true;
 }
 
+bool isImportedAxialForceConstant(int32_t e) {
+    const ImportedMemberSections& r = importedSectionsUnit;
+    if (e < 0 || (size_t)e >= r.present.size() || !r.present[(size_t)e]) return false;
+    const double* rows = &r.values[(size_t)e * memberSectionRows * memberSectionColumns];
+    double least = 1e300, most = -1e300;
+    for (int32_t s = 0; s < memberSectionRows; ++s) {
+        least = std::min(least, rows[s * memberSectionColumns + 4]);
+        most = std::max(most, rows[s * memberSectionColumns + 4]);
+    }
+    const double spread = most - least, largest = std::max(std::fabs(least), std::fabs(most));
+    return spread < 1e-6 || spread < 0.01 * largest;
+}
+
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right) {
     if (!importedSectionsUnit.present.empty()) {
         double axes[3][3], L, value;
@@ -2002,10 +2015,12 @@ void drawMemberDiagramPass() {
             continue;
         }
         if (d.category == diagramAxialValue) {
-            // Each member's axial force at its middle.
+            // Each member's axial force at its middle; an imported one only where it is one
+            // value along the member.
             for (int32_t e = 0; e < lineElementCount; ++e) {
                 double axes[3][3], L;
                 if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
+                if (imported && !isImportedAxialForceConstant(e)) continue;
                 const double none[3] = {0.0, 0.0, 0.0};
                 addLabel(e, 0.5, none, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, -1);
             }

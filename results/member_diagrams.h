@@ -178,6 +178,9 @@ bool loadImportedMemberSections();
 // share t of member e: straight between the sections, signed as the diagrams draw it;
 // false when e has no imported sections.
 bool importedMemberSectionValue(int32_t e, int16_t component, double t, double* value);
+// Whether member e's imported axial force is one value along it: its sections' spread under
+// 1e-6 or under 1 % of their largest magnitude. False without imported sections.
+bool isImportedAxialForceConstant(int32_t e);
 // The factor a member-load piece is drawn with: 1 outside multi-case builds, its case's
 // view factor in them.
 double memberLoadPieceWeight(const MemberLoadPiece& piece);

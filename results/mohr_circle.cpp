@@ -138,6 +138,8 @@ OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
 const int16_t cubeSizes[] = {6, 10, 15, 20, 25, 30};
 const char* const cubeSizeTexts[] = {"6", "10", "15", "20", "25", "30"};
 PlotProbeTip hoverTip = {};
+// The palette colours of the marked points' tips and of the formulas' tips.
+constexpr int16_t pointTipColour = 36, formulaTipColour = 33;
 
 bool isThreeDimensional() { return mohrState.componentCount == 6; }
 
@@ -1984,6 +1986,7 @@ void trackMohrHover(int32_t x, int32_t y) {
             // Below the pointer while it rests on the label's upper half, else above it, 5
             // pixels right of it; the pointer points at the box.
             const bool below = y < (box.top + box.bottom) / 2;
+            hoverTip.fillColour = formulaTipColour;
             showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{x - 7, y},
                              below ? tipRightBelow : tipRightAbove, area, nullptr, lines, parts[1].empty() ? 1 : 2);
             if (below) showYieldSurfPointUpCursor();
@@ -2015,6 +2018,8 @@ void trackMohrHover(int32_t x, int32_t y) {
     // The diagram again with the point's angle arc, the tip over it.
     drawMohrDiagram(true);
     WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    // A point of the circle between the marked ones is tipped in light yellow.
+    hoverTip.fillColour = mohrState.hoverItem == 0 ? 0 : pointTipColour;
     showPlotProbeTip(&hoverTip, canvas, PixelPoint{anchor[0], anchor[1]}, probeTipPlacementOfAngle(mohrState.hoverCircleAngle),
                      area, titles[mohrState.hoverItem], lines, 3);
 }

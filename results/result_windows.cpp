@@ -515,6 +515,11 @@ bool loadCurrentResultStep() {
         int32_t record = CurrentResultStep.loadIncrement;
         if (steps.count > 0) return loadIncrementResults(record >= 0 && record < steps.count ? record : steps.count - 1);
     }
+    // A staged run may keep a time-step list of its own beside the stages: the step the
+    // browser stands on is the one shown.
+    if ((kind == browseStageSteps || kind == browseStages) && resultArea.resultStepCatalogue[stageStepList].count > 0 &&
+        reloadCurrentBrowseRecord())
+        return true;
     for (int16_t list : {transientStepList, dynamicStepList, nonlinearStepList, stageStepList})
         if (resultArea.resultStepCatalogue[list].count > 0)
             return loadResultStep(list, currentResultStep < resultArea.resultStepCatalogue[list].count ? currentResultStep : 0);

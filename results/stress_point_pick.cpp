@@ -22,6 +22,7 @@
 #include "results/result_windows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -187,20 +188,61 @@ bool isSectionStressView() {
 
 namespace {
 
-// The point of a quadrilateral of the model (corners in order) under a window pixel, by
-// the pixel's area coordinates in its projection, with its depth (greater nearer the viewer).
+// Area coordinates of p in the plane triangle (a, b, c); false for a degenerate one.
+bool planeAreaCoordinates(const double* a, const double* b, const double* c, const double* p, double w[3]) {
+    const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    if (std::fabs(det) < 1e-12) return false;
+    w[1] = ((p[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (p[1] - a[1])) / det;
+    w[2] = ((b[0] - a[0]) * (p[1] - a[1]) - (p[0] - a[0]) * (b[1] - a[1])) / det;
+    w[0] = 1.0 - w[1] - w[2];
+    return true;
+}
+
+// Area coordinates of the model point p in the triangle (a, b, c), p in its plane.
+bool modelAreaCoordinates(const double* a, const double* b, const double* c, const double* p, double w[3]) {
+    double e1[3], e2[3], d[3];
+    for (int m = 0; m < 3; ++m) e1[m] = b[m] - a[m], e2[m] = c[m] - a[m], d[m] = p[m] - a[m];
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const double g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2), det = g11 * g22 - g12 * g12;
+    if (!(std::fabs(det) > 1e-24 * (g11 * g22 + 1e-300))) return false;
+    w[1] = (dot(d, e1) * g22 - dot(d, e2) * g12) / det;
+    w[2] = (dot(d, e2) * g11 - dot(d, e1) * g12) / det;
+    w[0] = 1.0 - w[1] - w[2];
+    return true;
+}
+
+// The point of a plane quadrilateral of the model (corners in order) under a window pixel,
+// with its depth (greater nearer the viewer). A perspective view divides every point by its
+// own distance from the eye, so area coordinates on the screen are not those in the model:
+// the corner outside the triangle under the pixel, seen on the screen and known in the
+// model, gives each vertex's divisor up to a common factor, and the screen's coordinates
+// are divided by them. In a parallel view the divisors are equal.
 bool quadPointAtPixel(const double corners[4][3], int32_t x, int32_t y, double point[3], double* depth) {
     double screen[4][3];
     for (int c = 0; c < 4; ++c) projectPointToScreen(corners[c], screen[c], 3);
     const double pixel[2] = {(double)x, (double)y};
-    static const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    static const int halves[2][4] = {{0, 1, 2, 3}, {0, 2, 3, 1}};
     for (const auto& t : halves) {
         double w[3];
         if (!computeBarycentricCoordinates(screen[t[0]], screen[t[1]], screen[t[2]], pixel, w)) continue;
-        *depth = 0.0;
+        double seen[3], known[3];
+        if (planeAreaCoordinates(screen[t[0]], screen[t[1]], screen[t[2]], screen[t[3]], seen) &&
+            modelAreaCoordinates(corners[t[0]], corners[t[1]], corners[t[2]], corners[t[3]], known)) {
+            double divided[3], sum = 0.0;
+            bool sound = true;
+            for (int k = 0; k < 3 && sound; ++k) {
+                // The divisor of vertex k is seen[k] / known[k], up to the common factor.
+                sound = std::fabs(known[k]) > 1e-9 && seen[k] / known[k] > 0.0;
+                if (sound) sum += divided[k] = w[k] * known[k] / seen[k];
+            }
+            if (sound && sum > 0.0)
+                for (int k = 0; k < 3; ++k) w[k] = divided[k] / sum;
+        }
         for (int m = 0; m < 3; ++m)
             point[m] = w[0] * corners[t[0]][m] + w[1] * corners[t[1]][m] + w[2] * corners[t[2]][m];
-        for (int k = 0; k < 3; ++k) *depth += w[k] * screen[t[k]][2];
+        double at[3];
+        projectPointToScreen(point, at, 3);
+        *depth = at[2];
         return true;
     }
     return false;

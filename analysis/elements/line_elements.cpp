@@ -557,6 +557,32 @@ bool computeTaperedFrameStiffness(const Element* model, const PropertySet* set, 
 
 }  // namespace
 
+namespace {
+
+// Where each of the run's DOFs at a node stands among the member type's own global DOFs
+// (-1: the member has none there). A run may give the member's nodes other DOFs than its
+// type has: a space frame in a plane model keeps u, v and the in-plane rotation, the
+// rest held.
+void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6]) {
+    for (int16_t d = 0; d < 6; ++d) map[d] = d < run && run == own ? (int8_t)d : (int8_t)-1;
+    if (run == own) return;
+    // Quantities: 0-2 the translations, 3-5 the rotations about x, y and z.
+    static const int8_t plane[3] = {0, 1, 5}, space[6] = {0, 1, 2, 3, 4, 5};
+    static const int8_t truss2d[2] = {0, 1}, truss3d[3] = {0, 1, 2}, frame2d[3] = {0, 1, 5};
+    const bool planeRun = analysisSettings.analysisDimension == 2;
+    const int8_t* runQuantities = planeRun ? plane : space;
+    const int16_t runCount = planeRun ? 3 : 6;
+    const int8_t* ownQuantities = type == elementTruss2d   ? truss2d
+                                  : type == elementTruss3d ? truss3d
+                                  : type == elementFrame2d ? frame2d
+                                                           : space;
+    for (int16_t d = 0; d < run && d < runCount; ++d)
+        for (int16_t m = 0; m < own; ++m)
+            if (ownQuantities[m] == runQuantities[d]) map[d] = (int8_t)m;
+}
+
+}  // namespace
+
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     const Element* model = element->links;
@@ -568,8 +594,10 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     }
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
-    // The global DOFs per node follow the element library's count of the run.
-    if (element->dofPerNode > 0) nG = element->dofPerNode;
+    // The matrix is built in the member's own global DOFs, then given in the run's.
+    const int16_t runDofs = element->dofPerNode > 0 && element->dofPerNode <= 6 ? element->dofPerNode : nG;
+    int8_t map[6];
+    mapRunDofsToMemberDofs(set->elementType, nG, runDofs, map);
     double K[144];
     if (!computeTaperedFrameStiffness(model, set, 2 * nL, K)) {
         uint8_t releaseStart, releaseEnd;
@@ -577,29 +605,34 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
         computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
     }
     recordLineElementForTeaching(model, set, K, axes, L);
-    const int n = 2, rows = n * nL, columns = n * nG;
+    const int n = 2, rows = n * nL, own = n * nG, columns = n * runDofs;
     double T[12][12] = {}, M[12][12] = {};
     for (int t = 0; t < rows; ++t)
-        for (int g = 0; g < columns; ++g)
+        for (int g = 0; g < own; ++g)
             if (t / bL == g / bG) T[t][g] = axes[t % bL][g % bG];
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < columns; ++j) {
+        for (int j = 0; j < own; ++j) {
             double sum = 0.0;
             for (int k = 0; k < rows; ++k) sum += K[i * rows + k] * T[k][j];
             M[i][j] = sum;
         }
+    // Column j of the run's DOFs as the member's own global column, -1 where it has none.
+    auto ownColumn = [&](int j) { return map[j % runDofs] < 0 ? -1 : (j / runDofs) * nG + map[j % runDofs]; };
     zeroPackedElementMatrix((int16_t)columns);
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j <= i; ++j) {
+            const int a = ownColumn(i), b = ownColumn(j);
+            if (a < 0 || b < 0) continue;
             double sum = 0.0;
-            for (int k = 0; k < rows; ++k) sum += T[k][i] * M[k][j];
+            for (int k = 0; k < rows; ++k) sum += T[k][a] * M[k][b];
             packedElementMatrix[packedSymmetricIndex(i, j)] = sum;
         }
     if (isNumberedLineElement(model) && lineElementResults.memberForceMatrix) {
         double* F = lineElementResults.memberForceMatrix + (int64_t)model->lineElementNumber * 144;
         std::memset(F, 0, sizeof(double) * 144);
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < columns; ++j) F[i * 12 + j] = M[i][j];
+            for (int j = 0; j < columns; ++j)
+                if (ownColumn(j) >= 0) F[i * 12 + j] = M[i][ownColumn(j)];
     }
     packedElementMatrixDofCount = (int16_t)columns;
     applyNodeSkewAxesToElement(element);

@@ -344,12 +344,32 @@ std::vector<int32_t> firstElementNodeSlots(int32_t* slots) {
     return firsts;
 }
 
+// What an open drawing pass has worked out once for all its pictures: the model, its
+// results and the patches stand still while it is open, and its end forgets them.
+struct ContourDrawingPassRecord {
+    int32_t depth = 0;
+    // A solid's patches, found or checked at the pass's first call.
+    bool patchesChecked = false;
+    // The digests of the patches and of the nodes, with the place of what they were worked
+    // from: a call that finds another table or other patches works them again.
+    bool nodesHeld = false;
+    const ContourPatch* patchesAt = nullptr;
+    size_t patchCount = 0;
+    Node** nodeTable = nullptr;
+    int32_t nodeCount = 0;
+    uint64_t patchDigest = 0, nodeDigest = 0, loadedDigest = 0;
+};
+ContourDrawingPassRecord contourDrawingPass;
+
 // The patches as held until the next call: a caller that reads them only takes no copy.
 const std::vector<ContourPatch>& heldContourPatches() {
     std::vector<ContourPatch>& patches = keptVolumePatches.found;
     patches.clear();
     int32_t slots = 0;
     if (analysisSettings.modelClass == modelVolume) {
+        ContourDrawingPassRecord& pass = contourDrawingPass;
+        if (pass.depth > 0 && pass.patchesChecked && keptVolumePatches.held) return keptVolumePatches.patches;
+        pass.patchesChecked = pass.depth > 0;
         markExteriorVolumeSurfaces();
         const uint64_t fingerprint = volumePatchFingerprint();
         KeptVolumePatches& kept = keptVolumePatches;
@@ -807,6 +827,57 @@ void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool 
 // What a full frame's faces and their bands are made from, where no cut, light or second
 // skin takes part: the patches, the values and how they are read, the node coordinates
 // (a deformed shape moves them), the levels and colours and the overlays.
+// The digests of the patches and of the nodes a contour key is made from. The nodes'
+// loaded flags get a digest of their own, worked where `withLoaded` is set.
+void contourShapeDigests(const std::vector<ContourPatch>& patches, bool withLoaded, uint64_t* patchDigest,
+                         uint64_t* nodeDigest, uint64_t* loadedDigest) {
+    FrameKey shape;
+    shape.mix(patches.size());
+    for (const ContourPatch& patch : patches) {
+        shape.mixPointer(patch.element);
+        shape.mixPointer(patch.owner);
+        shape.mixPointer(patch.surface);
+        shape.mix((uint64_t)(uint32_t)patch.first << 8 | (uint64_t)(uint8_t)patch.element->nodeCount);
+        for (int32_t k = 0; k < patch.element->nodeCount && k < 8; ++k) {
+            shape.mixPointer(patch.element->nodes[k]);
+            shape.mix((uint64_t)(uint8_t)patch.place[(size_t)k] << 32 | (uint64_t)(uint32_t)patch.shift[(size_t)k]);
+        }
+    }
+    *patchDigest = shape.digest;
+    // Each node's words make a key of their own, mixed into the whole, so that the nodes'
+    // chains run side by side; the records are asked for ahead of their turn. The loaded
+    // flags go 64 to a word.
+    FrameKey nodes, loaded;
+    uint64_t flags = 0;
+    constexpr int32_t ahead = 8;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (i + ahead < modelTables.nodeCount) {
+            // The count of degrees of freedom lies a cache line beyond the coordinates.
+            const Node* later = modelTables.nodeTable[i + ahead];
+            __builtin_prefetch(later->coordinates);
+            if (withLoaded) __builtin_prefetch(&later->dofCount);
+        }
+        const Node* node = modelTables.nodeTable[i];
+        FrameKey own;
+        own.mixPointer(node);
+        for (int k = 0; k < 3; ++k) own.mixDouble(node->coordinates[k]);
+        nodes.mix(own.digest);
+        if (withLoaded) {
+            flags |= (uint64_t)nodeHasLoadedValue(node) << (i & 63);
+            if ((i & 63) == 63 || i + 1 == modelTables.nodeCount) {
+                loaded.mix(flags);
+                flags = 0;
+            }
+        }
+    }
+    *nodeDigest = nodes.digest;
+    *loadedDigest = withLoaded ? loaded.digest : 0;
+}
+
+// What a full frame's faces and their bands are made from, where no cut, light or second
+// skin takes part: the patches, the values and how they are read, the node coordinates
+// (a deformed shape moves them), the levels and colours and the overlays. Inside a drawing
+// pass the patches and nodes are digested once for all its pictures.
 uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double* values, int32_t count,
                          bool atNodes) {
     FrameKey key;
@@ -814,36 +885,29 @@ uint64_t contourInputKey(const std::vector<ContourPatch>& patches, const double*
     key.mix(atNodes);
     key.mix((uint64_t)(uint32_t)count);
     for (int32_t i = 0; values && i < count; ++i) key.mixDouble(values[i]);
-    key.mix(patches.size());
-    for (const ContourPatch& patch : patches) {
-        key.mixPointer(patch.element);
-        key.mixPointer(patch.owner);
-        key.mixPointer(patch.surface);
-        key.mix((uint64_t)(uint32_t)patch.first << 8 | (uint64_t)(uint8_t)patch.element->nodeCount);
-        for (int32_t k = 0; k < patch.element->nodeCount && k < 8; ++k) {
-            key.mixPointer(patch.element->nodes[k]);
-            key.mix((uint64_t)(uint8_t)patch.place[(size_t)k] << 32 | (uint64_t)(uint32_t)patch.shift[(size_t)k]);
+    uint64_t patchDigest = 0, nodeDigest = 0, loadedDigest = 0;
+    ContourDrawingPassRecord& pass = contourDrawingPass;
+    if (pass.depth > 0) {
+        if (!pass.nodesHeld || pass.patchesAt != patches.data() || pass.patchCount != patches.size() ||
+            pass.nodeTable != modelTables.nodeTable || pass.nodeCount != modelTables.nodeCount) {
+            contourShapeDigests(patches, true, &pass.patchDigest, &pass.nodeDigest, &pass.loadedDigest);
+            pass.nodesHeld = true;
+            pass.patchesAt = patches.data();
+            pass.patchCount = patches.size();
+            pass.nodeTable = modelTables.nodeTable;
+            pass.nodeCount = modelTables.nodeCount;
         }
+        patchDigest = pass.patchDigest;
+        nodeDigest = pass.nodeDigest;
+        loadedDigest = pass.loadedDigest;
+    } else {
+        contourShapeDigests(patches, atNodes, &patchDigest, &nodeDigest, &loadedDigest);
     }
+    key.mix(patchDigest);
     key.mixPointer(modelTables.nodeTable);
     key.mix((uint64_t)modelTables.nodeCount);
-    // Each node's words make a key of their own, mixed into the whole, so that the nodes'
-    // chains run side by side; the records are asked for ahead of their turn.
-    constexpr int32_t ahead = 8;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        if (i + ahead < modelTables.nodeCount) {
-            // The count of degrees of freedom lies a cache line beyond the coordinates.
-            const Node* later = modelTables.nodeTable[i + ahead];
-            __builtin_prefetch(later->coordinates);
-            if (atNodes) __builtin_prefetch(&later->dofCount);
-        }
-        const Node* node = modelTables.nodeTable[i];
-        FrameKey own;
-        own.mixPointer(node);
-        own.mix(atNodes && nodeHasLoadedValue(node));
-        for (int k = 0; k < 3; ++k) own.mixDouble(node->coordinates[k]);
-        key.mix(own.digest);
-    }
+    key.mix(nodeDigest);
+    if (atNodes) key.mix(loadedDigest);
     key.mix(nodesDeformed);
     mixViewCentre(key);
     return key.digest;
@@ -1144,6 +1208,12 @@ bool paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int
 }
 
 }  // namespace
+
+ContourDrawingPass::ContourDrawingPass() { ++contourDrawingPass.depth; }
+
+ContourDrawingPass::~ContourDrawingPass() {
+    if (--contourDrawingPass.depth == 0) contourDrawingPass = ContourDrawingPassRecord{};
+}
 
 bool paintAndCaptureZoneMask(const double* values, int32_t count, bool atNodes, int16_t zone, uint8_t** slot) {
     if (isOpenGlDrawing() && !isGlFrameOpen() && (zone == 0 || zone == 1)) {

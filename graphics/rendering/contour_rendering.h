@@ -89,6 +89,15 @@ double zoneMaskTintAt(int32_t x, int32_t y);
 // With OpenGL the frame splits the faces and the zone is white whatever the background:
 // the result says so.
 bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16_t zone = -1);
+// Held around the zone masks and the contour of one picture, while nothing changes the
+// model, its results or the view's patches: their keys read the patches and the nodes
+// once. Its end forgets what it read.
+struct ContourDrawingPass {
+    ContourDrawingPass();
+    ~ContourDrawingPass();
+    ContourDrawingPass(const ContourDrawingPass&) = delete;
+    ContourDrawingPass& operator=(const ContourDrawingPass&) = delete;
+};
 // The zone image painted and captured into `slot` as its mask. With OpenGL a slot that
 // holds the picture of the same values over the same faces in the same view is kept as
 // it stands, the view image untouched.

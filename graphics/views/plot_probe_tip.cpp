@@ -1,5 +1,7 @@
 #include "graphics/views/plot_probe_tip.h"
 
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/gl_pen_colours.h"
 #include "graphics/rendering/stock_pens.h"
 #include "platform/cursors.h"
 #include "platform/device_contexts.h"
@@ -67,7 +69,13 @@ PixelRect showPlotProbeTip(PlotProbeTip* tip, WindowRef window, PixelPoint ancho
     box.bottom = box.top + height;
     saveWindowAreaUnderSecond(window, box.left, box.top, box.right, box.bottom);
     BrushRef savedBrush = currentFillBrush;
-    selectLightYellowBrush();
+    float palette[3];
+    if (tip->fillColour > 0 && penCodeToGlColour(tip->fillColour, palette)) {
+        const ColorRef fill = rgbColor((uint8_t)(palette[0] * 255), (uint8_t)(palette[1] * 255), (uint8_t)(palette[2] * 255));
+        setCustomPenAndBrushColor(&fill);
+    } else {
+        selectLightYellowBrush();
+    }
     fillRectWithCurrentBrush(PixelRect{box.left, box.top, box.right + 1, box.bottom + 1});
     currentFillBrush = savedBrush;
     setTextColorBlack();

@@ -23,6 +23,7 @@ struct PlotProbeTip {
     char title[probeTipTextLength];
     char lines[probeTipLineLimit][probeTipTextLength];
     int32_t lineCount;
+    int16_t fillColour = 0;   // the palette colour index filling the box; 0 light yellow
 };
 
 // The placement of a tip at the angle (radians) of a point seen from its centre.

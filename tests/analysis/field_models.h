@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 
 #include "analysis/solvers/solver_status.h"
 
@@ -246,6 +247,37 @@ protected:
         }
         SolvedModel::load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(g.side(2))});
         return g;
+    }
+
+    // Terzaghi's column of unit hexahedra along X, its top at x = 0 drained (head 0), its
+    // base x = layers impervious and fixed, its sides held sideways, and q pushing on its
+    // top shared by the top's four corners. Returns the volume; the top load's sets are
+    // appended to topLoads.
+    VolumeMesh* consolidationBrickColumn(int layers, double modulus, double permeability, double fluidWeight,
+                                         double q, std::vector<LoadSet*>* topLoads) {
+        useKind(elementSolid);
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+        unitWeightOfFluid = fluidWeight;
+        PropertySet* soil = material(elementSolid, modulus, 0.0);
+        soil->drainageFlag = 1;
+        for (int s = 0; s < 2; ++s)
+            soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] =
+                soil->parameters.conductivityZ[s] = permeability;
+        const double corner[3] = {0, 0, 0};
+        VolumeMesh* column = brickBlock(corner, layers, soil, nullptr);
+        FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
+        BoundarySet *base = support(7), *side = support(6);
+        std::vector<void*> top;
+        for (int32_t k = 0; k < column->nodeCount; ++k) {
+            Node* n = column->nodes[k];
+            n->boundarySet = n->coordinates[0] == layers ? base : side;
+            if (n->coordinates[0] != 0.0) continue;
+            n->fieldSetC = drained;
+            top.push_back(n);
+        }
+        topLoads->push_back(SolvedModel::load(loadNodalForce, loadDirectionX, q / 4, loadObjectNodes, top));
+        return column;
     }
 
     // A drained/undrained run's soil: plane strain, E = 1000, nu = 0.25, undrained, with

@@ -29,6 +29,13 @@
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
 #include "results/multi_step_view.h"
+#include "results/clip_section_diagram.h"
+#include "results/clipping_plane.h"
+#include "graphics/rendering/render_switches.h"
+#include "platform/input_simulation.h"
+#include "session/tool_state.h"
+#include "shell/menu_table.h"
+#include "results/contours_animation.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
@@ -736,6 +743,179 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
     }
     EXPECT_NEAR(topAndBase(list.count - 1).first, full, 0.005 * full);
     EXPECT_NEAR(midSettlement(list.count - 1), stage1 + q2 * half / modulus, 0.005 * (stage1 + q2 * half / modulus));
+}
+
+// The two stages on a column of ten unit hexahedra along X, drained at x = 0: stage 1
+// carries q1, stage 2 adds q2. Its permeability makes cv t / H^2 = t, as in the plane column.
+class StagedBrickConsolidation : public StagedConsolidation {
+protected:
+    static constexpr int layers = 11;
+    void buildBrickColumn() {
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        std::vector<LoadSet*> loads;
+        VolumeMesh* column =
+            consolidationBrickColumn(layers, modulus, permeability * layers * layers, fluidWeight, q1, &loads);
+        loads[0]->stageIndex = 0;
+        LoadSet* second = load(loadNodalForce, loadDirectionX, q2 / 4, loadObjectNodes, {});
+        for (int32_t k = 0; k < loads[0]->objectCount; ++k) appendLoadSetObject(second, loads[0]->objects[k]);
+        second->stageIndex = 1;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
+            ensureStageVolumeMeshCapacity(s, 1);
+            s->volumeMeshes[0] = column;
+            s->volumeMeshCount = 1;
+            s->surfaceMeshCount = s->curveCount = 0;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
+            applyStageActivation(0);
+        }
+        setVariableStepProcessing(false);
+        saveModel();
+    }
+    // The table places of the nodes at the node layer nearest mid-depth, x = 5.
+    static std::vector<int32_t> midDepthNodes() {
+        std::vector<int32_t> middle;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k]->coordinates[0] == layers / 2) middle.push_back(k);
+        return middle;
+    }
+};
+
+// Terzaghi's excess pore pressure at depth d below the drained top of a layer H high, a
+// time factor Tv after a sudden load q: sum of 2 q / M sin(M d / H) exp(-M^2 Tv).
+double terzaghiPorePressure(double q, double depthRatio, double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        const double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 * q / M * std::sin(M * depthRatio) * std::exp(-M * M * Tv);
+    }
+    return sum;
+}
+
+// The same two stages on a column of hexahedra: at the nodes 5 below the top the excess
+// pore pressure of every stored sub-step of stage 2 is Terzaghi's for q2 at the time
+// factor since the stage began (stage 1 has drained by then), within 3 % of q2 once
+// Tv >= 0.02, and a stage's sub-steps are stored as such.
+TEST_F(StagedBrickConsolidation, AColumnOfHexahedraConsolidatesInEachStageAsTerzaghiSays) {
+    buildBrickColumn();
+    chooseSolve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList* sub1 = findStageSubSteps(0);
+    const ResultStepList* sub2 = findStageSubSteps(1);
+    ASSERT_NE(sub1, nullptr);
+    ASSERT_NE(sub2, nullptr);
+    ASSERT_EQ(sub2->position, stepsPerStage);
+    const std::vector<int32_t> middle = midDepthNodes();
+    ASSERT_EQ(middle.size(), 4u);
+    const double stageStart = sub1->stepValues[sub1->position - 1];
+    int32_t checked = 0;
+    AnsweredMessageBoxes boxes(answerOk);
+    for (int32_t t = 0; t < sub2->position; ++t) {
+        const double Tv = sub2->stepValues[t] - stageStart;
+        if (Tv < 0.02) continue;
+        ASSERT_TRUE(loadStoredStagedStep(stepsPerStage + t)) << t;
+        for (int32_t k : middle)
+            EXPECT_NEAR(nodeValues(resultNodalValues, modelTables.nodeTable[k], 4)[3], -terzaghiPorePressure(q2, (double)(layers / 2) / layers, Tv),
+                        0.015 * q2)
+                << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+// The column of eleven layers solved, the Multi-step View on stage 2, "Displacement X"
+// contoured, the clipping plane "Normal to X" at the middle of its box (x = H / 2, inside
+// the sixth layer) and its section diagram open: each click on the upper arrow of the
+// stage's step spin refreshes the diagram, every point of the cut's outline then carrying
+// that sub-step's displacement at mid-depth: the mean of the stored values of the layer's
+// end nodes (1e-9), and Terzaghi's ((q1 + q2) H / 2 - sum of 2 q2 H / M^2 cos(M / 2)
+// exp(-M^2 Tv)) / E within 1 % of q2 H / 2E.
+TEST_F(StagedBrickConsolidation, SteppingAStagesSubStepsRefreshesTheSectionDiagram) {
+    buildBrickColumn();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    chooseSolve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    enableMenusForModel(true);
+
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number != 650) return click(dialog, itemOk);   // 650: "Contour Display"
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::strcmp(text, "Displacement X") != 0) continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+        click(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    MultiStepOptions.instantUpdate = 1;
+    char entry[128];
+    getControlString(getDialogItem(multiStepViewWindow, 4), 1, entry, sizeof entry);
+    ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+    pumpFor(100);
+    ASSERT_EQ(CurrentResultStep.stage, 1);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    pumpFor(30);
+    ASSERT_NEAR(ClippingPlane.point[0], layers / 2.0, 1e-9);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    saveScreenshot(mainFrameWindow, "brick-column-contour");
+    ASSERT_EQ(DisplayMode, displayContours);
+
+    initSectionDiagramSettings();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Section Plot..."));
+    pumpFor(30);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+
+    const ResultStepList* sub1 = findStageSubSteps(0);
+    const ResultStepList* sub2 = findStageSubSteps(1);
+    ASSERT_NE(sub2, nullptr);
+    const double stageStart = sub1->stepValues[sub1->position - 1];
+    WindowRef spin = getDialogItem(multiStepViewWindow, 14);
+    PixelRect r;
+    getClientRect(spin, &r);
+    static int16_t wanted;
+    for (int16_t t = 1; t <= 12; ++t) {
+        SCOPED_TRACE(t);
+        wanted = t;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4));
+        ASSERT_TRUE(pumpUntil([] { return CurrentResultStep.stageStep == wanted; }, 5000));
+        pumpFor(30);
+        double mean = 0.0;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            const double x = modelTables.nodeTable[k]->coordinates[0];
+            if (x == layers / 2 || x == layers / 2 + 1)
+                mean += nodeValues(resultNodalValues, modelTables.nodeTable[k], 4)[0] / 8;
+        }
+        const double Tv = sub2->stepValues[t] - stageStart;
+        double closed = (q1 + q2) * layers / 2;
+        for (int m = 0; m < 200; ++m) {
+            const double M = (2 * m + 1) * M_PI / 2;
+            closed -= 2 * q2 * layers / (M * M) * std::cos(M / 2) * std::exp(-M * M * Tv);
+        }
+        closed /= modulus;
+        // Points merged away (the middle of two collinear segments) are left unused.
+        int32_t used = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+            const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+            if (p.useCount == 0) continue;
+            ++used;
+            EXPECT_NEAR(p.value, mean, 1e-9 * mean) << i;
+            EXPECT_NEAR(p.value, closed, 0.01 * q2 * layers / (2 * modulus)) << "Tv = " << Tv;
+        }
+        EXPECT_GE(used, 4);
+        if (t == 6) saveScreenshot(sectionDiagramWindow, "brick-column-section-diagram-sub-step");
+    }
 }
 
 }  // namespace

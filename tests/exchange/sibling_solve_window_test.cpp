@@ -54,6 +54,9 @@
 #include "results/result_items.h"
 #include "results/diagram_scale.h"
 #include "analysis/elements/line_elements.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/constitutive/constitutive_elastic.h"
 #include "tests/support/user_input.h"
 #include "tests/support/workbook_reader.h"
 #include "results/spreadsheet_book.h"
@@ -748,6 +751,14 @@ protected:
         setSiblingResultImporter(nullptr);
         solverPreferences.progressMessages = 1;
     }
+    // The base curve's member.
+    static Element* fixtureBeam() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (int16_t k = 0; k < modelTables.curveTable[c]->lineElementCount; ++k)
+                if (modelTables.curveTable[c]->lineElements[k]->propertySet)
+                    return modelTables.curveTable[c]->lineElements[k];
+        return nullptr;
+    }
 };
 
 // The moments 10 to 50 at the five points give the ends 7.44853 and 52.55147 (the
@@ -826,6 +837,66 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
     projectPointToWindow(far, farPixel);
     EXPECT_NEAR(std::hypot(farPixel[0] - axisPixel[0], farPixel[1] - axisPixel[1]),
                 0.15 * ViewState.mainScale, 1.5) << "the largest ordinate 15 % of the member in pixels";
+}
+
+// A truss member's imported axial force is labelled once, at its middle, where it is one
+// value along the member (within 1 % of its largest); a force that varies gets no value.
+TEST_F(SiblingSolveMember, AnImportedTrussForceValueIsLabelledAtTheMiddleOnlyWhereItIsOneValue) {
+    struct Case {
+        const char* what;
+        double forces[5];
+        bool labelled;
+    };
+    const Case cases[] = {{"constant", {3, 3, 3, 3, 3}, true},
+                          {"within-one-percent", {3, 3.01, 3.02, 3.01, 3}, true},
+                          {"varying", {1, 2, 3, 4, 5}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(fixtureBeam(), nullptr);
+        fixtureBeam()->propertySet->elementType = elementTruss3d;
+        std::ofstream(programs / "OutputTable.txt") << "1 2\n1 1 Displacements\n2 6 Axial Force\n2\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n1\n2\n";
+        std::string displacements, axial;
+        putRecord(displacements, words({4}));
+        for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {0.0, 0.0}));
+        putRecord(axial, words({2}));
+        for (int e = 1; e <= 2; ++e)
+            putRecord(axial, words({e, 5}, {c.forces[0], c.forces[1], c.forces[2], c.forces[3], c.forces[4]}));
+        std::ofstream(programs / "ready101.prn", std::ios::binary) << displacements;
+        std::ofstream(programs / "ready102.prn", std::ios::binary) << axial;
+        allStandIns(progress("100 -99 0 0 0"));
+        standIn(siblingProcessingProgram, "for c in 101 102; do cp ready$c.prn PP_$c.prn; done\nexit 0\n");
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseSolve());
+            ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+        }
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        MenuRef diagram = getMenuById(613);
+        ASSERT_NE(diagram, nullptr);
+        const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the truss result menu stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        constexpr int16_t axialValueKind = 1;
+        ASSERT_TRUE(chooseMenuEntry(diagram, axialValueKind));
+        pumpFor(200);
+        saveScreenshot(mainFrameWindow, (std::string("sibling-truss-axial-value-") + c.what).c_str());
+        ASSERT_EQ(describeDiagramKind(613, axialValueKind).category, diagramAxialValue);
+        ASSERT_GE(diagramDisplayOrder.order[axialValueKind], 0) << "the values are shown";
+        ASSERT_EQ(lineElementCount, 1);
+        std::vector<DiagramValueLabel> labels;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            if (diagramValueLabels[i].category == diagramAxialValue) labels.push_back(diagramValueLabels[i]);
+        if (!c.labelled) {
+            EXPECT_TRUE(labels.empty()) << labels.size();
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_NEAR(labels[0].position, 0.5, 1e-12);
+        EXPECT_NEAR(labels[0].value, -c.forces[2], 1e-12) << "the middle section, tension positive";
+    }
 }
 
 namespace {
@@ -1427,6 +1498,11 @@ TEST_F(SiblingSolveMember, TheReactionsAndTheReportReadEachNodesOwnValuesBesideT
         EXPECT_NEAR(forces[0][1], -sy / 2, digits);
         EXPECT_NEAR(forces[1][1], -sy / 2, digits);
         EXPECT_NEAR(forces[0][1] + forces[1][1] + forces[2][1] + forces[3][1], 0.0, 2 * digits) << "y balances";
+        // The beam stretched by 2e-3 over its unit length carries EA 2000 times that at both ends.
+        const double axial = 2000 * 2e-3;
+        EXPECT_NEAR(forces[0][0], -(sx / 2 + axial), digits);
+        EXPECT_NEAR(forces[1][0], sx / 2 + axial, digits);
+        EXPECT_NEAR(forces[0][0] + forces[1][0] + forces[2][0] + forces[3][0], 0.0, 2 * digits) << "x balances";
     }
     closeNodalValueWindow(0);
     pumpFor(30);
@@ -1462,6 +1538,33 @@ TEST_F(SiblingSolveMember, TheReactionsAndTheReportReadEachNodesOwnValuesBesideT
     ReportOptions = ReportOptionsRecord{};
     spreadsheetExport() = SpreadsheetExportRecord{};
     spreadsheetBook() = SpreadsheetBookRecord{};
+}
+
+// The fixture's space beam in the plane model has its nodes' u, v and rotation: its matrix
+// is the plane frame's, EA/L 2000, 12EI/L^3 240, 6EI/L^2 120, 4EI/L 80 and 2EI/L 40.
+TEST_F(SiblingSolveMember, ASpaceBeamInThePlaneModelHasThePlaneFrameStiffness) {
+    Element* beam = fixtureBeam();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->propertySet->elementType, elementFrame3d);
+    LibraryNode ends[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::memcpy(ends[k].coordinates, beam->nodes[k]->coordinates, sizeof ends[k].coordinates);
+        ends[k].firstDof = -1;
+    }
+    LibraryElement view = {};
+    view.nodeCount = 2;
+    view.nodes = ends;
+    view.links = beam;
+    SetElasticMatrices elastic;
+    resolveLibraryElement(&view, &elastic);
+    ASSERT_EQ(view.dofPerNode, 3);
+    ASSERT_EQ(computeElementMatricesWithoutRecord(&view), 6);
+    const double a = 2000, b = 240, c = 120, d = 80, e = 40;
+    const double want[6][6] = {{a, 0, 0, -a, 0, 0},  {0, b, c, 0, -b, c},  {0, c, d, 0, -c, e},
+                               {-a, 0, 0, a, 0, 0},  {0, -b, -c, 0, b, -c}, {0, c, e, 0, -c, d}};
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(packedElementMatrix[packedSymmetricIndex(i, j)], want[i][j], 1e-9) << i << ", " << j;
 }
 
 // The extraction's stand-in in three dimensions, on the real input files: the brick's

@@ -702,7 +702,8 @@ TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
     setModalDialogObserver(answerSectionDialog);
     sectionAnswer = {itemCancel, nullptr, false};
     ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
-    ASSERT_TRUE(pumpUntil([] { return sectionAnswer.shown; }, 5000));
+    // Waits on events: a loaded two-core machine has taken 14 s for the dialog.
+    ASSERT_TRUE(pumpUntil([] { return sectionAnswer.shown; }, 20000));
     pumpFor(100);
     EXPECT_EQ(d.rafterSection.dimensions[0], before.dimensions[0]);
     EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
@@ -710,7 +711,7 @@ TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
 
     sectionAnswer = {itemOk, "15", false};
     ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
-    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 30.0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 30.0; }, 20000));
     EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
     // Keys of a loaded display may still be landing on the list: wait for it to settle.
     pumpUntil([] { return listSelection(barRafterSectionList) == mainFrameSectionChoiceCount; }, 3000);
@@ -719,7 +720,7 @@ TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
     d.rafterSection.dimensions[1] = 7;   // a pipe's second dimension is not its own: it stays
     sectionAnswer = {itemOk, "16", false, "2"};
     ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
-    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseDefinition.rafterSection.dimensions[0] - 32.0) < 1e-9; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseDefinition.rafterSection.dimensions[0] - 32.0) < 1e-9; }, 20000));
     EXPECT_NEAR(d.rafterSection.dimensions[2], 2.0, 1e-9);
     EXPECT_EQ(d.rafterSection.dimensions[1], 7);
     EXPECT_EQ(d.rafterSection.shape, pipeSectionShape);

@@ -6262,6 +6262,37 @@ TEST_F(GreenhouseProject, AHouseOnGroundSpringsSolvedCarriesItsWholeWeightOnThem
         ASSERT_LT(far->firstDof + 1, count);
         EXPECT_GT(getResultValue(far->firstDof + 1), 0.0) << "post " << post << " presses on its spring";
     }
+    // Through the nodes' links: each spring's force is k = E A / L times its stretch along
+    // it, (u_far - u_node) . d with the far end held, and its held end takes N d. The
+    // links' vertical shares carry the whole weight.
+    std::vector<double> reactions(count);
+    for (int32_t i = 0; i < count; ++i) reactions[(size_t)i] = getResultValue(i);
+    int32_t moved = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &moved));
+    double carried = 0, largest = 0;
+    size_t linkedSprings = 0;
+    for (const NodeSpringLinks& l : springs.nodeLinks)
+        for (const Element* e : l.links) {
+            if (!e) continue;
+            ++linkedSprings;
+            const Node *near = e->nodes[0], *far = e->nodes[1];
+            ASSERT_EQ(near, l.node);
+            ASSERT_LT(near->firstDof + 2, moved);
+            double d[3];
+            for (int k = 0; k < 3; ++k) d[k] = far->coordinates[k] - near->coordinates[k];
+            const double length = std::hypot(d[0], d[1], d[2]);
+            double stretch = 0;
+            for (int k = 0; k < 3; ++k) d[k] /= length, stretch -= getResultValue(near->firstDof + k) * d[k];
+            const PropertyParameters& p = e->propertySet->parameters;
+            const double N = p.modulusX[0] * p.sectionArea[0] / length * stretch;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(reactions[(size_t)(far->firstDof + k)], N * d[k], 1e-6 * W) << "spring " << linkedSprings;
+            carried += N * d[1];
+            largest = std::fmax(largest, std::fabs(N));
+        }
+    EXPECT_EQ(linkedSprings, springs.springs.size());
+    EXPECT_GT(largest, 0.0);
+    EXPECT_NEAR(carried, W, 1e-6 * W) << "the weight on the linked springs";
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-house-solved-on-springs.png").c_str());
     greenhouseDefinition = keptDefinition;
     windLoadOn = keptWind, deadWeightOn = keptDead, snowLoadOn = keptSnow;

@@ -24,8 +24,10 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/secondary_members.h"
+#include "greenhouse/solid_ground_box.h"
 #include "greenhouse/span_settings_strip.h"
 #include "tests/greenhouse/house_bytes.h"
+#include "tests/mesh/solid_measures.h"
 #include "tests/support/workbook_reader.h"
 #include "session/tool_state.h"
 #include "platform/device_contexts.h"
@@ -775,6 +777,112 @@ TEST_F(GreenhouseModelFile, MembersAddedAfterAnEditStandOnTheMovedFrames) {
             EXPECT_NEAR(c->endPoints[0]->coordinates[2], end == 0 ? 10.2 : 0.0, 1e-12);
         }
     }
+}
+
+// The second roof purlin of the default house put at x = -2 on its arc and the wall purlin
+// at y = 0.5 on its wall line (x = -3 + 0.3 x 0.5 / 1.5 = -2.9): a rebuild and the file keep
+// them, and the frames have their nodes there. A house of another side height stands its
+// purlins at their even places again, and so does a file written without the places.
+TEST_F(GreenhouseModelFile, MovedPurlinsHoldThroughRebuildsAndTheFile) {
+    auto afresh = [] {
+        startFreshModel();
+        startAfresh();
+    };
+    afresh();
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const Curve* roof = f.longitudinalMembers[leftRoofList][1];
+    const Curve* wall = f.longitudinalMembers[leftWallList][0];
+    const double roofEven[2] = {roof->endPoints[0]->coordinates[0], roof->endPoints[0]->coordinates[1]};
+    const double wallEven[2] = {wall->endPoints[0]->coordinates[0], wall->endPoints[0]->coordinates[1]};
+    ASSERT_NEAR(wallEven[0], -2.85, 1e-12);
+    ASSERT_NEAR(wallEven[1], 0.75, 1e-12);
+    const double* c = f.frameMembers[leftRoofList][0]->controlPoints[0];
+    const double roofPlaced[2] = {-2, c[1] + std::sqrt(9 - (-2 - c[0]) * (-2 - c[0]))}, wallPlaced[2] = {-2.9, 0.5};
+    markEditedPurlinPlace(def(), leftRoofList, 1, roofEven, roofPlaced);
+    markEditedPurlinPlace(def(), leftWallList, 0, wallEven, wallPlaced);
+    auto expectPurlins = [&](const double r[2], const double w[2], const char* after) {
+        const GreenhouseFrameLists& g = greenhouseFrames;
+        const struct {
+            int16_t list, index;
+            const double* at;
+        } cases[] = {{leftRoofList, 1, r}, {leftWallList, 0, w}};
+        for (const auto& k : cases) {
+            const Curve* p = g.longitudinalMembers[k.list][k.index];
+            for (const ModelPoint* e : p->endPoints) {
+                EXPECT_NEAR(e->coordinates[0], k.at[0], 1e-12) << after << " list " << k.list;
+                EXPECT_NEAR(e->coordinates[1], k.at[1], 1e-12) << after << " list " << k.list;
+            }
+            // Every frame of the list has its node where the purlin crosses it.
+            for (int16_t i = 0; i < g.frameCount; ++i) {
+                const Curve* frame = g.frameMembers[k.list][i];
+                bool found = false;
+                for (int32_t n = 0; n < frame->nodeCount; ++n)
+                    found = found || (std::fabs(frame->nodes[n]->coordinates[0] - k.at[0]) < 1e-9 &&
+                                      std::fabs(frame->nodes[n]->coordinates[1] - k.at[1]) < 1e-9);
+                EXPECT_TRUE(found) << after << " list " << k.list << " frame " << i;
+            }
+        }
+    };
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectPurlins(roofPlaced, wallPlaced, "built"));
+    def().rafterCount = 13, def().houseLength = 12;
+    fillRafterIntervals(def());
+    regenerateGreenhouseModel(0);
+    ASSERT_EQ(greenhouseFrames.frameCount, 13);
+    ASSERT_NO_FATAL_FAILURE(expectPurlins(roofPlaced, wallPlaced, "more rafters"));
+
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+    def().editedPurlinPlaces.clear();
+    const std::vector<uint8_t> before = encodeGreenhouseModel();
+    EXPECT_EQ(before.size() + 2 + 2 * 13 + 2 + 2 * (4 + 4 * 8), image.size());
+    afresh();
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    ASSERT_EQ(def().editedPurlinPlaces.size(), 2u);
+    EXPECT_FALSE(hasEditedRafterGaps(def()));
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectPurlins(roofPlaced, wallPlaced, "reopened"));
+
+    afresh();
+    ASSERT_TRUE(decodeGreenhouseModel(before.data(), before.size(), &notice)) << notice;
+    EXPECT_TRUE(def().editedPurlinPlaces.empty());
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectPurlins(roofEven, wallEven, "a file without the places"));
+
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    def().sideHeight = def().inputSideHeight = 1.8;
+    regenerateGreenhouseModel(0);
+    const double wallNew[2] = {-3 + 0.3 * 0.5, 0.9};
+    EXPECT_NEAR(greenhouseFrames.longitudinalMembers[leftWallList][0]->endPoints[0]->coordinates[0], wallNew[0], 1e-12);
+    EXPECT_NEAR(greenhouseFrames.longitudinalMembers[leftWallList][0]->endPoints[0]->coordinates[1], wallNew[1], 1e-12)
+        << "another side height: the wall purlin at its even place";
+}
+
+// A house kind keeps its edited gaps with their marks: the next house of that kind stands
+// its frames on them (frame 5 at 5.5), and one whose list holds no marks stands evenly.
+TEST_F(GreenhouseModelFile, AHouseKindKeepsItsEditedGapsWithTheirMarks) {
+    startFreshModel();
+    startAfresh();
+    def().rafterIntervals[4] = 1.5, def().rafterIntervals[5] = 0.5;
+    markEditedRafterGap(def(), 4), markEditedRafterGap(def(), 5);
+    regenerateGreenhouseModel(4);   // keeps the house in its kind's preset
+    const std::vector<double> edited = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9, 10};
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "built"));
+    resetGreenhouseDefinition();
+    applyDefinitionPreset();
+    EXPECT_EQ(def().rafterIntervals[4], 1.5);
+    EXPECT_EQ(def().editedRafterGaps, (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_NEAR(def().houseLength, 10, 1e-12);
+    regenerateGreenhouseModel(4);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(edited, "a new house of the kind"));
+    // Spaced evenly again, the kind keeps no edit.
+    fillRafterIntervals(def());
+    regenerateGreenhouseModel(4);
+    resetGreenhouseDefinition();
+    applyDefinitionPreset();
+    EXPECT_FALSE(hasEditedRafterGaps(def()));
+    EXPECT_EQ(def().rafterIntervals[4], def().rafterInterval);
 }
 
 TEST(GreenhouseStartupPath, OnlyKvmFilesAreTaken) {
@@ -1946,6 +2054,39 @@ TEST_F(GreenhouseStartup, TheGeometryToolsPanelTakesTypedValuesAndRefusesThoseOu
     // The purlin's nodes and the roof's where it crosses them moved with it.
     for (int32_t k = 0; k < purlin->nodeCount; ++k) EXPECT_NEAR(purlin->nodes[k]->coordinates[0], -2.0, 1e-12);
     saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-typed");
+    EXPECT_EQ(purlin->endPoints[0]->coordinates[0], -2.0) << "the typed number itself";
+
+    // The left wall's purlin, "Y = " 0.63: on the wall line from (-3, 0) to (-2.7, 1.5) it
+    // stands at x = -3 + 0.3 x 0.63 / 1.5 = -2.874; 1.6, above the eave, is out of range.
+    Curve* wall = f.longitudinalMembers[leftWallList][0];
+    watched = wall;
+    ASSERT_TRUE(pointPickingCurve(wall, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && !geometryEditState().panel; }, 5000));
+    ASSERT_EQ(geometryEditState().editedKind, editedLeftWallPurlin);
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().panel != nullptr; }, 5000));
+    panel = geometryEditState().panel;
+    EXPECT_EQ(itemText(panel, geometryPanelLabel), "Y = ");
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "1.6"));
+    pumpFor(50);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    ASSERT_TRUE(typeIntoDialogItem(panel, geometryPanelValue, "0.63"));
+    ASSERT_TRUE(pumpUntil([] { return watched->endPoints[0]->coordinates[1] == 0.63; }, 5000));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, geometryPanelRange)));
+    for (const ModelPoint* p : wall->endPoints) {
+        EXPECT_EQ(p->coordinates[1], 0.63);
+        EXPECT_NEAR(p->coordinates[0], -2.874, 1e-12);
+    }
+    for (int32_t k = 0; k < wall->nodeCount; ++k) EXPECT_EQ(wall->nodes[k]->coordinates[1], 0.63) << k;
+    // Each frame's wall has its node where the purlin now crosses it.
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        const Curve* side = f.frameMembers[leftWallList][i];
+        bool found = false;
+        for (int32_t k = 0; k < side->nodeCount; ++k) found = found || side->nodes[k]->coordinates[1] == 0.63;
+        EXPECT_TRUE(found) << "frame " << i;
+    }
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-wall-purlin-typed");
 }
 
 // Frame 5 dragged 0.53 m along the house (it lands on 5.5) and the gap after frame 8 typed
@@ -1987,6 +2128,10 @@ TEST_F(GreenhouseStartup, DraggedAndTypedFramesStandWherePutAfterReopeningAndARe
                           5000));
     const std::vector<double> placed = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9.2, 10.2};
     ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "edited"));
+    double shownLength = 0;
+    ASSERT_TRUE(getDialogItemReal(definitionBar, barLengthItem, &shownLength));
+    EXPECT_NEAR(shownLength, 10.2, 1e-9) << "the bar's Length follows the typed gap";
+    EXPECT_NEAR(def().houseLength, 10.2, 1e-12);
 
     const bool korean = greenhouseKoreanTexts != 0;
     const char* file = korean ? "파일" : "File";
@@ -2019,6 +2164,84 @@ TEST_F(GreenhouseStartup, DraggedAndTypedFramesStandWherePutAfterReopeningAndARe
     std::vector<double> even;
     for (int i = 0; i < 11; ++i) even.push_back(1.25 * i);
     ASSERT_NO_FATAL_FAILURE(expectFramesAt(even, "an interval typed on the bar"));
+}
+
+// On the solid ground, frame 5 dragged 0.53 m along the house lands on 5.5 and the box
+// follows it: under each frame's feet the box has a column of nodes down to its bottom at
+// that frame's z (none is left at 5), every foot is one of its nodes, and the frame stays
+// selected for the next drag.
+TEST_F(GreenhouseStartup, AFrameDraggedOnTheSolidGroundTakesTheBoxAlong) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const int16_t keptSupport = groundSupportKind;
+    groundSupportKind = groundSolidModel;
+    regenerateGreenhouseModel(1);
+    ASSERT_GT(solidGroundBox().volumeCount, 0);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][5];
+    PixelPoint at;
+    ASSERT_TRUE(pointPickingCurve(watched, &at));
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().frame == 5; }, 5000));
+    ASSERT_TRUE(pointPickingCurve(watched, &at, watched->lineElementCount / 2 + 1));
+    const double along[3] = {0, 0, 0.53};
+    const PixelPoint step = pixelsOf(f.frameMembers[leftWallList][5]->endPoints[0]->coordinates, along);
+    ASSERT_GT(std::hypot(step.x, step.y), 10.0);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging != 0; }, 5000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + step.x, at.y + step.y, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, at.x + step.x, at.y + step.y));
+    ASSERT_TRUE(pumpUntil([] { return geometryEditState().dragging == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] {
+        const Curve* c = greenhouseFrames.frameMembers[leftRoofList][5];
+        return std::fabs(c->endPoints[0]->coordinates[2] - 5.5) < 1e-12;
+    }, 5000));
+    pumpFor(100);
+    saveScreenshot(currentViewWindow, "greenhouse-frame-dragged-on-the-solid-ground");
+    const std::vector<double> placed = {0, 1, 2, 3, 4, 5.5, 6, 7, 8, 9, 10};
+    ASSERT_NO_FATAL_FAILURE(expectFramesAt(placed, "dragged on the solid ground"));
+    const SolidGroundBox& box = solidGroundBox();
+    ASSERT_GT(box.volumeCount, 0);
+    std::vector<const Node*> nodes;
+    double volume = 0;
+    int32_t negative = 0;
+    for (int32_t v = 0; v < box.volumeCount; ++v) {
+        const VolumeMesh* cell = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < cell->elementCount; ++e) {
+            const Element* hexa = cell->elements[e];
+            volume += solid_measures::volumeOf(hexa);
+            for (const solid_measures::Point& p : solid_measures::integrationPoints(8))
+                negative += solid_measures::jacobianAt(hexa, p) <= 0;
+            for (int q = 0; q < hexa->nodeCount; ++q) nodes.push_back(hexa->nodes[q]);
+        }
+    }
+    EXPECT_EQ(negative, 0);
+    // The box is the house's outline widened by its depth on every side, that deep.
+    const double* c0 = box.corners[0];
+    const double* c2 = box.corners[2];
+    EXPECT_NEAR(volume, (c2[0] - c0[0]) * (c2[2] - c0[2]) * box.depth, 1e-9);
+    const double bottom = -box.depth;
+    auto boxNodeAt = [&](double x, double y, double z) {
+        for (const Node* n : nodes)
+            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9 &&
+                std::fabs(n->coordinates[2] - z) < 1e-9)
+                return true;
+        return false;
+    };
+    for (int16_t list : {leftWallList, f.rightWallList})
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const Node* foot = f.frameMembers[list][i]->nodes[0];
+            EXPECT_NE(std::find(nodes.begin(), nodes.end(), foot), nodes.end()) << "frame " << i << " stands on the box";
+            EXPECT_TRUE(boxNodeAt(foot->coordinates[0], bottom, placed[(size_t)i])) << "frame " << i;
+        }
+    EXPECT_FALSE(boxNodeAt(f.frameMembers[leftWallList][5]->nodes[0]->coordinates[0], bottom, 5.0)) << "the old slot";
+    ASSERT_EQ(geometryEditState().members.size(), 4u);
+    EXPECT_EQ(geometryEditState().members[0], f.frameMembers[leftWallList][5]);
+    EXPECT_NE(geometryEditState().members[0]->selected, 0) << "the frame stays selected";
+    groundSupportKind = keptSupport;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // With a side bracer the geometry tool moves nothing: a press on a rafter says so and
@@ -2170,6 +2393,41 @@ TEST_F(GreenhouseStartup, ADraggedRoofPurlinStaysOnTheArcAndTheFramesFollowIt) {
         EXPECT_TRUE(found) << "frame " << i << " has no node at the purlin";
         EXPECT_TRUE(isSamePointForTest(watched->nodes[i * (middleNodesOnPurlin + 1)]->coordinates, x, y, z)) << i;
     }
+
+    // A rafter count typed on the bar builds the house anew, and File > Save then File >
+    // Open reads it back: the purlin stands where it was dragged each time.
+    static int16_t j;
+    j = 0;
+    while (f.longitudinalMembers[leftRoofList][j] != watched) ++j;
+    auto expectPurlinAt = [&](const char* after) {
+        const Curve* p = greenhouseFrames.longitudinalMembers[leftRoofList][j];
+        for (const ModelPoint* e : p->endPoints) {
+            EXPECT_EQ(e->coordinates[0], x) << after;
+            EXPECT_NEAR(e->coordinates[1], y, 1e-12) << after;
+        }
+        ASSERT_GT(p->nodeCount, 1) << after;
+        for (int32_t k = 0; k < p->nodeCount; ++k) EXPECT_EQ(p->nodes[k]->coordinates[0], x) << after << " node " << k;
+    };
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barRafterCountItem, "12"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.frameCount == 12 && greenhouseFramesInModel(); }, 5000));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(expectPurlinAt("a rafter count typed on the bar"));
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* file = korean ? "파일" : "File";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "저장(S)" : "Save"));
+    ASSERT_TRUE(pumpUntil([] { return modelFileState.modelModifiedFlag == 0; }, 5000));
+    def().editedPurlinPlaces.clear();   // in memory only: the house read is told from this one
+    {
+        static FileDialogTyping* typingNow;
+        FileDialogTyping typing{std::string(modelFilePath)};
+        typingNow = &typing;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "열기(O)..." : "Open..."));
+        ASSERT_TRUE(pumpUntil([] { return typingNow->typed(); }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return !def().editedPurlinPlaces.empty() && greenhouseFramesInModel(); }, 10000));
+    }
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectPurlinAt("reopened"));
+    saveScreenshot(currentViewWindow, "greenhouse-dragged-purlin-reopened");
 }
 
 // The dimension steps: 0.1 m released and 0.01 m while dragging, in the frame unit (10 cm

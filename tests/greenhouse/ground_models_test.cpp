@@ -1080,10 +1080,43 @@ TEST_F(GreenhouseGround, TheSpringGroundHoldsTheUndergroundPartsAndTheFeetOfTheA
     }
     EXPECT_EQ(springs.springs.size(), 22u * 9u + purlinSprings + 6u);
 
+    // Each node's links name its springs by role: a part's odd node its in-plane and
+    // longitudinal ones, its tip the vertical one, a purlin node its downward and sideways
+    // ones, a post's foot all three. Every spring is linked once.
+    const auto linked = [&](const Node* n, int16_t role) -> const PropertySet* {
+        const NodeSpringLinks* l = groundSpringLinksOf(n);
+        return l && l->links[role] ? l->links[role]->propertySet : nullptr;
+    };
+    size_t links = 0;
+    for (const NodeSpringLinks& l : springs.nodeLinks)
+        for (const Element* e : l.links)
+            if (e) {
+                ++links;
+                EXPECT_EQ(e->nodes[0], l.node) << "a link is a spring of its own node";
+            }
+    EXPECT_EQ(links, springs.springs.size());
+    const Curve* part = f.frameMembers[f.rightUndergroundList][3];
+    for (int16_t k = 1; k < 8; k += 2) {
+        EXPECT_EQ(linked(part->nodes[k], springLinkInPlane), rafters.inPlane[(size_t)k / 2]) << k;
+        EXPECT_EQ(linked(part->nodes[k], springLinkLongitudinal), rafters.longitudinal[(size_t)k / 2]) << k;
+        EXPECT_EQ(linked(part->nodes[k], springLinkVertical), nullptr) << k;
+        EXPECT_EQ(groundSpringLinksOf(part->nodes[k + 1 < 8 ? k + 1 : 0]), nullptr) << "even node " << k + 1;
+    }
+    EXPECT_EQ(linked(part->nodes[8], springLinkVertical), rafters.vertical);
+    EXPECT_EQ(linked(part->nodes[8], springLinkInPlane), nullptr);
+    const Curve* buried = f.longitudinalMembers[f.leftUndergroundList][0];
+    EXPECT_EQ(linked(buried->nodes[1], springLinkInPlane), springs.purlinDownward);
+    EXPECT_EQ(linked(buried->nodes[1], springLinkLongitudinal), springs.purlinSideways);
+    const Node* foot = gate[(size_t)entranceLeftPost]->nodes[0];
+    EXPECT_EQ(linked(foot, springLinkInPlane), rafters.inPlane[0]);
+    EXPECT_EQ(linked(foot, springLinkLongitudinal), rafters.longitudinal[0]);
+    EXPECT_EQ(linked(foot, springLinkVertical), rafters.vertical);
+
     // Another ground has no springs; the spring sets stay for the next spring build.
     groundSupportKind = groundFixed;
     regenerateGreenhouseModel(4);
     EXPECT_TRUE(groundSpringModel().springs.empty());
+    EXPECT_TRUE(groundSpringModel().nodeLinks.empty());
     generalSettingSheet.soil.groundUnitWeight = keptUnitWeight;
 }
 

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -486,6 +487,89 @@ TEST_F(MeshEditingWindow, SplitPiecesOfCurvedQuadraticElementsKeepTheArcsFacets)
     // Two elements along the arcs, one across: two pieces of each on the outer arc.
     EXPECT_EQ(outerPieces, 4);
     saveScreenshot(mainFrameWindow, "mesh-refinement-split-curved-quadratic");
+    ElementOrder = 1;
+}
+
+// "Tetra to Hexa" through the menu on 6-node triangles of a quarter annulus (radii 1 and 2)
+// with ElementOrder 2: every quadrilateral gets a grid of 8 facets, one with a side on the
+// outer arc holds a facet point on the arc (radius 2) strictly between its two nodes, and
+// every facet point along a parent's side, inner sides too, is one of the pieces' points.
+TEST_F(MeshEditingWindow, TetraToHexaQuadrilateralsOfCurvedTrianglesKeepTheArcsFacets) {
+    ElementOrder = 2;
+    const double centre[3] = {0, 0, 0}, outerStart[3] = {2, 0, 0}, innerStart[3] = {0, 1, 0};
+    const std::vector<Curve*> sides = {mapped_test::divided(mapped_test::line({1, 0}, {2, 0}), 2),
+                                       mapped_test::divided(mapped_test::arc(centre, outerStart, M_PI / 2), 4),
+                                       mapped_test::divided(mapped_test::line({0, 2}, {0, 1}), 2),
+                                       mapped_test::divided(mapped_test::arc(centre, innerStart, -M_PI / 2), 4)};
+    mapped_test::pick(sides);
+    meshWorkLists.elementShapeCode = shapeTriangle6;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    ASSERT_TRUE(mapFourEdgeRegion(true));
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t parents = mesh->elementCount;
+    ASSERT_GT(parents, 0);
+    // The facet points along the parents' sides (on sides of one facet only), curved inside too.
+    std::vector<std::array<double, 3>> sidePoints;
+    for (int32_t e = 0; e < parents; ++e) {
+        const Element* parent = mesh->elements[e];
+        std::map<std::pair<const SeedPoint*, const SeedPoint*>, int> uses;
+        for (int32_t t = 0; t < parent->triangleCount; ++t)
+            for (int j = 0; j < 3; ++j) {
+                const SeedPoint* a = parent->triangles[3 * t + j];
+                const SeedPoint* b = parent->triangles[3 * t + (j + 1) % 3];
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+        for (const auto& [side, count] : uses)
+            if (count == 1)
+                for (const SeedPoint* p : {side.first, side.second})
+                    sidePoints.push_back({p->coordinates[0], p->coordinates[1], p->coordinates[2]});
+    }
+    ASSERT_FALSE(sidePoints.empty());
+    for (int32_t e = 0; e < parents; ++e) ASSERT_EQ(mesh->elements[e]->nodeCount, 6);
+    toolState[wordLastCommand] = commandNone;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                          "Tetra to Hexa"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(ElementOrder, 2);
+    ASSERT_EQ(mesh->elementCount, 3 * parents);
+    auto radius = [](const double* x) { return std::hypot(x[0], x[1]); };
+    int outerSides = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* quad = mesh->elements[e];
+        ASSERT_EQ(quad->nodeCount, 4);
+        EXPECT_EQ(quad->triangleCount, 8) << e;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = quad->nodes[k]->coordinates;
+            const double* b = quad->nodes[(k + 1) % 4]->coordinates;
+            if (std::fabs(radius(a) - 2) > 1e-9 || std::fabs(radius(b) - 2) > 1e-9) continue;
+            ++outerSides;
+            const double lo = std::min(std::atan2(a[1], a[0]), std::atan2(b[1], b[0]));
+            const double hi = std::max(std::atan2(a[1], a[0]), std::atan2(b[1], b[0]));
+            bool onArc = false;
+            for (int32_t i = 0; i < 3 * quad->triangleCount; ++i) {
+                const double* p = quad->triangles[i]->coordinates;
+                const double angle = std::atan2(p[1], p[0]);
+                onArc = onArc || (angle > lo + 1e-9 && angle < hi - 1e-9 && std::fabs(radius(p) - 2) < 1e-9);
+            }
+            EXPECT_TRUE(onArc) << e;
+        }
+    }
+    EXPECT_GT(outerSides, 0);
+    // Every point along a parent's side, the inner curved ones too, is a point of the pieces.
+    for (const auto& q : sidePoints) {
+        double least = 1e300;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t i = 0; i < 3 * mesh->elements[e]->triangleCount; ++i) {
+                const double* p = mesh->elements[e]->triangles[i]->coordinates;
+                least = std::min(least, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+            }
+        EXPECT_LT(least, 1e-12) << q[0] << ", " << q[1];
+    }
+    saveScreenshot(mainFrameWindow, "mesh-tetra-to-hexa-curved-quadratic");
     ElementOrder = 1;
 }
 

@@ -899,3 +899,39 @@ TEST_F(FacetedRefinement, MakeQuadraticPutsTheMidNodesOnTheFacetPoints) {
         for (int d = 0; d < 3; ++d) EXPECT_EQ(quadratic->nodes[2 * k + 1]->coordinates[d], lifted[(size_t)k][(size_t)d]) << k;
     EXPECT_EQ(facetsOf(quadratic), facets);
 }
+
+// Tetra to Hexa with ElementOrder 2 on the 6-node triangle (0, 0), (2, 0), (0, 2) whose side
+// middle is pulled to (1, -0.25): each quadrilateral takes a grid of 3 x 3 points (8
+// facets), its outer sides the parent's lattice points, e.g. (0.5, -0.1875) on the curved
+// side where a flat quadrilateral puts -0.125. Together the facets cover the parent's curved
+// outline: area 2 + 2 (0.5 (0 + 0.1875) / 2 + 0.5 (0.1875 + 0.25) / 2) = 2.3125, where flat
+// quadrilaterals give 2. ElementOrder stays 2.
+TEST_F(FacetedRefinement, TetraToHexaQuadrilateralsKeepTheCurvedSidesPoints) {
+    ElementOrder = 2;
+    SurfaceMesh* surface = facetedSurface({{{0, 0, 0}, {1, -0.25, 0}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}, {0, 1, 0}}});
+    ASSERT_EQ(surface->elements[0]->triangleCount, 16);
+    convertAllTetraToHexa(quadraticTetraKind);
+    EXPECT_EQ(ElementOrder, 2);
+    ASSERT_EQ(surface->elementCount, 3);
+    double area = 0;
+    for (int32_t q = 0; q < 3; ++q) {
+        const Element* quad = surface->elements[q];
+        ASSERT_EQ(quad->nodeCount, 4);
+        ASSERT_EQ(quad->triangleCount, 8) << q;
+        for (int32_t t = 0; t < quad->triangleCount; ++t) {
+            const double* a = quad->triangles[3 * t]->coordinates;
+            const double* b = quad->triangles[3 * t + 1]->coordinates;
+            const double* c = quad->triangles[3 * t + 2]->coordinates;
+            area += 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+        }
+    }
+    EXPECT_NEAR(area, 2.3125, 1e-12);
+    // The quadrilateral at node (0, 0) holds the curved side's lattice point.
+    bool found = false;
+    for (int32_t q = 0; q < 3 && !found; ++q)
+        for (int32_t i = 0; i < 3 * surface->elements[q]->triangleCount; ++i) {
+            const double* x = surface->elements[q]->triangles[i]->coordinates;
+            if (std::fabs(x[0] - 0.5) < 1e-12 && std::fabs(x[1] + 0.1875) < 1e-12) found = true;
+        }
+    EXPECT_TRUE(found);
+}

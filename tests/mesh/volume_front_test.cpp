@@ -1,7 +1,8 @@
 // The front of the tetrahedral mesher: edges shared between faces and their slots, the
 // frames and angles of faces and edges against closed forms, removal and compaction, the
 // first front of closed boxes (inward normals, one direction, touching sheets, refusals),
-// the clearance tests against brute force on random data, and the diagnostic checks.
+// the clearance tests and the search of faces within their own reach against brute force
+// on random data, and the diagnostic checks.
 #include <gtest/gtest.h>
 
 #include "mesh/volume_front.h"
@@ -297,6 +298,67 @@ TEST_F(FrontFixture, FaceTestsAgreeWithModelAxisGeometryOnRandomData) {
     }
     EXPECT_GT(inside, 50);
     EXPECT_GT(outside, 50);
+}
+
+// The faces within their own reach of a point (box grown by the larger of the longest side
+// and the size key) are all found, as a walk over every face says, after keys set once the
+// faces are listed and beside one long face; a point far from all but the long face finds
+// it alone.
+TEST_F(FrontFixture, FacesWithinTheirOwnReachOfAPointAreAllFound) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(0, 10), offset(-0.3, 0.3), key(0.05, 1.5);
+    std::vector<Node> points(3 * 121);
+    auto make = [&](size_t k, const double c[3], double spread) {
+        Node* n[3];
+        for (size_t j = 0; j < 3; ++j) {
+            n[j] = &points[3 * k + j];
+            for (int i = 0; i < 3; ++i) n[j]->coordinates[i] = c[i] + spread * offset(random);
+        }
+        return createFrontFace(n);
+    };
+    for (size_t k = 0; k < 60; ++k) {
+        double c[3] = {at(random), at(random), at(random)};
+        make(k, c, 1)->sizeKey = key(random);
+    }
+    // One long face across the box, listed before the first search.
+    {
+        Node* n[3] = {&points[360], &points[361], &points[362]};
+        const double corners[3][3] = {{-20, 0, 0}, {30, 0, 0}, {5, 0.5, 0}};
+        for (int j = 0; j < 3; ++j) std::copy(corners[j], corners[j] + 3, n[j]->coordinates);
+        createFrontFace(n);
+    }
+    std::vector<VolumeFrontFace*> found;
+    const double origin[3] = {0, 0, 0};
+    collectFrontFacesReaching(origin, origin, found);
+    // Made or given a key once the grid lists them: their listing follows the key.
+    for (size_t k = 60; k < 120; ++k) {
+        double c[3] = {at(random), at(random), at(random)};
+        VolumeFrontFace* f = make(k, c, 1);
+        f->sizeKey = key(random);
+        noteFrontFaceSizeKey(f);
+    }
+    for (size_t k = 0; k < 60; k += 3) {
+        volumeFront.frontFaces[k]->sizeKey = 3 * key(random);
+        noteFrontFaceSizeKey(volumeFront.frontFaces[k]);
+    }
+    int within = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+        double p[3] = {at(random), at(random), at(random)};
+        collectFrontFacesReaching(p, p, found);
+        for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+            double r = std::max(g->longestEdge, g->sizeKey);
+            bool reaches = true;
+            for (int i = 0; i < 3; ++i) reaches = reaches && p[i] >= g->boxMin[i] - r && p[i] <= g->boxMax[i] + r;
+            if (!reaches) continue;
+            ++within;
+            EXPECT_NE(std::find(found.begin(), found.end(), g), found.end()) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(within, 500);
+    const double far[3] = {5, 0, -40};
+    collectFrontFacesReaching(far, far, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], volumeFront.frontFaces[60]);
 }
 
 // Random tetrahedra with one front neighbour: refused exactly when the neighbour lies

@@ -5156,18 +5156,28 @@ TEST_F(SolidContours, TheOpenGlContourAskedForAgainDrawsTheSamePictureAndFollows
              for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = flags[(size_t)i];
          }},
     };
-    auto drawnAgain = [](const char* shot) {
-        renderContourView(true);
-        saveScreenshot(mainFrameWindow, shot);
-        return Picture::of(ViewCanvas.dc);
-    };
-    const Picture drawn = drawnAgain("kept-contour-drawn-again");
-    for (const auto& c : inPlace) {
-        SCOPED_TRACE(c.name);
-        c.change();
-        EXPECT_GT(differing(drawnAgain("kept-contour-in-place"), drawn), 100);
-        c.putBack();
-        EXPECT_EQ(differing(drawnAgain("kept-contour-put-back"), drawn), 0);
+    // Alone, and in a drawing pass of its own as the contour view draws it with its masks:
+    // a pass reads the model once, and the next pass must read it again.
+    for (const bool inAPass : {false, true}) {
+        SCOPED_TRACE(inAPass ? "in a drawing pass" : "alone");
+        auto drawnAgain = [inAPass](const char* shot) {
+            if (inAPass) {
+                ContourDrawingPass pass;
+                renderContourView(true);
+            } else {
+                renderContourView(true);
+            }
+            saveScreenshot(mainFrameWindow, shot);
+            return Picture::of(ViewCanvas.dc);
+        };
+        const Picture drawn = drawnAgain("kept-contour-drawn-again");
+        for (const auto& c : inPlace) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            EXPECT_GT(differing(drawnAgain("kept-contour-in-place"), drawn), 100);
+            c.putBack();
+            EXPECT_EQ(differing(drawnAgain("kept-contour-put-back"), drawn), 0);
+        }
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
@@ -8011,6 +8021,78 @@ TEST_F(SolidContours, TheSectionPlotShowsTheSurroundingBoxAndThePlaneOutlineWhen
     EXPECT_EQ(middles(bare, planeEdges, red, &planeInside), 0);
 }
 
+// The order that once hung: the clipping tool taken and left, a section plot, then the
+// Contour Display dialog with "Clipping Plane" as the object and "Show Clip Plane/Cross
+// Plane" ticked. O.K. draws the cut of the bars at the middle of their box and, over it, the
+// plane's quadrilateral x = c in red: every side's middle inside the picture is red, where
+// the box of the bars' own extents projects. Ticked off again, no side is red.
+TEST_F(SolidContours, ThePlaneOutlineTickedAfterTheClippingToolIsLeftIsDrawnOverTheCut) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-outline-after-tool-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    setModalDialogObserver(answerDisplacementSurfacePlot);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    }
+    setModalDialogObserver(answerDialog);
+    static uint8_t wanted;
+    script.display = [](WindowRef dialog) {
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::strcmp(text, "Clipping Plane") != 0) continue;
+            setControlSelection(objects, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        }
+        EXPECT_EQ(ContourSettings.contourObject, 2);
+        clickDialogButton(getDialogItem(dialog, 32));
+        EXPECT_TRUE(pumpUntil([] { return ContourSettings.showSectionPlanes == wanted; }, 5000));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    wanted = 1;
+    Picture outlined = contour(21, "plane-outline-after-tool");
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_TRUE(clipPlaneCutsContour());
+    wanted = 0;
+    Picture bare = contour(21, "plane-outline-after-tool-off");
+
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(origins[0][(size_t)k], origins[1][(size_t)k]);
+        high[k] = std::max(origins[0][(size_t)k], origins[1][(size_t)k]) + (k == 0 ? length : 1.0);
+    }
+    const double x = (low[0] + high[0]) / 2;
+    EXPECT_NEAR(ClippingPlane.point[0], x, 1e-9);
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    const ColorRef red = stockPenColor(penRed1);
+    auto redMiddles = [&](const Picture& p, int32_t* inside) {
+        int32_t hits = 0;
+        *inside = 0;
+        for (int c = 0; c < 4; ++c) {
+            FrameEdge e{{x, ring[c][0] ? high[1] : low[1], ring[c][1] ? high[2] : low[2]},
+                        {x, ring[c + 1][0] ? high[1] : low[1], ring[c + 1][1] ? high[2] : low[2]}};
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= p.width() - 2 || py >= p.height() - 2) continue;
+            ++*inside;
+            hits += p.near(px, py, 1, red);
+        }
+        return hits;
+    };
+    int32_t inside = 0;
+    EXPECT_EQ(redMiddles(outlined, &inside), inside);
+    EXPECT_GE(inside, 3);
+    EXPECT_EQ(redMiddles(bare, &inside), 0);
+}
+
 // The section diagram of the plane normal to X across both bars, turned and mirrored by
 // its buttons: a quarter turn right takes every point's place from the first one (x, y)
 // to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
@@ -10469,4 +10551,61 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunReportsEachCombination
     };
     EXPECT_EQ(occurrences("LOAD COMBINATION"), 2) << text;
     EXPECT_EQ(occurrences(" NODAL DISPLACEMENTS:"), 2) << text;
+}
+
+// The strip's eight-node faces: the quick redraw after a full one, the contour in software
+// and in OpenGL (its image not kept, so that OpenGL too stretches the snapshot; that contour
+// is the picture its command drew) and the surface plot, is the full picture pixel for pixel.
+TEST_F(StretchedStrip, TheQuickRedrawOfTheContourAndTheSurfacePlotOfEightNodeFacesIsTheFullPicture) {
+    solveFromMenu();
+    struct Back {
+        ~Back() { DisplayOptions.contourImageKept = 1, redrawRouteObserver = nullptr; }
+    } back;
+    static int32_t fromSnapshot;
+    struct Case {
+        bool openGl, surfacePlot;
+        const char* shot;
+    } const cases[] = {{false, false, "quick-redraw-contour-8-node"},
+                       {false, true, "quick-redraw-surface-plot-8-node"},
+                       {true, false, "quick-redraw-contour-8-node-opengl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        if (c.openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) break;
+        }
+        DisplayOptions.contourImageKept = c.openGl ? 0 : 1;
+        if (c.surfacePlot) {
+            setModalDialogObserver(answerDisplacementSurfacePlot);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+            ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+            setModalDialogObserver(answerDialog);
+        } else {
+            choosePost(0);   // Contour...
+            ASSERT_EQ(DisplayMode, displayContours);
+        }
+        const int16_t mode = DisplayMode;
+        // A contour whose image is not kept is drawn by its command alone: a full redraw
+        // shows the plain model.
+        if (DisplayOptions.contourImageKept) redrawGraphicView(redrawKindCurrentDisplay, false, true);
+        pumpFor(20);
+        ASSERT_EQ(DisplayMode, mode);
+        ASSERT_TRUE(isViewSnapshotHeld());
+        const Picture full = Picture::of(ViewCanvas.dc);
+        fromSnapshot = 0;
+        redrawRouteObserver = [](const char* renderer) { fromSnapshot += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0; };
+        redrawGraphicView(2, false, false);
+        redrawRouteObserver = nullptr;
+        saveScreenshot(mainFrameWindow, c.shot);
+        const Picture quick = Picture::of(ViewCanvas.dc);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < full.height(); ++y)
+            for (int32_t x = 0; x < full.width(); ++x) differing += quick.at(x, y) != full.at(x, y);
+        EXPECT_EQ(differing, 0) << "the quick redraw is the full picture";
+        // The contour's view change takes the snapshot; the surface plot is drawn again.
+        EXPECT_EQ(fromSnapshot, c.surfacePlot ? 0 : 1);
+        if (c.openGl) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
 }

@@ -11,6 +11,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/print_dialogs.h"
 
 #include "analysis/constitutive/yield_functions.h"
 #include "analysis/drivers/solve_command.h"
@@ -20,6 +21,7 @@
 #include "graphics/views/plot_probe_tip.h"
 #include "model/model_records.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
@@ -30,11 +32,13 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/input_simulation.h"
+#include "platform/printing.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/cross_planes.h"
 #include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
+#include "results/stress_point_pick.h"
 #include "results/result_windows.h"
 #include "results/yield_stress_cube.h"
 #include "results/yield_surface.h"
@@ -44,6 +48,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -433,6 +438,22 @@ std::vector<ColorRef> canvasSurface() {
     return pixels;
 }
 
+// The colour most of the shown tip's box holds, inside its outline.
+ColorRef tipFillColour() {
+    const PixelRect box = mohrHoverTip().box;
+    DcRef dc = getWindowDc(getDialogItem(mohrCircleWindow, mohrDiagramCanvas));
+    if (!dc) return 0;
+    std::map<ColorRef, int32_t> counts;
+    for (int32_t y = box.top + 1; y < box.bottom; ++y)
+        for (int32_t x = box.left + 1; x < box.right; ++x) ++counts[getPixelColor(dc, x, y) & 0xFFFFFF];
+    releaseDc(dc);
+    ColorRef most = 0;
+    int32_t best = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > best) most = colour, best = count;
+    return most;
+}
+
 bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90; }
 
 TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
@@ -487,6 +508,20 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
+
+// File > "Print" while the Mohr window is open prints that window: with no printer the page
+// goes to a PDF file, and where the page's corner and scale put them the diagram's dark
+// pixels (the circle, its labels in the chosen font, the axes) are the window's own. The
+// model view with its stress element is not what is printed then.
+TEST_F(MohrPatchInFrame, PrintingWhileTheWindowIsOpenPutsItsDiagramOnThePage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_NE(pickedStressPoint().element, nullptr);
+    pumpFor(30);
+    EXPECT_EQ(printedWindowMisses(mohrCircleWindow, testArtifactPath("mohr-circle-printed.pdf")), std::vector<std::string>{});
+    EXPECT_FALSE(isPrinting()) << "the job's drawing target ends with it";
+}
+
 
 // Drags in the diagram by mouse. The 30° plane's point (0.359, 45.98) dragged to the top of
 // the circle turns the plane to the maximum shear plane θ1 + 45 = 18.43°, to a whole degree
@@ -948,6 +983,8 @@ TEST_F(MohrPatchInFrame, TheSigmaYPointHoversWithinThreePixelsAndTipsNinetyDegre
     EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 90\xc2\xb0");
     // A titled tip of three lines: 14 + 3 × 12 + 3 pixels tall.
     EXPECT_EQ(mohrHoverTip().box.bottom - mohrHoverTip().box.top, 53);
+    // A marked point's tip in palette colour 36, (191, 223, 223).
+    EXPECT_EQ(tipFillColour(), rgbColor(191, 223, 223));
 }
 
 // The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40
@@ -995,6 +1032,7 @@ TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
         else { EXPECT_EQ(box.left, anchor.x + 12); }
         if (c.above) { EXPECT_EQ(box.bottom, anchor.y - 10); }
         else { EXPECT_EQ(box.top, anchor.y + 10); }
+        EXPECT_EQ(tipFillColour(), rgbColor(255, 255, 191)) << "a point of the circle: light yellow";
         saveScreenshot(mohrCircleWindow, (std::string("mohr-tip-cursor-") + c.cursor).c_str());
         ASSERT_NO_FATAL_FAILURE(moveOff());
     }
@@ -1020,6 +1058,7 @@ TEST_F(MohrPatchInFrame, TheTipsPointerShowsTheSideItsBoxStandsOn) {
         if (h.below) { EXPECT_EQ(box.top, h.y + 10); }
         else { EXPECT_EQ(box.bottom, h.y - 10); }
         EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = \xcf\x83x");
+        EXPECT_EQ(tipFillColour(), rgbColor(223, 223, 255)) << "a formula's tip in palette colour 33";
         saveScreenshot(mohrCircleWindow, (std::string("mohr-formula-tip-cursor-") + h.cursor).c_str());
         ASSERT_NO_FATAL_FAILURE(moveOff());
     }
@@ -1722,6 +1761,128 @@ TEST_F(MohrSolidInFrame, AClickOnTheClippingPlanesCutPicksTheBrickCutThereAndIts
     for (int m = 0; m < 3; ++m) EXPECT_NEAR(picked.modelPoint[m], gauss[m], 1e-7) << m;
     const double bar[6] = {12, 0, 0, 0, 0, 0};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], bar[k], 1e-6) << k;
+}
+
+// The same cut under "Perspective" of the Graphic menu, drawn by software and by OpenGL: a
+// click picks the point where the pixel's ray from the eye meets the plane y = 0.3, worked
+// from each projection's definition. Software: view coordinates t = (p - o) S, the pixel
+// t / (1 - f t_z) + pan. OpenGL: eye coordinates e = (t_x + pan_x - W/2, H/2 - pan_y - t_y,
+// t_z + shift), the pixel (W/2 + D e_x / -e_z, H/2 - D e_y / -e_z). Area coordinates taken
+// on the screen miss the point by far more than a pixel. (The second point lies left of the
+// first, clear of the Mohr window over the view's right.)
+TEST_F(MohrSolidInFrame, UnderPerspectiveAClickOnTheCutPicksWhereThePixelsRayMeetsThePlane) {
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    const double angles[3] = {30, 20, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Y"));
+    setClipPlaneNormalToAxis(1, 0.3);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        WindowRef objects = getDialogItem(dialog, 5);
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(objects); ++i) {
+            getControlString(objects, i, text, sizeof text);
+            if (std::string(text) == "Clipping Plane") setControlSelection(objects, i);
+        }
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    pumpFor(40);
+    ASSERT_TRUE(isSectionStressView());
+
+    // The model point of view coordinates t: S S^T = mainScale^2.
+    auto fromView = [](const double t[3], double p[3]) {
+        const double s2 = ViewState.mainScale * ViewState.mainScale;
+        for (int j = 0; j < 3; ++j) {
+            p[j] = ViewState.viewOrigin[j];
+            for (int k = 0; k < 3; ++k) p[j] += ViewState.scaledView[j][k] * t[k] / s2;
+        }
+    };
+    // Two points of the ray through pixel (x, y), then where it crosses y = 0.3.
+    auto rayMeetsPlane = [&](bool gl, double x, double y, double out[3]) {
+        double a[3], b[3];
+        for (int k = 0; k < 2; ++k) {
+            double t[3];
+            if (!gl) {
+                // t_z = 0 and t_z = 1 / (2 f), where the division is by 1 and by 1/2.
+                const double tz = k == 0 ? 0.0 : 0.5 / ViewState.perspectiveFactor, w = 1.0 - tz * ViewState.perspectiveFactor;
+                t[0] = (x - ViewState.panOffset[0] - ViewState.windowOffset[0]) * w;
+                t[1] = (y - ViewState.panOffset[1] - ViewState.windowOffset[1]) * w;
+                t[2] = tz;
+            } else {
+                // e = s (x - W/2, H/2 - y, -D) for s = 1 and 2.
+                const double W = glView.viewportWidth, H = glView.viewportHeight, D = perspective.eyeDistance, s = k + 1.0;
+                const double e[3] = {s * (x - W / 2), s * (H / 2 - y), -s * D};
+                t[0] = e[0] - ViewState.panOffset[0] + W / 2;
+                t[1] = H / 2 - ViewState.panOffset[1] - e[1];
+                t[2] = e[2] - perspective.depthShift;
+            }
+            fromView(t, k == 0 ? a : b);
+        }
+        const double u = (0.3 - a[1]) / (b[1] - a[1]);
+        for (int m = 0; m < 3; ++m) out[m] = a[m] + u * (b[m] - a[m]);
+    };
+    for (bool gl : {false, true}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        openGlOn = gl ? 1 : 0;
+        if (gl && !glContextReady) GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+        ASSERT_TRUE(pumpUntil([] { return ViewState.perspectiveOn == 1; }, 3000));
+        pumpFor(40);
+        ASSERT_EQ(isOpenGlProjectionActive(), gl);
+        // OpenGL keeps its matrices in single precision.
+        const double tolerance = gl ? 1e-6 : 1e-9;
+        // Two points of the cut, one nearer the eye than the other.
+        for (const std::array<double, 3>& aim : {std::array<double, 3>{2.3, 0.3, 0.8}, std::array<double, 3>{1.2, 0.3, 0.3}}) {
+            double screen[3];
+            projectPointToScreen(aim.data(), screen, 3);
+            const int32_t px = (int32_t)std::lround(screen[0]), py = (int32_t)std::lround(screen[1]);
+            double expected[3];
+            rayMeetsPlane(gl, px, py, expected);
+            // The ray's point projects back onto the pixel.
+            double back[3];
+            projectPointToScreen(expected, back, 3);
+            EXPECT_NEAR(back[0], px, tolerance * 1e3);
+            EXPECT_NEAR(back[1], py, tolerance * 1e3);
+            forgetPickedStressPoint();
+            clickInView(px, py);
+            ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 3000));
+            pumpFor(20);
+            saveScreenshot(mainFrameWindow, gl ? "mohr-clip-plane-perspective-gl" : "mohr-clip-plane-perspective");
+            const PickedStressPoint& picked = pickedStressPoint();
+            EXPECT_EQ(picked.face, nullptr) << "picked on the cut, not on a face";
+            ASSERT_EQ(picked.element->nodeCount, 8);
+            double sum = 0, at[3] = {0, 0, 0};
+            for (int n = 0; n < 8; ++n) {
+                sum += picked.nodeWeights[n];
+                for (int m = 0; m < 3; ++m) at[m] += picked.nodeWeights[n] * picked.element->nodes[n]->coordinates[m];
+            }
+            EXPECT_NEAR(sum, 1, 1e-12);
+            for (int m = 0; m < 3; ++m) EXPECT_NEAR(at[m], expected[m], tolerance) << m;
+            // The brick holding the point, by its x.
+            const double xLow = std::floor(expected[0]);
+            for (int n = 0; n < 8; ++n) {
+                EXPECT_GE(picked.element->nodes[n]->coordinates[0], xLow - 1e-12);
+                EXPECT_LE(picked.element->nodes[n]->coordinates[0], xLow + 1 + 1e-12);
+            }
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(mohrCircleState().pointStress[k], k == 0 ? 12 : 0, 1e-6) << k;
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+        ASSERT_TRUE(pumpUntil([] { return ViewState.perspectiveOn == 0; }, 3000));
+    }
 }
 
 // The contour on the cross planes' cut, the common point typed as (2.7, 0.3, 0.3): a click
