@@ -15,13 +15,21 @@
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "graphics/rendering/render_switches.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
 #include "results/result_windows.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "shell/program_entry.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -736,17 +744,18 @@ protected:
 
 // An end moment M about the strip's width bends it into an arc of radius EI / M: the tip
 // turns phi = ML / EI and stands at rho sin(phi) along, rho (1 - cos(phi)) up; at pi EI / L
-// the strip rolls into a half circle, its tip 2 L / pi above the root.
+// the strip rolls into a half circle, its tip 2 L / pi above the root, at 2 pi EI / L into
+// a full one, its tip back at the root turned once round.
 TEST_F(GeometricShell, AnEndMomentRollsTheStripIntoItsArc) {
     bool first = true;
-    for (double phi : {0.5 * M_PI, M_PI}) {
+    for (double phi : {0.5 * M_PI, M_PI, 2 * M_PI}) {
         SCOPED_TRACE(phi);
         if (!first) {
             TearDown();
             SetUp();
         }
         first = false;
-        increments(phi > 0.5 * M_PI ? 20 : 5);
+        increments(phi > 1.5 * M_PI ? 40 : phi > 0.5 * M_PI ? 20 : 5);
         shellStrip();
         const double M = phi * EI / L, rho = EI / M;
         // A positive moment about -y lifts the tip (+z).
@@ -762,7 +771,22 @@ TEST_F(GeometricShell, AnEndMomentRollsTheStripIntoItsArc) {
         EXPECT_NEAR(x, rho * std::sin(phi), 0.01 * L);
         EXPECT_NEAR(z, rho * (1 - std::cos(phi)), 0.01 * L);
         EXPECT_NEAR(u[1], 0.0, 1e-6 * L);
-        EXPECT_NEAR(std::remainder(-u[4] - phi, 2 * M_PI), 0.0, 0.01 * phi) << "the tip turned ML / EI";
+        EXPECT_NEAR(-u[4], phi, 0.01 * phi) << "the tip turned ML / EI";
+        EXPECT_NEAR(u[3], 0.0, 1e-3) << "and about nothing else";
+        EXPECT_NEAR(u[5], 0.0, 1e-3);
+        // Every element bends under the moment alone, whatever it turned by: M per unit
+        // width, the surfaces at 6 M / (b t^2), no membrane stress.
+        const double t = 0.1, surface = 6.0 * M / (t * t);
+        std::vector<double> moment = component(resultStresses, 5), skin = component(resultSkinStresses, 0);
+        ASSERT_FALSE(moment.empty());
+        ASSERT_FALSE(skin.empty());
+        for (int16_t k = 0; k < 3; ++k) {
+            std::vector<double> membrane = component(resultStresses, k);
+            ASSERT_FALSE(membrane.empty());
+            for (double v : membrane) ASSERT_NEAR(v, 0.0, 1e-3 * surface) << "membrane " << k;
+        }
+        for (double v : moment) ASSERT_NEAR(std::fabs(v), M, 0.01 * M);
+        for (double v : skin) ASSERT_NEAR(std::fabs(v), surface, 0.01 * surface);
     }
 }
 
@@ -1050,6 +1074,83 @@ TEST_F(GeometricShellSolveMenu, TheStripsHalfCircleSolvedFromTheMenuStandsItsTip
     EXPECT_NEAR(u[2], 2 * L / M_PI, 0.01 * L);
     EXPECT_NEAR(std::remainder(-u[4] - M_PI, 2 * M_PI), 0.0, 0.01 * M_PI);
     saveScreenshot(mainFrameWindow, "geometric-shell-half-circle-solved-from-menu");
+}
+
+// The strip rolled into a quarter circle from the menu, its model open in the view: the
+// contour of the skins' stress along the elements reaches 6 M / (b t^2) either way and no
+// further, the membrane's none, though the elements turned by up to a quarter round.
+class GeometricShellContours : public InRunningFrame<GeometricShell> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<GeometricShell>::SetUp();
+        kept[0] = displayMembraneStressAsForce, kept[1] = displayBendingMomentAsStress;
+        displayMembraneStressAsForce = displayBendingMomentAsStress = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        displayMembraneStressAsForce = kept[0], displayBendingMomentAsStress = kept[1];
+        InRunningFrame<GeometricShell>::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t kept[2] = {};
+    // Contours the named item through the contour dialog (651); its lowest and highest values.
+    std::array<double, 2> contourOf(const char* name) {
+        static const char* wanted;
+        static bool found;
+        wanted = name, found = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 651) {
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                return;
+            }
+            WindowRef items = getDialogItem(dialog, 4);
+            char text[128];
+            for (int32_t i = 0; i < getControlStringCount(items) && !found; ++i) {
+                getControlString(items, i, text, sizeof text);
+                if (std::strcmp(text, wanted) != 0) continue;
+                found = true;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+            clickDialogButton(getDialogItem(dialog, found ? itemOk : itemCancel));
+        });
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << name << ": unexpected box: " << box.text;
+        EXPECT_TRUE(found) << name;
+        EXPECT_EQ(DisplayMode, displayContours);
+        return {ContourLevels.valueMin, ContourLevels.valueMax};
+    }
+};
+
+TEST_F(GeometricShellContours, TheQuarterCircleSolvedFromTheMenuContoursItsUniformBendingStress) {
+    increments(5);
+    shellStrip();
+    const double M = 0.5 * M_PI * EI / L, t = 0.1, surface = 6.0 * M / (t * t);
+    loadTip(loadNodalMoment, loadDirectionY, -M);
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    // The contour's range spans both skins: -6 M / (b t^2) on one, +6 M / (b t^2) on the other.
+    std::array<double, 2> skin = contourOf("Skin Stress X");
+    EXPECT_NEAR(skin[0], -surface, 0.01 * surface);
+    EXPECT_NEAR(skin[1], surface, 0.01 * surface);
+    saveScreenshot(mainFrameWindow, "geometric-shell-quarter-circle-skin-stress-contour");
+    std::array<double, 2> membrane = contourOf("Membrane Stress X");
+    EXPECT_NEAR(membrane[0], 0.0, 1e-3 * surface);
+    EXPECT_NEAR(membrane[1], 0.0, 1e-3 * surface);
 }
 
 // A geometric run that cannot converge (two iterations for the elastica in one
