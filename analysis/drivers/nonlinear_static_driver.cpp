@@ -119,6 +119,7 @@ struct ConvergedCopy {
     std::vector<double> interfaces;       // the interfaces' point stresses
     std::vector<double> memberForces;     // trusses' and frames' end forces and hinge marks
     std::vector<CamClayPointState> camClay;
+    std::vector<double> nodeTurns, nodeTurnSlots;
 };
 
 struct NonlinearRun {
@@ -176,6 +177,11 @@ struct NonlinearRun {
     bool heatedContinua = false;
     std::vector<double> heatedLoads, heatedExternal;
     std::vector<int16_t> movedCoordinates;   // per node: coordinates that follow the displacement
+    // Per node of a geometric run, its turn as a rotation matrix (9, row by row), composed
+    // with each change of its rotation slots, and the slots' values it was composed up to
+    // (3). Spins summed as one vector hold only while they share an axis.
+    std::vector<double> nodeTurns, nodeTurnSlots;
+    std::vector<uint8_t> turningNodes;       // per node: of a shell the run follows by its corners
     std::vector<double> coordinateBackup;    // 3 per node while the nodes are displaced
     // Visco-plastic method: the points creep over pseudo-time steps of length dt.
     bool viscoplastic = false;
@@ -316,6 +322,8 @@ void saveStates(ConvergedCopy* copy) {
     copy->viscoplasticLoad = run.viscoplasticLoad;
     copy->viscoplasticPoints = run.viscoplasticPoints;
     copy->camClay = run.camClay;
+    copy->nodeTurns = run.nodeTurns;
+    copy->nodeTurnSlots = run.nodeTurnSlots;
     saveEmbeddedMemberStates(&copy->members);
     saveSlipBarStates(&copy->slipBars);
     saveInterfaceRunStates(&copy->interfaces);
@@ -331,6 +339,8 @@ void restoreStates(const ConvergedCopy& copy) {
     run.viscoplasticLoad = copy.viscoplasticLoad;
     run.viscoplasticPoints = copy.viscoplasticPoints;
     run.camClay = copy.camClay;
+    run.nodeTurns = copy.nodeTurns;
+    run.nodeTurnSlots = copy.nodeTurnSlots;
     restoreEmbeddedMemberStates(copy.members);
     restoreSlipBarStates(copy.slipBars);
     restoreInterfaceRunStates(copy.interfaces);
@@ -660,11 +670,13 @@ void markMovedCoordinates() {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         int16_t type = view->propertySet->elementType;
-        // Trusses and plane frames move by their translations too: their stiffness turns
-        // with their chords.
-        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d || type == elementFrame3d;
+        // Trusses, frames and shells move by their translations too: their stiffness turns
+        // with their chords and corners.
+        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d || type == elementFrame3d ||
+                      type == elementShell;
         if (!isRunContinuum(view->propertySet) && !member) continue;
-        int16_t dimension = type == elementSolid || type == elementTruss3d || type == elementFrame3d ? 3 : 2;
+        int16_t dimension =
+            type == elementSolid || type == elementTruss3d || type == elementFrame3d || type == elementShell ? 3 : 2;
         for (int16_t a = 0; a < view->nodeCount; ++a) {
             int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
             moved = std::max(moved, dimension);
@@ -838,6 +850,103 @@ void vectorOfRotation(const double R[3][3], double v[3]) {
     for (int i = 0; i < 3; ++i) v[i] = f * w[i];
 }
 
+// The rotation vector of a turn nearest to `near` (any angle): its axis and angle, the
+// axis taken from the symmetric part where the turn is close to a half one, the angle
+// shifted by whole turns towards `near`.
+void unwrappedVectorOfRotation(const double R[3][3], const double near[3], double v[3]) {
+    double w[3] = {0.5 * (R[2][1] - R[1][2]), 0.5 * (R[0][2] - R[2][0]), 0.5 * (R[1][0] - R[0][1])};
+    double s = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    double c = 0.5 * (R[0][0] + R[1][1] + R[2][2] - 1.0);
+    double angle = std::atan2(s, c), n[3];
+    if (c > -0.5 || s > 0.5) {
+        for (int i = 0; i < 3; ++i) n[i] = s > 0.0 ? w[i] / s : 0.0;
+    } else {
+        // R + R^T = 2 cos(angle) I + 2 (1 - cos(angle)) n n^T: the largest diagonal gives n.
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+            if (R[i][i] > R[k][k]) k = i;
+        double nn = std::sqrt(std::max(0.0, (R[k][k] - c) / (1.0 - c)));
+        n[k] = nn;
+        for (int i = 0; i < 3; ++i)
+            if (i != k) n[i] = 0.5 * (R[i][k] + R[k][i]) / ((1.0 - c) * nn);
+        // The axis's sense from the antisymmetric part, sin(angle) n.
+        if (w[0] * n[0] + w[1] * n[1] + w[2] * n[2] < 0.0)
+            for (double& x : n) x = -x;
+    }
+    double length = std::sqrt(near[0] * near[0] + near[1] * near[1] + near[2] * near[2]);
+    if (angle < 1e-3 && length > M_PI) {
+        // Close to whole turns the vector loses the axis of what is left (its roundoff would
+        // come back 2 pi times larger): the whole turns stay on the axis they were made
+        // about, what is left added to them.
+        double whole = 2.0 * M_PI * std::round(length / (2.0 * M_PI)) / length;
+        for (int i = 0; i < 3; ++i) v[i] = whole * near[i] + w[i];
+        return;
+    }
+    double along = n[0] * near[0] + n[1] * near[1] + n[2] * near[2];
+    angle += 2.0 * M_PI * std::round((along - angle) / (2.0 * M_PI));
+    for (int i = 0; i < 3; ++i) v[i] = angle * n[i];
+}
+
+// Every shell node's turn composed with the change of its rotation slots since the last
+// call: the change, a spin about the model axes as the iteration solves it, turns after
+// the turn the node had; the slots then hold that turn's rotation vector, its angle kept
+// on from the slots' own (a strip rolled full round reads 2 pi). Called once an
+// iteration, before the forces are recovered.
+void composeNodeTurns() {
+    int32_t count = modelTables.nodeCount;
+    if (run.nodeTurns.size() != (size_t)count * 9 || run.nodeTurnSlots.size() != (size_t)count * 3) {
+        run.nodeTurns.assign((size_t)count * 9, 0.0);
+        for (int32_t i = 0; i < count; ++i) run.nodeTurns[9 * i] = run.nodeTurns[9 * i + 4] = run.nodeTurns[9 * i + 8] = 1.0;
+        run.nodeTurnSlots.assign((size_t)count * 3, 0.0);
+    }
+    if (run.turningNodes.size() != (size_t)count) {
+        run.turningNodes.assign(count, 0);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            LibraryElement* view = getSolveElementView(e);
+            if (!view || isElementDestroyed(e) || !::followsShellCorners(view->propertySet, view->nodeCount)) continue;
+            for (int16_t a = 0; a < view->nodeCount; ++a) run.turningNodes[view->links->nodes[a]->index] = 1;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!run.turningNodes[i] || isNodeOrphanedByDestruction(i) || getNodeDofWord(i) < 6) continue;
+        int32_t first = solveState.nodeFirstDofPositions[i];
+        if (first < 0 || first + 6 > (int32_t)run.total.size()) continue;
+        double* slots = &run.nodeTurnSlots[3 * (size_t)i];
+        double change[3], now[3];
+        bool changed = false;
+        for (int c = 0; c < 3; ++c) {
+            now[c] = run.total[first + 3 + c];
+            change[c] = now[c] - slots[c];
+            changed = changed || change[c] != 0.0;
+        }
+        if (!changed) continue;
+        double step[3][3], turned[3][3];
+        rotationOfVector(change, step);
+        double* T = &run.nodeTurns[9 * (size_t)i];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) turned[r][c] = step[r][0] * T[c] + step[r][1] * T[3 + c] + step[r][2] * T[6 + c];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) T[3 * r + c] = turned[r][c];
+        unwrappedVectorOfRotation(turned, now, slots);
+        // Only active slots move; a held one stays at 0 whatever roundoff says.
+        for (int c = 0; c < 3; ++c)
+            if (isNodeDofActive(i, (int16_t)(3 + c))) run.total[first + 3 + c] = slots[c];
+            else slots[c] = run.total[first + 3 + c];
+    }
+}
+
+// A node's turn as composed so far; a run that has composed none takes its rotation
+// slots as one spin.
+void nodeTurnOf(int32_t node, const double slots[3], double Q[3][3]) {
+    if ((size_t)node * 9 + 9 > run.nodeTurns.size()) {
+        rotationOfVector(slots, Q);
+        return;
+    }
+    const double* T = &run.nodeTurns[9 * (size_t)node];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) Q[r][c] = T[3 * r + c];
+}
+
 // The end forces of a space frame member (corotational): the chord and the mean rotation
 // of its end nodes give the member's own axes; each end's rotation
 // against them, and the stretch of the chord, bend, twist and stretch the member by its
@@ -935,6 +1044,98 @@ bool addLargeDisplacementSpaceFrameForces(int32_t e, LibraryElement* view) {
     return true;
 }
 
+// A 4-node shell element's own axes: the normal across its diagonals, the first axis
+// along its first side.
+bool shellElementAxes(const double (*x)[3], double axes[3][3]) {
+    double side[3], p[3], q[3];
+    for (int i = 0; i < 3; ++i) {
+        side[i] = x[1][i] - x[0][i];
+        p[i] = x[2][i] - x[0][i];
+        q[i] = x[3][i] - x[1][i];
+    }
+    computeCrossProduct(p, q, axes[2]);
+    double n = std::sqrt(computeDotProduct3(axes[2], axes[2]));
+    if (n <= 0.0) return false;
+    for (double& v : axes[2]) v /= n;
+    double along = computeDotProduct3(side, axes[2]);
+    for (int i = 0; i < 3; ++i) axes[0][i] = side[i] - along * axes[2][i];
+    n = std::sqrt(computeDotProduct3(axes[0], axes[0]));
+    if (n <= 0.0) return false;
+    for (double& v : axes[0]) v /= n;
+    computeCrossProduct(axes[2], axes[0], axes[1]);
+    return true;
+}
+
+// A shell element in a geometric-nonlinear run (corotational): its own axes follow its
+// displaced corners, which takes the rigid turn R of the element as a whole out of the
+// nodes' moves and turns; what is left, d (6 a node, over the initial shape in the model
+// axes), strains the element. False for the shells the run does not follow so.
+bool shellDeformationalMoves(int32_t e, const LibraryElement* view, double* d, double R[3][3]) {
+    const PropertySet* set = view->propertySet;
+    int16_t nodes = view->nodeCount;
+    if (!::followsShellCorners(set, nodes)) return false;
+    int32_t local = getElementLocalDofCount(e);
+    if (local != 6 * nodes) return false;
+    int32_t equations[24], positions[24];
+    gatherElementDofs(e, equations, positions);
+    auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
+    // Both shapes about their centroids, the moves added to the initial offsets: taken
+    // from the coordinates themselves a stiff element's stretch would drown in their roundoff.
+    double X[4][3], x[4][3];
+    for (int i = 0; i < 3; ++i) {
+        double c0 = 0.0, moved = 0.0;
+        for (int16_t a = 0; a < nodes; ++a) c0 += view->links->nodes[a]->coordinates[i], moved += u(6 * a + i);
+        c0 /= nodes, moved /= nodes;
+        for (int16_t a = 0; a < nodes; ++a) {
+            X[a][i] = view->links->nodes[a]->coordinates[i] - c0;
+            x[a][i] = X[a][i] + (u(6 * a + i) - moved);
+        }
+    }
+    double initial[3][3], current[3][3];
+    if (!shellElementAxes(X, initial) || !shellElementAxes(x, current)) return false;
+    // R = current^T initial: the initial axes onto the current ones.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            R[i][j] = current[0][i] * initial[0][j] + current[1][i] * initial[1][j] + current[2][i] * initial[2][j];
+    for (int16_t a = 0; a < nodes; ++a) {
+        // The move left once R is undone.
+        for (int i = 0; i < 3; ++i) {
+            double back = 0.0;
+            for (int k = 0; k < 3; ++k) back += R[k][i] * x[a][k];
+            d[6 * a + i] = back - X[a][i];
+        }
+        // The node's turn left once R is undone: R^T Q.
+        double v[3] = {u(6 * a + 3), u(6 * a + 4), u(6 * a + 5)}, Q[3][3], left[3][3];
+        nodeTurnOf(view->links->nodes[a]->index, v, Q);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) left[i][j] = R[0][i] * Q[0][j] + R[1][i] * Q[1][j] + R[2][i] * Q[2][j];
+        vectorOfRotation(left, &d[6 * a + 3]);
+    }
+    return true;
+}
+
+// The shell's forces: its deformational moves strained through its stiffness over the
+// initial shape, the forces turned back with R. An element turned as a whole carries
+// nothing.
+bool addLargeDisplacementShellForces(int32_t e, LibraryElement* view) {
+    double d[24] = {}, R[3][3];
+    if (!shellDeformationalMoves(e, view, d, R)) return false;
+    int32_t local = getElementLocalDofCount(e);
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    if (n != local) return false;
+    int32_t equations[24], positions[24];
+    gatherElementDofs(e, equations, positions);
+    double f[24] = {};
+    for (int32_t a = 0; a < local; ++a)
+        for (int32_t b = 0; b < local; ++b) f[a] += packedElementMatrix[packedSymmetricIndex(a, b)] * d[b];
+    for (int32_t k = 0; k < local; ++k) {
+        if (positions[k] < 0) continue;
+        int32_t block = k / 3, i = k % 3;
+        run.internal[positions[k]] += R[i][0] * f[block * 3] + R[i][1] * f[block * 3 + 1] + R[i][2] * f[block * 3 + 2];
+    }
+    return true;
+}
+
 // A continuum's total-Lagrangian nodal forces (nodes x dimension) at the run's total
 // displacement, over the shape it joined the run in; the points take their Cauchy stress
 // when `update`, which also adds the forces into the run's internal forces.
@@ -1000,6 +1201,7 @@ bool largeDisplacementContinuumForces(int32_t e, LibraryElement* view, std::vect
 // Cauchy stress for the results. Slip bars keep to their bond law along their bars.
 bool recoverLargeDisplacementForces() {
     std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    composeNodeTurns();
     clearConstitutiveCache();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
@@ -1012,7 +1214,7 @@ bool recoverLargeDisplacementForces() {
         }
         if (!isRunContinuum(set)) {
             if (!addLargeDisplacementTrussForces(e, view) && !addLargeDisplacementFrameForces(e, view) &&
-                !addLargeDisplacementSpaceFrameForces(e, view))
+                !addLargeDisplacementSpaceFrameForces(e, view) && !addLargeDisplacementShellForces(e, view))
                 addElasticElementForces(e, view);
             continue;
         }
@@ -1621,6 +1823,8 @@ void fillNodeArrays() {
     run.viscoplasticLoad.assign(n, 0.0);
     run.heatedExternal.assign(n, 0.0);
     run.heatedLoads.assign(n, 0.0);
+    run.nodeTurns.clear();
+    run.nodeTurnSlots.clear();
     resetSlipBarRunStates();
     resetInterfaceRunStates();
 }
@@ -2250,3 +2454,16 @@ static void runNonlinearStaticIncrements(bool geometric) {
 void runMaterialNonlinearStaticAnalysis() { runNonlinearStaticIncrements(false); }
 
 void runGeometricNonlinearAnalysis() { runNonlinearStaticIncrements(true); }
+
+bool getLargeDisplacementShellMoves(const LibraryElement* element, double* moves) {
+    if (!run.live || !run.geometric || !element || !element->links) return false;
+    int32_t e = element->links->index;
+    if (e < 0 || e >= modelTables.elementCount || (size_t)solveState.systemVectorLength > run.total.size()) return false;
+    if (getSolveElementView(e) != element) return false;
+    double R[3][3];
+    return shellDeformationalMoves(e, element, moves, R);
+}
+
+bool followsShellCorners(const PropertySet* set, int16_t nodes) {
+    return set && set->elementType == elementShell && nodes == 4 && isThinPlateOrShellProperty(set);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct Element;
+struct PropertySet;
 struct LibraryElement;
 
 extern double loadFactorIncrement;
@@ -35,6 +36,12 @@ extern uint8_t nonlinearResultsAsCallersStep;
 // geometry and the loads converted on it at each increment's start; the continua
 // answer with total-Lagrangian forces. The nodes end at their initial coordinates.
 void runGeometricNonlinearAnalysis();
+// The shells such a run follows by their element axes: thin ones of 4 nodes.
+bool followsShellCorners(const PropertySet* set, int16_t nodes);
+// The moves of such a shell during or after a geometric run with its rigid turn taken
+// out, 6 a node in the model axes over its initial shape: its strains and stresses, in its
+// own turned axes, are those of these moves. False for other elements and runs.
+bool getLargeDisplacementShellMoves(const LibraryElement* element, double* moves);
 
 // The point states of a nonlinear dynamic run, over the DOF positions of the run's
 // numbering (the solve view and the vectors stand): unstressed, or at their in-situ

@@ -156,9 +156,10 @@ bool isPlasticConsolidationBuilt() {
     return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
 }
 
-// Geometric-nonlinear runs follow the continua, trusses, plane and space frames (their
-// end releases too), and slip bars with the truss bars they bond to the continua; other line
-// elements have no displaced-geometry forces here.
+// Geometric-nonlinear runs follow the continua, thin 4-node shells, trusses, plane and space
+// frames (their end releases too), and slip bars with the truss bars they bond to the
+// continua; plates (no in-plane moves), other shells and other line elements have no
+// displaced-geometry forces here.
 bool followsDisplacedGeometry() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -166,6 +167,8 @@ bool followsDisplacedGeometry() {
         if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
         if (isTrussType((ElementTypeCode)set->elementType) && !set->annexedSet) continue;
         if (set->elementType == elementFrame2d || set->elementType == elementFrame3d) continue;
+        // A stage does not carry a shell's forces on the displaced shape yet.
+        if (followsShellCorners(set, element->nodeCount) && !analysisSettings.staged) continue;
         // Embedded bars follow their hosts' displaced points; a stage does not carry their
         // forces on the displaced shape yet.
         if (set->elementType == elementEmbeddedBar && !analysisSettings.staged) continue;

@@ -5,6 +5,7 @@
 #include "analysis/recovery/point_recovery.h"
 
 #include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/elements/continuum_elements.h"
 #include "analysis/elements/element_kernels.h"
 #include "analysis/elements/element_matrices.h"
@@ -246,7 +247,13 @@ void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_
     const PropertySet* set = element->propertySet;
     int16_t count = getStressComponentCount(set);
     for (int16_t k = 0; k < count; ++k) thermalStrain[k] = strain[k] = 0.0;
-    loadPointRecoveryMatrices(element, point);
+    // A shell a geometric run follows by its corners strains by its moves with its rigid
+    // turn taken out, over its initial shape (the record holds the last displaced one);
+    // its total moves would strain it by that turn.
+    double deformational[6 * 4];
+    bool corotated = !L.composite && L.form == SurfaceForm::thinShell && element->nodeCount <= 4 &&
+                     getLargeDisplacementShellMoves(element, deformational);
+    loadPointMatrices(element, point, corotated);
     PointNodes at = pointNodesOf(element, L, point);
     int16_t nodes = at.count;
     if (nodes <= 0) return;
@@ -271,7 +278,8 @@ void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_
     double translation[3 * 9], rotation[2 * 9], five[5 * 9];
     for (int16_t a = 0; a < nodes; ++a) {
         double g[6], frame[3][3];
-        positionValues(element, at.positions[a], 6, centre, g);
+        if (corotated) std::memcpy(g, deformational + 6 * at.positions[a], sizeof g);
+        else positionValues(element, at.positions[a], 6, centre, g);
         computeSurfaceFrameAtNode(part, a, frame);
         for (int k = 0; k < 3; ++k) translation[3 * a + k] = five[5 * a + k] = g[k];
         for (int c = 0; c < 2; ++c) {

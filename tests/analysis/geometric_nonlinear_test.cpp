@@ -15,13 +15,21 @@
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "graphics/rendering/render_switches.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
 #include "results/result_windows.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "shell/program_entry.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -706,21 +714,151 @@ TEST_F(GeometricSpaceFrame, AnEndMomentRollsItIntoACircle) {
     EXPECT_NEAR(along(std::vector<double>(top, top + 3), across), L / M_PI, 0.01 * L);
 }
 
-// Plates and shells have no displaced-geometry forces yet: their geometric run is still
-// refused as before, and nothing is solved.
-TEST_F(GeometricFrame, APlateOrShellRunKeepsItsRefusal) {
+// A cantilever strip of 20 x 1 thin 4-node shells in the x-y plane, L = 10, width 1,
+// t = 0.1, nu = 0, EI = 1000, clamped at x = 0; its two tip nodes share the load.
+class GeometricShell : public GeometricNonlinear {
+protected:
+    std::vector<Node*> tip;
+    Node* root = nullptr;
+    PropertySet* stripSet = nullptr;
+    void shellStrip() {
+        useKind(elementShell);
+        const double t = 0.1;
+        PropertySet* set = stripSet = material(elementShell, EI * 12.0 / (t * t * t), 0.0, t);
+        std::vector<Node*> near, far;
+        for (int k = 0; k <= 20; ++k) near.push_back(node(L * k / 20, 0.0, 0.0)), far.push_back(node(L * k / 20, 1.0, 0.0));
+        std::vector<Element*> elements;
+        for (int k = 0; k < 20; ++k) elements.push_back(elementOf({near[k], near[k + 1], far[k + 1], far[k]}, set, 2));
+        surfaceOf(elements);
+        BoundarySet* clamp = support(63);
+        near[0]->boundarySet = far[0]->boundarySet = clamp;
+        tip = {near[20], far[20]};
+        root = near[0];
+    }
+    void loadTip(int16_t kind, int16_t direction, double total) {
+        load(kind, direction, total / 2, loadObjectNodes, {tip[0]});
+        load(kind, direction, total / 2, loadObjectNodes, {tip[1]});
+    }
+    std::vector<double> tipMove() const { return nodeValues(resultNodalValues, tip[0], 6); }
+};
+
+// An end moment M about the strip's width bends it into an arc of radius EI / M: the tip
+// turns phi = ML / EI and stands at rho sin(phi) along, rho (1 - cos(phi)) up; at pi EI / L
+// the strip rolls into a half circle, its tip 2 L / pi above the root, at 2 pi EI / L into
+// a full one, its tip back at the root turned once round.
+TEST_F(GeometricShell, AnEndMomentRollsTheStripIntoItsArc) {
     bool first = true;
-    for (int16_t kind : {elementPlate, elementShell}) {
-        SCOPED_TRACE(kind);
+    for (double phi : {0.5 * M_PI, M_PI, 2 * M_PI}) {
+        SCOPED_TRACE(phi);
         if (!first) {
             TearDown();
             SetUp();
         }
         first = false;
-        useKind(kind);
-        PropertySet* set = material(kind, 1.0e7, 0.3, 0.1);
+        increments(phi > 1.5 * M_PI ? 40 : phi > 0.5 * M_PI ? 20 : 5);
+        shellStrip();
+        const double M = phi * EI / L, rho = EI / M;
+        // A positive moment about -y lifts the tip (+z).
+        loadTip(loadNodalMoment, loadDirectionY, -M);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << recorder.convergenceText();
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        std::vector<double> u = tipMove();
+        double x = L + u[0], z = u[2];
+        std::printf("shell strip, end moment phi = %.4f: tip at (%.5f, %.5f) L, closed form (%.5f, %.5f) L\n", phi, x / L,
+                    z / L, rho * std::sin(phi) / L, rho * (1 - std::cos(phi)) / L);
+        EXPECT_NEAR(x, rho * std::sin(phi), 0.01 * L);
+        EXPECT_NEAR(z, rho * (1 - std::cos(phi)), 0.01 * L);
+        EXPECT_NEAR(u[1], 0.0, 1e-6 * L);
+        EXPECT_NEAR(-u[4], phi, 0.01 * phi) << "the tip turned ML / EI";
+        EXPECT_NEAR(u[3], 0.0, 1e-3) << "and about nothing else";
+        EXPECT_NEAR(u[5], 0.0, 1e-3);
+        // Every element bends under the moment alone, whatever it turned by: M per unit
+        // width, the surfaces at 6 M / (b t^2), no membrane stress.
+        const double t = 0.1, surface = 6.0 * M / (t * t);
+        std::vector<double> moment = component(resultStresses, 5), skin = component(resultSkinStresses, 0);
+        ASSERT_FALSE(moment.empty());
+        ASSERT_FALSE(skin.empty());
+        for (int16_t k = 0; k < 3; ++k) {
+            std::vector<double> membrane = component(resultStresses, k);
+            ASSERT_FALSE(membrane.empty());
+            for (double v : membrane) ASSERT_NEAR(v, 0.0, 1e-3 * surface) << "membrane " << k;
+        }
+        for (double v : moment) ASSERT_NEAR(std::fabs(v), M, 0.01 * M);
+        for (double v : skin) ASSERT_NEAR(std::fabs(v), surface, 0.01 * surface);
+    }
+}
+
+// The elastica of a tip load PL^2/EI = 1 across the strip: 0.3017 L across, 0.0564 L along.
+TEST_F(GeometricShell, ATipLoadFollowsTheElastica) {
+    increments(10);
+    analysisSettings.convergenceTolerance = 1e-4;
+    shellStrip();
+    loadTip(loadNodalForce, loadDirectionZ, -EI / (L * L));
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = tipMove();
+    std::printf("shell strip elastica PL^2/EI = 1: tip %.4f L across, %.4f L along\n", -u[2] / L, -u[0] / L);
+    EXPECT_NEAR(-u[2] / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+}
+
+// Under a small load (PL^2/EI = 1e-5) the geometric run moves every node as the linear
+// run does.
+TEST_F(GeometricShell, ASmallLoadMovesTheStripAsTheLinearRunDoes) {
+    const double P = 1e-5 * EI / (L * L);
+    std::vector<std::vector<double>> moves[2];
+    std::vector<double> tips[2];
+    for (int geometric = 0; geometric < 2; ++geometric) {
+        if (geometric) {
+            TearDown();
+            SetUp();
+        }
+        analysisSettings.geometricNonlinear = (int16_t)geometric;
+        analysisSettings.convergenceTolerance = 0.01;
+        increments(2);
+        shellStrip();
+        loadTip(loadNodalForce, loadDirectionZ, -P);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            moves[geometric].push_back(nodeValues(resultNodalValues, modelTables.nodeTable[i], 6));
+        tips[geometric] = tipMove();
+    }
+    const double w = tips[0][2];
+    ASSERT_NEAR(w, -P * L * L * L / (3 * EI), 0.02 * P * L * L * L / (3 * EI)) << "the linear strip bends as a beam";
+    ASSERT_EQ(moves[0].size(), moves[1].size());
+    for (size_t i = 0; i < moves[0].size(); ++i)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_NEAR(moves[1][i][c], moves[0][i][c], 1e-4 * std::fabs(w)) << i << ", " << c;
+}
+
+// Plates have no in-plane moves to follow a displaced geometry, and shells other than
+// thin 4-node ones have no displaced-geometry forces yet: their geometric runs are
+// still refused as before, and nothing is solved.
+TEST_F(GeometricShell, APlateOrAnotherShellRunKeepsItsRefusal) {
+    struct Case {
+        const char* name;
+        int16_t kind, model;
+    } cases[] = {{"plate", elementPlate, 1}, {"8-node thin shell", elementShell, 1}, {"8-node thick shell", elementShell, 2}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        useKind(c.kind);
+        PropertySet* set = material(c.kind, 1.0e7, 0.3, 0.1);
+        set->materialModel = c.model;
         QuadraticMesh mesh = quadraticMesh(set, 0.0, 2.0, 0.0, 1.0, 1, 1);
-        for (Node* n : mesh.column(0)) n->boundarySet = support(kind == elementPlate ? 7 : 63);
+        for (Node* n : mesh.column(0)) n->boundarySet = support(c.kind == elementPlate ? 7 : 63);
         load(loadNodalForce, loadDirectionZ, -1.0, loadObjectNodes, {mesh.at(2, 1)});
         saveModel();
         AnsweredMessageBoxes boxes;
@@ -911,6 +1049,108 @@ TEST_F(GeometricSpaceFrameSolveMenu, TheCircleInAnInclinedPlaneSolvedFromTheMenu
         EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
     }
     saveScreenshot(mainFrameWindow, "geometric-space-frame-circle-solved-from-menu");
+}
+
+// The shell strip's half circle solved from the menu with "Geometric nonlinear" on: its
+// tip turns half round and stands 2 L / pi above the root.
+using GeometricShellSolveMenu = InRunningFrame<GeometricShell>;
+
+TEST_F(GeometricShellSolveMenu, TheStripsHalfCircleSolvedFromTheMenuStandsItsTipAboveTheRoot) {
+    increments(20);
+    shellStrip();
+    loadTip(loadNodalMoment, loadDirectionY, -M_PI * EI / L);
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    std::vector<double> u = tipMove();
+    EXPECT_NEAR(L + u[0], 0.0, 0.01 * L);
+    EXPECT_NEAR(u[2], 2 * L / M_PI, 0.01 * L);
+    EXPECT_NEAR(std::remainder(-u[4] - M_PI, 2 * M_PI), 0.0, 0.01 * M_PI);
+    saveScreenshot(mainFrameWindow, "geometric-shell-half-circle-solved-from-menu");
+}
+
+// The strip rolled into a quarter circle from the menu, its model open in the view: the
+// contour of the skins' stress along the elements reaches 6 M / (b t^2) either way and no
+// further, the membrane's none, though the elements turned by up to a quarter round.
+class GeometricShellContours : public InRunningFrame<GeometricShell> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<GeometricShell>::SetUp();
+        kept[0] = displayMembraneStressAsForce, kept[1] = displayBendingMomentAsStress;
+        displayMembraneStressAsForce = displayBendingMomentAsStress = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        displayMembraneStressAsForce = kept[0], displayBendingMomentAsStress = kept[1];
+        InRunningFrame<GeometricShell>::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t kept[2] = {};
+    // Contours the named item through the contour dialog (651); its lowest and highest values.
+    std::array<double, 2> contourOf(const char* name) {
+        static const char* wanted;
+        static bool found;
+        wanted = name, found = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 651) {
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                return;
+            }
+            WindowRef items = getDialogItem(dialog, 4);
+            char text[128];
+            for (int32_t i = 0; i < getControlStringCount(items) && !found; ++i) {
+                getControlString(items, i, text, sizeof text);
+                if (std::strcmp(text, wanted) != 0) continue;
+                found = true;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+            clickDialogButton(getDialogItem(dialog, found ? itemOk : itemCancel));
+        });
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << name << ": unexpected box: " << box.text;
+        EXPECT_TRUE(found) << name;
+        EXPECT_EQ(DisplayMode, displayContours);
+        return {ContourLevels.valueMin, ContourLevels.valueMax};
+    }
+};
+
+TEST_F(GeometricShellContours, TheQuarterCircleSolvedFromTheMenuContoursItsUniformBendingStress) {
+    increments(5);
+    shellStrip();
+    const double M = 0.5 * M_PI * EI / L, t = 0.1, surface = 6.0 * M / (t * t);
+    loadTip(loadNodalMoment, loadDirectionY, -M);
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    optionsSeen = 0;
+    setModalDialogObserver(acceptOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    // The contour's range spans both skins: -6 M / (b t^2) on one, +6 M / (b t^2) on the other.
+    std::array<double, 2> skin = contourOf("Skin Stress X");
+    EXPECT_NEAR(skin[0], -surface, 0.01 * surface);
+    EXPECT_NEAR(skin[1], surface, 0.01 * surface);
+    saveScreenshot(mainFrameWindow, "geometric-shell-quarter-circle-skin-stress-contour");
+    std::array<double, 2> membrane = contourOf("Membrane Stress X");
+    EXPECT_NEAR(membrane[0], 0.0, 1e-3 * surface);
+    EXPECT_NEAR(membrane[1], 0.0, 1e-3 * surface);
 }
 
 // A geometric run that cannot converge (two iterations for the elastica in one
