@@ -90,7 +90,7 @@ int main() {
     const std::vector<ColorRef> wire = picture();
     report("anchor: plain wireframe", plain, plain, wire);
     DisplayMode = displayHiddenLines;
-    const double hidden = timed([] { redrawGreenhouseModelView(0); });
+    const double hidden = timed([] { redrawGreenhouseModelView(1); });
     report("hidden-line picture", hidden, plain, wire);
     std::printf("cover surfaces %d\n", houseCoverSurfaces().coverSurfaceCount);
 
