@@ -1393,9 +1393,29 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(itemText(p.panel, panelMessageLine), greenhouseKoreanTexts ? "허용 범위를 벗어났습니다." : "Out of acceptable range.");
     EXPECT_EQ(def().columnPositions[1], -9.0);
     saveScreenshot(p.panel, "greenhouse-column-line-panel");
+    // The other spans' panels keep their width, (3 - (-9)) / (c1 + c2), and span 0, now
+    // 7 m wide, takes the even count nearest 7 over it: with 8 and 8, 0.75 m and 9.33 to 10.
+    const int16_t c1 = def().spanTrussPanelCounts[1], c2 = def().spanTrussPanelCounts[2];
     ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "-10"));
     ASSERT_TRUE(pumpUntil([] { return def().columnPositions[1] == -10.0; }, 5000));
     EXPECT_NEAR(f.frameMembers[leftRoofList][0]->endPoints[0]->coordinates[0], -10.0, 1e-12);
+    int16_t spanZero = (int16_t)(7.0 / (12.0 / (c1 + c2)) + 0.5);
+    spanZero += spanZero % 2;
+    EXPECT_EQ(def().spanTrussPanelCounts[0], spanZero);
+    EXPECT_EQ(def().spanTrussPanelCounts[1], c1);
+    EXPECT_EQ(def().spanTrussPanelCounts[2], c2);
+    // Span 0's trusses were built anew with two webs a panel in every truss frame.
+    ASSERT_GT(f.framed.trussFrameCount, 0);
+    EXPECT_EQ(f.framed.webs[0].size(), (size_t)(2 * spanZero * f.framed.trussFrameCount));
+    // The right wall stands on the last column line, X(4); 9.4 puts the right eave there.
+    ASSERT_NE(clickFrameMemberInView(f.rightWallList), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr && pickedMemberPanels().columnLine == 3; }, 5000));
+    EXPECT_EQ(itemText(p.panel, panelLabel), "X(4) = ");
+    EXPECT_EQ(itemText(p.panel, panelColumnEdit), "9");
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "9.4"));
+    ASSERT_TRUE(pumpUntil([] { return def().columnPositions[4] == 9.4; }, 5000));
+    // The right roof half's first end is its eave.
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][0]->endPoints[0]->coordinates[0], 9.4, 1e-12);
 
     ASSERT_NE(clickFrameMemberInView(leftRoofList), nullptr);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == spanPanelsPanelTemplate && pickedMemberPanels().panel; }, 5000));
