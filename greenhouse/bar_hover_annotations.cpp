@@ -17,6 +17,7 @@
 #include "geometry/curve_display_points.h"
 #include "session/view_requests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,9 @@ struct BarHover {
     int16_t colourEntry = -1;
     // The crest angle the roof arc figure last worked out, degrees to two decimals.
     double crestAngle = 0;
+    // Where the frame gaps' labels (entry f after frame f) or an edited purlin's (entry 0)
+    // were drawn last, in view coordinates; unset entries hold -1000.
+    std::vector<PixelRect> labelRects;
 };
 
 BarHover& barHover() {
@@ -58,9 +62,17 @@ bool lastFrame(LastFrame* out) {
 }
 
 void dimension(const double* a, const double* b, int16_t offset, double value, bool labelled,
-               int16_t mode = dimensionLabelValue) {
+               int16_t mode = dimensionLabelValue, PixelRect* kept = nullptr) {
     PixelRect label{};
     drawDimensionAnnotation(a, b, offset, value, labelled ? &label : nullptr, mode);
+    if (kept) *kept = label;
+}
+
+// One label rectangle per rafter, every one unset.
+std::vector<PixelRect>& freshLabelRects() {
+    std::vector<PixelRect>& r = barHover().labelRects;
+    r.assign((size_t)std::max<int16_t>(greenhouseDefinition.rafterCount, 1), PixelRect{-1000, -1000, -1000, -1000});
+    return r;
 }
 
 // The multi-span bar's items measure the truss of the first span at the last truss frame
@@ -265,9 +277,11 @@ void drawAnnotation(int16_t code) {
         break;
     case barHoverRafterInterval: {
         const Curve* const* frames = f.frameMembers[leftWallList];
+        std::vector<PixelRect>& rects = freshLabelRects();
         for (int16_t k = 0; frames && k + 1 < f.frameCount && k + 1 < f.frameMemberCounts[leftWallList]; ++k) {
             if (!frames[k] || !frames[k + 1] || !frames[k]->endPoints[0] || !frames[k + 1]->endPoints[0]) continue;
-            dimension(foot(frames[k]), foot(frames[k + 1]), -2, foot(frames[k + 1])[2] - foot(frames[k])[2], true);
+            dimension(foot(frames[k]), foot(frames[k + 1]), -2, foot(frames[k + 1])[2] - foot(frames[k])[2], true,
+                      dimensionLabelValue, (size_t)k < rects.size() ? &rects[(size_t)k] : nullptr);
         }
         break;
     }
@@ -336,13 +350,15 @@ bool showEditedMemberLabel(EditedMemberKind kind, const Curve* member, bool left
     if (refresh) presentMainViewImage();
     if (!acquireWindowDc(currentViewWindow)) return false;
     if (kind == editedRafterFrames) drawAnnotation(barHoverRafterInterval);
-    else dimension(d.from, d.to, d.offsetCode, d.value, true, d.labelMode);
+    else dimension(d.from, d.to, d.offsetCode, d.value, true, d.labelMode, &freshLabelRects()[0]);
     releaseWindowDc();
     if (drawn) *drawn = d;
     return true;
 }
 
 int16_t hoveredBarItem() { return barHover().item; }
+
+const std::vector<PixelRect>& dimensionLabelRects() { return barHover().labelRects; }
 
 int16_t barHoverCodeOfGroup(int16_t group) {
     constexpr int16_t codes[] = {barHoverLength,       barHoverBaseWidth,      barHoverCrestWidth, barHoverSideHeight,

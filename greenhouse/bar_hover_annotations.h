@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/window_system.h"
 
 struct Curve;
 
@@ -70,6 +73,10 @@ enum EditedMemberKind : int16_t { editedSidePurlin = 0, editedArchPurlin = 1, ed
 // dimension is handed back; false when nothing was drawn.
 bool showEditedMemberLabel(EditedMemberKind kind, const Curve* member, bool leftSide, bool refresh,
                            BarItemDimension* drawn = nullptr);
+
+// Where the last frame gaps' labels lie (entry f the gap after frame f), or an edited
+// purlin's (entry 0), in view coordinates; one entry per rafter, unset ones at -1000.
+const std::vector<PixelRect>& dimensionLabelRects();
 
 // The multi-span bar's colour table: the members of an entry's kinds (entry 0 "Rafter" ...
 // 11 "Truss Column"; 12 "Vinyl Cover" and 13 "Ground" have none) highlighted over the view

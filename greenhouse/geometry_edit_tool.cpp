@@ -472,6 +472,17 @@ void saveSelectedMemberNodes() {
 
 bool isMemberDragActive() { return state.dragging != 0; }
 
+int16_t editedMemberLabelAt(int32_t x, int32_t y) {
+    if (toolState[wordCurrentTool] != toolGreenhouseGeometry || state.members.empty()) return -1;
+    const std::vector<PixelRect>& rects = dimensionLabelRects();
+    const int32_t vx = x - ViewState.windowOffset[0], vy = y - ViewState.windowOffset[1];
+    for (int16_t k = 0; k < state.labelCount && (size_t)k < rects.size(); ++k) {
+        const PixelRect& r = rects[(size_t)k];
+        if (r.left > -900 && vx >= r.left && vx < r.right && vy >= r.top && vy < r.bottom) return k;
+    }
+    return -1;
+}
+
 void moveMemberDrag(int32_t x, int32_t y) {
     if (!state.dragging || (x == state.dragLast[0] && y == state.dragLast[1])) return;
     state.dragLast[0] = x, state.dragLast[1] = y;

@@ -51,6 +51,9 @@ void clearMemberEditSelection();
 // selection: every presentation of the view image draws them again.
 void drawEditedMemberLabels();
 bool isMemberDragActive();
+// The edited member's dimension label under a point of the view (client pixels): the frame
+// gap's index, 0 for a purlin's label; -1 when the point is on none of the labels shown.
+int16_t editedMemberLabelAt(int32_t x, int32_t y);
 void moveMemberDrag(int32_t x, int32_t y);
 void endMemberDrag(int32_t x, int32_t y);
 // One step of the drag from its press point to the pointer.

@@ -19,6 +19,7 @@
 #include "results/curve_plot.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/frame_diagram_windows.h"
+#include "greenhouse/geometry_edit_tool.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
@@ -345,6 +346,8 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
     if (tool == toolGreenhouseNeutral && moved) hoverDirectionCircle(p);
     if (isGreenhouseMemberPickTool(tool) && moved)
         showGreenhouseToolTip(showObjectTip ? p : PixelPoint{-1000, -1000}, pickCurveAtPoint(p));
+    // The edited member's dimension labels take the finger.
+    if (tool == toolGreenhouseGeometry && !isMemberDragActive() && editedMemberLabelAt(p.x, p.y) >= 0) showFingerCursor();
     if (picksOnHover(tool)) {
         if (moved) lastHoverCode = hoverPickInView(screenPoint, false);
         if (lastHoverCode > 0) showFingerCursor();

@@ -34,6 +34,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/cursors.h"
 #include "graphics/views/hover_feedback.h"
 #include "shell/view_menu.h"
 #include "tests/support/view_input.h"
@@ -1392,9 +1393,29 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(itemText(p.panel, panelMessageLine), greenhouseKoreanTexts ? "허용 범위를 벗어났습니다." : "Out of acceptable range.");
     EXPECT_EQ(def().columnPositions[1], -9.0);
     saveScreenshot(p.panel, "greenhouse-column-line-panel");
+    // The other spans' panels keep their width, (3 - (-9)) / (c1 + c2), and span 0, now
+    // 7 m wide, takes the even count nearest 7 over it: with 8 and 8, 0.75 m and 9.33 to 10.
+    const int16_t c1 = def().spanTrussPanelCounts[1], c2 = def().spanTrussPanelCounts[2];
     ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "-10"));
     ASSERT_TRUE(pumpUntil([] { return def().columnPositions[1] == -10.0; }, 5000));
     EXPECT_NEAR(f.frameMembers[leftRoofList][0]->endPoints[0]->coordinates[0], -10.0, 1e-12);
+    int16_t spanZero = (int16_t)(7.0 / (12.0 / (c1 + c2)) + 0.5);
+    spanZero += spanZero % 2;
+    EXPECT_EQ(def().spanTrussPanelCounts[0], spanZero);
+    EXPECT_EQ(def().spanTrussPanelCounts[1], c1);
+    EXPECT_EQ(def().spanTrussPanelCounts[2], c2);
+    // Span 0's trusses were built anew with two webs a panel in every truss frame.
+    ASSERT_GT(f.framed.trussFrameCount, 0);
+    EXPECT_EQ(f.framed.webs[0].size(), (size_t)(2 * spanZero * f.framed.trussFrameCount));
+    // The right wall stands on the last column line, X(4); 9.4 puts the right eave there.
+    ASSERT_NE(clickFrameMemberInView(f.rightWallList), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr && pickedMemberPanels().columnLine == 3; }, 5000));
+    EXPECT_EQ(itemText(p.panel, panelLabel), "X(4) = ");
+    EXPECT_EQ(itemText(p.panel, panelColumnEdit), "9");
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "9.4"));
+    ASSERT_TRUE(pumpUntil([] { return def().columnPositions[4] == 9.4; }, 5000));
+    // The right roof half's first end is its eave.
+    EXPECT_NEAR(f.frameMembers[f.rightRoofList][0]->endPoints[0]->coordinates[0], 9.4, 1e-12);
 
     ASSERT_NE(clickFrameMemberInView(leftRoofList), nullptr);
     ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == spanPanelsPanelTemplate && pickedMemberPanels().panel; }, 5000));
@@ -1853,6 +1874,130 @@ TEST_F(GreenhouseStartup, TheGeometryToolSelectsAFrameOrAPurlinAndRefusesTheBase
     EXPECT_EQ(refusals(), expected);
     pumpFor(50);
     EXPECT_EQ(redPixelsInView(), 0) << "no labels without a selection";
+}
+
+// The label box of a dimension between two model points standing off along y (sense ±1)
+// with a label of one line, worked out by hand from the projected points: the extension
+// lines 6 to 30 pixels out along the screen image u of ±y, the second's outer part from p2
+// brought level with p1, their middles E1 and E2, the label's centre T
+// half way; a square of side 2h, h = w / 2 + 5 with w the text's width in the bold 18 font,
+// its left edge where the text starts: T.x − w / 2 when the dimension line is split round
+// the box or runs across the screen, else 2h + 3 right or left of T.
+PixelRect handLabelBox(const double* p1, const double* p2, double sense, const char* text) {
+    // The second extension line ends level with p1: p2 with p1's y.
+    const double q[3] = {p2[0], p1[1], p2[2]};
+    int32_t a[2], b[2];
+    projectPointToWindow(p1, a);
+    projectPointToWindow(q, b);
+    const double u[2] = {sense * ViewState.orientation[1][0], -sense * ViewState.orientation[1][1]};
+    auto out = [&](const int32_t* p, int32_t d, int k) { return (int32_t)(p[k] + d * u[k]); };
+    const int32_t e1[2] = {(out(a, 6, 0) + out(a, 30, 0)) / 2, (out(a, 6, 1) + out(a, 30, 1)) / 2};
+    const int32_t e2[2] = {(out(b, 6, 0) + out(b, 30, 0)) / 2, (out(b, 6, 1) + out(b, 30, 1)) / 2};
+    const int32_t tx = (e1[0] + e2[0]) / 2, ty = (e1[1] + e2[1]) / 2;
+    int32_t w = 0, height = 0;
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArialBold18();
+    measureTextExtent(text, &w, &height);
+    if (kept) selectFont(kept);
+    endWindowDrawing();
+    const int32_t h = w / 2 + 5;
+    const double gx = e2[0] - e1[0], gy = e2[1] - e1[1];
+    double xs[2] = {0, 1e29}, ys[2] = {0, 1e29};
+    if (gx != 0) xs[0] = (tx - h - e1[0]) / gx, xs[1] = (tx + h - e1[0]) / gx;
+    if (gy != 0) ys[0] = (ty - h - e1[1]) / gy, ys[1] = (ty + h - e1[1]) / gy;
+    const bool byX = std::fabs(xs[1] - xs[0]) < std::fabs(ys[1] - ys[0]);
+    const double first = std::min(byX ? xs[0] : ys[0], byX ? xs[1] : ys[1]);
+    int32_t left = tx - w / 2;
+    if (!(first > 0.2) && std::fabs(gx) <= std::fabs(gy)) left = u[0] > 0 ? tx + 2 * h + 3 : tx - 2 * h - 3;
+    const int32_t ox = ViewState.windowOffset[0], oy = ViewState.windowOffset[1];
+    return {left - ox, ty - h - oy, left + 2 * h - ox, ty + h - oy};
+}
+
+int32_t bluePixelsIn(const PixelRect& r) {
+    DcRef dc = getWindowDc(currentViewWindow);
+    int32_t n = 0;
+    const int32_t ox = ViewState.windowOffset[0], oy = ViewState.windowOffset[1];
+    for (int32_t y = r.top; dc && y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) n += getPixelColor(dc, x + ox, y + oy) == rgbColor(0, 0, 255);
+    if (dc) releaseDc(dc);
+    return n;
+}
+
+// The geometry tool's labels as the pointer meets them: frame 2 picked, each gap's label
+// lies in the box worked out by hand from its two frames' feet, with the blue "1" drawn in
+// it, and the pointer on it shows the finger, off it the arrow. A roof purlin picked: its
+// one label (its distance across from the crest) in its hand box, the frames' boxes unset.
+TEST_F(GreenhouseStartup, TheEditedMembersLabelsLieWhereTheyAreDrawnAndTakeTheFinger) {
+    ASSERT_NO_FATAL_FAILURE(openTurnedDefaultHouse(dir));
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    static Curve* watched;
+    watched = f.frameMembers[leftRoofList][2];
+    ASSERT_TRUE(clickMember(watched));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && geometryEditState().labelCount > 0; }, 5000));
+    pumpFor(100);
+    const std::vector<PixelRect>& rects = dimensionLabelRects();
+    ASSERT_GE(rects.size(), (size_t)f.frameCount - 1);
+    for (int16_t k = 0; k + 1 < f.frameCount; ++k) {
+        const double* a = f.frameMembers[leftWallList][k]->endPoints[0]->coordinates;
+        const double* b = f.frameMembers[leftWallList][k + 1]->endPoints[0]->coordinates;
+        const PixelRect hand = handLabelBox(a, b, -1, "1");
+        const PixelRect& r = rects[(size_t)k];
+        EXPECT_EQ(r.left, hand.left) << "gap " << k;
+        EXPECT_EQ(r.top, hand.top) << "gap " << k;
+        EXPECT_EQ(r.right, hand.right) << "gap " << k;
+        EXPECT_EQ(r.bottom, hand.bottom) << "gap " << k;
+        EXPECT_GT(bluePixelsIn(r), 0) << "gap " << k << "'s text in its box";
+    }
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-gap-labels");
+    // The pointer on gap 5's label, then on a free spot of the view.
+    const PixelRect& five = rects[5];
+    const int32_t ox = ViewState.windowOffset[0], oy = ViewState.windowOffset[1];
+    const PixelPoint on = {(five.left + five.right) / 2 + ox, (five.top + five.bottom) / 2 + oy};
+    ASSERT_TRUE(viewShowsPoint(on));
+    EXPECT_EQ(editedMemberLabelAt(on.x, on.y), 5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, on.x, on.y));
+    EXPECT_TRUE(pumpUntil([] { return getShownCursor() == CursorSet[cursorFinger]; }, 5000));
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    const PixelPoint off = {view.right - 20, view.bottom - 20};
+    ASSERT_EQ(editedMemberLabelAt(off.x, off.y), -1);
+    ASSERT_EQ(pickCurveAtPoint(off), nullptr);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, off.x, off.y));
+    EXPECT_TRUE(pumpUntil([] { return getShownCursor() != CursorSet[cursorFinger]; }, 5000));
+
+    Curve* purlin = nullptr;
+    PixelPoint at;
+    for (int16_t i = 1; i < f.longitudinalMemberCounts[leftRoofList] && !purlin; ++i) {
+        Curve* c = f.longitudinalMembers[leftRoofList][i];
+        if (c != f.crestPurlins[0] && pointPickingCurve(c, &at)) purlin = c;
+    }
+    ASSERT_NE(purlin, nullptr);
+    watched = purlin;
+    ASSERT_TRUE(clickMember(purlin));
+    ASSERT_TRUE(pumpUntil([] { return watched->selected != 0 && geometryEditState().labelCount == 1; }, 5000));
+    pumpFor(100);
+    // From the crest end of the last frame's left roof half to the purlin brought into that
+    // frame, standing off along +y.
+    const int16_t last = (int16_t)(f.frameCount - 1);
+    const double* crest = f.frameMembers[leftRoofList][last]->endPoints[1]->coordinates;
+    double p[3];
+    std::copy(purlin->endPoints[0]->coordinates, purlin->endPoints[0]->coordinates + 3, p);
+    p[2] = f.frameMembers[leftRoofList][last]->endPoints[0]->coordinates[2];
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::fabs(p[0]));
+    const PixelRect hand = handLabelBox(crest, p, 1, text);
+    const PixelRect& r = dimensionLabelRects()[0];
+    EXPECT_EQ(r.left, hand.left);
+    EXPECT_EQ(r.top, hand.top);
+    EXPECT_EQ(r.right, hand.right);
+    EXPECT_EQ(r.bottom, hand.bottom);
+    EXPECT_GT(bluePixelsIn(r), 0);
+    for (size_t k = 1; k < dimensionLabelRects().size(); ++k) EXPECT_LT(dimensionLabelRects()[k].left, -900);
+    const PixelPoint onPurlinLabel = {(r.left + r.right) / 2 + ox, (r.top + r.bottom) / 2 + oy};
+    EXPECT_EQ(editedMemberLabelAt(onPurlinLabel.x, onPurlinLabel.y), 0);
+    saveScreenshot(currentViewWindow, "greenhouse-geometry-tool-purlin-label");
 }
 
 // The pixel step of a model displacement seen from a model point.
