@@ -472,6 +472,67 @@ TEST_F(MeshCarving, ACubeCarvedByAPlaneMeshGivesTwoClosedHalves) {
         }
 }
 
+// The unit cube carved at once by the plane meshes x = 0.5 and y = 0.5, which cross inside
+// it: four quarters of 1/4 each (1e-10), closed and consistently oriented. The line where the
+// tools cross is a chain of element sides that all four quarters share, of length 1 on
+// x = y = 0.5 (1e-12); each quarter is bounded by two tool pieces of area 1/2. With 3 cells
+// no cube node lies on the planes; with 2 cells a layer of them does, and a row on the line.
+TEST_F(MeshCarving, ACubeCarvedByTwoCrossingPlaneMeshesGivesFourQuarters) {
+    for (int cells : {3, 2}) {
+        SCOPED_TRACE(std::to_string(cells) + " cells");
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, cells);
+        SurfaceMesh* first = flatTool(0, 0.5, -0.5, 1.5, 3);
+        SurfaceMesh* second = flatTool(1, 0.5, -0.5, 1.5, 3);
+        ASSERT_TRUE(first && second);
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = first;
+        meshCarvingState().carvingSurfaces[1] = second;
+        meshCarvingState().toolCount = 2;
+        ReportRecorder recorder;
+        ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        EXPECT_TRUE(recorder.notices().empty());
+        ASSERT_EQ(modelTables.volumeMeshCount, 4);
+        std::map<std::pair<const Node*, const Node*>, int> quartersOfSide;
+        std::map<const SurfaceMesh*, int> uses;
+        for (int32_t v = 0; v < 4; ++v) {
+            const VolumeMesh* quarter = modelTables.volumeMeshTable[v];
+            expectClosedVolume(quarter, 0.25, 1e-10);
+            expectOutwardAndConsistent(quarter);
+            std::set<std::pair<const Node*, const Node*>> sides;
+            for (int16_t s = 0; s < quarter->surfaceCount; ++s) {
+                ++uses[quarter->surfaces[s]];
+                const SurfaceMesh* surface = quarter->surfaces[s];
+                for (int32_t e = 0; e < surface->elementCount; ++e)
+                    for (int k = 0; k < 3; ++k) {
+                        const Node* a = surface->elements[e]->nodes[k];
+                        const Node* b = surface->elements[e]->nodes[(k + 1) % 3];
+                        sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+                    }
+            }
+            for (const auto& side : sides) ++quartersOfSide[side];
+        }
+        double crossing = 0;
+        for (const auto& [side, count] : quartersOfSide) {
+            if (count != 4) continue;
+            const double *a = side.first->coordinates, *b = side.second->coordinates;
+            for (const double* x : {a, b}) {
+                EXPECT_NEAR(x[0], 0.5, 1e-12);
+                EXPECT_NEAR(x[1], 0.5, 1e-12);
+            }
+            crossing += std::fabs(b[2] - a[2]);
+        }
+        EXPECT_NEAR(crossing, 1, 1e-12);
+        double shared = 0;
+        for (const auto& [surface, count] : uses)
+            if (count == 2) shared += spatialArea(surface);
+        EXPECT_NEAR(shared, 2, 1e-12);
+    }
+}
+
 // The unit cube of 4 x 4 x 4 cells carved by the closed surface of a box (faces of 2 x 2
 // squares) through its top face: the box inside the cube and the cube less it, closed and
 // consistently oriented, of the volumes the boxes give (1e-10). In general position, with
