@@ -146,6 +146,9 @@ struct CutWork {
     std::set<const SurfaceMesh*> splitOnly;  // parted along the lines, their facets split there and not meshed anew
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
+    // A corner of one mesh that a cut point of another mesh's node lies on: its mesh is cut
+    // with that node in its place, so that the parts of both meet at one node there.
+    std::map<const Node*, Node*> sameNode;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
     // cells around a place only; a point moved is listed again where it went.
     std::map<std::array<int64_t, 3>, std::vector<int32_t>> pointCells;
@@ -818,6 +821,35 @@ void splitSegmentsCrossingInFacets(std::vector<MeshPair>& pairs) {
             }
         }
     for (size_t p = 0; p < pairs.size(); ++p) pairs[p].segments = std::move(next[p]);
+}
+
+// A cut point at a corner of a facet it lies in is that corner's node; where it is one
+// mesh's node and lies on a corner of the other mesh (a tool's side running through a
+// target's nodes), that corner is noted as the same node.
+void snapPointsToCorners(const std::vector<MeshPair>& pairs) {
+    for (const MeshPair& pair : pairs)
+        for (const CrossingSegment& s : pair.segments)
+            for (int m = 0; m < 2; ++m) {
+                if (s.facet[m] < 0 || s.facet[m] >= (int32_t)pair.facets[m].size()) continue;
+                const Facet& f = pair.facets[m][(size_t)s.facet[m]];
+                for (int32_t index : {s.first, s.second}) {
+                    CrossingPoint& p = work->points[(size_t)index];
+                    for (Node* corner : f.corners) {
+                        if (corner == p.node || distance(corner->coordinates, p.at.data()) > work->tolerance) continue;
+                        if (!p.node) {
+                            p.node = corner;
+                            p.at = {corner->coordinates[0], corner->coordinates[1], corner->coordinates[2]};
+                        } else if (!work->sameNode.count(corner) && !work->sameNode.count(p.node)) {
+                            work->sameNode[corner] = p.node;
+                        }
+                    }
+                }
+            }
+}
+
+Node* sameNodeAs(Node* node) {
+    const auto found = work->sameNode.find(node);
+    return found == work->sameNode.end() ? node : found->second;
 }
 
 // The points where lines of different pairs cross or branch: more than two distinct
@@ -1829,9 +1861,10 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     cut.facets = facetsOf(mesh);
     std::map<std::pair<const Element*, std::array<const Node*, 3>>, size_t> facetIndex;
     for (size_t i = 0; i < cut.facets.size(); ++i) {
-        const Facet& f = cut.facets[i];
+        Facet& f = cut.facets[i];
         facetIndex[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}] = i;
         cut.facetsOfElement[f.element].push_back(i);
+        for (Node*& corner : f.corners) corner = sameNodeAs(corner);
     }
     for (MeshPair& pair : work->pairs)
         for (int m = 0; m < 2; ++m) {
@@ -1883,6 +1916,7 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
             bool near = false;
             for (int8_t k = 0; k < element->nodeCount; ++k) near = near || nearCut.count(element->nodes[k]);
             elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
+            for (Node*& node : elements.back()) node = sameNodeAs(node);
             from.push_back(element);
             inBand.push_back(near);
             continue;
@@ -2206,6 +2240,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     dropShortSpurs(state.pairs);
     splitSegmentsCrossingInFacets(state.pairs);
     dropRepeatedSegments(state.pairs);
+    snapPointsToCorners(state.pairs);
     const std::set<int32_t> junctions = junctionsOf(state.pairs);
     bool any = false;
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();

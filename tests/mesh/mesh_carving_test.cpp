@@ -430,15 +430,20 @@ TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpT
 // on either side of the plane, sharing the unit square of the tool inside the cube, every
 // bounding surface consistently oriented and facing out. "Delete Carving Surface" on, the
 // tool's pieces outside the cube go; off, they stay as surface meshes, the tool's 4 in all.
-// The cube of 3 cells has no node on the plane, that of 2 cells has a layer of them.
+// The cube of 3 cells has no node on the plane, that of 2 cells has a layer of them; a tool
+// of 4 x 4 squares has its own nodes on the cube's there, rows of its sides on the cube's.
 TEST_F(MeshCarving, ACubeCarvedByAPlaneMeshGivesTwoClosedHalves) {
-    for (int cells : {3, 2})
+    struct Case {
+        int cells, squares;
+    };
+    for (const Case c : {Case{3, 3}, Case{2, 3}, Case{2, 4}})
         for (bool dropOutside : {true, false}) {
-            SCOPED_TRACE(std::to_string(cells) + (dropOutside ? " cells, dropping" : " cells, keeping"));
+            const int cells = c.cells;
+            SCOPED_TRACE(std::to_string(cells) + " cells, " + std::to_string(c.squares) + (dropOutside ? " squares, dropping" : " squares, keeping"));
             TearDown();
             SetUp();
             VolumeMesh* cube = build({0, 0, 0}, 1, cells);
-            SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, 3);
+            SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, c.squares);
             ASSERT_NE(tool, nullptr);
             meshCarvingState().carvingMode = carveVolumeBySurface;
             meshCarvingState().deleteCarvingSurface = dropOutside ? 1 : 0;
@@ -536,8 +541,9 @@ TEST_F(MeshCarving, ACubeCarvedByTwoCrossingPlaneMeshesGivesFourQuarters) {
 // The unit cube of 4 x 4 x 4 cells carved by the closed surface of a box (faces of 2 x 2
 // squares) through its top face: the box inside the cube and the cube less it, closed and
 // consistently oriented, of the volumes the boxes give (1e-10). In general position, with
-// the box's sides in the cube's grid planes, and with a row of the box's element sides
-// lying in the cube's top face.
+// the box's sides in the cube's grid planes, with a row of the box's element sides
+// lying in the cube's top face, and with that row on the cube's own element sides, through
+// its nodes (the pieces meet at the cube's nodes there).
 TEST_F(MeshCarving, ACubeCarvedByABoxGivesTheBoxInsideItAndTheCubeLessTheBox) {
     struct Box {
         const char* name;
@@ -545,7 +551,8 @@ TEST_F(MeshCarving, ACubeCarvedByABoxGivesTheBoxInsideItAndTheCubeLessTheBox) {
     };
     const Box boxes[] = {{"general", {0.3, 0.2, 0.45}, {0.7, 0.6, 1.3}},
                          {"sides on the grid", {0.25, 0.25, 0.45}, {0.75, 0.75, 1.3}},
-                         {"a row of sides in the face", {0.3, 0.2, 0.5}, {0.7, 0.6, 1.5}}};
+                         {"a row of sides in the face", {0.3, 0.2, 0.5}, {0.7, 0.6, 1.5}},
+                         {"sides through the cube's nodes", {0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}}};
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.name);
         TearDown();
@@ -671,10 +678,9 @@ TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
 }
 
-// The refusals of mode 3 before anything changes, a tool clear of the cube, and a box whose
-// sides meet the cube's top face along element sides of both, through nodes of both, which
-// the cut does not part: the notice, the cube alone in the volume table with its volume of
-// 1 (1e-12), the surface meshes as many as before.
+// The refusals of mode 3 before anything changes and a tool clear of the cube: the notice,
+// the cube alone in the volume table with its volume of 1 (1e-12), the surface meshes as
+// many as before.
 TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     struct Refusal {
         const char* name;
@@ -683,18 +689,15 @@ TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     const Refusal refusals[] = {
         {"a tool of quadrilaterals", "Surface mesh(s) with quadrilateral elements cannot be used as carving tool."},
         {"a face of the cube as the tool", "Mesh carving cannot be applied to the selected volumes which contains the carving tools."},
-        {"a tool clear of the cube", "The selected meshes and surface do not intersect."},
-        {"a box whose sides meet the cube's face at its nodes", "The carved pieces do not close a volume."}};
+        {"a tool clear of the cube", "The selected meshes and surface do not intersect."}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         TearDown();
         SetUp();
         const std::string name = r.name;
-        const bool onNodes = name == "a box whose sides meet the cube's face at its nodes";
-        VolumeMesh* cube = build({0, 0, 0}, 1, onNodes ? 4 : 2);
+        VolumeMesh* cube = build({0, 0, 0}, 1, 2);
         SurfaceMesh* tool = name == "a tool of quadrilaterals"         ? plate(1)
                             : name == "a face of the cube as the tool" ? cube->surfaces[0]
-                            : onNodes                                   ? boxTool({0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}, 2)
                                                                         : flatTool(0, 2.5, -0.5, 1.5, 2);
         if (name == "a tool of quadrilaterals")
             for (int32_t i = 0; i < tool->nodeCount; ++i) tool->nodes[i]->coordinates[2] = 0.5, tool->nodes[i]->coordinates[0] -= 1.5;
