@@ -8,6 +8,7 @@
 
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
+#include "attributes/records/loads.h"
 #include "mesh/mesh_carving.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
@@ -676,6 +677,72 @@ TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
     EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
+}
+
+// Loads on the cube, its volume and one of its inner nodes, and loads on what the carving
+// leaves alone, a far plate and the cube's corner node. Refused for a tool of
+// quadrilaterals, nothing is asked and every load stays; answered No, nothing changes;
+// answered Yes, the cube is carved, the loads on the cube and its inner node go and the others
+// stay on their objects.
+TEST_F(MeshCarving, LoadsOnTheCarvedCubeGoOnlyWhenTheUserAgreesAndTheOthersStay) {
+    for (const char* answer : {"refused", "no", "yes"}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        const std::string how = answer;
+        VolumeMesh* cube = build({0, 0, 0}, 1, 3);
+        SurfaceMesh* far = plate(1);
+        for (int32_t i = 0; i < far->nodeCount; ++i) far->nodes[i]->coordinates[2] = -3;
+        Node *inner = nullptr, *corner = nullptr;
+        for (int32_t i = 0; i < cube->nodeCount; ++i) {
+            const double* x = cube->nodes[i]->coordinates;
+            if (std::fabs(x[0] - 1.0 / 3) + std::fabs(x[1] - 1.0 / 3) + std::fabs(x[2] - 1.0 / 3) < 1e-12) inner = cube->nodes[i];
+            if (std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]) < 1e-12) corner = cube->nodes[i];
+        }
+        ASSERT_TRUE(inner && corner);
+        struct Placed {
+            int16_t kind;
+            void* object;
+            bool goes;
+        };
+        const Placed placed[] = {{loadObjectVolumes, cube, true},
+                                 {loadObjectNodes, inner, true},
+                                 {loadObjectSurfaces, far, false},
+                                 {loadObjectNodes, corner, false}};
+        std::vector<LoadSet*> sets;
+        for (const Placed& p : placed) {
+            LoadSet* set = appendLoadSet();
+            set->objectKind = p.kind;
+            set->loadKind = p.kind == loadObjectNodes ? loadNodalForce : loadUniform;
+            appendLoadSetObject(set, p.object);
+            sets.push_back(set);
+        }
+        SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, 3);
+        if (how == "refused") tool = plate(1);
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = tool;
+        meshCarvingState().toolCount = 1;
+        ReportRecorder recorder;
+        recorder.answerQuestions(how == "yes");
+        EXPECT_EQ(carveVolumeMeshesBySurfaces(), how == "yes");
+        EXPECT_EQ(recorder.texts(RecordedReport::question).size(), how == "refused" ? 0u : 1u);
+        ASSERT_EQ(modelTables.volumeMeshCount, how == "yes" ? 2 : 1);
+        for (size_t k = 0; k < sets.size(); ++k) {
+            const bool gone = how == "yes" && placed[k].goes;
+            ASSERT_EQ(sets[k]->objectCount, gone ? 0 : 1) << k;
+            if (!gone) EXPECT_EQ(sets[k]->objects[0], placed[k].object) << k;
+        }
+        if (how == "yes") {
+            EXPECT_NEAR(tetrahedraVolume(modelTables.volumeMeshTable[0]) + tetrahedraVolume(modelTables.volumeMeshTable[1]), 1, 1e-10);
+            EXPECT_TRUE(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, corner) !=
+                        modelTables.nodeTable + modelTables.nodeCount);
+        } else {
+            EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+        }
+        clearLoadSets();
+    }
 }
 
 // The refusals of mode 3 before anything changes and a tool clear of the cube: the notice,

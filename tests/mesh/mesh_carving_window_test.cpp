@@ -20,6 +20,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -401,8 +402,18 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithACylinderIsCarvedIntoItsCoreAndTheRest) 
     ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
     ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
     ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    // The carving shows its own progress panel, closed again when it is done.
+    static std::vector<std::string> panelTexts;
+    panelTexts.clear();
+    setProgressPanelObserver([](const ProgressPanel&, const char* text) {
+        if (text && (panelTexts.empty() || panelTexts.back() != text)) panelTexts.push_back(text);
+    });
     ASSERT_TRUE(clickDialogItem(panel, itemCarve));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    setProgressPanelObserver(nullptr);
+    ASSERT_FALSE(panelTexts.empty());
+    EXPECT_EQ(panelTexts.front(), "Processing mesh carving...");
+    EXPECT_FALSE(isProgressPanelOpen());
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "carve-cube-by-cylinder");
     EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
