@@ -773,6 +773,21 @@ bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targe
     return carved;
 }
 
+// Quadratic targets carved on their corners: lowered, carved as linear ones and the new
+// volumes raised again before the targets leave, each old edge keeping its mid-side node and
+// each new one a node at its middle. A refused or failed carving raises the targets back.
+bool carveQuadraticVolumesByLinearSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
+                                           bool dropOutsidePieces) {
+    MidSideNodes mids;
+    changeVolumeElementOrder(targets, mids, false);
+    const VolumeCarving done = carveVolumesBySurfaces(targets, tools, dropOutsidePieces, [&mids](const std::vector<VolumeMesh*>& made) {
+        changeVolumeElementOrder(made, mids, true);
+    });
+    if (done.result > 0) return true;
+    changeVolumeElementOrder(targets, mids, true);
+    return false;
+}
+
 }  // namespace
 
 bool carveVolumeMeshesBySurfaces() {
@@ -782,13 +797,13 @@ bool carveVolumeMeshesBySurfaces() {
     if (refusedSurfaceTools(targets, tools)) return false;
     bool quadratic = false;
     for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
+    bool allClosed = true;
+    for (const SurfaceMesh* tool : tools) allClosed = allClosed && isClosedSurface(tool);
     for (const SurfaceMesh* tool : tools) {
-        if (quadratic && !isClosedSurface(tool)) {
-            reportCommandNotAvailable("Carving quadratic volume meshes by open surface meshes");
-            return false;
-        }
-        if (!quadratic && !hasOnlyLinearTriangles(tool)) {
-            reportCommandNotAvailable("Carving linear volume meshes by quadratic surface meshes");
+        // Quadratic targets with any open tool are carved on their corners, by linear tools.
+        if (!hasOnlyLinearTriangles(tool) && (!quadratic || !allClosed)) {
+            reportCommandNotAvailable(quadratic ? "Carving quadratic volume meshes by open quadratic surface meshes"
+                                                : "Carving linear volume meshes by quadratic surface meshes");
             return false;
         }
     }
@@ -796,8 +811,11 @@ bool carveVolumeMeshesBySurfaces() {
     if (!mayDropCarvedLoads(loads)) return false;
     const CarvingProgress progress;
     bool carved = false;
-    if (quadratic) {
+    if (quadratic && allClosed) {
         carved = carveQuadraticVolumesByClosedSurfaces(targets, tools);
+    } else if (quadratic) {
+        carved = carveQuadraticVolumesByLinearSurfaces(targets, tools, carving.deleteCarvingSurface != 0);
+        if (carved) finishCarving();
     } else {
         // "Delete Carving Surface": the tool pieces that bound no new volume go.
         carved = carveVolumesBySurfaces(targets, tools, carving.deleteCarvingSurface != 0).result > 0;
@@ -816,16 +834,11 @@ bool carveVolumeMeshesByPrimitives() {
     std::vector<VolumeMesh*> targets;
     if (!takeCarvedVolumes(targets)) return false;
     const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
-    bool allSpheres = true, quadratic = false;
+    bool allSpheres = true;
     for (const SurfacePrimitive* p : tools) allSpheres = allSpheres && p->kind == primitiveSphere;
-    for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
     std::vector<SurfaceMesh*> bounding;
     for (const VolumeMesh* v : targets) bounding.insert(bounding.end(), v->surfaces, v->surfaces + v->surfaceCount);
     const double size = leastElementSide(bounding);
-    if (!allSpheres && quadratic) {
-        reportCommandNotAvailable("Carving quadratic volume meshes by primitives other than spheres");
-        return false;
-    }
     const std::vector<CarvedLoad> loads = loadsOnCarvedObjects(targets, {}, {});
     if (!mayDropCarvedLoads(loads)) return false;
     const CarvingProgress progress;
@@ -845,7 +858,15 @@ bool carveVolumesByPrimitives(const std::vector<VolumeMesh*>& targets, const std
         std::vector<SurfaceMesh*> surfaces;
         for (const SurfacePrimitive* p : tools)
             if (SurfaceMesh* s = p->kind == primitiveSphere ? turnedIcosphereOn(p, size) : fineGridOfSize(p, size)) surfaces.push_back(s);
-        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true);
+        // Quadratic targets are carved on their corners and raised again, as by open surfaces.
+        bool quadratic = false;
+        for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
+        MidSideNodes mids;
+        if (quadratic) changeVolumeElementOrder(targets, mids, false);
+        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true, [&](const std::vector<VolumeMesh*>& made) {
+            if (quadratic) changeVolumeElementOrder(made, mids, true);
+        });
+        if (quadratic && done.result <= 0) changeVolumeElementOrder(targets, mids, true);
         std::set<const SurfaceMesh*> bound;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             bound.insert(modelTables.volumeMeshTable[v]->surfaces,

@@ -10,6 +10,7 @@
 #include "geometry/geometry_kinds.h"
 #include "attributes/records/loads.h"
 #include "mesh/mesh_carving.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -742,6 +743,83 @@ TEST_F(MeshCarving, LoadsOnTheCarvedCubeGoOnlyWhenTheUserAgreesAndTheOthersStay)
             EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
         }
         clearLoadSets();
+    }
+}
+
+// A quadratic unit cube ("Make Quadratic") carved on its corners by the plane mesh x = 0.5
+// (mode 3) and by a cylinder of radius 0.3 along z (mode 4): the pieces' corner volumes add
+// up to 1 (1e-10), the plane's halves 1/2 each; every tetrahedron and bounding triangle is
+// quadratic with each mid-side node at the middle of its edge (1e-12), one node to an edge
+// over all the pieces, and each triangle's mid-side nodes those of the tetrahedra's edges.
+TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
+    static const int corners[4] = {0, 2, 4, 9};
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    for (bool byCylinder : {false, true}) {
+        SCOPED_TRACE(byCylinder ? "cylinder" : "plane");
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, byCylinder ? 4 : 3);
+        makeAllElementsQuadratic();
+        ASSERT_EQ(cube->elements[0]->nodeCount, 10);
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().toolCount = 1;
+        if (byCylinder) {
+            SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+            cylinder->kind = primitiveCylinder;
+            cylinder->firstPoint = createModelPointRecord();
+            cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+            cylinder->firstPoint->coordinates[2] = -0.5;
+            cylinder->axis[2] = 1;
+            cylinder->radius1 = cylinder->radius2 = 0.3;
+            cylinder->height = 2;
+            appendSurfacePrimitive(cylinder);
+            meshCarvingState().carvingMode = carveVolumeByPrimitive;
+            meshCarvingState().carvingPrimitives[0] = cylinder;
+        } else {
+            meshCarvingState().carvingMode = carveVolumeBySurface;
+            meshCarvingState().carvingSurfaces[0] = flatTool(0, 0.5, -0.5, 1.5, 3);
+        }
+        ReportRecorder recorder;
+        ASSERT_TRUE(byCylinder ? carveVolumeMeshesByPrimitives() : carveVolumeMeshesBySurfaces())
+            << (recorder.notices().empty() ? "" : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        std::map<std::pair<const Node*, const Node*>, const Node*> midOf;
+        double total = 0, worst = 0;
+        auto sameMid = [&](const Node* a, const Node* b, const Node* mid) {
+            const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+            const auto placed = midOf.emplace(key, mid);
+            EXPECT_EQ(placed.first->second, mid);
+            for (int i = 0; i < 3; ++i) worst = std::fmax(worst, std::fabs(mid->coordinates[i] - 0.5 * (a->coordinates[i] + b->coordinates[i])));
+        };
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+            double volume = 0;
+            for (int32_t e = 0; e < piece->elementCount; ++e) {
+                const Element* t = piece->elements[e];
+                ASSERT_EQ(t->nodeCount, 10);
+                const double *p = t->nodes[corners[0]]->coordinates, *q = t->nodes[corners[1]]->coordinates,
+                             *r = t->nodes[corners[2]]->coordinates, *w = t->nodes[corners[3]]->coordinates;
+                double u[3], x[3], y[3];
+                for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+                volume += std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+                for (const auto& m : tetraMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+            }
+            if (!byCylinder) EXPECT_NEAR(volume, 0.5, 1e-10);
+            total += volume;
+        }
+        for (int32_t v = 0; v < 2; ++v)
+            for (int16_t s = 0; s < modelTables.volumeMeshTable[v]->surfaceCount; ++s) {
+                const SurfaceMesh* surface = modelTables.volumeMeshTable[v]->surfaces[s];
+                for (int32_t e = 0; e < surface->elementCount; ++e) {
+                    const Element* t = surface->elements[e];
+                    ASSERT_EQ(t->nodeCount, 6);
+                    for (const auto& m : triangleMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+                }
+            }
+        EXPECT_NEAR(total, 1, 1e-10);
+        EXPECT_LE(worst, 1e-12);
     }
 }
 
