@@ -10,6 +10,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/mesh_carving.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
 #include "geometry/curve_intersection.h"
@@ -110,6 +111,46 @@ protected:
         return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
     }
     static int32_t chosenMode() { return getControlSelection(getDialogItem(meshCarvingState().panel, itemMode)) + 1; }
+    // Mode 4 by keys, the cube and then a cylinder of radius 0.3 along z through its middle,
+    // reaching past both faces, taken by Select All, "Carve"; the carving's own progress
+    // panel shown and closed again; two volumes after it.
+    static void carveByACylinderFromThePanel(const char* screenshot) {
+        SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+        cylinder->kind = primitiveCylinder;
+        cylinder->firstPoint = createModelPointRecord();
+        cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+        cylinder->firstPoint->coordinates[2] = -0.5;
+        cylinder->axis[2] = 1;
+        cylinder->radius1 = cylinder->radius2 = 0.3;
+        cylinder->height = 2;
+        appendSurfacePrimitive(cylinder);
+        ASSERT_TRUE(openPanel());
+        WindowRef panel = meshCarvingState().panel;
+        ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+        static std::vector<std::string> panelTexts;
+        panelTexts.clear();
+        setProgressPanelObserver([](const ProgressPanel&, const char* text) {
+            if (text && (panelTexts.empty() || panelTexts.back() != text)) panelTexts.push_back(text);
+        });
+        ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+        const bool two = pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000);
+        setProgressPanelObserver(nullptr);
+        ASSERT_TRUE(two);
+        ASSERT_FALSE(panelTexts.empty());
+        EXPECT_EQ(panelTexts.front(), "Processing mesh carving...");
+        EXPECT_FALSE(isProgressPanelOpen());
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, screenshot);
+    }
 };
 
 TEST_F(MeshCarvingWindow, APlateTakenWithItsLineIsCarvedIntoTwoStrips) {
@@ -380,48 +421,44 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithTwoCrossingPlaneMeshesIsCarvedIntoFourQu
 // core within pi 0.3^2.
 TEST_F(MeshCarvingWindow, ACubeTakenWithACylinderIsCarvedIntoItsCoreAndTheRest) {
     build({0, 0, 0}, 1, 4);
-    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
-    cylinder->kind = primitiveCylinder;
-    cylinder->firstPoint = createModelPointRecord();
-    cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
-    cylinder->firstPoint->coordinates[2] = -0.5;
-    cylinder->axis[2] = 1;
-    cylinder->radius1 = cylinder->radius2 = 0.3;
-    cylinder->height = 2;
-    appendSurfacePrimitive(cylinder);
     ReportRecorder reports;
-    ASSERT_TRUE(openPanel());
-    WindowRef panel = meshCarvingState().panel;
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
-    // The carving shows its own progress panel, closed again when it is done.
-    static std::vector<std::string> panelTexts;
-    panelTexts.clear();
-    setProgressPanelObserver([](const ProgressPanel&, const char* text) {
-        if (text && (panelTexts.empty() || panelTexts.back() != text)) panelTexts.push_back(text);
-    });
-    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
-    setProgressPanelObserver(nullptr);
-    ASSERT_FALSE(panelTexts.empty());
-    EXPECT_EQ(panelTexts.front(), "Processing mesh carving...");
-    EXPECT_FALSE(isProgressPanelOpen());
-    pumpFor(50);
-    saveScreenshot(mainFrameWindow, "carve-cube-by-cylinder");
+    ASSERT_NO_FATAL_FAILURE(carveByACylinderFromThePanel("carve-cube-by-cylinder"));
     EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
     const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
     for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], v == 0 ? a : b, 1e-10);
     EXPECT_NEAR(a + b, 1, 1e-10);
     EXPECT_LE(std::fmin(a, b), M_PI * 0.09 + 1e-12);
-    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    EXPECT_FALSE(isItemEnabled(meshCarvingState().panel, itemCarve));
+}
+
+// The same cube made quadratic: both pieces quadratic, their corner volumes adding up to 1
+// (1e-10), every mid-side node at the middle of its edge (1e-12).
+TEST_F(MeshCarvingWindow, AQuadraticCubeTakenWithACylinderStaysQuadratic) {
+    build({0, 0, 0}, 1, 4);
+    makeAllElementsQuadratic();
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(carveByACylinderFromThePanel("carve-quadratic-cube-by-cylinder"));
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    double total = 0, worst = 0;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < piece->elementCount; ++e) {
+            const Element* t = piece->elements[e];
+            ASSERT_EQ(t->nodeCount, 10);
+            const double *p = t->nodes[0]->coordinates, *q = t->nodes[2]->coordinates, *r = t->nodes[4]->coordinates,
+                         *w = t->nodes[9]->coordinates;
+            double u[3], x[3], y[3];
+            for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+            total += std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+            for (const auto& m : tetraMids)
+                for (int i = 0; i < 3; ++i)
+                    worst = std::fmax(worst, std::fabs(t->nodes[m[0]]->coordinates[i] -
+                                                       0.5 * (t->nodes[m[1]]->coordinates[i] + t->nodes[m[2]]->coordinates[i])));
+        }
+    }
+    EXPECT_NEAR(total, 1, 1e-10);
+    EXPECT_LE(worst, 1e-12);
 }
 
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
