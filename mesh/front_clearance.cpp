@@ -57,10 +57,24 @@ bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool ho
         double up = lift * face->normal[i];
         lo[i] = face->boxMin[i] + std::min(0.0, up) - slack, hi[i] = face->boxMax[i] + std::max(0.0, up) + slack;
     }
+    // The edges are tested as found, not sorted: the first failing one in the edge list's
+    // order decides, as if they were taken in that order, and only the clearances of the
+    // edges before it count.
     thread_local std::vector<VolumeFrontEdge*> near;
-    collectFrontEdgesNear(lo, hi, near, true);
+    thread_local std::vector<std::pair<const VolumeFrontEdge*, double>> cleared;
+    collectFrontEdgesNear(lo, hi, near, false);
+    cleared.clear();
+    auto earlier = [](const VolumeFrontEdge* x, const VolumeFrontEdge* y) {
+        return x->serial != y->serial ? x->serial < y->serial : x->gridItem < y->gridItem;
+    };
+    VolumeFrontEdge* failing = nullptr;
+    bool failingCrosses = false;
+    auto fail = [&](VolumeFrontEdge* edge, bool crosses) {
+        if (!failing || earlier(edge, failing)) failing = edge, failingCrosses = crosses;
+    };
     auto onFace = [face](const Node* n) { return n == face->nodes[0] || n == face->nodes[1] || n == face->nodes[2]; };
     for (VolumeFrontEdge* edge : near) {
+        if (failing && earlier(failing, edge)) continue;
         if (onFace(edge->ends[0]) || onFace(edge->ends[1])) continue;
         if (honourSkip && frontEdgeSkipped(edge)) continue;
         const double* e0 = edge->ends[0]->coordinates;
@@ -79,8 +93,8 @@ bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool ho
             const double* nearer = h0 <= h1 ? p0 : p1;
             if (isPointInFaceTriangle(face, nearer)) {
                 double k = normalizeClearance(face->longestEdge, std::min(h0, h1));
-                if (k < 1e-4) return false;
-                *clearance = std::min(*clearance, k);
+                if (k < 1e-4) fail(edge, false);
+                else cleared.push_back({edge, k});
             }
             continue;
         }
@@ -107,12 +121,13 @@ bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool ho
                 crosses = along >= 0 && along <= length;
             }
         }
-        if (crosses) {
-            edge->mark = 1;
-            return false;
-        }
+        if (crosses) fail(edge, true);
     }
-    return true;
+    for (const auto& [edge, k] : cleared)
+        if (!failing || earlier(edge, failing)) *clearance = std::min(*clearance, k);
+    if (!failing) return true;
+    if (failingCrosses) failing->mark = 1;
+    return false;
 }
 
 bool measureSideFaceClearance(const VolumeFrontFace* face, Node* apex, double* clearance) {

@@ -22,6 +22,7 @@
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
+#include "attributes/records/loads.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
@@ -33,6 +34,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
+#include "platform/progress_panel.h"
 #include "platform/reporting.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -231,6 +233,75 @@ bool hasOnlyLinearTriangles(const SurfaceMesh* mesh) {
     return true;
 }
 
+// A load-set entry that names an object the carving replaces: the targets, their bounding
+// surfaces, the surface tools and carving curves, and the elements and nodes of them all.
+struct CarvedLoad {
+    LoadSet* set;
+    void* object;
+};
+
+std::vector<CarvedLoad> loadsOnCarvedObjects(const std::vector<VolumeMesh*>& volumes, const std::vector<SurfaceMesh*>& surfaces,
+                                             const std::vector<Curve*>& curves) {
+    std::set<const void*> objects(curves.begin(), curves.end());
+    std::vector<SurfaceMesh*> all = surfaces;
+    for (VolumeMesh* v : volumes) {
+        objects.insert(v);
+        objects.insert(v->elements, v->elements + v->elementCount);
+        objects.insert(v->nodes, v->nodes + v->nodeCount);
+        all.insert(all.end(), v->surfaces, v->surfaces + v->surfaceCount);
+    }
+    for (SurfaceMesh* s : all) {
+        objects.insert(s);
+        objects.insert(s->elements, s->elements + s->elementCount);
+        objects.insert(s->nodes, s->nodes + s->nodeCount);
+    }
+    std::vector<CarvedLoad> found;
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
+        for (int32_t k = 0; k < set->objectCount; ++k)
+            if (objects.count(set->objects[k])) found.push_back({set, set->objects[k]});
+    }
+    return found;
+}
+
+// Loads on untouched objects stay; before those on the carved ones are given up the user
+// is asked. False when the carving is not to go on.
+bool mayDropCarvedLoads(const std::vector<CarvedLoad>& loads) {
+    return loads.empty() || reportQuestion("The loads assigned to the carving objects will be deleted. Continue?");
+}
+
+// After a carving, carried out or not: the entries of the loads whose objects have left the
+// model go, those on objects still in it stay.
+void dropLoadsLeftBehind(const std::vector<CarvedLoad>& loads) {
+    if (loads.empty()) return;
+    std::set<const void*> present;
+    present.insert(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount);
+    present.insert(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    present.insert(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    present.insert(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    present.insert(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    for (const CarvedLoad& load : loads) {
+        bool listed = false;
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) listed = listed || attributeSetTables.loadSetTable[i] == load.set;
+        if (listed && !present.count(load.object)) removeLoadSetTarget(load.set, load.object);
+    }
+}
+
+// The progress panel of a volume carving, unless a command that opened one shows it.
+struct CarvingProgress {
+    bool own;
+    CarvingProgress() : own(!isProgressPanelOpen()) {
+        if (!own) return;
+        openProgressPanel("Processing mesh carving...");
+        setProgressPosition(0);
+    }
+    ~CarvingProgress() {
+        if (own) closeProgressPanel();
+    }
+    CarvingProgress(const CarvingProgress&) = delete;
+    CarvingProgress& operator=(const CarvingProgress&) = delete;
+};
+
 // A carving done: the lists are emptied, the command is the last one, the view drawn again.
 void finishCarving() {
     carving.targetCount = carving.toolCount = 0;
@@ -381,6 +452,8 @@ void resetMeshCarving() {
     carving.targetCount = carving.toolCount = 0;
 }
 
+static bool carveTargetsAlongCurves(const std::vector<SurfaceMesh*>& targets, int axis);
+
 bool carveSurfaceMeshesByCurves() {
     if (refusedForStages()) return false;
     if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
@@ -394,6 +467,16 @@ bool carveSurfaceMeshesByCurves() {
             }
     const int axis = carvingPlaneAxis(targets, curves);
     if (axis < 0 || refusedForOrder(targets)) return false;
+    const std::vector<CarvedLoad> loads = loadsOnCarvedObjects({}, targets, curves);
+    if (!mayDropCarvedLoads(loads)) return false;
+    const bool carved = carveTargetsAlongCurves(targets, axis);
+    dropLoadsLeftBehind(loads);
+    return carved;
+}
+
+// Mode 1 past its refusals: the curves cut at the targets' boundaries, then the targets by
+// the strips standing on the curves' parts on them.
+static bool carveTargetsAlongCurves(const std::vector<SurfaceMesh*>& targets, int axis) {
     std::set<const Curve*> parts;
     if (!splitCarvingCurvesAtBoundaries(targets, parts)) return false;
     const double half = boxDiagonalOf(targets);
@@ -416,6 +499,8 @@ bool carveSurfaceMeshesByPrimitives() {
     if (carving.targetCount <= 0 || carving.toolCount <= 0) return false;
     const std::vector<SurfaceMesh*> targets = targetSurfaces();
     if (refusedForOrder(targets)) return false;
+    const std::vector<CarvedLoad> loads = loadsOnCarvedObjects({}, targets, {});
+    if (!mayDropCarvedLoads(loads)) return false;
     // Facets of about the targets' element size: the cut line's nodes go onto the primitive
     // itself afterwards, and a finer grid would only crowd the line with crossings.
     const double size = leastElementSide(targets);
@@ -426,7 +511,9 @@ bool carveSurfaceMeshesByPrimitives() {
         reportNotice("The selected surface meshes do not intersect.");
         return false;
     }
-    return cutTargetsByTools(targets, grids);
+    const bool carved = cutTargetsByTools(targets, grids);
+    dropLoadsLeftBehind(loads);
+    return carved;
 }
 
 // ---- Volume meshes carved by primitives --------------------------------------------------------
@@ -668,13 +755,7 @@ bool refusedSurfaceTools(const std::vector<VolumeMesh*>& targets, const std::vec
 // Quadratic targets go through the Boolean operation with the volume a closed tool encloses.
 bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools) {
     std::vector<std::vector<std::array<Point, 3>>> closed;
-    for (const SurfaceMesh* s : tools) {
-        if (!isClosedSurface(s)) {
-            reportCommandNotAvailable("Carving quadratic volume meshes by open surface meshes");
-            return false;
-        }
-        closed.push_back(trianglesOf(s));
-    }
+    for (const SurfaceMesh* s : tools) closed.push_back(trianglesOf(s));
     bool carved = false;
     const int done = carveTargetsInTurn(
         targets, closed, [](const auto& c, const VolumeMesh* v) { return surfaceCrossesBoundary(c, v); },
@@ -692,6 +773,21 @@ bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targe
     return carved;
 }
 
+// Quadratic targets carved on their corners: lowered, carved as linear ones and the new
+// volumes raised again before the targets leave, each old edge keeping its mid-side node and
+// each new one a node at its middle. A refused or failed carving raises the targets back.
+bool carveQuadraticVolumesByLinearSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
+                                           bool dropOutsidePieces) {
+    MidSideNodes mids;
+    changeVolumeElementOrder(targets, mids, false);
+    const VolumeCarving done = carveVolumesBySurfaces(targets, tools, dropOutsidePieces, [&mids](const std::vector<VolumeMesh*>& made) {
+        changeVolumeElementOrder(made, mids, true);
+    });
+    if (done.result > 0) return true;
+    changeVolumeElementOrder(targets, mids, true);
+    return false;
+}
+
 }  // namespace
 
 bool carveVolumeMeshesBySurfaces() {
@@ -701,40 +797,76 @@ bool carveVolumeMeshesBySurfaces() {
     if (refusedSurfaceTools(targets, tools)) return false;
     bool quadratic = false;
     for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
-    if (quadratic) return carveQuadraticVolumesByClosedSurfaces(targets, tools);
-    for (const SurfaceMesh* tool : tools)
-        if (!hasOnlyLinearTriangles(tool)) {
-            reportCommandNotAvailable("Carving linear volume meshes by quadratic surface meshes");
+    bool allClosed = true;
+    for (const SurfaceMesh* tool : tools) allClosed = allClosed && isClosedSurface(tool);
+    for (const SurfaceMesh* tool : tools) {
+        // Quadratic targets with any open tool are carved on their corners, by linear tools.
+        if (!hasOnlyLinearTriangles(tool) && (!quadratic || !allClosed)) {
+            reportCommandNotAvailable(quadratic ? "Carving quadratic volume meshes by open quadratic surface meshes"
+                                                : "Carving linear volume meshes by quadratic surface meshes");
             return false;
         }
-    // "Delete Carving Surface": the tool pieces that bound no new volume go.
-    const VolumeCarving done = carveVolumesBySurfaces(targets, tools, carving.deleteCarvingSurface != 0);
-    if (done.result <= 0) return false;
-    finishCarving();
-    return true;
+    }
+    const std::vector<CarvedLoad> loads = loadsOnCarvedObjects(targets, tools, {});
+    if (!mayDropCarvedLoads(loads)) return false;
+    const CarvingProgress progress;
+    bool carved = false;
+    if (quadratic && allClosed) {
+        carved = carveQuadraticVolumesByClosedSurfaces(targets, tools);
+    } else if (quadratic) {
+        carved = carveQuadraticVolumesByLinearSurfaces(targets, tools, carving.deleteCarvingSurface != 0);
+        if (carved) finishCarving();
+    } else {
+        // "Delete Carving Surface": the tool pieces that bound no new volume go.
+        carved = carveVolumesBySurfaces(targets, tools, carving.deleteCarvingSurface != 0).result > 0;
+        if (carved) finishCarving();
+    }
+    dropLoadsLeftBehind(loads);
+    return carved;
+}
+
+namespace {
+bool carveVolumesByPrimitives(const std::vector<VolumeMesh*>& targets, const std::vector<SurfacePrimitive*>& tools, bool allSpheres,
+                              double size);
 }
 
 bool carveVolumeMeshesByPrimitives() {
     std::vector<VolumeMesh*> targets;
     if (!takeCarvedVolumes(targets)) return false;
     const std::vector<SurfacePrimitive*> tools(carving.carvingPrimitives, carving.carvingPrimitives + carving.toolCount);
-    bool allSpheres = true, quadratic = false;
+    bool allSpheres = true;
     for (const SurfacePrimitive* p : tools) allSpheres = allSpheres && p->kind == primitiveSphere;
-    for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
     std::vector<SurfaceMesh*> bounding;
     for (const VolumeMesh* v : targets) bounding.insert(bounding.end(), v->surfaces, v->surfaces + v->surfaceCount);
     const double size = leastElementSide(bounding);
+    const std::vector<CarvedLoad> loads = loadsOnCarvedObjects(targets, {}, {});
+    if (!mayDropCarvedLoads(loads)) return false;
+    const CarvingProgress progress;
+    const bool carved = carveVolumesByPrimitives(targets, tools, allSpheres, size);
+    dropLoadsLeftBehind(loads);
+    return carved;
+}
+
+namespace {
+
+// Mode 4 past its refusals.
+bool carveVolumesByPrimitives(const std::vector<VolumeMesh*>& targets, const std::vector<SurfacePrimitive*>& tools, bool allSpheres,
+                              double size) {
     if (!allSpheres) {
-        if (quadratic) {
-            reportCommandNotAvailable("Carving quadratic volume meshes by primitives other than spheres");
-            return false;
-        }
         // Each primitive as a surface of triangles on it, which is never the user's: what of
         // it bounds no new volume leaves the model again.
         std::vector<SurfaceMesh*> surfaces;
         for (const SurfacePrimitive* p : tools)
             if (SurfaceMesh* s = p->kind == primitiveSphere ? turnedIcosphereOn(p, size) : fineGridOfSize(p, size)) surfaces.push_back(s);
-        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true);
+        // Quadratic targets are carved on their corners and raised again, as by open surfaces.
+        bool quadratic = false;
+        for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
+        MidSideNodes mids;
+        if (quadratic) changeVolumeElementOrder(targets, mids, false);
+        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true, [&](const std::vector<VolumeMesh*>& made) {
+            if (quadratic) changeVolumeElementOrder(made, mids, true);
+        });
+        if (quadratic && done.result <= 0) changeVolumeElementOrder(targets, mids, true);
         std::set<const SurfaceMesh*> bound;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             bound.insert(modelTables.volumeMeshTable[v]->surfaces,
@@ -759,6 +891,8 @@ bool carveVolumeMeshesByPrimitives() {
     finishCarving();
     return carved;
 }
+
+}  // namespace
 
 // ---- The panel -----------------------------------------------------------------------------
 

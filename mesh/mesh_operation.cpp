@@ -365,7 +365,6 @@ void dropRemeshedRegions(int32_t nodeCountBefore) {
 // the two corners it joins, and the results' elements take back a node at the middle of
 // every edge, the set-aside one where the edge was the operands' own.
 using CornerPair = std::pair<const Node*, const Node*>;
-using MidSideNodes = std::map<CornerPair, Node*>;
 
 CornerPair cornerPair(const Node* p, const Node* q) { return p < q ? CornerPair{p, q} : CornerPair{q, p}; }
 
@@ -625,6 +624,10 @@ void removeFromVolumeTable(const VolumeMesh* v) {
 }
 
 }  // namespace
+
+void changeVolumeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic) {
+    changeElementOrder(volumes, mids, toQuadratic);
+}
 
 MeshOperationState& meshOperationState() { return operation; }
 

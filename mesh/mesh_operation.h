@@ -6,10 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
+struct Node;
 struct VolumeMesh;
 
 enum : int16_t { operationAOrB = 1, operationAAndB = 2, operationANotB = 3 };
@@ -47,3 +51,12 @@ void refreshMeshOperationPanel();
 void closeMeshOperationPanel(int16_t newCode);
 // "More Options": the cut's options, put back by Cancel.
 void showMeshOperationOptions();
+
+// The mid-side nodes of quadratic meshes set aside while they are worked on linear, by the
+// two corners each joins.
+using MidSideNodes = std::map<std::pair<const Node*, const Node*>, Node*>;
+// Every element of the volumes and of their bounding surfaces in the other order, the
+// element table following: lowered, each mid-side node goes into mids (the volumes keep
+// listing them, so that no compaction frees them); raised, an edge takes its set-aside node,
+// or a new one at its middle.
+void changeVolumeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic);

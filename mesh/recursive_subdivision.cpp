@@ -151,17 +151,6 @@ bool segmentPiercesTriangle(const double* p, const double* q, const double* a, c
     return t > 1e-9 && t < 1 - 1e-9;
 }
 
-// Ray parity along a fixed skew direction: the point inside the closed cell.
-bool isInsideCell(const std::vector<CellTriangle>& cell, const double* p) {
-    const double dir[3] = {0.5772, 0.6321, 0.5170};
-    double far[3];
-    for (int i = 0; i < 3; ++i) far[i] = p[i] + 1e6 * dir[i];
-    int crossings = 0;
-    for (const CellTriangle& t : cell)
-        crossings += segmentPiercesTriangle(p, far, t.nodes[0]->coordinates, t.nodes[1]->coordinates, t.nodes[2]->coordinates);
-    return crossings % 2 == 1;
-}
-
 struct CellEdges {
     std::unordered_map<EdgeKey, std::vector<size_t>, EdgeKeyHash> faces;   // the two faces of each edge
     std::unordered_map<const Node*, std::vector<Node*>> ring;
@@ -321,14 +310,81 @@ bool fanLoop(const std::vector<Node*>& loop, std::vector<CellTriangle>* span) {
     return true;
 }
 
-// The span lies inside the cell: its inner points inside, its inner edges through no face
-// and no cell edge through it.
+// v = unit(a x b), turned to the side of the reference r.
+void orientAgainstReference(const double* a, const double* b, const double* r, double* v) {
+    cross(a, b, v);
+    unit(v);
+    if (dot(v, r) <= 0)
+        for (int i = 0; i < 3; ++i) v[i] = -v[i];
+}
+
+// The angle from u to w turning about the axis t, in [0, 2 pi).
+double angleAbout(const double* t, const double* u, const double* w) {
+    double c[3];
+    cross(u, w, c);
+    const double a = computeGuardedArcCosine(dot(u, w));
+    return dot(t, c) > 0 ? a : 2 * piValue - a;
+}
+
+// Whether the span leaves its loop into the cell: each loop edge that is an edge of two
+// cell faces votes by the direction from it into the first span triangle on it, against
+// the faces' normals where they meet at an angle, or by the angle it makes with them
+// about the edge where they are nearly flat or folded. A ray from a point of the span can
+// graze a cell edge or pass through a corner, and miscount; the vote looks at no ray.
+bool spanLeavesLoopInward(const CellEdges& e, const std::vector<CellTriangle>& cell, const std::vector<CellTriangle>& span,
+                          const std::vector<Node*>& loop) {
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        Node* a = loop[i];
+        Node* b = loop[(i + 1) % loop.size()];
+        const CellTriangle* into = nullptr;
+        const Node* r = nullptr;
+        for (const CellTriangle& x : span) {
+            for (int k = 0; k < 3 && !into; ++k)
+                if ((x.nodes[k] == a && x.nodes[(k + 1) % 3] == b) || (x.nodes[k] == b && x.nodes[(k + 1) % 3] == a))
+                    into = &x, r = x.nodes[(k + 2) % 3];
+            if (into) break;
+        }
+        const auto faces = e.faces.find(keyOf(a, b));
+        if (!into || faces == e.faces.end() || faces->second.size() != 2) continue;
+        double t[3], m[3], toR[3], n[3], ev[3];
+        difference(b, a, t);
+        unit(t);
+        for (int k = 0; k < 3; ++k) m[k] = (a->coordinates[k] + b->coordinates[k]) / 2, toR[k] = r->coordinates[k] - m[k];
+        normalOf(*into, n);
+        orientAgainstReference(n, t, toR, ev);
+        double normals[2][3], g[2][3];
+        for (int f = 0; f < 2; ++f) {
+            const CellTriangle& face = cell[faces->second[(size_t)f]];
+            const Node* corner = nullptr;
+            for (const Node* c : face.nodes)
+                if (c != a && c != b) corner = c;
+            double toCorner[3];
+            for (int k = 0; k < 3; ++k) toCorner[k] = corner->coordinates[k] - m[k];
+            normalOf(face, normals[f]);
+            orientAgainstReference(normals[f], t, toCorner, g[f]);
+        }
+        if (std::fabs(dot(g[0], g[1])) < 0.99) {
+            double sum[3];
+            for (int k = 0; k < 3; ++k) sum[k] = normals[0][k] + normals[1][k];
+            ++(dot(sum, ev) > 0 ? outside : inside);
+            continue;
+        }
+        double turn[3];
+        cross(normals[0], g[0], turn);
+        if (dot(t, turn) < 0)
+            for (double& x : t) x = -x;
+        ++(angleAbout(t, g[0], ev) < angleAbout(t, g[0], g[1]) ? inside : outside);
+    }
+    return inside > outside;
+}
+
+// The span lies inside the cell: it leaves its loop into the cell, its inner edges pass
+// through no face and no cell edge passes through it.
 bool isSpanInside(const std::vector<CellTriangle>& cell, const std::vector<CellTriangle>& span, const std::vector<Node*>& loop) {
+    if (!spanLeavesLoopInward(edgesOf(cell), cell, span, loop)) return false;
     std::set<const Node*> onLoop(loop.begin(), loop.end());
     for (const CellTriangle& t : span) {
-        double m[3];
-        for (int i = 0; i < 3; ++i) m[i] = (t.nodes[0]->coordinates[i] + t.nodes[1]->coordinates[i] + t.nodes[2]->coordinates[i]) / 3;
-        if (!isInsideCell(cell, m)) return false;
         for (int k = 0; k < 3; ++k) {
             Node* a = t.nodes[k];
             Node* b = t.nodes[(k + 1) % 3];
@@ -608,6 +664,10 @@ bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<E
 }
 
 }  // namespace
+
+bool isSpanInsideCell(const std::vector<CellTriangle>& cell, const std::vector<CellTriangle>& span, const std::vector<Node*>& loop) {
+    return isSpanInside(cell, span, loop);
+}
 
 bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra,
                    int16_t smoothingLevel) {

@@ -27,6 +27,11 @@ struct CellTriangle {
 bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra,
                    int16_t smoothingLevel);
 
+// Whether the triangles spanning the loop (a closed chain of the cell's edges) lie inside
+// the cell, as a cut must: the loop's edges vote that the span leaves them into the cell,
+// no inner edge of the span passes through a face and no cell edge through the span.
+bool isSpanInsideCell(const std::vector<CellTriangle>& cell, const std::vector<CellTriangle>& span, const std::vector<Node*>& loop);
+
 // Flat tetrahedra on four nodes of the enclosing surface, shape ratio 0.05 or less, taken
 // out: across the pair of opposite edges passing closest, the first not on the surface,
 // the sliver and the two other tetrahedra of that edge become two (an edge flip), or every

@@ -146,6 +146,9 @@ struct CutWork {
     std::set<const SurfaceMesh*> splitOnly;  // parted along the lines, their facets split there and not meshed anew
     std::map<Curve*, std::pair<SurfaceMesh*, SurfaceMesh*>> cutBetween;  // the two meshes of each cut curve
     int32_t traces = 0;
+    // A corner of one mesh that a cut point of another mesh's node lies on: its mesh is cut
+    // with that node in its place, so that the parts of both meet at one node there.
+    std::map<const Node*, Node*> sameNode;
     // The points by cells of twice the tolerance, so that a search looks at the points of the
     // cells around a place only; a point moved is listed again where it went.
     std::map<std::array<int64_t, 3>, std::vector<int32_t>> pointCells;
@@ -738,9 +741,138 @@ void dropRepeatedSegments(std::vector<MeshPair>& pairs) {
     }
 }
 
+// Lines of different pairs that cross inside a facet of their common mesh (two tools
+// crossing inside a target, each cutting its face) meet at a point of both: each segment is
+// split there, so that the lines share a node where they cross and the facet's pieces
+// close round it. A crossing within the tolerance of a segment's end is taken at that end.
+void splitSegmentsCrossingInFacets(std::vector<MeshPair>& pairs) {
+    struct InFacet {
+        size_t pair, segment;
+        int side;
+    };
+    std::map<std::pair<const Element*, std::array<const Node*, 3>>, std::vector<InFacet>> byFacet;
+    for (size_t p = 0; p < pairs.size(); ++p)
+        for (int m = 0; m < 2; ++m)
+            for (size_t s = 0; s < pairs[p].segments.size(); ++s) {
+                const int32_t i = pairs[p].segments[s].facet[m];
+                if (i < 0 || i >= (int32_t)pairs[p].facets[m].size()) continue;
+                const Facet& f = pairs[p].facets[m][(size_t)i];
+                byFacet[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}].push_back({p, s, m});
+            }
+    const double tol = work->tolerance;
+    std::map<std::pair<size_t, size_t>, std::vector<int32_t>> splits;
+    auto at = [&](int32_t point) { return work->points[(size_t)point].at; };
+    for (const auto& [key, list] : byFacet)
+        for (size_t x = 0; x < list.size(); ++x)
+            for (size_t y = x + 1; y < list.size(); ++y) {
+                if (list[x].pair == list[y].pair) continue;
+                const CrossingSegment& one = pairs[list[x].pair].segments[list[x].segment];
+                const CrossingSegment& two = pairs[list[y].pair].segments[list[y].segment];
+                const Vec a = at(one.first), b = at(one.second), c = at(two.first), d = at(two.second);
+                const Vec u = sub(b.data(), a.data()), v = sub(d.data(), c.data()), w = sub(a.data(), c.data());
+                const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), uw = dot(u, w), vw = dot(v, w);
+                const double below = uu * vv - uv * uv;
+                if (below <= 1e-18 * uu * vv) continue;   // parallel
+                const double t = (uv * vw - vv * uw) / below, r = (uu * vw - uv * uw) / below;
+                Vec onOne, onTwo, mid;
+                for (int k = 0; k < 3; ++k)
+                    onOne[k] = a[k] + t * u[k], onTwo[k] = c[k] + r * v[k], mid[k] = (onOne[k] + onTwo[k]) / 2;
+                if (distance(onOne.data(), onTwo.data()) > tol + 1e-9 * (std::sqrt(uu) + std::sqrt(vv))) continue;
+                auto endNear = [&](const CrossingSegment& s) {
+                    if (distance(at(s.first).data(), mid.data()) <= tol) return s.first;
+                    if (distance(at(s.second).data(), mid.data()) <= tol) return s.second;
+                    return -1;
+                };
+                auto within = [&](double f, double length) { return f * length >= -tol && (f - 1) * length <= tol; };
+                if (!within(t, std::sqrt(uu)) || !within(r, std::sqrt(vv))) continue;
+                const int32_t endOne = endNear(one), endTwo = endNear(two);
+                if (endOne >= 0 && endTwo >= 0) continue;
+                int32_t point = endOne >= 0 ? endOne : endTwo;
+                if (point < 0) {
+                    const Facet& f = pairs[list[x].pair].facets[list[x].side][(size_t)one.facet[list[x].side]];
+                    const Facet* near[2] = {&f, &f};
+                    point = pointAt(mid, near);
+                }
+                if (endOne < 0) splits[{list[x].pair, list[x].segment}].push_back(point);
+                if (endTwo < 0) splits[{list[y].pair, list[y].segment}].push_back(point);
+            }
+    if (splits.empty()) return;
+    std::vector<std::vector<CrossingSegment>> next(pairs.size());
+    for (size_t p = 0; p < pairs.size(); ++p)
+        for (size_t s = 0; s < pairs[p].segments.size(); ++s) {
+            const CrossingSegment& segment = pairs[p].segments[s];
+            const auto found = splits.find({p, s});
+            if (found == splits.end()) {
+                next[p].push_back(segment);
+                continue;
+            }
+            const Vec a = at(segment.first), b = at(segment.second);
+            std::vector<std::pair<double, int32_t>> along;
+            for (int32_t point : found->second) along.push_back({dot(sub(at(point).data(), a.data()), sub(b.data(), a.data())), point});
+            std::sort(along.begin(), along.end());
+            int32_t from = segment.first;
+            along.push_back({0, segment.second});
+            for (const auto& [where, point] : along) {
+                if (point == from) continue;
+                CrossingSegment piece = segment;
+                piece.first = from, piece.second = point;
+                next[p].push_back(piece);
+                from = point;
+            }
+        }
+    for (size_t p = 0; p < pairs.size(); ++p) pairs[p].segments = std::move(next[p]);
+}
+
+// A cut point at a corner of a facet it lies in is that corner's node; where it is one
+// mesh's node and lies on a corner of the other mesh (a tool's side running through a
+// target's nodes), that corner is noted as the same node.
+void snapPointsToCorners(const std::vector<MeshPair>& pairs) {
+    for (const MeshPair& pair : pairs)
+        for (const CrossingSegment& s : pair.segments)
+            for (int m = 0; m < 2; ++m) {
+                if (s.facet[m] < 0 || s.facet[m] >= (int32_t)pair.facets[m].size()) continue;
+                const Facet& f = pair.facets[m][(size_t)s.facet[m]];
+                for (int32_t index : {s.first, s.second}) {
+                    CrossingPoint& p = work->points[(size_t)index];
+                    for (Node* corner : f.corners) {
+                        if (corner == p.node || distance(corner->coordinates, p.at.data()) > work->tolerance) continue;
+                        if (!p.node) {
+                            p.node = corner;
+                            p.at = {corner->coordinates[0], corner->coordinates[1], corner->coordinates[2]};
+                        } else if (!work->sameNode.count(corner) && !work->sameNode.count(p.node)) {
+                            work->sameNode[corner] = p.node;
+                        }
+                    }
+                }
+            }
+}
+
+Node* sameNodeAs(Node* node) {
+    const auto found = work->sameNode.find(node);
+    return found == work->sameNode.end() ? node : found->second;
+}
+
+// The points where lines of different pairs cross or branch: more than two distinct
+// segments meet there, of more than one pair. The cut curves end at them, so that the
+// division of each keeps the node the lines share.
+std::set<int32_t> junctionsOf(const std::vector<MeshPair>& pairs) {
+    std::map<int32_t, std::set<std::pair<int32_t, int32_t>>> segmentsAt;
+    std::map<int32_t, std::set<size_t>> pairsAt;
+    for (size_t p = 0; p < pairs.size(); ++p)
+        for (const CrossingSegment& s : pairs[p].segments)
+            for (int32_t point : {s.first, s.second}) {
+                segmentsAt[point].insert({std::min(s.first, s.second), std::max(s.first, s.second)});
+                pairsAt[point].insert(p);
+            }
+    std::set<int32_t> junctions;
+    for (const auto& [point, segments] : segmentsAt)
+        if (segments.size() > 2 && pairsAt[point].size() > 1) junctions.insert(point);
+    return junctions;
+}
+
 // The segments of a pair chained into polylines: open chains from their ends, then loops.
 void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves,
-                          std::vector<std::vector<int32_t>>& chainsOfCurves) {
+                          std::vector<std::vector<int32_t>>& chainsOfCurves, const std::set<int32_t>& junctions) {
     std::map<int32_t, std::vector<size_t>> at;
     for (size_t s = 0; s < segments.size(); ++s) at[segments[s].first].push_back(s), at[segments[s].second].push_back(s);
     std::vector<bool> used(segments.size(), false);
@@ -757,7 +889,7 @@ void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vec
             used[next] = true;
             here = segments[next].first == here ? segments[next].second : segments[next].first;
             chain.push_back(here);
-            if (here == start) break;
+            if (here == start || junctions.count(here)) break;
         }
         return chain;
     };
@@ -767,6 +899,11 @@ void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vec
             bool free = !used[list[0]];
             if (free) chains.push_back(walk(point));
         }
+    // From every junction, each of its segments not yet walked.
+    for (auto& [point, list] : at)
+        if (junctions.count(point))
+            for (size_t k = 0; k < list.size(); ++k)
+                if (!used[list[k]]) chains.push_back(walk(point));
     for (size_t s = 0; s < segments.size(); ++s)
         if (!used[s]) chains.push_back(walk(segments[s].first));
     for (const std::vector<int32_t>& chain : chains) {
@@ -1724,9 +1861,10 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     cut.facets = facetsOf(mesh);
     std::map<std::pair<const Element*, std::array<const Node*, 3>>, size_t> facetIndex;
     for (size_t i = 0; i < cut.facets.size(); ++i) {
-        const Facet& f = cut.facets[i];
+        Facet& f = cut.facets[i];
         facetIndex[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}] = i;
         cut.facetsOfElement[f.element].push_back(i);
+        for (Node*& corner : f.corners) corner = sameNodeAs(corner);
     }
     for (MeshPair& pair : work->pairs)
         for (int m = 0; m < 2; ++m) {
@@ -1778,6 +1916,7 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
             bool near = false;
             for (int8_t k = 0; k < element->nodeCount; ++k) near = near || nearCut.count(element->nodes[k]);
             elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
+            for (Node*& node : elements.back()) node = sameNodeAs(node);
             from.push_back(element);
             inBand.push_back(near);
             continue;
@@ -2099,6 +2238,10 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
     }
     dropRepeatedSegments(state.pairs);
     dropShortSpurs(state.pairs);
+    splitSegmentsCrossingInFacets(state.pairs);
+    dropRepeatedSegments(state.pairs);
+    snapPointsToCorners(state.pairs);
+    const std::set<int32_t> junctions = junctionsOf(state.pairs);
     bool any = false;
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();
     if (!any) {
@@ -2123,7 +2266,7 @@ SurfaceMeshCut cutSurfaceMeshGroups(const std::vector<SurfaceMesh*>& meshes, con
         for (const CrossingSegment& segment : pair.segments) byTrace[segment.trace].push_back(segment);
         for (const auto& [trace, segments] : byTrace) {
             const size_t first = made.size();
-            makeCurvesOfSegments(segments, made, chains);
+            makeCurvesOfSegments(segments, made, chains, junctions);
             if (trace != 0) state.tracedCurves.insert(made.begin() + (std::ptrdiff_t)first, made.end());
         }
         // Every point of a crossing line is a node of both meshes: the curve is divided there.

@@ -581,6 +581,51 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
     }
 }
 
+// A cut of the unit cube (12 outward triangles) along the loop (0,0,0), (1,0,0), (1,1,1),
+// (0,1,1) of its edges, spanned by a fan from an inner apex placed so that the ray the
+// parity test casts from the first fan triangle's centre passes within 1e-9 of the cube's
+// edge x = y = 1, where neither face beside it counts the crossing. The span is inside (every
+// fan triangle is the hull of two surface points and an inner one); the same fan from an apex
+// outside the cube is not.
+TEST_F(AdvancingFront, ASpanWhoseCentreRayGrazesACellEdgeIsTakenAsInside) {
+    std::map<std::array<int, 3>, Node*> corner;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                const double at[3] = {(double)i, (double)j, (double)k};
+                corner[{i, j, k}] = addNodeAt(at);
+            }
+    // Each face's quadrilateral turning out of the cube, split along its first diagonal.
+    const std::array<std::array<int, 3>, 4> quads[6] = {
+        {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}}, {{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}}, {{{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+        {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}}, {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}}};
+    std::vector<CellTriangle> cell;
+    for (const auto& q : quads) {
+        cell.push_back({{corner[q[0]], corner[q[1]], corner[q[2]]}});
+        cell.push_back({{corner[q[0]], corner[q[2]], corner[q[3]]}});
+    }
+    const std::vector<Node*> loop = {corner[{0, 0, 0}], corner[{1, 0, 0}], corner[{1, 1, 1}], corner[{0, 1, 1}]};
+    // The first fan triangle's centre c = X - 1.1 d, X = (1, 1, 0.8) on the edge, d the ray's
+    // direction; the apex 3c less the loop's first two corners.
+    const double d[3] = {0.5772, 0.6321, 0.5170}, x[3] = {1, 1, 0.8};
+    double c[3], apex[3];
+    for (int k = 0; k < 3; ++k) c[k] = x[k] - 1.1 * d[k];
+    for (int k = 0; k < 3; ++k) apex[k] = 3 * c[k] - loop[0]->coordinates[k] - loop[1]->coordinates[k];
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(apex[k] > 0 && apex[k] < 1) << k;
+    const double s = (1 - c[0]) / d[0];
+    EXPECT_LT(std::fabs(c[1] + s * d[1] - 1), 1e-9);
+    auto fanFrom = [&](const double* at) {
+        Node* p = addNodeAt(at);
+        std::vector<CellTriangle> fan;
+        for (size_t i = 0; i < loop.size(); ++i) fan.push_back({{loop[i], loop[(i + 1) % loop.size()], p}});
+        return fan;
+    };
+    EXPECT_TRUE(isSpanInsideCell(cell, fanFrom(apex), loop));
+    const double outside[3] = {0.5, 1.6, -0.6};
+    EXPECT_FALSE(isSpanInsideCell(cell, fanFrom(outside), loop));
+}
+
 // Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
 // two on its equator, every mesh sound, those of the blocks of one, two and three holes
 // too; a hollow block fails; the 2-D mesher's element shape is back afterwards.

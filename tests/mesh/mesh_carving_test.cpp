@@ -8,7 +8,9 @@
 
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
+#include "attributes/records/loads.h"
 #include "mesh/mesh_carving.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -430,15 +432,20 @@ TEST_F(MeshCarving, ACubeCarvedByAClosedSurfaceCrossingItGivesTwoPiecesAddingUpT
 // on either side of the plane, sharing the unit square of the tool inside the cube, every
 // bounding surface consistently oriented and facing out. "Delete Carving Surface" on, the
 // tool's pieces outside the cube go; off, they stay as surface meshes, the tool's 4 in all.
-// The cube of 3 cells has no node on the plane, that of 2 cells has a layer of them.
+// The cube of 3 cells has no node on the plane, that of 2 cells has a layer of them; a tool
+// of 4 x 4 squares has its own nodes on the cube's there, rows of its sides on the cube's.
 TEST_F(MeshCarving, ACubeCarvedByAPlaneMeshGivesTwoClosedHalves) {
-    for (int cells : {3, 2})
+    struct Case {
+        int cells, squares;
+    };
+    for (const Case c : {Case{3, 3}, Case{2, 3}, Case{2, 4}})
         for (bool dropOutside : {true, false}) {
-            SCOPED_TRACE(std::to_string(cells) + (dropOutside ? " cells, dropping" : " cells, keeping"));
+            const int cells = c.cells;
+            SCOPED_TRACE(std::to_string(cells) + " cells, " + std::to_string(c.squares) + (dropOutside ? " squares, dropping" : " squares, keeping"));
             TearDown();
             SetUp();
             VolumeMesh* cube = build({0, 0, 0}, 1, cells);
-            SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, 3);
+            SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, c.squares);
             ASSERT_NE(tool, nullptr);
             meshCarvingState().carvingMode = carveVolumeBySurface;
             meshCarvingState().deleteCarvingSurface = dropOutside ? 1 : 0;
@@ -472,11 +479,73 @@ TEST_F(MeshCarving, ACubeCarvedByAPlaneMeshGivesTwoClosedHalves) {
         }
 }
 
+// The unit cube carved at once by the plane meshes x = 0.5 and y = 0.5, which cross inside
+// it: four quarters of 1/4 each (1e-10), closed and consistently oriented. The line where the
+// tools cross is a chain of element sides that all four quarters share, of length 1 on
+// x = y = 0.5 (1e-12); each quarter is bounded by two tool pieces of area 1/2. With 3 cells
+// no cube node lies on the planes; with 2 cells a layer of them does, and a row on the line.
+TEST_F(MeshCarving, ACubeCarvedByTwoCrossingPlaneMeshesGivesFourQuarters) {
+    for (int cells : {3, 2}) {
+        SCOPED_TRACE(std::to_string(cells) + " cells");
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, cells);
+        SurfaceMesh* first = flatTool(0, 0.5, -0.5, 1.5, 3);
+        SurfaceMesh* second = flatTool(1, 0.5, -0.5, 1.5, 3);
+        ASSERT_TRUE(first && second);
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = first;
+        meshCarvingState().carvingSurfaces[1] = second;
+        meshCarvingState().toolCount = 2;
+        ReportRecorder recorder;
+        ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+        EXPECT_TRUE(recorder.notices().empty());
+        ASSERT_EQ(modelTables.volumeMeshCount, 4);
+        std::map<std::pair<const Node*, const Node*>, int> quartersOfSide;
+        std::map<const SurfaceMesh*, int> uses;
+        for (int32_t v = 0; v < 4; ++v) {
+            const VolumeMesh* quarter = modelTables.volumeMeshTable[v];
+            expectClosedVolume(quarter, 0.25, 1e-10);
+            expectOutwardAndConsistent(quarter);
+            std::set<std::pair<const Node*, const Node*>> sides;
+            for (int16_t s = 0; s < quarter->surfaceCount; ++s) {
+                ++uses[quarter->surfaces[s]];
+                const SurfaceMesh* surface = quarter->surfaces[s];
+                for (int32_t e = 0; e < surface->elementCount; ++e)
+                    for (int k = 0; k < 3; ++k) {
+                        const Node* a = surface->elements[e]->nodes[k];
+                        const Node* b = surface->elements[e]->nodes[(k + 1) % 3];
+                        sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+                    }
+            }
+            for (const auto& side : sides) ++quartersOfSide[side];
+        }
+        double crossing = 0;
+        for (const auto& [side, count] : quartersOfSide) {
+            if (count != 4) continue;
+            const double *a = side.first->coordinates, *b = side.second->coordinates;
+            for (const double* x : {a, b}) {
+                EXPECT_NEAR(x[0], 0.5, 1e-12);
+                EXPECT_NEAR(x[1], 0.5, 1e-12);
+            }
+            crossing += std::fabs(b[2] - a[2]);
+        }
+        EXPECT_NEAR(crossing, 1, 1e-12);
+        double shared = 0;
+        for (const auto& [surface, count] : uses)
+            if (count == 2) shared += spatialArea(surface);
+        EXPECT_NEAR(shared, 2, 1e-12);
+    }
+}
+
 // The unit cube of 4 x 4 x 4 cells carved by the closed surface of a box (faces of 2 x 2
 // squares) through its top face: the box inside the cube and the cube less it, closed and
 // consistently oriented, of the volumes the boxes give (1e-10). In general position, with
-// the box's sides in the cube's grid planes, and with a row of the box's element sides
-// lying in the cube's top face.
+// the box's sides in the cube's grid planes, with a row of the box's element sides
+// lying in the cube's top face, and with that row on the cube's own element sides, through
+// its nodes (the pieces meet at the cube's nodes there).
 TEST_F(MeshCarving, ACubeCarvedByABoxGivesTheBoxInsideItAndTheCubeLessTheBox) {
     struct Box {
         const char* name;
@@ -484,7 +553,8 @@ TEST_F(MeshCarving, ACubeCarvedByABoxGivesTheBoxInsideItAndTheCubeLessTheBox) {
     };
     const Box boxes[] = {{"general", {0.3, 0.2, 0.45}, {0.7, 0.6, 1.3}},
                          {"sides on the grid", {0.25, 0.25, 0.45}, {0.75, 0.75, 1.3}},
-                         {"a row of sides in the face", {0.3, 0.2, 0.5}, {0.7, 0.6, 1.5}}};
+                         {"a row of sides in the face", {0.3, 0.2, 0.5}, {0.7, 0.6, 1.5}},
+                         {"sides through the cube's nodes", {0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}}};
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.name);
         TearDown();
@@ -610,10 +680,152 @@ TEST_F(MeshCarving, ACarvingThatCannotBeMeshedAgainSaysSoAndLeavesTheCube) {
     EXPECT_NEAR(tetrahedraVolume(cube), 1, 1e-12);
 }
 
-// The refusals of mode 3 before anything changes, a tool clear of the cube, and a box whose
-// sides meet the cube's top face along element sides of both, through nodes of both, which
-// the cut does not part: the notice, the cube alone in the volume table with its volume of
-// 1 (1e-12), the surface meshes as many as before.
+// Loads on the cube, its volume and one of its inner nodes, and loads on what the carving
+// leaves alone, a far plate and the cube's corner node. Refused for a tool of
+// quadrilaterals, nothing is asked and every load stays; answered No, nothing changes;
+// answered Yes, the cube is carved, the loads on the cube and its inner node go and the others
+// stay on their objects.
+TEST_F(MeshCarving, LoadsOnTheCarvedCubeGoOnlyWhenTheUserAgreesAndTheOthersStay) {
+    for (const char* answer : {"refused", "no", "yes"}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        const std::string how = answer;
+        VolumeMesh* cube = build({0, 0, 0}, 1, 3);
+        SurfaceMesh* far = plate(1);
+        for (int32_t i = 0; i < far->nodeCount; ++i) far->nodes[i]->coordinates[2] = -3;
+        Node *inner = nullptr, *corner = nullptr;
+        for (int32_t i = 0; i < cube->nodeCount; ++i) {
+            const double* x = cube->nodes[i]->coordinates;
+            if (std::fabs(x[0] - 1.0 / 3) + std::fabs(x[1] - 1.0 / 3) + std::fabs(x[2] - 1.0 / 3) < 1e-12) inner = cube->nodes[i];
+            if (std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]) < 1e-12) corner = cube->nodes[i];
+        }
+        ASSERT_TRUE(inner && corner);
+        struct Placed {
+            int16_t kind;
+            void* object;
+            bool goes;
+        };
+        const Placed placed[] = {{loadObjectVolumes, cube, true},
+                                 {loadObjectNodes, inner, true},
+                                 {loadObjectSurfaces, far, false},
+                                 {loadObjectNodes, corner, false}};
+        std::vector<LoadSet*> sets;
+        for (const Placed& p : placed) {
+            LoadSet* set = appendLoadSet();
+            set->objectKind = p.kind;
+            set->loadKind = p.kind == loadObjectNodes ? loadNodalForce : loadUniform;
+            appendLoadSetObject(set, p.object);
+            sets.push_back(set);
+        }
+        SurfaceMesh* tool = flatTool(0, 0.5, -0.5, 1.5, 3);
+        if (how == "refused") tool = plate(1);
+        meshCarvingState().carvingMode = carveVolumeBySurface;
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().carvingSurfaces[0] = tool;
+        meshCarvingState().toolCount = 1;
+        ReportRecorder recorder;
+        recorder.answerQuestions(how == "yes");
+        EXPECT_EQ(carveVolumeMeshesBySurfaces(), how == "yes");
+        EXPECT_EQ(recorder.texts(RecordedReport::question).size(), how == "refused" ? 0u : 1u);
+        ASSERT_EQ(modelTables.volumeMeshCount, how == "yes" ? 2 : 1);
+        for (size_t k = 0; k < sets.size(); ++k) {
+            const bool gone = how == "yes" && placed[k].goes;
+            ASSERT_EQ(sets[k]->objectCount, gone ? 0 : 1) << k;
+            if (!gone) EXPECT_EQ(sets[k]->objects[0], placed[k].object) << k;
+        }
+        if (how == "yes") {
+            EXPECT_NEAR(tetrahedraVolume(modelTables.volumeMeshTable[0]) + tetrahedraVolume(modelTables.volumeMeshTable[1]), 1, 1e-10);
+            EXPECT_TRUE(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, corner) !=
+                        modelTables.nodeTable + modelTables.nodeCount);
+        } else {
+            EXPECT_EQ(modelTables.volumeMeshTable[0], cube);
+        }
+        clearLoadSets();
+    }
+}
+
+// A quadratic unit cube ("Make Quadratic") carved on its corners by the plane mesh x = 0.5
+// (mode 3) and by a cylinder of radius 0.3 along z (mode 4): the pieces' corner volumes add
+// up to 1 (1e-10), the plane's halves 1/2 each; every tetrahedron and bounding triangle is
+// quadratic with each mid-side node at the middle of its edge (1e-12), one node to an edge
+// over all the pieces, and each triangle's mid-side nodes those of the tetrahedra's edges.
+TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
+    static const int corners[4] = {0, 2, 4, 9};
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    for (bool byCylinder : {false, true}) {
+        SCOPED_TRACE(byCylinder ? "cylinder" : "plane");
+        TearDown();
+        SetUp();
+        VolumeMesh* cube = build({0, 0, 0}, 1, byCylinder ? 4 : 3);
+        makeAllElementsQuadratic();
+        ASSERT_EQ(cube->elements[0]->nodeCount, 10);
+        meshCarvingState().carvingVolumes[0] = cube;
+        meshCarvingState().targetCount = 1;
+        meshCarvingState().toolCount = 1;
+        if (byCylinder) {
+            SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+            cylinder->kind = primitiveCylinder;
+            cylinder->firstPoint = createModelPointRecord();
+            cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+            cylinder->firstPoint->coordinates[2] = -0.5;
+            cylinder->axis[2] = 1;
+            cylinder->radius1 = cylinder->radius2 = 0.3;
+            cylinder->height = 2;
+            appendSurfacePrimitive(cylinder);
+            meshCarvingState().carvingMode = carveVolumeByPrimitive;
+            meshCarvingState().carvingPrimitives[0] = cylinder;
+        } else {
+            meshCarvingState().carvingMode = carveVolumeBySurface;
+            meshCarvingState().carvingSurfaces[0] = flatTool(0, 0.5, -0.5, 1.5, 3);
+        }
+        ReportRecorder recorder;
+        ASSERT_TRUE(byCylinder ? carveVolumeMeshesByPrimitives() : carveVolumeMeshesBySurfaces())
+            << (recorder.notices().empty() ? "" : recorder.notices().front());
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        std::map<std::pair<const Node*, const Node*>, const Node*> midOf;
+        double total = 0, worst = 0;
+        auto sameMid = [&](const Node* a, const Node* b, const Node* mid) {
+            const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+            const auto placed = midOf.emplace(key, mid);
+            EXPECT_EQ(placed.first->second, mid);
+            for (int i = 0; i < 3; ++i) worst = std::fmax(worst, std::fabs(mid->coordinates[i] - 0.5 * (a->coordinates[i] + b->coordinates[i])));
+        };
+        for (int32_t v = 0; v < 2; ++v) {
+            const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+            double volume = 0;
+            for (int32_t e = 0; e < piece->elementCount; ++e) {
+                const Element* t = piece->elements[e];
+                ASSERT_EQ(t->nodeCount, 10);
+                const double *p = t->nodes[corners[0]]->coordinates, *q = t->nodes[corners[1]]->coordinates,
+                             *r = t->nodes[corners[2]]->coordinates, *w = t->nodes[corners[3]]->coordinates;
+                double u[3], x[3], y[3];
+                for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+                volume += std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+                for (const auto& m : tetraMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+            }
+            if (!byCylinder) EXPECT_NEAR(volume, 0.5, 1e-10);
+            total += volume;
+        }
+        for (int32_t v = 0; v < 2; ++v)
+            for (int16_t s = 0; s < modelTables.volumeMeshTable[v]->surfaceCount; ++s) {
+                const SurfaceMesh* surface = modelTables.volumeMeshTable[v]->surfaces[s];
+                for (int32_t e = 0; e < surface->elementCount; ++e) {
+                    const Element* t = surface->elements[e];
+                    ASSERT_EQ(t->nodeCount, 6);
+                    for (const auto& m : triangleMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+                }
+            }
+        EXPECT_NEAR(total, 1, 1e-10);
+        EXPECT_LE(worst, 1e-12);
+    }
+}
+
+// The refusals of mode 3 before anything changes and a tool clear of the cube: the notice,
+// the cube alone in the volume table with its volume of 1 (1e-12), the surface meshes as
+// many as before.
 TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     struct Refusal {
         const char* name;
@@ -622,18 +834,15 @@ TEST_F(MeshCarving, RefusedVolumeCarvingsLeaveTheCubeAsItWas) {
     const Refusal refusals[] = {
         {"a tool of quadrilaterals", "Surface mesh(s) with quadrilateral elements cannot be used as carving tool."},
         {"a face of the cube as the tool", "Mesh carving cannot be applied to the selected volumes which contains the carving tools."},
-        {"a tool clear of the cube", "The selected meshes and surface do not intersect."},
-        {"a box whose sides meet the cube's face at its nodes", "The carved pieces do not close a volume."}};
+        {"a tool clear of the cube", "The selected meshes and surface do not intersect."}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         TearDown();
         SetUp();
         const std::string name = r.name;
-        const bool onNodes = name == "a box whose sides meet the cube's face at its nodes";
-        VolumeMesh* cube = build({0, 0, 0}, 1, onNodes ? 4 : 2);
+        VolumeMesh* cube = build({0, 0, 0}, 1, 2);
         SurfaceMesh* tool = name == "a tool of quadrilaterals"         ? plate(1)
                             : name == "a face of the cube as the tool" ? cube->surfaces[0]
-                            : onNodes                                   ? boxTool({0.25, 0.25, 0.5}, {0.75, 0.75, 1.5}, 2)
                                                                         : flatTool(0, 2.5, -0.5, 1.5, 2);
         if (name == "a tool of quadrilaterals")
             for (int32_t i = 0; i < tool->nodeCount; ++i) tool->nodes[i]->coordinates[2] = 0.5, tool->nodes[i]->coordinates[0] -= 1.5;

@@ -10,6 +10,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/mesh_carving.h"
+#include "mesh/mesh_refinement.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/volume_meshing.h"
 #include "geometry/curve_intersection.h"
@@ -19,6 +20,8 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -108,6 +111,46 @@ protected:
         return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
     }
     static int32_t chosenMode() { return getControlSelection(getDialogItem(meshCarvingState().panel, itemMode)) + 1; }
+    // Mode 4 by keys, the cube and then a cylinder of radius 0.3 along z through its middle,
+    // reaching past both faces, taken by Select All, "Carve"; the carving's own progress
+    // panel shown and closed again; two volumes after it.
+    static void carveByACylinderFromThePanel(const char* screenshot) {
+        SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
+        cylinder->kind = primitiveCylinder;
+        cylinder->firstPoint = createModelPointRecord();
+        cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
+        cylinder->firstPoint->coordinates[2] = -0.5;
+        cylinder->axis[2] = 1;
+        cylinder->radius1 = cylinder->radius2 = 0.3;
+        cylinder->height = 2;
+        appendSurfacePrimitive(cylinder);
+        ASSERT_TRUE(openPanel());
+        WindowRef panel = meshCarvingState().panel;
+        ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+        ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+        ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+        static std::vector<std::string> panelTexts;
+        panelTexts.clear();
+        setProgressPanelObserver([](const ProgressPanel&, const char* text) {
+            if (text && (panelTexts.empty() || panelTexts.back() != text)) panelTexts.push_back(text);
+        });
+        ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+        const bool two = pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000);
+        setProgressPanelObserver(nullptr);
+        ASSERT_TRUE(two);
+        ASSERT_FALSE(panelTexts.empty());
+        EXPECT_EQ(panelTexts.front(), "Processing mesh carving...");
+        EXPECT_FALSE(isProgressPanelOpen());
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, screenshot);
+    }
 };
 
 TEST_F(MeshCarvingWindow, APlateTakenWithItsLineIsCarvedIntoTwoStrips) {
@@ -292,43 +335,130 @@ TEST_F(MeshCarvingWindow, ACubeTakenWithAPlaneMeshPickedByAClickIsCarvedIntoTwoH
     }
 }
 
+// The cube carved at once by the plane meshes x + z = 1 and x = z, square to each other and
+// crossing inside it along x = z = 0.5, both picked by clicks (the second with Shift): four
+// quarters of 1/4 each (1e-10), closed, sharing that line, of length 1 (1e-12).
+TEST_F(MeshCarvingWindow, ACubeTakenWithTwoCrossingPlaneMeshesIsCarvedIntoFourQuarters) {
+    build({0, 0, 0}, 1, 3);
+    // The plane over x in [-0.5, 1.5] and y in [y0, y1], z = x (rising) or 1 - x, of 3 x 3
+    // squares in two triangles each.
+    auto slope = [](bool rising, double y0, double y1) {
+        std::vector<Node*> grid;
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i <= 3; ++i) {
+                const double x = -0.5 + 2.0 * i / 3;
+                const double at[3] = {x, y0 + (y1 - y0) * j / 3, rising ? x : 1 - x};
+                grid.push_back(addNodeAt(at));
+            }
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const size_t a = (size_t)(j * 4 + i);
+                nodes.insert(nodes.end(), {grid[a], grid[a + 1], grid[a + 5], grid[a], grid[a + 5], grid[a + 4]});
+                sizes.insert(sizes.end(), {3, 3});
+            }
+        return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    };
+    static SurfaceMesh* across;
+    static SurfaceMesh* upright;
+    across = slope(false, -0.5, 1.3);
+    upright = slope(true, -0.3, 1.5);
+    ASSERT_TRUE(across && upright);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    ASSERT_EQ(chosenMode(), carveVolumeBySurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    const double onAcross[3] = {1.2, -0.4, -0.2}, onUpright[3] = {1.2, 1.4, 1.2};
+    int32_t at[2];
+    projectPointToWindow(onAcross, at);
+    clickInView(at[0], at[1], 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return across->selected == 1; }, 5000));
+    projectPointToWindow(onUpright, at);
+    clickInView(at[0], at[1], simulatedShift);
+    ASSERT_TRUE(pumpProgramUntil([] { return upright->selected == 1 && across->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 2; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, itemCarve));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 4; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-cube-by-two-crossing-planes");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    std::map<std::pair<const Node*, const Node*>, int> quartersOfSide;
+    for (int32_t v = 0; v < 4; ++v) {
+        const VolumeMesh* quarter = modelTables.volumeMeshTable[v];
+        expectClosedVolume(quarter, 0.25, 1e-10);
+        std::set<std::pair<const Node*, const Node*>> sides;
+        for (int16_t s = 0; s < quarter->surfaceCount; ++s)
+            for (int32_t e = 0; e < quarter->surfaces[s]->elementCount; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    const Node* a = quarter->surfaces[s]->elements[e]->nodes[k];
+                    const Node* b = quarter->surfaces[s]->elements[e]->nodes[(k + 1) % 3];
+                    sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+                }
+        for (const auto& side : sides) ++quartersOfSide[side];
+    }
+    double crossing = 0;
+    for (const auto& [side, count] : quartersOfSide)
+        if (count == 4) {
+            EXPECT_NEAR(side.first->coordinates[0], 0.5, 1e-12);
+            EXPECT_NEAR(side.first->coordinates[2], 0.5, 1e-12);
+            crossing += std::fabs(side.second->coordinates[1] - side.first->coordinates[1]);
+        }
+    EXPECT_NEAR(crossing, 1, 1e-12);
+    EXPECT_EQ(meshCarvingState().targetCount, 0);
+}
+
 // Mode 4 with a cylinder of radius 0.3 along z through the cube's middle, reaching past both
 // faces, taken by Select All: the core and the rest, closed and adding up to 1 (1e-10), the
 // core within pi 0.3^2.
 TEST_F(MeshCarvingWindow, ACubeTakenWithACylinderIsCarvedIntoItsCoreAndTheRest) {
     build({0, 0, 0}, 1, 4);
-    SurfacePrimitive* cylinder = createSurfacePrimitiveRecord();
-    cylinder->kind = primitiveCylinder;
-    cylinder->firstPoint = createModelPointRecord();
-    cylinder->firstPoint->coordinates[0] = cylinder->firstPoint->coordinates[1] = 0.5;
-    cylinder->firstPoint->coordinates[2] = -0.5;
-    cylinder->axis[2] = 1;
-    cylinder->radius1 = cylinder->radius2 = 0.3;
-    cylinder->height = 2;
-    appendSurfacePrimitive(cylinder);
     ReportRecorder reports;
-    ASSERT_TRUE(openPanel());
-    WindowRef panel = meshCarvingState().panel;
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, itemMode, "Carve Volume Mesh by Surface Primitive"));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().carvingMode == carveVolumeByPrimitive; }, 5000));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
-    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
-    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
-    pumpFor(50);
-    saveScreenshot(mainFrameWindow, "carve-cube-by-cylinder");
+    ASSERT_NO_FATAL_FAILURE(carveByACylinderFromThePanel("carve-cube-by-cylinder"));
     EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
     const double a = tetrahedraVolume(modelTables.volumeMeshTable[0]), b = tetrahedraVolume(modelTables.volumeMeshTable[1]);
     for (int32_t v = 0; v < 2; ++v) expectClosedVolume(modelTables.volumeMeshTable[v], v == 0 ? a : b, 1e-10);
     EXPECT_NEAR(a + b, 1, 1e-10);
     EXPECT_LE(std::fmin(a, b), M_PI * 0.09 + 1e-12);
-    EXPECT_FALSE(isItemEnabled(panel, itemCarve));
+    EXPECT_FALSE(isItemEnabled(meshCarvingState().panel, itemCarve));
+}
+
+// The same cube made quadratic: both pieces quadratic, their corner volumes adding up to 1
+// (1e-10), every mid-side node at the middle of its edge (1e-12).
+TEST_F(MeshCarvingWindow, AQuadraticCubeTakenWithACylinderStaysQuadratic) {
+    build({0, 0, 0}, 1, 4);
+    makeAllElementsQuadratic();
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(carveByACylinderFromThePanel("carve-quadratic-cube-by-cylinder"));
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    double total = 0, worst = 0;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < piece->elementCount; ++e) {
+            const Element* t = piece->elements[e];
+            ASSERT_EQ(t->nodeCount, 10);
+            const double *p = t->nodes[0]->coordinates, *q = t->nodes[2]->coordinates, *r = t->nodes[4]->coordinates,
+                         *w = t->nodes[9]->coordinates;
+            double u[3], x[3], y[3];
+            for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+            total += std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+            for (const auto& m : tetraMids)
+                for (int i = 0; i < 3; ++i)
+                    worst = std::fmax(worst, std::fabs(t->nodes[m[0]]->coordinates[i] -
+                                                       0.5 * (t->nodes[m[1]]->coordinates[i] + t->nodes[m[2]]->coordinates[i])));
+        }
+    }
+    EXPECT_NEAR(total, 1, 1e-10);
+    EXPECT_LE(worst, 1e-12);
 }
 
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {

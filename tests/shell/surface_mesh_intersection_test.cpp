@@ -946,6 +946,52 @@ TEST_F(SurfaceMeshIntersection, AnUprightMeshOnAGridLineOfAFlatOneOnItsNodesPart
     forgetMeshSteps();
 }
 
+// Three plates crossing at one point, cut at once from the panel: A the square [0, 4]^2 of
+// z = 0, B the plane x = 1.3 over y in [-0.6, 4.4] and z in [-1.1, 0.9], C the plane y = 2.3
+// over x in [-0.7, 4.3] and z in [-1.3, 1.1]. The lines of A with B and with C cross inside an
+// element of A, and the line of B with C runs through that point: A parts into the four
+// rectangles 1.3 x 2.3, 1.3 x 1.7, 2.7 x 2.3 and 2.7 x 1.7, B into 2.9 x 2 and 2.1 x 2 (C, which
+// no line crosses from side to side, stays whole with its 12), and every part holds the one
+// node at (1.3, 2.3, 0) where the lines meet.
+TEST_F(SurfaceMeshIntersection, ThreePlatesCrossingAtOnePointArePartedThereAndShareItsNode) {
+    ASSERT_NE(gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4), nullptr);
+    ASSERT_NE(gridMesh([](double u, double v) { return Point{1.3, u, v}; }, -0.6, 4.4, 4, -1.1, 0.9, 2), nullptr);
+    ASSERT_NE(gridMesh([](double u, double v) { return Point{u, 2.3, v}; }, -0.7, 4.3, 4, -1.3, 1.1, 2), nullptr);
+    ASSERT_TRUE(intersectAllFromPanel(7, "intersect-three-plates-at-one-point"));
+    std::vector<double> flat, upright;
+    const Node* meeting = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true, inB = true;
+        const Node* here = nullptr;
+        for (int32_t n = 0; n < part->nodeCount; ++n) {
+            const double* x = part->nodes[n]->coordinates;
+            inA = inA && std::fabs(x[2]) < 1e-12;
+            inB = inB && std::fabs(x[0] - 1.3) < 1e-12;
+            if (std::fabs(x[0] - 1.3) + std::fabs(x[1] - 2.3) + std::fabs(x[2]) < 1e-12) {
+                EXPECT_EQ(here, nullptr) << "one node there";
+                here = part->nodes[n];
+            }
+        }
+        ASSERT_NE(here, nullptr) << m;
+        if (!meeting) meeting = here;
+        EXPECT_EQ(here, meeting) << m;
+        if (inA) flat.push_back(areaOf(part));
+        else if (inB) upright.push_back(areaOf(part));
+        else EXPECT_NEAR(areaOf(part), 12, 1e-9);
+        for (int32_t k = 0; k < part->elementCount; ++k) EXPECT_GT(areaOf(part->elements[k]), 1e-6) << "no sliver";
+    }
+    std::sort(flat.begin(), flat.end());
+    std::sort(upright.begin(), upright.end());
+    ASSERT_EQ(flat.size(), 4u);
+    ASSERT_EQ(upright.size(), 2u);
+    const double parts[4] = {1.3 * 1.7, 1.3 * 2.3, 2.7 * 1.7, 2.7 * 2.3};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(flat[(size_t)k], parts[k], 1e-9) << k;
+    EXPECT_NEAR(upright[0], 2.1 * 2, 1e-9);
+    EXPECT_NEAR(upright[1], 2.9 * 2, 1e-9);
+    forgetMeshSteps();
+}
+
 // A mesh that meets the other along part of its side, with its own side curve on the
 // other's nodes, is not cut there: B [4, 6] x [1, 3] beside A [0, 4] x [0, 4], B's left
 // side on A's right side's nodes (4, 1), (4, 2), (4, 3). The elements along it stay out, and
