@@ -300,10 +300,6 @@ void drawFaceEdges(const RenderFace* f, const std::vector<std::array<uint8_t, 3>
     }
 }
 
-// Each face drawn in its part's rendering: the source plane's faces (the first
-// sourceCount) in the source rendering, the lifted ones in the plotted rendering.
-// Shaded faces are nearest-per-pixel; transparent ones then blend over what is drawn;
-// wireframe edges come last, over everything.
 // The shown volumes' outer faces that a section plot draws round its cut, with each
 // vertex's signed distance from the clipping plane: a pixel is painted on the kept side only.
 struct KeptOuterFace {
@@ -317,6 +313,10 @@ bool isOnKeptSideAt(const void* context, const double w[3]) {
     return !(d * toolState[wordClipSide] > 0.0);
 }
 
+// Each face drawn in its part's rendering: the source plane's faces (the first
+// sourceCount) in the source rendering, the lifted ones in the plotted rendering; a section
+// plot's outer faces, opaque, before them. Shaded faces are nearest-per-pixel; transparent
+// ones then blend over what is drawn; wireframe edges come last, over everything.
 void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, int16_t sourceRendering,
                     int16_t plottedRendering, const std::vector<KeptOuterFace>* outer = nullptr) {
     const double* levels = ContourLevels.levels;
@@ -605,7 +605,7 @@ void drawSectionPlot() {
         projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     }
     listPlotFacesWithTheirValues();
-    // The outer surfaces of the shown volumes, each smoothed in itself and lit, round the cut.
+    // The outer surfaces of the shown volumes round the cut, lit face by face.
     releaseSectionFaceList();
     markExteriorVolumeSurfaces();
     buildRenderFaceList(1);
