@@ -424,6 +424,50 @@ const MohrImage* findMohrImage(int16_t image) {
     return nullptr;
 }
 
+// The hover tip's pictures, in the order of tipPictures: the names of its three values and
+// the degree sign after the angle, black on white (the tip draws them combined by AND).
+constexpr int16_t tipPictureImages[4] = {797, 798, 799, 518};
+constexpr int32_t tipPictureWidth = 26, tipPictureHeight = 18, degreePictureSide = 7;
+
+template <int K>
+void drawTipPicture(int32_t width, int32_t height) {
+    patBlt(currentDrawingDc.dc, 0, 0, width, height, ropWhiteness);
+    setTransparentBackground(true);
+    if (K == 3) {
+        frameEllipse(1, 1, 6, 6);
+        return;
+    }
+    static const char* const names[3] = {"\xcf\x83", "\xcf\x84", "\xce\xb8"};
+    int32_t w = 0, h = 0;
+    measureTextExtent(names[K], &w, &h);
+    drawTextAt(1, 12, names[K]);
+    int32_t x = 1 + w;
+    if (K == 0) {
+        // The normal's subscript, lowered.
+        drawTextAt(x, 15, "n");
+        measureTextExtent("n", &w, &h);
+        x += w;
+    }
+    drawTextAt(x + 3, 12, "=");
+}
+
+void loadMohrTipPictures() {
+    static void (*const drawers[4])(int32_t, int32_t) = {drawTipPicture<0>, drawTipPicture<1>, drawTipPicture<2>,
+                                                         drawTipPicture<3>};
+    for (int k = 0; k < 4; ++k)
+        if (!mohrState.tipPictures[k])
+            mohrState.tipPictures[k] = k == 3 ? drawSketchBitmap(degreePictureSide, degreePictureSide, drawers[k])
+                                              : drawSketchBitmap(tipPictureWidth, tipPictureHeight, drawers[k]);
+}
+
+void freeMohrTipPictures() {
+    for (int k = 0; k < probeTipLineLimit; ++k) hoverTip.linePictures[k] = hoverTip.lineEndPictures[k] = nullptr;
+    for (BitmapRef& picture : mohrState.tipPictures) {
+        if (picture) deleteGdiObject(picture);
+        picture = nullptr;
+    }
+}
+
 int32_t textWidth(const char* text) {
     int32_t w = 0, h = 0;
     measureTextExtent(text, &w, &h);
@@ -892,6 +936,7 @@ void openMohrCircleWindow() {
     if (multiStepViewWindow) closeStepBrowser(0);
     mohrCircleWindow = createPlacedModelessDialog(mohrTemplate, mohrTitle, &anchorToolPanel);
     if (!mohrCircleWindow) return;
+    loadMohrTipPictures();
     mohrState.planeAngle = 0, mohrState.imageScale = 1;
     mohrState.diagramOffset[0] = mohrState.diagramOffset[1] = 0;
     if (kind == elementSolid) mohrState.showComplementary = 0;
@@ -982,6 +1027,7 @@ void closeMohrCircleWindow(int16_t code) {
     // The model view without the stress element.
     if (elementShown && currentViewWindow) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
     if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
+    freeMohrTipPictures();
     // A result tool gives way without asking to drop the results it showed.
     if (toolState[wordCurrentTool] == toolMarkContour && mohrState.savedTool != toolMarkContour)
         selectTool(isGeometryTool(mohrState.savedTool) ? toolSelectCurve : mohrState.savedTool);
@@ -1987,6 +2033,7 @@ void trackMohrHover(int32_t x, int32_t y) {
             // pixels right of it; the pointer points at the box.
             const bool below = y < (box.top + box.bottom) / 2;
             hoverTip.fillColour = formulaTipColour;
+            for (int k = 0; k < probeTipLineLimit; ++k) hoverTip.linePictures[k] = hoverTip.lineEndPictures[k] = nullptr;
             showPlotProbeTip(&hoverTip, getDialogItem(mohrCircleWindow, mohrDiagramCanvas), PixelPoint{x - 7, y},
                              below ? tipRightBelow : tipRightAbove, area, nullptr, lines, parts[1].empty() ? 1 : 2);
             if (below) showYieldSurfPointUpCursor();
@@ -2007,13 +2054,17 @@ void trackMohrHover(int32_t x, int32_t y) {
                                           "Min. shear stress plane",
                                           "Given inclination plane",
                                           "Complementary stress plane"};
+    // The values alone: their names and the degree sign are the tip's pictures.
     char text[3][48];
-    std::snprintf(text[0], sizeof text[0], "\xcf\x83n = %-.4g", mohrState.hoverNormal);
-    std::snprintf(text[1], sizeof text[1], "\xcf\x84 = %-.4g", mohrState.hoverShear);
+    std::snprintf(text[0], sizeof text[0], "%-.4g", mohrState.hoverNormal);
+    std::snprintf(text[1], sizeof text[1], "%-.4g", mohrState.hoverShear);
     if (mohrState.hoverItem == 7 || mohrState.hoverItem == 8)
-        std::snprintf(text[2], sizeof text[2], "\xce\xb8 = %-g\xc2\xb0", mohrState.hoverAngle);
+        std::snprintf(text[2], sizeof text[2], "%-g", mohrState.hoverAngle);
     else
-        std::snprintf(text[2], sizeof text[2], "\xce\xb8 = %-.4g\xc2\xb0", mohrState.hoverAngle);
+        std::snprintf(text[2], sizeof text[2], "%-.4g", mohrState.hoverAngle);
+    for (int k = 0; k < probeTipLineLimit; ++k)
+        hoverTip.linePictures[k] = k < 3 ? mohrState.tipPictures[k] : nullptr, hoverTip.lineEndPictures[k] = nullptr;
+    hoverTip.lineEndPictures[2] = mohrState.tipPictures[3];
     const char* lines[3] = {text[0], text[1], text[2]};
     // The diagram again with the point's angle arc, the tip over it.
     drawMohrDiagram(true);
@@ -2033,5 +2084,11 @@ void hideMohrHoverTip() {
 }
 
 const PlotProbeTip& mohrHoverTip() { return hoverTip; }
+
+BitmapRef mohrTipPicture(int16_t image) {
+    for (int k = 0; k < 4; ++k)
+        if (tipPictureImages[k] == image) return mohrState.tipPictures[k];
+    return nullptr;
+}
 
 MohrCircleState& mohrCircleState() { return mohrState; }

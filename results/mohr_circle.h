@@ -2,7 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: the caption and formula images are drawn as text.
+// LEAST: the diagram's caption and formula images are drawn as text.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +82,8 @@ struct MohrCircleState {
         int16_t image;
     } formulaLabels[20];
     int16_t formulaLabelCount;
+    // The hover tip's pictures σn =, τ =, θ = and the degree sign, made at open.
+    BitmapRef tipPictures[4];
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -132,6 +134,9 @@ DcRef mohrDiagramImageDc();
 void trackMohrHover(int32_t x, int32_t y);
 void hideMohrHoverTip();
 const PlotProbeTip& mohrHoverTip();
+// The tip's picture of its number (797 σn =, 798 τ =, 799 θ =, 518 the degree sign); null
+// while the window is closed.
+BitmapRef mohrTipPicture(int16_t image);
 
 // The numbers.
 double wrapAngleDegrees(double degrees);

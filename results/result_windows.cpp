@@ -48,8 +48,6 @@ WindowRef frameAnimationWindow = nullptr;
 uint8_t contourProbeFlag = 0;
 
 uint8_t resultOverlayFlag = 0;
-int16_t contourScaleKind = 0;
-int16_t bandScaleKind = 1;
 
 ContourScaleFrameRecord ContourScaleFrame = {1, 30, 75, 39, 439, 10, 15};
 ScaleBandRect scaleBandRects[101] = {};

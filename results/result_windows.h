@@ -26,8 +26,6 @@ CursorRef showContourHoverCursor();
 
 // The post-processing overlay of the result display and the contour scale layout.
 extern uint8_t resultOverlayFlag;
-extern int16_t contourScaleKind;
-extern int16_t bandScaleKind;
 // The iso-surface legend: a 15-pixel column of one band per iso-surface, each labelled at
 // its middle with its value, into the main view image.
 void drawBandValueContourScale(int16_t flag);

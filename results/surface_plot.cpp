@@ -16,6 +16,7 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/views/element_picking.h"
+#include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/model_drawing.h"
@@ -299,12 +300,25 @@ void drawFaceEdges(const RenderFace* f, const std::vector<std::array<uint8_t, 3>
     }
 }
 
+// The shown volumes' outer faces that a section plot draws round its cut, with each
+// vertex's signed distance from the clipping plane: a pixel is painted on the kept side only.
+struct KeptOuterFace {
+    RenderFace* face;
+    double distance[3];
+};
+
+bool isOnKeptSideAt(const void* context, const double w[3]) {
+    const auto* outer = static_cast<const KeptOuterFace*>(context);
+    const double d = w[0] * outer->distance[0] + w[1] * outer->distance[1] + w[2] * outer->distance[2];
+    return !(d * toolState[wordClipSide] > 0.0);
+}
+
 // Each face drawn in its part's rendering: the source plane's faces (the first
-// sourceCount) in the source rendering, the lifted ones in the plotted rendering.
-// Shaded faces are nearest-per-pixel; transparent ones then blend over what is drawn;
-// wireframe edges come last, over everything.
+// sourceCount) in the source rendering, the lifted ones in the plotted rendering; a section
+// plot's outer faces, opaque, before them. Shaded faces are nearest-per-pixel; transparent
+// ones then blend over what is drawn; wireframe edges come last, over everything.
 void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, int16_t sourceRendering,
-                    int16_t plottedRendering) {
+                    int16_t plottedRendering, const std::vector<KeptOuterFace>* outer = nullptr) {
     const double* levels = ContourLevels.levels;
     std::vector<std::array<uint8_t, 3>> colours(plotBandCount);
     for (int16_t k = 0; k < plotBandCount; ++k) contourBandColour(k, plotBandCount, colours[(size_t)k].data());
@@ -317,6 +331,19 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
     auto isLit = [](int16_t r) { return r == surfaceRenderingOpaque || r == surfaceRenderingTransparent; };
     if ((sourceCount > 0 && isLit(sourceRendering)) || (sourceCount < faces.size() && isLit(plottedRendering)))
         lightPlotVertices(sourceCount);
+    // The outer faces lit in their surfaces' own colour, opaque, up to the plane.
+    if (outer)
+        for (const KeptOuterFace& o : *outer) {
+            RenderFace* f = o.face;
+            raster.takeNearerPixels(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates,
+                                    f->vertices[2]->screenCoordinates, &pixels, isOnKeptSideAt, &o);
+            for (const NearerPixel& px : pixels) {
+                interpolatePixelShading(f, px.weights);
+                uint8_t c[4];
+                modelFaceColour(f, isLightShadingOn() ? computePixelShadeLevel(f) : fixedShadeLevel(), c);
+                picture.set(px.x, px.y, c);
+            }
+        }
     for (int16_t pass : {surfaceRenderingOpaque, surfaceRenderingTransparent}) {
         for (size_t i = 0; i < faces.size(); ++i) {
             const int16_t rendering = renderingOf(i);
@@ -375,7 +402,8 @@ void drawSurroundingBoxEdges(bool front) {
 
 // The plot's faces handed to the hit tests and painted into the view, with "Show
 // Surrounding Cube" the box's edges behind them and over them.
-void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering, bool surroundingBox = false) {
+void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering, bool surroundingBox = false,
+                   const std::vector<KeptOuterFace>* outer = nullptr) {
     computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
     // A source plane that is not drawn is not there to be read either.
     const size_t hidden = sourceRendering == surfaceRenderingNone ? sourceCount : 0;
@@ -383,7 +411,7 @@ void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedR
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     if (surroundingBox) drawSurroundingBoxEdges(false);
-    paintPlotFaces(plot.list, sourceCount, sourceRendering, plottedRendering);
+    paintPlotFaces(plot.list, sourceCount, sourceRendering, plottedRendering, outer);
     if (surroundingBox) drawSurroundingBoxEdges(true);
     endViewDrawing(&ViewCanvas);
 }
@@ -524,9 +552,10 @@ void drawSectionPlot() {
     computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels, plotBandCount);
     releasePlotFaces();
     setClipPlaneFrame();
-    double towardViewer = 0.0;
-    for (int j = 0; j < 3; ++j) towardViewer += ViewState.orientation[2][j] * PlaneFrame[2][j];
-    plotLiftSign = towardViewer > 0 ? 1 : -1;
+    // Lifted toward the side of the plane that its normal shows on the screen's right.
+    double towardRight = 0.0;
+    for (int j = 0; j < analysisSetup.CoordinateCount; ++j) towardRight += PlaneFrame[2][j] * ViewState.orientation[j][0];
+    plotLiftSign = towardRight > 0 ? 1 : -1;
     // The cut reads each node's place in the plane's frame from its screen coordinates and
     // its side from the level value: the frame's third coordinate.
     const std::vector<double> values = loadSectionNodeValues();
@@ -576,10 +605,28 @@ void drawSectionPlot() {
         projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     }
     listPlotFacesWithTheirValues();
+    // The outer surfaces of the shown volumes round the cut, lit face by face.
+    releaseSectionFaceList();
+    markExteriorVolumeSurfaces();
+    buildRenderFaceList(1);
+    RenderFace** outerFaces = renderFaceList.faces;
+    const int32_t outerCount = renderFaceList.faceCount;
+    refreshCentreNodes(outerFaces, outerCount);
+    transformFaceNormalsToView(outerFaces, outerCount);
+    computeShadingNormals(outerFaces, outerCount);
+    computeFaceShadingIntensities(outerFaces, outerCount);
+    std::vector<KeptOuterFace> outer;
+    outer.reserve((size_t)std::max(outerCount, 0));
+    for (int32_t f = 0; f < outerCount; ++f) {
+        KeptOuterFace o{outerFaces[f], {0, 0, 0}};
+        for (int j = 0; j < 3; ++j) o.distance[j] = clipPlaneDistance(outerFaces[f]->vertices[j]->coordinates);
+        outer.push_back(o);
+    }
     // While the clipping tool is current it draws the box and the outline on the window itself.
     const bool framed = toolState[wordCurrentTool] != toolClippingPlane;
     showPlotFaces(sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering,
-                  framed && s.showSurroundingCube != 0);
+                  framed && s.showSurroundingCube != 0, &outer);
+    freeRenderFacesAndCentres();
     drawKeptOuterSurfaceEdges();
     if (framed && s.showSectionPlanes) drawClipPlaneQuadrilateral();
     s.bandCount = keptBands;

@@ -38,7 +38,8 @@ void redrawResultOverlay() {
     if (!resultOverlayFlag) return;
     switch (DisplayMode) {
     case 7:
-        if (contourScaleKind == bandScaleKind) drawBandValueContourScale(0);
+        // The legend the iso-surface drew: one band per surface, or the colouring item's scale.
+        if (bandValueScaleDrawn) drawBandValueContourScale(0);
         else drawContourScaleOverlay(0);
         break;
     case 4: drawContourScaleOverlay(0); break;

@@ -52,6 +52,11 @@ PixelRect showPlotProbeTip(PlotProbeTip* tip, WindowRef window, PixelPoint ancho
     FontRef previous = selectFontArial14();
     int32_t width = 0;
     for (int32_t i = 0; i < count; ++i) width = std::max(width, textWidth(tip->lines[i]) + 40);
+    int32_t lineHeight = 0;
+    {
+        int32_t w = 0;
+        measureTextExtent("0", &w, &lineHeight);
+    }
     if (title) width = std::max(width, textWidth(title) + 4);
     const int32_t height = std::min(largestSide, (title ? 14 : 0) + 12 * count + 3);
     width = std::min(width, largestSide);
@@ -87,7 +92,18 @@ PixelRect showPlotProbeTip(PlotProbeTip* tip, WindowRef window, PixelPoint ancho
         lineToPoint(box.right, box.top + 15);
         y += 14;
     }
-    for (int32_t i = 0; i < count; ++i, y += 12) drawTextAt(box.left + 5, y, tip->lines[i]);
+    for (int32_t i = 0; i < count; ++i, y += 12) {
+        // drawTextAt puts the text's top 10 pixels above y: the pictures centre on its middle.
+        const int32_t middle = y - 10 + lineHeight / 2;
+        if (!tip->linePictures[i]) {
+            drawTextAt(box.left + 5, y, tip->lines[i]);
+            continue;
+        }
+        drawBitmapAndCentred(tip->linePictures[i], box.left + 15, middle);
+        drawTextAt(box.left + 35, y, tip->lines[i]);
+        if (tip->lineEndPictures[i])
+            drawBitmapAndCentred(tip->lineEndPictures[i], box.left + 15 + textWidth(tip->lines[i]) + 21, middle - 3);
+    }
     selectGreyPen();
     drawRectangleOutline(box.left, box.top, box.right, box.bottom);
     selectForegroundPenAndBrush();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 // Where the box stands against its anchor.
@@ -24,6 +25,10 @@ struct PlotProbeTip {
     char lines[probeTipLineLimit][probeTipTextLength];
     int32_t lineCount;
     int16_t fillColour = 0;   // the palette colour index filling the box; 0 light yellow
+    // A picture naming a line, centred at left + 15 before its text, which then starts at
+    // left + 35; and one after the text (its unit), three pixels higher. The caller owns them.
+    BitmapRef linePictures[probeTipLineLimit] = {};
+    BitmapRef lineEndPictures[probeTipLineLimit] = {};
 };
 
 // The placement of a tip at the angle (radians) of a point seen from its centre.

@@ -104,6 +104,8 @@
 #include "tests/support/user_input.h"
 #include "results/clip_section_diagram.h"
 #include "results/clipping_plane.h"
+#include "results/surface_plot.h"
+#include "geometry/frames_and_projections.h"
 #include "results/cross_planes.h"
 #include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
@@ -7912,6 +7914,163 @@ TEST_F(SolidContours, TheSectionPlotRisesFromTheCutFramedByTheOuterEdgesOnTheKep
         EXPECT_TRUE(penNear(kept)) << "kept side";
         EXPECT_FALSE(penNear(removed)) << "removed side";
     }
+}
+
+// The section plot of the bars cut normal to X, in four views, draws the bars' outer faces lit in their own grey on the kept side of the
+// plane, up to it, and none on the removed side; each bar's cut is lifted along the plane's
+// unit normal n toward the side n shows to the right of the screen (the sign of n against
+// the view's right axis), by m u of its value u, m = extent / span / 2 at height scale 1:
+// where that puts a lifted square beyond the removed side its middle's pixel is coloured,
+// where it puts it inside the kept bar nothing coloured stands at the removed side's mirror
+// place. Both signs occur among the views.
+TEST_F(SolidContours, TheSectionPlotShadesTheKeptOuterFacesAndLiftsTowardTheNormalsRightSide) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-plot-outer-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    ASSERT_DOUBLE_EQ(SurfacePlotSettings.heightScale, 1.0);
+    ASSERT_DOUBLE_EQ(SurfacePlotSettings.datum, 0.0);
+    // Views from both sides of the bars, the normal shown to either side.
+    int liftedEachWay[2] = {0, 0};
+    const double views[4][3] = {{30, 45, 60}, {30, 45, 240}, {-30, 45, 60}, {30, 135, 60}};
+    for (const auto& view : views) {
+        const int turn = (int)(&view - views);
+        SCOPED_TRACE(turn);
+        turnView(view[0], view[1], view[2]);
+        if (DisplayMode != displaySurfacePlot) {
+            setModalDialogObserver(answerDisplacementSurfacePlot);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+            ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000)) << "the plot is shown";
+            setModalDialogObserver(answerDialog);
+        } else {
+            // The view change's redraw draws the plot again.
+            redrawGraphicView(2, false, false);
+            pumpFor(20);
+            ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        }
+        char shotName[64];
+        std::snprintf(shotName, sizeof shotName, "section-plot-outer-faces-%d", turn);
+        const std::string shot = saveScreenshot(mainFrameWindow, shotName);
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        auto channels = [](ColorRef colour, int* lo, int* hi) {
+            const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+            *lo = std::min({r, g, b}), *hi = std::max({r, g, b});
+        };
+        // Lit grey: the three channels together, neither the white background nor the pen.
+        auto grey = [&](ColorRef colour) {
+            int lo, hi;
+            channels(colour, &lo, &hi);
+            return hi - lo <= 12 && lo > 40 && hi < 250;
+        };
+        // A band colour, lit or in the shade of a face seen from behind.
+        auto coloured = [&](ColorRef colour) {
+            int lo, hi;
+            channels(colour, &lo, &hi);
+            return hi - lo > 30;
+        };
+        auto pixelAt = [&](const double p[3]) {
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            return picture.at(w[0], w[1]);
+        };
+        setClipPlaneFrame();
+        const double beyond[3] = {c + 1.0, 0, 0};
+        double q[3];
+        transformPointToClipPlaneFrame(beyond, q);
+        const double removedStep = (toolState[wordClipSide] < 0 ? -1.0 : 1.0) * q[2] > 0 ? 1.0 : -1.0;
+
+        // The near bar's side that faces the viewer most, sampled on a grid each side of the
+        // plane; a sample counts as grey when most of its 3 x 3 pixels are (the kept faces'
+        // edges cross them). On the removed side a sample is left out where the far bar's kept
+        // part lies behind it.
+        const double toViewer[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+        const double away[3] = {-toViewer[0], -toViewer[1], -toViewer[2]};
+        const int axis = toViewer[1] * toViewer[1] > toViewer[2] * toViewer[2] ? 1 : 2;
+        const int across = 3 - axis;
+        const double onFace = toViewer[axis] > 0 ? 1.0 : 0.0;
+        auto greyAround = [&](const double p[3]) {
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) count += grey(picture.at(w[0] + dx, w[1] + dy));
+            return count >= 5;
+        };
+        // Each bar's kept part as a box; a removed sample is left out where either lies on its line of sight.
+        double keptLow[2][3], keptHigh[2][3];
+        for (int b = 0; b < 2; ++b) {
+            for (int k = 0; k < 3; ++k)
+                keptLow[b][k] = origins[(size_t)b][(size_t)k], keptHigh[b][k] = origins[(size_t)b][(size_t)k] + (k == 0 ? length : 1.0);
+            if (removedStep < 0) keptLow[b][0] = std::max(keptLow[b][0], c);
+            else keptHigh[b][0] = std::min(keptHigh[b][0], c);
+        }
+        auto seenClear = [&](const double p[3]) {
+            for (int b = 0; b < 2; ++b)
+                if (rayMeetsBox(p, away, keptLow[b], keptHigh[b]) || rayMeetsBox(p, toViewer, keptLow[b], keptHigh[b])) return false;
+            return true;
+        };
+        // Within the bars, short of where the lifted cuts may stand in front of them.
+        int keptGrey = 0, keptCount = 0, removedChecked = 0;
+        for (double d = 0.3; d < 1.85; d += 0.3)
+            for (double t : {0.25, 0.5, 0.75}) {
+                double kept[3];
+                kept[0] = c - removedStep * d;
+                kept[axis] = origins[0][(size_t)axis] + onFace;
+                kept[across] = origins[0][(size_t)across] + t;
+                ++keptCount;
+                keptGrey += greyAround(kept);
+                for (int b = 0; b < 2; ++b) {
+                    double removed[3];
+                    removed[0] = c + removedStep * d;
+                    removed[axis] = origins[(size_t)b][(size_t)axis] + onFace;
+                    removed[across] = origins[(size_t)b][(size_t)across] + t;
+                    if (!seenClear(removed)) continue;
+                    ++removedChecked;
+                    int32_t w[2];
+                    projectPointToWindow(removed, w);
+                    EXPECT_FALSE(greyAround(removed)) << "removed side of bar " << b << " at " << d << ", " << t << ": pixel "
+                                                      << w[0] << " " << w[1] << " " << shot;
+                }
+            }
+        EXPECT_GE(keptGrey, keptCount * 8 / 10) << "of " << keptCount << " kept samples " << shot;
+        EXPECT_GE(removedChecked, 6);
+
+        // The lift by hand: the side, and each bar's rise m u.
+        const double* n = PlaneFrame[2];
+        double towardRight = 0;
+        for (int j = 0; j < 3; ++j) towardRight += n[j] * ViewState.orientation[j][0];
+        const double sign = towardRight > 0 ? 1.0 : -1.0;
+        const double u[2] = {delta * (c - origins[0][0]) / length, delta * (c - origins[1][0]) / length};
+        double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+        for (int b = 0; b < 2; ++b)
+            for (int corner = 0; corner < 4; ++corner) {
+                const double p[3] = {c, origins[(size_t)b][1] + (corner & 1), origins[(size_t)b][2] + (corner >> 1)};
+                double f[3];
+                transformPointToClipPlaneFrame(p, f);
+                for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], f[k]), high[k] = std::max(high[k], f[k]);
+            }
+        const double m = std::max(high[0] - low[0], high[1] - low[1]) / std::fabs(u[0] - u[1]) * 0.5;
+        // n against the removed side: +1 when n points into it.
+        double step[3];
+        for (int j = 0; j < 3; ++j) step[j] = beyond[j] - ClippingPlane.point[j];
+        const double intoRemoved = (n[0] * step[0] + n[1] * step[1] + n[2] * step[2]) * removedStep > 0 ? 1.0 : -1.0;
+        const bool liftedBeyond = sign * intoRemoved > 0;
+        for (int b = 0; b < 2; ++b) {
+            SCOPED_TRACE(b);
+            // The square's middle at the rise's distance on the removed side.
+            double middle[3] = {c, origins[(size_t)b][1] + 0.5, origins[(size_t)b][2] + 0.5};
+            for (int j = 0; j < 3; ++j) middle[j] += intoRemoved * m * u[b] * n[j];
+            ASSERT_GT(m * u[b], 1.0) << "clear of the cut";
+            int32_t w[2];
+            projectPointToWindow(middle, w);
+            if (picture.at(w[0], w[1]) == invalidColor) continue;
+            ++liftedEachWay[sign > 0 ? 1 : 0];
+            EXPECT_EQ(coloured(pixelAt(middle)), liftedBeyond)
+                << std::hex << pixelAt(middle) << (liftedBeyond ? " lifted here" : " lifted into the kept bar") << " " << shot;
+        }
+    }
+    EXPECT_GT(liftedEachWay[0], 0) << "a view whose right the normal points away from";
+    EXPECT_GT(liftedEachWay[1], 0) << "a view whose right the normal points to";
 }
 
 // "Show Surrounding Cube" ticked in the Contour Display dialog (which ticks "Show Clip

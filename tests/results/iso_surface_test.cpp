@@ -9,6 +9,7 @@
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_conditions.h"
+#include "attributes/records/integration_scheme.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/windows/multi_load_view.h"
 #include "graphics/rendering/broken_mesh.h"
@@ -17,6 +18,7 @@
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
@@ -65,6 +67,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -92,13 +95,16 @@ protected:
         useKind(elementSolid);
         set = material(elementSolid, E, 0.25);
         const double origin[3] = {0, 0, 0};
-        bar = brickBlock(origin, (int)length, set, nullptr);
+        // Full integration: the reduced rule leaves a bar one brick thick unstable.
+        if (quadratic) integrationScheme.hexa20 = 27;
+        bar = quadratic ? quadraticBrickBlock(origin, (int)length, set, nullptr) : brickBlock(origin, (int)length, set, nullptr);
         holdAndPullBrickBar(bar, length, P);
         for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
     }
     VolumeMesh* bar = nullptr;
     PropertySet* set = nullptr;
+    bool quadratic = false;   // 20-node bricks with 8-node sides, set by a fixture's constructor
 };
 
 class BarIsoSurfaces : public InRunningFrame<PulledBrickBar> {
@@ -1039,6 +1045,58 @@ TEST_F(BarIsoSurfaces, AWheelZoomStretchesTheIsoSurfaceAndTheBrokenMeshInBothEng
             if (pass == 1) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL")); }
         }
     }
+}
+
+// The bar of 20-node bricks, whose 8-node sides are drawn through their centre points.
+class QuadraticBarIsoSurfaces : public BarIsoSurfaces {
+protected:
+    QuadraticBarIsoSurfaces() { quadratic = true; }
+};
+
+// With "Use OpenGL" on, after a contour, an iso-surface with the bar's outline seen from
+// behind (drawn through the 8-node sides' centre points) redrawn quickly from its image
+// after a full redraw is that full picture, pixel for pixel, its legend of one band per
+// surface too (not the contour's scale).
+TEST_F(QuadraticBarIsoSurfaces, TheQuickRedrawOfAnIsoSurfaceWithTheOutlineIsTheFullPictureInOpenGl) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    ContourSettings.withShading = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    struct Back {
+        ~Back() {
+            redrawRouteObserver = nullptr;
+            if (isOpenGlDrawing()) chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL");
+        }
+    } back;
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL here";
+    // The contour first, as a user comes to the iso-surface.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+        else answerDialog(dialog, number);
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    setModalDialogObserver(answerDialog);
+    answerIsoDialog = [](WindowRef d) { answer(d, 8, 23); };   // one surface, the outline
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    ASSERT_EQ(IsoSurfaceSettings.rendering, 11);
+    redrawGraphicView(redrawKindCurrentDisplay, false, true);
+    pumpFor(20);
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    const Picture full = Picture::of(ViewCanvas.dc);
+    static int32_t fromSnapshot;
+    fromSnapshot = 0;
+    redrawRouteObserver = [](const char* renderer) { fromSnapshot += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0; };
+    redrawGraphicView(2, false, false);
+    redrawRouteObserver = nullptr;
+    EXPECT_EQ(fromSnapshot, 1);
+    saveScreenshot(mainFrameWindow, "quick-redraw-iso-surface-20-node-opengl");
+    const Picture quick = Picture::of(ViewCanvas.dc);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < full.height(); ++y)
+        for (int32_t x = 0; x < full.width(); ++x) differing += quick.at(x, y) != full.at(x, y);
+    EXPECT_EQ(differing, 0) << "the quick redraw is the full picture";
 }
 
 // The bar pulled in four increments of an elastic run that keeps each of them, to the

@@ -927,8 +927,8 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     EXPECT_NE(canvasSurface(), before) << "a tip is drawn";
     ASSERT_NE(mohrHoverTip().window, nullptr);
     EXPECT_STREQ(mohrHoverTip().title, "Plane normal to X");
-    EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = 50");
-    EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 0\xc2\xb0");
+    EXPECT_STREQ(mohrHoverTip().lines[0], "50");
+    EXPECT_STREQ(mohrHoverTip().lines[2], "0");
     // Off every point and the circle: the tip goes and the picture is as before.
     ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
     ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
@@ -978,13 +978,135 @@ TEST_F(MohrPatchInFrame, TheSigmaYPointHoversWithinThreePixelsAndTipsNinetyDegre
     ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 2 && mohrHoverTip().window; }, 3000));
     saveScreenshot(mohrCircleWindow, "mohr-hover-plane-normal-to-y");
     EXPECT_STREQ(mohrHoverTip().title, "Plane normal to Y");
-    EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = -10");
-    EXPECT_STREQ(mohrHoverTip().lines[1], "\xcf\x84 = -40");
-    EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 90\xc2\xb0");
+    EXPECT_STREQ(mohrHoverTip().lines[0], "-10");
+    EXPECT_STREQ(mohrHoverTip().lines[1], "-40");
+    EXPECT_STREQ(mohrHoverTip().lines[2], "90");
     // A titled tip of three lines: 14 + 3 × 12 + 3 pixels tall.
     EXPECT_EQ(mohrHoverTip().box.bottom - mohrHoverTip().box.top, 53);
     // A marked point's tip in palette colour 36, (191, 223, 223).
     EXPECT_EQ(tipFillColour(), rgbColor(191, 223, 223));
+}
+
+// The dark pixels of a picture, as offsets from its top-left corner.
+std::vector<std::pair<int32_t, int32_t>> darkPixelsOf(BitmapRef picture) {
+    std::vector<std::pair<int32_t, int32_t>> dark;
+    DcRef dc = createCompatibleDc(nullptr);
+    if (!dc || !picture) return dark;
+    BitmapRef previous = selectBitmap(dc, picture);
+    for (int32_t y = 0; y < getBitmapHeight(picture); ++y)
+        for (int32_t x = 0; x < getBitmapWidth(picture); ++x)
+            if (isDark(getPixelColor(dc, x, y) & 0xFFFFFF)) dark.emplace_back(x, y);
+    selectBitmap(dc, previous);
+    deleteDc(dc);
+    return dark;
+}
+
+// The rows (top edges) at which the canvas holds every dark pixel of the picture with its
+// left edge at x, from top to bottom.
+std::vector<int32_t> rowsHoldingPicture(const std::vector<ColorRef>& canvas, int32_t width, BitmapRef picture, int32_t x,
+                                        int32_t top, int32_t bottom) {
+    const auto dark = darkPixelsOf(picture);
+    std::vector<int32_t> rows;
+    if (dark.empty() || width <= 0) return rows;
+    const int32_t height = (int32_t)canvas.size() / width;
+    for (int32_t row = top; row <= bottom; ++row) {
+        bool all = true;
+        for (auto [dx, dy] : dark) {
+            const int32_t px = x + dx, py = row + dy;
+            if (px < 0 || py < 0 || px >= width || py >= height || !isDark(canvas[(size_t)(py * width + px)] & 0xFFFFFF)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) rows.push_back(row);
+    }
+    return rows;
+}
+
+// A patch under σx 10, σy −4, τxy 3: C 3, R √58 = 7.6158, θ1 = −½ acos(7/R) = −11.5993°.
+class MohrSmallPatchInFrame : public MohrPatchInFrame {
+protected:
+    MohrSmallPatchInFrame() { stressX = 10, stressY = -4, shearXY = 3; }
+};
+
+// The value tips show their numbers after the pictures σn =, τ = and θ = (centred 15 pixels
+// into the box, the numbers at 35) and the angle with the degree sign after it: the σx point
+// reads 10, 3, 0; the maximum-shear point C, R and θ1 + 45; the major principal point C + R,
+// 0 and θ1, all by hand.
+TEST_F(MohrSmallPatchInFrame, TheValueTipsDrawTheirNamesAndTheDegreeSignAsPictures) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], -4, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], 3, 1e-9);
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    const double centre = 3, radius = std::sqrt(58.0);
+    const double theta1 = -0.5 * std::acos(7 / radius) * 180 / M_PI;
+    ASSERT_NEAR(radius, 7.6158, 1e-4);
+    struct Case {
+        double sigma, tau;
+        int16_t item;
+        const char* shown[3];
+    };
+    const Case cases[] = {{10, 3, 1, {"10", "3", "0"}},
+                          {centre, radius, 5, {"3", "7.616", "33.4"}},
+                          {centre + radius, 0, 3, {"10.62", "0", "-11.6"}}};
+    char expected[3][32];
+    std::snprintf(expected[0], sizeof expected[0], "%.4g", centre + radius);
+    std::snprintf(expected[1], sizeof expected[1], "%.4g", theta1 + 45);
+    std::snprintf(expected[2], sizeof expected[2], "%.4g", theta1);
+    EXPECT_STREQ(expected[0], "10.62");
+    EXPECT_STREQ(expected[1], "33.4");
+    EXPECT_STREQ(expected[2], "-11.6");
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    BitmapRef names[3] = {mohrTipPicture(797), mohrTipPicture(798), mohrTipPicture(799)};
+    BitmapRef degree = mohrTipPicture(518);
+    for (BitmapRef picture : names) ASSERT_NE(picture, nullptr);
+    ASSERT_NE(degree, nullptr);
+    for (BitmapRef picture : names) EXPECT_GT(darkPixelsOf(picture).size(), 8u);
+    EXPECT_GT(darkPixelsOf(degree).size(), 6u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        int32_t x, y;
+        mohrPixelOf(c.sigma, c.tau, &x, &y);
+        --x;   // the marked points stand one pixel left of the σ scale
+        ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y));
+        static int16_t wanted;
+        wanted = c.item;
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == wanted && mohrHoverTip().window; }, 3000));
+        pumpFor(30);
+        for (int k = 0; k < 3; ++k) EXPECT_STREQ(mohrHoverTip().lines[k], c.shown[k]) << k;
+        char name[48];
+        std::snprintf(name, sizeof name, "mohr-tip-pictures-%d", c.item);
+        saveScreenshot(mohrCircleWindow, name);
+        const PixelRect box = mohrHoverTip().box;
+        const std::vector<ColorRef> pixels = canvasSurface();
+        PixelRect area;
+        getClientRect(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &area);
+        const int32_t width = area.right - area.left;
+        // Each name picture centred at left + 15, one under the other 12 pixels apart, below
+        // the title's line (top + 15).
+        int32_t rows[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int32_t lineTop = box.top + 14 + 12 * k;
+            const auto found = rowsHoldingPicture(pixels, width, names[k], box.left + 15 - getBitmapWidth(names[k]) / 2,
+                                                  lineTop - 6, lineTop + 8);
+            ASSERT_FALSE(found.empty()) << "picture " << k;
+            rows[k] = found.front();
+        }
+        EXPECT_EQ(rows[1] - rows[0], 12);
+        EXPECT_EQ(rows[2] - rows[1], 12);
+        // The degree sign right of the angle's number, three pixels higher than the θ picture's
+        // middle, and no further right than the box.
+        const int32_t degreeTop = rows[2] + getBitmapHeight(names[2]) / 2 - 3 - getBitmapHeight(degree) / 2;
+        int32_t degreeAt = -1;
+        for (int32_t left = box.left + 35; left + getBitmapWidth(degree) <= box.right && degreeAt < 0; ++left)
+            if (!rowsHoldingPicture(pixels, width, degree, left, degreeTop, degreeTop).empty()) degreeAt = left;
+        EXPECT_GE(degreeAt, box.left + 36) << "after the number";
+    }
 }
 
 // The pointer takes the side the tip's box stands on: over the circle of 50, −10, 40

@@ -51,10 +51,10 @@ protected:
                     force[node][0] += fx / 2;
                     force[node][1] += fy / 2;
                 };
-                add(at(n, k + end), loadSign * sx, loadSign * txy);
-                add(at(0, k + end), -loadSign * sx, -loadSign * txy);
-                add(at(k + end, n), loadSign * txy, loadSign * sy);
-                add(at(k + end, 0), -loadSign * txy, -loadSign * sy);
+                add(at(n, k + end), loadSign * stressX, loadSign * shearXY);
+                add(at(0, k + end), -loadSign * stressX, -loadSign * shearXY);
+                add(at(k + end, n), loadSign * shearXY, loadSign * stressY);
+                add(at(k + end, 0), -loadSign * shearXY, -loadSign * stressY);
             }
         for (auto& [node, f] : force)
             for (int c = 0; c < 2; ++c)
@@ -72,6 +72,8 @@ protected:
     // Set by a fixture's constructor: plane strain holds the same in-plane stress.
     int16_t patchKind = elementPlaneStress;
     double patchPoisson = 0.25;
+    // The applied stress, the patch's own unless a fixture's constructor sets another.
+    double stressX = patch::sx, stressY = patch::sy, shearXY = patch::txy;
 };
 
 // The patch opened in the running program's view, drawn without OpenGL.
