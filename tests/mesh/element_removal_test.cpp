@@ -215,6 +215,32 @@ TEST_F(ElementRemoval, TheCornerBrickOfABoxLeavesAClosedVolumeWithANotch) {
     }
 }
 
+// A cavity of 2 x 2 x 2 bricks in the middle of a box of 4 x 4 x 4 (bricks 0.5 x 0.25 x
+// 0.75): 56 bricks of the volume 6 - 8 * 0.09375 = 5.25, the cavity's six sides new bounding
+// surfaces of four elements each, the volume still closed, its one inner node gone and its
+// twelve edges new curves.
+TEST_F(ElementRemoval, ACavityInABrickBoxAddsItsSixSides) {
+    pick(box(4));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->elementCount, 64);
+    ASSERT_EQ(v->surfaceCount, 6);
+    const int32_t nodesBefore = modelTables.nodeCount, curvesBefore = modelTables.curveCount;
+    selectWhere(v->elements, v->elementCount, [](const std::array<double, 3>& c) {
+        return c[0] > 0.5 && c[0] < 1.5 && c[1] > 0.25 && c[1] < 0.75 && c[2] > 0.75 && c[2] < 2.25;
+    });
+    removeSelectedVolumeElements(v);
+    EXPECT_EQ(v->elementCount, 56);
+    EXPECT_NEAR(volumeOfMesh(v), 5.25, 1e-12);
+    ASSERT_EQ(v->surfaceCount, 12);
+    for (int16_t s = 6; s < v->surfaceCount; ++s) EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
+    expectClosed(v, "cavity");
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore - 1);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 12);
+    expectCurvesFitOutlines("cavity");
+}
+
 // The lower four bricks separated: two volumes of 3 each, six bounding surfaces each, one of
 // them the interface at z = 1.5 that both list, its 9 nodes shared by both volumes. The four
 // upright edges are cut there and the interface's outline adds four curves.
