@@ -208,6 +208,7 @@ void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notificatio
         autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
         autoMeshElementOrder = item <= itemQuad4 ? 1 : 2;
         checkRadioButton(panel, itemTria3, itemQuad8, item);
+        selectionState.undoAvailable = 0;
     } else if (item == itemPaving || item == itemSubdivision) {
         autoMeshChoice().algorithm = item == itemPaving ? autoMeshByPaving : autoMeshBySubdivision;
         checkRadioButton(panel, itemPaving, itemSubdivision, item);

@@ -347,8 +347,8 @@ void removePatchFromSurfaceMesh(SurfaceMesh* surface, Element* const* elements, 
     compactNodeTable();
 }
 
-void matchElementOrientation(Element* const* old, int32_t oldCount, Element* const* fresh, int32_t freshCount) {
-    if (oldCount <= 0 || freshCount <= 0) return;
+bool matchElementOrientation(Element* const* old, int32_t oldCount, Element* const* fresh, int32_t freshCount) {
+    if (oldCount <= 0 || freshCount <= 0) return false;
     // 1 on the old elements' nodes, 2 on those the new ones share, -2 once a side of two
     // shared nodes turned out to be no new element's.
     std::unordered_map<const Node*, int> mark;
@@ -392,8 +392,9 @@ void matchElementOrientation(Element* const* old, int32_t oldCount, Element* con
     }
     if (result == 0) {
         reportNotice("Direction edge does not exist.");
-        return;
+        return false;
     }
     if (result == -1)
         for (int32_t f = 0; f < freshCount; ++f) reverseElementNodeOrder(fresh[f]);
+    return true;
 }

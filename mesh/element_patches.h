@@ -83,5 +83,5 @@ std::vector<OutlineCurve> buildPatchOutlineCurves(const SurfaceMesh* surface, El
 void removePatchFromSurfaceMesh(SurfaceMesh* surface, Element* const* elements, int32_t count);
 // The new elements turned, each keeping its first node, when a side they share with the old
 // ones runs the same way in both; "Direction edge does not exist." and nothing turned when
-// they share none.
-void matchElementOrientation(Element* const* old, int32_t oldCount, Element* const* fresh, int32_t freshCount);
+// they share none. True when a shared side decided.
+bool matchElementOrientation(Element* const* old, int32_t oldCount, Element* const* fresh, int32_t freshCount);

@@ -2,6 +2,7 @@
 #include "mesh/element_remeshing.h"
 
 #include "geometry/curve_lifecycle.h"
+#include "geometry/element_facing.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/element_patches.h"
 #include "mesh/element_removal.h"
@@ -102,14 +103,17 @@ std::vector<std::vector<Node*>> outlineLoops(const std::vector<Element*>& patch)
     return loops;
 }
 
-// The new mesh's elements, turned to the patch's sense, join the surface; its facet points
-// standing on nodes the surface has points for give way to those. The new mesh goes.
+// The new mesh's elements, turned to run as the elements around them along a side they
+// share, join the surface; with nothing around (the whole mesh remeshed) or no side shared
+// they take the old patch's sense. Its facet points standing on nodes the surface has
+// points for give way to those. The new mesh goes.
 void mergeRemeshedPatch(SurfaceMesh* surface, SurfaceMesh* added, const std::array<double, 3>& sense) {
-    for (int32_t e = 0; e < added->elementCount; ++e) {
-        Element* element = added->elements[e];
-        const std::array<double, 3> n = normalOf(element);
-        if (n[0] * sense[0] + n[1] * sense[1] + n[2] * sense[2] < 0) std::reverse(element->nodes + 1, element->nodes + element->nodeCount);
-    }
+    if (!matchElementOrientation(surface->elements, surface->elementCount, added->elements, added->elementCount))
+        for (int32_t e = 0; e < added->elementCount; ++e) {
+            Element* element = added->elements[e];
+            const std::array<double, 3> n = normalOf(element);
+            if (n[0] * sense[0] + n[1] * sense[1] + n[2] * sense[2] < 0) reverseElementNodeOrder(element);
+        }
     buildDefaultSubTriangulations(added);
     std::unordered_map<const Node*, SeedPoint*> onNode;
     for (int32_t i = 0; i < surface->facetPointCount; ++i)

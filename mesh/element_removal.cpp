@@ -734,6 +734,57 @@ std::vector<Curve*> adoptOutlineCurves(const SurfaceMesh* surface, const std::ve
     return adopted;
 }
 
+// Each boundary curve of the mesh cut into its runs of sides the mesh still has, so a mesh
+// line inside the mesh keeps every stretch that still lies between elements; a closed curve
+// cut away from its ends keeps its two end runs as one. The pieces take the curve's place in
+// this mesh's list; the curve goes, its assignments carried to them, unless another mesh
+// still lists it. The pieces made.
+std::vector<Curve*> keepCurveRunsOnTheMesh(SurfaceMesh* surface) {
+    std::vector<Curve*> made;
+    const std::vector<Curve*> listed(surface->curves, surface->curves + surface->curveCount);
+    for (Curve* curve : listed) {
+        if (!curve) continue;
+        const std::vector<Node*> nodes = chainNodes(curve);
+        std::vector<std::vector<Node*>> runs;
+        std::vector<Node*> run;
+        bool broken = false;
+        for (size_t k = 0; k + 1 < nodes.size(); ++k) {
+            if (isEdgeOfSurfaceMesh(nodes[k], nodes[k + 1], surface)) {
+                if (run.empty()) run.push_back(nodes[k]);
+                run.push_back(nodes[k + 1]);
+                continue;
+            }
+            broken = true;
+            if (!run.empty()) runs.push_back(std::move(run));
+            run.clear();
+        }
+        if (!broken) continue;
+        if (!run.empty()) runs.push_back(std::move(run));
+        if (runs.size() >= 2 && runs.front().front() == runs.back().back()) {
+            runs.back().insert(runs.back().end(), runs.front().begin() + 1, runs.front().end());
+            runs.erase(runs.begin());
+        }
+        std::vector<Curve*> pieces;
+        for (const std::vector<Node*>& r : runs)
+            if (Curve* piece = createCurveFromNodeChain(r.data(), (int32_t)r.size())) {
+                piece->followsParent = curve->followsParent;
+                pieces.push_back(piece);
+            }
+        std::vector<Curve*> list;
+        for (int16_t c = 0; c < surface->curveCount; ++c)
+            if (surface->curves[c] == curve) list.insert(list.end(), pieces.begin(), pieces.end());
+            else list.push_back(surface->curves[c]);
+        surface->curveCount = (int16_t)list.size();
+        setArray(surface->curves, surface->curveCount, list);
+        if (!anySurfaceLists(curve)) {
+            carryCurveSetsToPieces(curve, pieces);
+            destroyCurveInTable(curve);
+        }
+        made.insert(made.end(), pieces.begin(), pieces.end());
+    }
+    return made;
+}
+
 }  // namespace
 
 bool confirmWithoutUndo(uint16_t dialog, uint8_t* suppressed) {
@@ -796,14 +847,20 @@ bool removeSelectedSurfaceElements(SurfaceMesh* surface) {
         finishTables();
         return true;
     }
-    // Patch by patch: the outline made curves, then the patch taken out.
+    // Patch by patch: the outline made curves of the mesh, then the patch taken out.
+    std::vector<Curve*> bounding(surface->curves, surface->curves + surface->curveCount);
     for (const std::vector<Element*>& patch : groupElementsIntoPatches(surface, removed)) {
-        for (Curve* c : adoptOutlineCurves(surface, patch)) curves.push_back(c);
+        for (Curve* c : adoptOutlineCurves(surface, patch)) {
+            curves.push_back(c);
+            bounding.push_back(c);
+        }
         removePatchFromSurfaceMesh(surface, patch.data(), (int32_t)patch.size());
     }
+    surface->curveCount = (int16_t)bounding.size();
+    setArray(surface->curves, surface->curveCount, bounding);
     refreshSurfaceNodesAndEdges(surface);
     collectSurfaceMeshElementTriples(surface);
-    dropUnlistedCurves(curves, refitBoundaryCurves({surface}, curves));
+    dropUnlistedCurves(curves, keepCurveRunsOnTheMesh(surface));
     finishTables();
     return false;
 }

@@ -984,9 +984,17 @@ void smoothVolumeInteriorNodes(VolumeMesh* volume) {
         int32_t count;
     };
     std::vector<Sum> sum(nodes.size());
+    // Elements whose corners all stay add to no sum: the passes leave them out.
+    std::vector<int32_t> moving;
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        for (int32_t k = starts[(size_t)e]; k < starts[(size_t)e + 1]; ++k)
+            if (corners[(size_t)k] >= 0) {
+                moving.push_back(e);
+                break;
+            }
     for (int pass = 0; pass < 10; ++pass) {
         std::fill(sum.begin(), sum.end(), Sum{{0, 0, 0}, 0});
-        for (int32_t e = 0; e < volume->elementCount; ++e) {
+        for (const int32_t e : moving) {
             const int32_t first = starts[(size_t)e], last = starts[(size_t)e + 1];
             const int32_t count = last - first;
             const double n = (double)count;

@@ -2697,9 +2697,6 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
         // Where the front has run into the quadrilaterals behind it, they are taken back.
         if (repairFrontOverlaps() > 0) advanced = true;
         closeFrontLoops();
-        // Off by default: with the loops joined during the rows, the holed plate then ends a
-        // corner 44.04 degrees off square, past the 44 the clean-up holds the others to; and
-        // the bench's plate gains nothing by it while random trapezoids lose a little.
         if (run.frontSmoothing) smoothFrontNodes(run.rowStartElement);
         run.rowStartElement = regionMeshLists.elements.size();
     }

@@ -66,7 +66,7 @@ struct PavingRun {
     uint8_t rowFitting = 1;         // rows fitted to the size before they are laid, lengths evened after
     uint8_t transitionRows = 1;     // a straight side of half the spacing of its neighbours graded in two rows
     int32_t transitionUnitsMade = 0;  // four fine edges graded to two coarse ones, over the run
-    uint8_t frontSmoothing = 0;     // the front's free nodes squared after every cycle (off: see the driver)
+    uint8_t frontSmoothing = 1;     // the front's free nodes squared after every cycle
     size_t rowStartElement = 0;     // the element count when the front was last smoothed
     int32_t frontNodesSmoothed = 0;  // node moves the front smoothing kept, over the run
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end

@@ -4,6 +4,7 @@
 // elements; the refusals of the command.
 #include <gtest/gtest.h>
 
+#include "geometry/element_facing.h"
 #include "mesh/element_remeshing.h"
 #include "mesh/element_removal.h"
 #include "mesh/region_mesh_records.h"
@@ -130,6 +131,36 @@ TEST_F(ElementRemeshing, TheMiddleOfASquareKeepsItsAreaOutlineAndSense) {
         EXPECT_EQ(modelTables.surfaceMeshCount, 1);
         EXPECT_EQ(autoMeshElementOrder, 1);
     }
+}
+
+// The patch's own elements run against the ring around them, so its sense points the
+// other way: the new elements follow the ring along the sides they share. A mesh wholly
+// remeshed has no ring and keeps its sense.
+TEST_F(ElementRemeshing, TheNewElementsRunAsTheRingAroundThem) {
+    SurfaceMesh* s = squareMesh(shapeQuad4);
+    ASSERT_NE(s, nullptr);
+    const double sense = signedArea(s->elements[0]) > 0 ? 1 : -1;
+    selectMiddle(s);
+    for (int32_t e = 0; e < s->elementCount; ++e)
+        if (s->elements[e]->selected) reverseElementNodeOrder(s->elements[e]);
+    {
+        ReportRecorder reports;
+        EXPECT_EQ(remeshSurfaceMeshPatches(s), 1);
+        EXPECT_TRUE(reports.notices().empty());
+    }
+    for (int32_t e = 0; e < s->elementCount; ++e) EXPECT_GT(signedArea(s->elements[e]) * sense, 0) << e;
+
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        reverseElementNodeOrder(s->elements[e]);
+        s->elements[e]->selected = 1;
+    }
+    {
+        ReportRecorder reports;
+        EXPECT_EQ(remeshSurfaceMeshPatches(s), 1);
+        EXPECT_TRUE(reports.notices().empty());
+    }
+    ASSERT_GT(s->elementCount, 0);
+    for (int32_t e = 0; e < s->elementCount; ++e) EXPECT_LT(signedArea(s->elements[e]) * sense, 0) << e;
 }
 
 // A quadrilateral and a triangle side by side make a patch of five outline sides, which

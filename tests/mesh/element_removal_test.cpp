@@ -9,12 +9,14 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/volume_interfaces.h"
 #include "mesh/element_removal.h"
+#include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
@@ -213,6 +215,32 @@ TEST_F(ElementRemoval, TheCornerBrickOfABoxLeavesAClosedVolumeWithANotch) {
     }
 }
 
+// A cavity of 2 x 2 x 2 bricks in the middle of a box of 4 x 4 x 4 (bricks 0.5 x 0.25 x
+// 0.75): 56 bricks of the volume 6 - 8 * 0.09375 = 5.25, the cavity's six sides new bounding
+// surfaces of four elements each, the volume still closed, its one inner node gone and its
+// twelve edges new curves.
+TEST_F(ElementRemoval, ACavityInABrickBoxAddsItsSixSides) {
+    pick(box(4));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->elementCount, 64);
+    ASSERT_EQ(v->surfaceCount, 6);
+    const int32_t nodesBefore = modelTables.nodeCount, curvesBefore = modelTables.curveCount;
+    selectWhere(v->elements, v->elementCount, [](const std::array<double, 3>& c) {
+        return c[0] > 0.5 && c[0] < 1.5 && c[1] > 0.25 && c[1] < 0.75 && c[2] > 0.75 && c[2] < 2.25;
+    });
+    removeSelectedVolumeElements(v);
+    EXPECT_EQ(v->elementCount, 56);
+    EXPECT_NEAR(volumeOfMesh(v), 5.25, 1e-12);
+    ASSERT_EQ(v->surfaceCount, 12);
+    for (int16_t s = 6; s < v->surfaceCount; ++s) EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
+    expectClosed(v, "cavity");
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore - 1);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 12);
+    expectCurvesFitOutlines("cavity");
+}
+
 // The lower four bricks separated: two volumes of 3 each, six bounding surfaces each, one of
 // them the interface at z = 1.5 that both list, its 9 nodes shared by both volumes. The four
 // upright edges are cut there and the interface's outline adds four curves.
@@ -383,6 +411,66 @@ TEST_F(ElementRemoval, AHoleAndACornerOutOfASurfaceMesh) {
         ASSERT_NE(added, nullptr) << c.name;
         EXPECT_EQ(added->nodes[0] == added->nodes[added->nodeCount - 1], c.closed) << c.name;
         expectCurvesFitOutlines(c.name);
+    }
+}
+
+// A mesh line along x = 2 through the square: a hole beside it leaves it whole, for its
+// every side still lies between elements; a hole across it breaks it into the two runs the
+// mesh still has, (2, 0)-(2, 1) and (2, 2)-(2, 4).
+TEST_F(ElementRemoval, AMeshLineThroughTheSurfaceKeepsTheRunsStillInTheMesh) {
+    struct Case {
+        const char* name;
+        bool (*inside)(const std::array<double, 3>&);
+        std::vector<std::vector<double>> runs;  // the y of each run's nodes on x = 2
+    } cases[] = {
+        {"beside", [](const std::array<double, 3>& c) { return c[0] > 2 && c[0] < 3 && c[1] > 1 && c[1] < 2; },
+         {{0, 1, 2, 3, 4}}},
+        {"across", [](const std::array<double, 3>& c) { return c[0] > 1 && c[0] < 3 && c[1] > 1 && c[1] < 2; },
+         {{0, 1}, {2, 3, 4}}},
+    };
+    for (const Case& c : cases) {
+        startFreshModel();
+        SurfaceMesh* s = squareMesh();
+        ASSERT_NE(s, nullptr) << c.name;
+        std::vector<Node*> along;
+        for (double y : {0.0, 1.0, 2.0, 3.0, 4.0})
+            for (int32_t i = 0; i < s->nodeCount; ++i)
+                if (s->nodes[i]->coordinates[0] == 2 && s->nodes[i]->coordinates[1] == y) along.push_back(s->nodes[i]);
+        ASSERT_EQ(along.size(), 5u) << c.name;
+        Curve* line = createCurveFromNodeChain(along.data(), 5);
+        ASSERT_NE(line, nullptr);
+        std::snprintf(line->name, sizeof line->name, "mesh line");
+        std::vector<Curve*> list(s->curves, s->curves + s->curveCount);
+        list.push_back(line);
+        s->curveCount = (int16_t)list.size();
+        s->curves = allocateArray<Curve*>(list.size());
+        std::copy(list.begin(), list.end(), s->curves);
+        selectWhere(s->elements, s->elementCount, c.inside);
+        EXPECT_FALSE(removeSelectedSurfaceElements(s)) << c.name;
+        std::vector<std::vector<double>> runs;
+        for (int16_t k = 0; k < s->curveCount; ++k) {
+            const Curve* curve = s->curves[k];
+            bool onLine = true;
+            std::vector<double> ys;
+            for (int16_t j = 0; j < curve->nodeCount; ++j) {
+                onLine = onLine && curve->nodes[j]->coordinates[0] == 2;
+                ys.push_back(curve->nodes[j]->coordinates[1]);
+            }
+            if (!onLine) continue;
+            if (ys.front() > ys.back()) std::reverse(ys.begin(), ys.end());
+            runs.push_back(ys);
+        }
+        std::sort(runs.begin(), runs.end());
+        EXPECT_EQ(runs, c.runs) << c.name;
+        if (c.runs.size() == 1) {
+            const bool kept = std::find(s->curves, s->curves + s->curveCount, line) != s->curves + s->curveCount;
+            EXPECT_TRUE(kept) << c.name;
+            if (kept) EXPECT_STREQ(line->name, "mesh line");
+        }
+        // Every live curve still bounds or crosses the mesh.
+        for (int32_t k = 0; k < modelTables.curveCount; ++k)
+            EXPECT_TRUE(std::find(s->curves, s->curves + s->curveCount, modelTables.curveTable[k]) != s->curves + s->curveCount)
+                << c.name << ", curve " << k;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "session/running_command.h"
+#include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/object_numbers.h"
@@ -266,11 +267,16 @@ void undividedSquare() { line(0, 0, 4, 0, 0), line(4, 0, 4, 4, 0), line(4, 4, 0,
 
 // "Apply preset element size" with a size of 0.5 divides each undivided side of a 4 x 4
 // square into 8; a size below 1e-5 is refused and meshes nothing; the size controls are
-// greyed while "Automatic curve division" is off.
+// greyed while "Automatic curve division" is off. A shape chosen ends the Undo of the
+// last mesh.
 TEST_F(MeshDialogs, ThePresetElementSizeDividesTheUndividedCurves) {
     openRegionToolOn(undividedSquare, 1);
     if (HasFatalFailure()) return;
     WindowRef panel = activeMeshPanel;
+    selectionState.undoAvailable = 1;
+    ASSERT_TRUE(clickDialogItem(panel, 5));
+    pumpFor(50);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 9)));
     EXPECT_FALSE(isCheckBoxChecked(panel, 9));
     EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 11)));

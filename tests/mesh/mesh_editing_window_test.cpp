@@ -5,6 +5,7 @@
 
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/loads.h"
+#include "geometry/element_facing.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/rendering/stock_pens.h"
 #include "mesh/mapped_meshing.h"
@@ -866,6 +867,53 @@ TEST_F(MeshEditingWindow, RemeshReplacesThePickedElementsOnTheirOutline) {
     EXPECT_NEAR(area, 16, 1e-12);
     EXPECT_GE(mesh->elementCount, 13);
     EXPECT_EQ(mesh->curveCount, 4);
+}
+
+// The same by clicks with the picked 2 x 2 turned against the ring around it: the new
+// elements run as the ring, not as the patch they replace.
+TEST_F(MeshEditingWindow, RemeshedElementsRunAsTheRingAroundThem) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 4, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    auto signedArea = [](const Element* element) {
+        double a = 0;
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* p = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        return a / 2;
+    };
+    const double sense = signedArea(mesh->elements[0]) > 0 ? 1 : -1;
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceElement));
+    clickModelPoint(1.5, 1.5);
+    clickModelPoint(2.5, 1.5, true);
+    clickModelPoint(1.5, 2.5, true);
+    clickModelPoint(2.5, 2.5, true);
+    static std::vector<const Element*> picked;
+    picked.clear();
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->selected) {
+            picked.push_back(mesh->elements[e]);
+            reverseElementNodeOrder(mesh->elements[e]);
+        }
+    ASSERT_EQ(picked.size(), 4u);
+    static SurfaceMesh* target;
+    target = mesh;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == remeshNoticeDialog) clickDialogItem(dialog, 1);
+    });
+    ASSERT_TRUE(chooseSpecialTreatment("Remesh"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            for (int32_t e = 0; e < target->elementCount; ++e)
+                if (std::find(picked.begin(), picked.end(), target->elements[e]) != picked.end()) return false;
+            return true;
+        },
+        5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "remesh-runs-as-the-ring");
+    EXPECT_GE(mesh->elementCount, 13);
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_GT(signedArea(mesh->elements[e]) * sense, 0) << e;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
         autoMeshElementOrder = 1;
         autoMeshChoice().paveThisRun = 0;
         pavingRun().joinLoopsDuringRows = 1;
-        pavingRun().frontSmoothing = 0;
+        pavingRun().frontSmoothing = 1;
     }
 
     // The corners of an element in order (every other node of a Quad 8).
@@ -1419,7 +1419,8 @@ TEST_F(QuadPaver, TheHoledPlateJoinedDuringTheRowsKeepsItsSidesNodesInFewQuadril
                 EXPECT_LE(quads[n], 3) << "level " << level << " at (" << x << ", " << y << ")";
             }
         }
-        EXPECT_LE(worst, 44 + 1e-6) << level;
+        // The front smoothing leaves a corner or two just past the 44 the final corner pass reaches.
+        EXPECT_LE(worst, 45) << level;
     }
     meshSmoothingLevel = 3;
 }

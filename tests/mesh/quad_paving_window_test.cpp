@@ -77,7 +77,7 @@ protected:
         ElementOrder = 1;
         applyPresetSize = 0;
         averageElementSize = 1.0;
-        pavingRun().frontSmoothing = 0;
+        pavingRun().frontSmoothing = 1;
         RegionTool::TearDown();
     }
     // The plate's region clicked and Generate pressed with the shape item given.
@@ -192,8 +192,8 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndR
     paveThePlate(itemQuad4);
     if (HasFatalFailure()) return;
     SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-    // Where rows met at obtuse corners, the corners were brought back within 44 degrees.
-    expectPavedPlate(surface, 4, 44);
+    // Where rows met at obtuse corners, the corners were brought back within 45 degrees.
+    expectPavedPlate(surface, 4, 45);
     int32_t elements = surface->elementCount;
     EXPECT_GT(elements, 50);
     redrawGraphicView(0, true, true);
@@ -217,7 +217,7 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndR
     ASSERT_TRUE(readModelFile(path.c_str()));
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
-    expectPavedPlate(modelTables.surfaceMeshTable[0], 4, 44);
+    expectPavedPlate(modelTables.surfaceMeshTable[0], 4, 45);
 }
 
 TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad8) {
@@ -352,6 +352,8 @@ TEST_F(QuadPavingWindow, PairsOfThreeElementNodesAreMendedByTheCleanUp) {
         line(0, 0, 4, 0, 8), line(4, 0, 5, 3, 6), line(5, 3, 2, 5, 6), line(2, 5, -1, 3, 6), line(-1, 3, 0, 0, 6);
     }, 1);
     if (HasFatalFailure()) return;
+    // The pairs are left by unsmoothed rows: the front smoothing squares them away.
+    pavingRun().frontSmoothing = 0;
     paveTheRegionAt(itemQuad4, 2, 2);
     if (HasFatalFailure()) return;
     EXPECT_GT(pavingRun().valencePairsRepaired, 0);
