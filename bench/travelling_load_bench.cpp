@@ -2,8 +2,9 @@
 // spans, its path the whole girder at 100 segments per member, a train of five axles
 // and a partial uniform load. Seconds of each phase (positions; solve and member
 // results of every position; the same with the moment envelopes merged), peak memory,
-// and the anchor: the solver called once more inside the same run on all its load
-// cases (assembly, factor and one substitution per case).
+// and the anchor: inside a run that solves every position as a case of its own, the
+// solver called once more on all those cases (assembly, factor and one substitution
+// per position).
 //   travelling_load_bench [members [segments [values file]]]
 // The values file gets every envelope value at every step point, one a line, for
 // comparing two builds.
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     // The anchor: inside a run, while its case vectors stand, one more solver call on
     // all of them. Their solutions are spoilt for the rest of that run, which is not kept.
     double anchor = 1e30;
+    travelingLoadRun.solveEveryPosition = 1;
     for (int i = 0; i < 3; ++i)
         solveTravelingLoadCases([&](int32_t c) {
             if (c != 0) return;
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
             double t = benchSeconds() - t0;
             if (t < anchor) anchor = t;
         });
+    travelingLoadRun.solveEveryPosition = 0;
     std::printf("girder: %d members, %d nodes, %d segments per member, %d load positions%s\n", members,
                 modelTables.nodeCount, segments, cases, solved ? "" : " (NOT SOLVED)");
     std::printf("positions:                       %.4f s\n", positions);
