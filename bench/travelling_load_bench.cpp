@@ -5,9 +5,10 @@
 // and the anchor: inside a run that solves every position as a case of its own, the
 // solver called once more on all those cases (assembly, factor and one substitution
 // per position).
-//   travelling_load_bench [members [segments [values file]]]
+//   travelling_load_bench [members [segments [values file [every]]]]
 // The values file gets every envelope value at every step point, one a line, for
-// comparing two builds.
+// comparing two builds; "every" solves each position as a case of its own throughout,
+// as the run did before it summed the stations' influences.
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/linear_static_driver.h"
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
     const double positions = benchSeconds() - start;
     const int32_t cases = (int32_t)travelingLoadRun.positions.value.size();
 
+    const bool every = argc > 4 && std::string(argv[4]) == "every";
+    travelingLoadRun.solveEveryPosition = every ? 1 : 0;
     const double solve = timed([] { solveTravelingLoadCases(nullptr); });
     bool solved = analysisSetup.solutionState == statusSolved;
     if (!solved) std::printf("solution state %d\n", analysisSetup.solutionState);
@@ -153,9 +157,10 @@ int main(int argc, char** argv) {
             double t = benchSeconds() - t0;
             if (t < anchor) anchor = t;
         });
-    travelingLoadRun.solveEveryPosition = 0;
-    std::printf("girder: %d members, %d nodes, %d segments per member, %d load positions%s\n", members,
-                modelTables.nodeCount, segments, cases, solved ? "" : " (NOT SOLVED)");
+    travelingLoadRun.solveEveryPosition = every ? 1 : 0;
+    std::printf("girder: %d members, %d nodes, %d segments per member, %d load positions%s%s\n", members,
+                modelTables.nodeCount, segments, cases, solved ? "" : " (NOT SOLVED)",
+                every ? ", every position solved" : "");
     std::printf("positions:                       %.4f s\n", positions);
     std::printf("solve and member results:        %.3f s\n", solve);
     std::printf("whole run with moment envelopes: %.3f s\n", whole);
