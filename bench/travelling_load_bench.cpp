@@ -2,11 +2,13 @@
 // spans, its path the whole girder at 100 segments per member, a train of five axles
 // and a partial uniform load. Seconds of each phase (positions; solve and member
 // results of every position; the same with the moment envelopes merged), peak memory,
-// and the anchor: the solver called once more inside the same run on all its load
-// cases (assembly, factor and one substitution per case).
-//   travelling_load_bench [members [segments [values file]]]
+// and the anchor: inside a run that solves every position as a case of its own, the
+// solver called once more on all those cases (assembly, factor and one substitution
+// per position).
+//   travelling_load_bench [members [segments [values file [every]]]]
 // The values file gets every envelope value at every step point, one a line, for
-// comparing two builds.
+// comparing two builds; "every" solves each position as a case of its own throughout,
+// as the run did before it summed the stations' influences.
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/linear_static_driver.h"
@@ -33,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
     const double positions = benchSeconds() - start;
     const int32_t cases = (int32_t)travelingLoadRun.positions.value.size();
 
+    const bool every = argc > 4 && std::string(argv[4]) == "every";
+    travelingLoadRun.solveEveryPosition = every ? 1 : 0;
     const double solve = timed([] { solveTravelingLoadCases(nullptr); });
     bool solved = analysisSetup.solutionState == statusSolved;
     if (!solved) std::printf("solution state %d\n", analysisSetup.solutionState);
@@ -143,6 +148,7 @@ int main(int argc, char** argv) {
     // The anchor: inside a run, while its case vectors stand, one more solver call on
     // all of them. Their solutions are spoilt for the rest of that run, which is not kept.
     double anchor = 1e30;
+    travelingLoadRun.solveEveryPosition = 1;
     for (int i = 0; i < 3; ++i)
         solveTravelingLoadCases([&](int32_t c) {
             if (c != 0) return;
@@ -151,8 +157,10 @@ int main(int argc, char** argv) {
             double t = benchSeconds() - t0;
             if (t < anchor) anchor = t;
         });
-    std::printf("girder: %d members, %d nodes, %d segments per member, %d load positions%s\n", members,
-                modelTables.nodeCount, segments, cases, solved ? "" : " (NOT SOLVED)");
+    travelingLoadRun.solveEveryPosition = every ? 1 : 0;
+    std::printf("girder: %d members, %d nodes, %d segments per member, %d load positions%s%s\n", members,
+                modelTables.nodeCount, segments, cases, solved ? "" : " (NOT SOLVED)",
+                every ? ", every position solved" : "");
     std::printf("positions:                       %.4f s\n", positions);
     std::printf("solve and member results:        %.3f s\n", solve);
     std::printf("whole run with moment envelopes: %.3f s\n", whole);

@@ -17,9 +17,12 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/print_job_state.h"
 #include "results/diagram_menus.h"
+#include "results/contours_animation.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "session/command_codes.h"
@@ -29,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 
 namespace {
@@ -424,10 +428,17 @@ void drawInfluenceLinePass() {
         projectPointToWindow(b, w);
         lineToPoint(w[0], w[1]);
         if (s.showArea) {
-            char label[48];
-            snprintf(label, sizeof label, "A=%.4g", line.area);
+            char number[32], label[48];
+            formatContourNumber(line.area, number, sizeof number);
+            snprintf(label, sizeof label, "A=%s", number);
             projectPointToWindow(text, w);
-            drawTextAt(w[0] + 3, w[1], label);
+            // Centred on the point in the label font's width, in the printer's scale on paper.
+            const int32_t width = 7, n = (int32_t)std::strlen(label);
+            const double f = isPrinting() ? printScale : 1.0;
+            selectTealPenBrushAndText();
+            drawTextAt(w[0] - (int32_t)(width * n * f / 2) + 3, w[1], label);
+            selectBlackPenBrushAndText();
+            selectBluePen();
         }
     }
     if (isReactionQuantity(s.quantity) && s.pickedNode) std::copy(s.pickedNode->coordinates, s.pickedNode->coordinates + 3, marker), marked = true;

@@ -1265,14 +1265,18 @@ double computeDiagramSampleStep() { return ViewState.mainScale > 0.0 ? samplePix
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity) {
     double axes[3][3], L;
     if (!memberAxes(e, axes, &L) || capacity < 2) return 0;
+    // Imported sections are the diagram: straight between them, nothing else to sample.
+    if ((size_t)e < importedSectionsUnit.present.size() && importedSectionsUnit.present[(size_t)e]) {
+        int32_t count = 0;
+        for (double t : sectionShares)
+            if (count < capacity) positions[count++] = L * t;
+        return count;
+    }
     std::vector<double> xs;
     int32_t n = step > 0.0 ? (int32_t)std::min<double>(std::ceil(L / step), maxSamples) : 1;
     for (int32_t k = 0; k <= n; ++k) xs.push_back(L * k / n);
     for (int32_t k = 0; k < memberLoadPieceCount; ++k)
         if (memberLoadPieces[k].member == e) xs.push_back(memberLoadPieces[k].x0), xs.push_back(memberLoadPieces[k].x1);
-    // Imported sections are the corners of their diagrams.
-    if ((size_t)e < importedSectionsUnit.present.size() && importedSectionsUnit.present[(size_t)e])
-        for (double t : sectionShares) xs.push_back(L * t);
     // Zero-shear points, where the moment turns.
     std::vector<double> base(xs);
     std::sort(base.begin(), base.end());
@@ -2022,7 +2026,9 @@ void drawMemberDiagramPass() {
                 if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
                 if (imported && !isImportedAxialForceConstant(e)) continue;
                 const double none[3] = {0.0, 0.0, 0.0};
-                addLabel(e, 0.5, none, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, -1);
+                // Tension in blue, compression in red.
+                const double value = computeMemberDiagramValue(e, 0, L / 2);
+                addLabel(e, 0.5, none, value, 1.0, diagramAxialValue, -1, value >= 0.0 ? (int16_t)1 : (int16_t)2);
             }
             continue;
         }

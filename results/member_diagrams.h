@@ -193,7 +193,8 @@ void loadMemberForcesForStep();
 // The diagrams' sample step: four pixels of the view in model lengths; 0 without a view scale.
 double computeDiagramSampleStep();
 // Sample positions along a member: every step, the ends, concentrated loads and the
-// zero-shear points (moment extremes). Returns the count written (at most capacity).
+// zero-shear points (moment extremes); of a member with imported sections, those seven
+// alone. Returns the count written (at most capacity).
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);
 
 // Automatic scale of a diagram category (force or moment): 0.15 x the largest edge of

@@ -158,7 +158,9 @@ double computeStressLevel(const PropertySet* set, const double s[3], double p0, 
     const double u[3] = {d[0] / r, d[1] / r, d[2] / r};
     const double surface = solveSurfaceRadius(set, p, u, p0, reduction);
     if (surface < 0.0) return 0.0;
-    return surface > 0.0 ? r / surface : 1e29;
+    // Past a frictional surface's apex no surface stands at that mean stress: the level
+    // is the surface's own, 1.
+    return surface > 0.0 ? r / surface : 1.0;
 }
 
 void surfaceProbeMeasures(const double s[3], double* mean, double* deviatoric) {

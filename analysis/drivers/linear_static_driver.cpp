@@ -25,6 +25,7 @@
 #include "analysis/drivers/time_log.h"
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/unit_load_cases.h"
+#include "analysis/elements/traveling_loads.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -38,6 +39,7 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -343,9 +345,144 @@ void runUnitLoadCaseAnalysis() {
     endLinearRun();
 }
 
+namespace {
+
+// The train loads the structure only through the nodes of its path's members (their
+// fixed-end forces): the system entries of those nodes are its stations.
+std::vector<int32_t> travelingLoadStations() {
+    std::vector<int32_t> stations;
+    const TravelingPath& path = travelingLoad.path;
+    for (int32_t j = 0; j < path.elementCount; ++j) {
+        const Element* element = path.element[(size_t)j];
+        if (!element) continue;
+        for (int q = 0; q < 2 && q < element->nodeCount; ++q) {
+            const Node* node = element->nodes[q];
+            if (!node || node->index < 0 || node->index >= modelTables.nodeCount) continue;
+            const int32_t first = solveState.nodeFirstDofPositions[node->index];
+            if (first < 0) continue;
+            for (int16_t c = 0; c < getNodeDofCount(node); ++c) stations.push_back(first + c);
+        }
+    }
+    std::sort(stations.begin(), stations.end());
+    stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
+    return stations;
+}
+
+// Loads that reach the system other than through the train's own nodes, imposed
+// motions (every case would carry them) and forces that are not those of the
+// displacements: such runs solve every position as a case of its own.
+bool canSuperposeTravelingLoadCases() {
+    const LineElementResults& r = lineElementResults;
+    if (analysisSettings.staged || r.runForcesStand || displacementOutputOverride) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = getPropertySetInCurrentStage(modelTables.elementTable[e]);
+        if (set && set->elementType == elementBeamInterface) return false;
+    }
+    applyPrescribedDisplacements(1.0);
+    bool imposed = false;
+    for (int32_t i = 0; i < solveState.systemVectorLength && solveState.displacementVector && !imposed; ++i)
+        imposed = solveState.displacementVector[i] != 0.0;
+    return !imposed;
+}
+
+// Every position as the sum of influences: the model's own loads solved once, a unit
+// load at each station solved once, all against one factor; a position's member end
+// forces are the own loads' plus each station's times the load the train puts there,
+// its fixed-end forces added. False, nothing solved, when the run does not allow it.
+bool runTravelingLoadBySuperposition(int32_t positionCount) {
+    TravelingLoadRun& run = travelingLoadRun;
+    TravelingPositions& positions = run.positions;
+    beginLinearRun(0);
+    const std::vector<int32_t> stations = travelingLoadStations();
+    const bool possible = positionCount > 0 && !stations.empty() && canSuperposeTravelingLoadCases();
+    releaseLinearRun();
+    if (!possible) return false;
+    const int32_t cases = 1 + (int32_t)stations.size();
+    beginLinearRun(cases);
+    const size_t length = (size_t)solveState.systemVectorLength;
+    buildLoadVector(loadModeSilentStatic, 0.0);
+    currentLoadMode = loadModeMovingLoad;
+    const size_t n = (size_t)std::max<int32_t>(0, lineElementResults.elementCount) * 12;
+    const std::vector<double> own(solveState.loadVector, solveState.loadVector + length);
+    for (int32_t c = 0; c < cases && solveState.loadCaseVectors; ++c) {
+        if (!solveState.loadCaseVectors[c]) continue;
+        double* v = solveState.loadCaseVectors[c];
+        if (c == 0) std::copy(own.begin(), own.end(), v);
+        else std::fill(v, v + length, 0.0), v[stations[(size_t)c - 1]] = 1.0;
+    }
+    applyPrescribedDisplacements(1.0);
+    beginSolution();
+    int16_t status = runPositiveDefiniteSolve(1);
+    bool complete = status == statusSolved && solveState.loadCaseVectors && solveState.loadVector;
+    for (int32_t c = 0; c < cases && complete; ++c) complete = solveState.loadCaseVectors[c] != nullptr;
+    if (complete) {
+        // Each case's share of the member end forces, and the displacements for the
+        // position left shown.
+        std::vector<double> influence(n * (size_t)cases);
+        std::vector<std::vector<double>> solutions((size_t)cases);
+        std::vector<uint8_t> counted;
+        for (int32_t c = 0; c < cases; ++c) {
+            solutions[(size_t)c].assign(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + length);
+            std::copy(solutions[(size_t)c].begin(), solutions[(size_t)c].end(), solveState.loadVector);
+            computeMemberDisplacementEndForces(influence.data() + n * (size_t)c, &counted);
+        }
+        // Only the entries the members use are summed, each case's in one row.
+        std::vector<size_t> used;
+        for (size_t e = 0; e < counted.size(); ++e)
+            for (int l = 0; l < 2; ++l)
+                for (int k = 0; k < counted[e]; ++k) used.push_back(e * 12 + (size_t)(l * 6 + k));
+        const size_t m = used.size();
+        std::vector<double> rows(m * (size_t)cases);
+        for (size_t c = 0; c < (size_t)cases; ++c)
+            for (size_t i = 0; i < m; ++i) rows[c * m + i] = influence[n * c + used[i]];
+        std::vector<double> part(n, 0.0), sum(m), weight(stations.size());
+        auto placeCase = [&](int32_t c) {
+            convertTravelingLoadCase(c);
+            assembleNodalLoadVector();
+            for (size_t k = 0; k < stations.size(); ++k)
+                weight[k] = solveState.loadVector[stations[k]] - own[(size_t)stations[k]];
+            std::copy(rows.begin(), rows.begin() + (std::ptrdiff_t)m, sum.begin());
+            for (size_t k = 0; k < stations.size(); ++k) {
+                if (weight[k] == 0.0) continue;
+                const double w = weight[k], *row = rows.data() + m * (k + 1);
+                for (size_t i = 0; i < m; ++i) sum[i] += w * row[i];
+            }
+            for (size_t i = 0; i < m; ++i) part[used[i]] = sum[i];
+            setMemberEndForcesFromDisplacementPart(part.data(), counted);
+        };
+        int16_t combination = currentCombinationIndex;
+        currentCombinationIndex = -1;
+        for (int32_t c = 0; c < positionCount; ++c) {
+            positions.currentPosition = c;
+            placeCase(c);
+            if (run.eachCase) run.eachCase(c);
+        }
+        // The first position stays shown, with its displacements and reactions.
+        positions.currentPosition = 0;
+        placeCase(0);
+        std::copy(solutions[0].begin(), solutions[0].end(), solveState.loadVector);
+        for (size_t k = 0; k < stations.size(); ++k)
+            if (weight[k] != 0.0)
+                for (size_t i = 0; i < length; ++i) solveState.loadVector[i] += weight[k] * solutions[k + 1][i];
+        computeLineElementResults();
+        currentCombinationIndex = combination;
+        computeReactionsOfSolution();
+        run.solvedCaseCount = positionCount;
+    }
+    finishSolutionStep(status);
+    endLinearRun();
+    return true;
+}
+
+}  // namespace
+
 void runTravelingLoadAnalysis() {
     timingMarks[3] = 0;
     prepareTravelingLoadPositions();
+    travelingLoadRun.solvedCaseCount = 0;
+    if (!travelingLoadRun.solveEveryPosition &&
+        runTravelingLoadBySuperposition((int32_t)travelingLoadRun.positions.value.size()))
+        return;
     TravelingLoadRun& run = travelingLoadRun;
     TravelingPositions& positions = travelingLoadRun.positions;
     int32_t cases = (int32_t)positions.value.size();

@@ -29,6 +29,9 @@ struct TravelingLoadRun {
     LoadSet loadSet;                               // never listed among the model's sets
     std::function<void(int32_t)> eachCase;         // called with case c's results current
     int32_t solvedCaseCount;                       // of the last run, 0 when it failed
+    // Every position solved as a load case of its own, not as a sum of the stations'
+    // influences (the runs that cannot be summed always are).
+    uint8_t solveEveryPosition;
     // Member load pieces of the model's own loads in the last static or time-step load
     // build; the train's follow them. -1 before any.
     int32_t ownPieceCount;

@@ -737,6 +737,50 @@ void computeLineElementResults() {
     keep(r.caseNodalDisplacements[c], r.nodalDisplacements, 6 * r.nodeCount);
 }
 
+void computeMemberDisplacementEndForces(double* out, std::vector<uint8_t>* counted) {
+    LineElementResults& r = lineElementResults;
+    std::fill(out, out + 12 * (int64_t)r.elementCount, 0.0);
+    counted->assign((size_t)std::max<int32_t>(0, r.elementCount), 0);
+    if (!r.allocated || !r.memberForceMatrix) return;
+    for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
+        const Element* element = numberedLineElements[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        double axes[3][3], L;
+        if (!set || !computeLineElementGeometry(element, axes, &L)) continue;
+        int16_t nL, nG, bL, bG;
+        getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+        (*counted)[(size_t)e] = (uint8_t)nL;
+        double u[12] = {};
+        for (int q = 0; q < 2; ++q)
+            for (int m = 0; m < nG; ++m) u[q * nG + m] = solvedDisplacement(element->nodes[q], (int16_t)m);
+        const double* F = r.memberForceMatrix + (int64_t)e * 144;
+        for (int l = 0; l < 2; ++l)
+            for (int c = 0; c < nL; ++c) {
+                double sum = 0.0;
+                for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
+                out[(int64_t)e * 12 + l * 6 + c] = sum;
+            }
+    }
+}
+
+void setMemberEndForcesFromDisplacementPart(const double* part, const std::vector<uint8_t>& counted) {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || !r.memberEndForces || !r.fixedEndForces) return;
+    const bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
+                      staticReactionTerms.size() == (size_t)6 * r.nodeCount;
+    for (int32_t e = 0; e < r.elementCount && (size_t)e < counted.size(); ++e) {
+        const int nL = counted[(size_t)e];
+        double* ends = memberEndForcesOf(e);
+        const double* fixed = fixedEndForcesOf(e);
+        const double* own = part + (int64_t)e * 12;
+        for (int l = 0; l < 2; ++l)
+            for (int c = 0; c < nL; ++c) {
+                const int k = l * 6 + c;
+                ends[k] = own[k] + fixed[k] + (held ? staticFixedEndForces[(size_t)e * 12 + k] : 0.0);
+            }
+    }
+}
+
 namespace {
 
 int16_t storedComponentCount() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Element;
 struct LibraryElement;
@@ -179,6 +180,16 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 // forces minus the applied nodal loads). In a multi-case run, of the case
 // currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
+// The part of every numbered member's end forces that the solved displacements (the
+// load vector) give, fixed-end forces left out, twelve a member as memberEndForces
+// holds them; counted gets each member's local DOFs per end, 0 for those the results
+// leave alone (no property or geometry). Not for runs whose forces stand or are staged
+// totals.
+void computeMemberDisplacementEndForces(double* out, std::vector<uint8_t>* counted);
+// Every counted member's end forces: its part of displacement (as above, summed over
+// cases by the caller) plus the current fixed-end forces, as computeLineElementResults
+// gives them; reactions and displacements are left as they stand.
+void setMemberEndForcesFromDisplacementPart(const double* part, const std::vector<uint8_t>& counted);
 // A numbered member's end forces (member axes, end 0 then end 1, six each) turned into
 // global forces and added to the reactions of its two nodes.
 void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],

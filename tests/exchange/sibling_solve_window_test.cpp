@@ -49,6 +49,7 @@
 #include "results/result_windows.h"
 #include "tests/support/view_input.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_probe.h"
 #include "results/member_diagrams.h"
 #include "shell/menu_states.h"
 #include "results/result_items.h"
@@ -831,6 +832,14 @@ TEST_F(SiblingSolveMember, TheMomentDiagramStandsAtTheImportedSectionValues) {
         EXPECT_TRUE(near) << "section " << k << " at " << p[0] << ", " << p[1];
     }
     EXPECT_EQ(inked, 7);
+    // The outline runs from the axis through the seven sections alone and back: each
+    // inner section drawn from both sides, nothing sampled between them.
+    std::vector<double> drawn;
+    for (const ProbePolyline& line : diagramProbe().drawn)
+        if (line.kind == momentKind && line.element == 0)
+            for (const ProbeStation& station : line.stations) drawn.push_back(station.ratio);
+    ASSERT_EQ(drawn.size(), 12u);
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i], shares[(i + 1) / 2], 1e-12) << i;
     int32_t axisPixel[2], farPixel[2];
     const double origin[3] = {1, 0, 0}, far[3] = {1, -52.55147 * scale * side, 0};
     projectPointToWindow(origin, axisPixel);
@@ -848,6 +857,7 @@ TEST_F(SiblingSolveMember, AnImportedTrussForceValueIsLabelledAtTheMiddleOnlyWhe
         bool labelled;
     };
     const Case cases[] = {{"constant", {3, 3, 3, 3, 3}, true},
+                          {"tension", {-2, -2, -2, -2, -2}, true},
                           {"within-one-percent", {3, 3.01, 3.02, 3.01, 3}, true},
                           {"varying", {1, 2, 3, 4, 5}, false}};
     for (const Case& c : cases) {
@@ -896,6 +906,7 @@ TEST_F(SiblingSolveMember, AnImportedTrussForceValueIsLabelledAtTheMiddleOnlyWhe
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_NEAR(labels[0].position, 0.5, 1e-12);
         EXPECT_NEAR(labels[0].value, -c.forces[2], 1e-12) << "the middle section, tension positive";
+        EXPECT_EQ(labels[0].colourCode, labels[0].value >= 0.0 ? 1 : 2) << "tension blue, compression red";
     }
 }
 

@@ -402,14 +402,22 @@ TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
 }
 
 // "Axial Force Value" writes each bar's force at its middle, as by the method of
-// joints: AB -4P/3, BC 5P/3, AC -P; even with the diagram values switched off.
+// joints: AB -4P/3, BC 5P/3, AC -P; even with the diagram values switched off. Tension
+// is written in blue, compression in red.
 TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
     openTriangleTruss();
     DiagramDisplayOptions before = diagramDisplayOptions;
     diagramDisplayOptions.showDiagramValues = 0;
     chooseDiagram(613, 1);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    capture("triangle-axial-values.png");
+    const Picture picture = capture("triangle-axial-values.png");
+    // The text's pixels of each colour about an anchor.
+    auto inked = [&](const int32_t at[2], ColorRef colour) {
+        int32_t count = 0;
+        for (int32_t y = at[1] - 4; y <= at[1] + 20; ++y)
+            for (int32_t x = at[0] - 40; x <= at[0] + 40; ++x) count += picture.at(x, y) == colour;
+        return count;
+    };
     const double want[3] = {-4 * P / 3, 5 * P / 3, -P};
     int32_t found = 0;
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
@@ -430,6 +438,11 @@ TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
                    : std::fabs(middle[0] - 2.0) < 1e-12                                ? want[1]
                                                                                        : want[2];
         EXPECT_NEAR(label.value, w, 1e-10 * P) << label.element;
+        const bool tension = w > 0.0;
+        EXPECT_EQ(label.colourCode, tension ? 1 : 2) << label.element;
+        const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+        EXPECT_GT(inked(anchor, tension ? blue : red), 10) << label.element;
+        EXPECT_EQ(inked(anchor, tension ? red : blue), 0) << label.element;
     }
     EXPECT_EQ(found, 3);
     diagramDisplayOptions = before;

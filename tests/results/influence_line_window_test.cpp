@@ -27,6 +27,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -121,7 +122,21 @@ TEST_F(InfluenceLineWindow, ThePanelDrawsTheMomentLineOfTheClickedSectionAndTheR
     ASSERT_EQ(influenceLineSettings.lines.size(), 1u);
     for (const InfluencePoint& p : influenceLineSettings.lines[0].points) EXPECT_NEAR(p.value, 1 - p.ratio, 1e-9);
     EXPECT_NEAR(influenceLineSettings.lines[0].area, L / 2, 1e-9);
-    capture("influence-reaction-line.png");
+    const Picture shown = capture("influence-reaction-line.png");
+
+    // "Show diagram area", on from the start: "A=" and the area in teal, centred on the
+    // line's middle.
+    ASSERT_EQ(influenceLineSettings.showArea, 1);
+    const double middle[3] = {L / 2, 0.5 * 0.5 * influenceDrawingScale(), 0.0};
+    projectPointToWindow(middle, want);
+    const ColorRef teal = rgbColor(47, 191, 191);
+    int32_t inked = 0, leftmost = 1 << 30, rightmost = -(1 << 30);
+    for (int32_t y = want[1] - 4; y <= want[1] + 20; ++y)
+        for (int32_t x = want[0] - 60; x <= want[0] + 60; ++x)
+            if (shown.at(x, y) == teal) ++inked, leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x);
+    EXPECT_GT(inked, 10);
+    EXPECT_LT(leftmost, want[0] - 5) << "the text stands across the point";
+    EXPECT_GT(rightmost, want[0] + 5);
 }
 
 // Two members: the section pressed on the first follows the pointer onto the second.

@@ -452,6 +452,43 @@ TEST_F(TravelingLoad, EnvelopesUnderUniformAndTrapezoidalLoadsEqualTheBruteForce
     }));
 }
 
+// Two equal spans L under the model's own uniform load w and one axle P, with and
+// without a settlement d of the middle support: the moment envelopes over the middle
+// support are -wL^2/8 + 3EId/L^2 plus none (largest) or the least of the influence line
+// -Pa(L^2 - a^2)/(4L^2) over the step points a. Without settlement the positions are
+// sums of the stations' influences; with it every position is a case of its own.
+TEST_F(TravelingLoad, OwnLoadsAndASettlementAddToTheTrainOverTheMiddleSupport) {
+    const double L = 6.0, w = 2.0, P = 5.0, EI = E * I;
+    const int32_t segments = 50;
+    std::vector<Node*> nodes;
+    for (int k = 0; k <= 4; ++k) nodes.push_back(node(L * k / 2, 0));
+    Curve* beam = members(nodes, section(E, A, I));
+    BoundarySet* middle = support(2);
+    nodes[0]->boundarySet = support(3);
+    nodes[2]->boundarySet = middle;
+    nodes[4]->boundarySet = support(2);
+    for (int k = 0; k < 4; ++k) appendTravelingPathElement(memberOf(beam, k), 1);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    axles({0.0}, {-P});
+    travelingLoadRun.positions.segmentsPerElement = segments;
+    for (double d : {0.0, 0.4}) {
+        SCOPED_TRACE(d);
+        middle->dofValue[1] = -d;
+        ASSERT_TRUE(buildMemberEnvelopes(2));
+        double least = 0.0;
+        for (int k = 0; k <= 2 * segments; ++k) {
+            const double a = L * k / (2 * segments);
+            least = std::min(least, -P * a * (L * L - a * a) / (4 * L * L));
+        }
+        const double own = -w * L * L / 8 + 3 * EI * d / (L * L);
+        for (int32_t e : {1, 2}) {
+            const double r = e == 1 ? 1.0 : 0.0;
+            EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[(size_t)e], r, true), own, 1e-9) << e;
+            EXPECT_NEAR(envelopeAt(travelingEnvelopes.minEnvelope[(size_t)e], r, false), own + least, 1e-9) << e;
+        }
+    }
+}
+
 // A uniform train load longer than the span: the moment envelope at mid-span reaches
 // wL^2/8, the span fully covered.
 TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {

@@ -275,6 +275,17 @@ TEST_P(YieldLoci, TheStressLevelIsZeroOnTheAxisAndOneOnTheSurface) {
         EXPECT_NEAR(computeStressLevel(set, on, 0, 1), 1.0, 1e-9);
         EXPECT_NEAR(computeStressLevel(set, half, 0, 1), 0.5, 1e-9);
     }
+    // Past the apex, in tension far beyond c cot(phi) and s sigma_ci / mb, no surface
+    // stands at the mean stress: the level is 1, not a division by its zero radius.
+    const double past[3] = {1003, 1000, 997};
+    EXPECT_EQ(computeStressLevel(set, past, 0, 1), 1.0);
+    set->materialModel = materialHoekBrown;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    EXPECT_EQ(computeStressLevel(set, past, 0, 1), 1.0);
+    set->materialModel = materialMohrCoulomb;
     // The surface probe's measures: principal (3, 0, 0) has sm 1 and sd sqrt 3.
     const double probe[3] = {3, 0, 0};
     double sm, sd;
