@@ -561,11 +561,11 @@ namespace {
 
 // Where each of the run's DOFs at a node stands among the member type's own global DOFs
 // (-1: the member has none there). A run may give the member's nodes other DOFs than its
-// type has: a space frame in a plane model keeps u, v and the in-plane rotation, the
-// rest held.
+// type has: a space frame in a plane model keeps u, v and the in-plane rotation, a plane
+// frame in a space model u and v, the rest held. The match goes by quantity even where
+// the counts agree: a space truss's w is not a plane run's rotation.
 void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6]) {
-    for (int16_t d = 0; d < 6; ++d) map[d] = d < run && run == own ? (int8_t)d : (int8_t)-1;
-    if (run == own) return;
+    for (int16_t d = 0; d < 6; ++d) map[d] = -1;
     // Quantities: 0-2 the translations, 3-5 the rotations about x, y and z.
     static const int8_t plane[3] = {0, 1, 5}, space[6] = {0, 1, 2, 3, 4, 5};
     static const int8_t truss2d[2] = {0, 1}, truss3d[3] = {0, 1, 2}, frame2d[3] = {0, 1, 5};
@@ -579,6 +579,16 @@ void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6
     for (int16_t d = 0; d < run && d < runCount; ++d)
         for (int16_t m = 0; m < own; ++m)
             if (ownQuantities[m] == runQuantities[d]) map[d] = (int8_t)m;
+}
+
+// The run's DOFs a node of the member and their map onto its type's own DOFs.
+int16_t memberRunDofs(const Element* member, int16_t type, int8_t map[6]) {
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(type, &nL, &nG, &bL, &bG);
+    const int16_t given = member ? getElementDofPerNode(member) : (int16_t)0;
+    const int16_t run = given > 0 && given <= 6 ? given : nG;
+    mapRunDofsToMemberDofs(type, nG, run, map);
+    return run;
 }
 
 }  // namespace
@@ -667,15 +677,20 @@ void addEndForcesToNodalReactions(const Element* element, int16_t elementType, c
                                   const double* ends) {
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(elementType, &nL, &nG, &bL, &bG);
+    // Each node's reactions stand at the run's DOFs; a component the run holds has none.
+    int8_t map[6];
+    const int16_t run = memberRunDofs(element, elementType, map);
     for (int q = 0; q < 2; ++q) {
         double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
-        for (int m = 0; m < nG; ++m) {
+        for (int16_t d = 0; d < run; ++d) {
+            const int m = map[d];
+            if (m < 0) continue;
             double sum = 0.0;
             for (int c = 0; c < nL; ++c) {
                 int t = q * nL + c, g = q * nG + m;
                 if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
             }
-            reaction[m] += sum;
+            reaction[d] += sum;
         }
     }
 }
@@ -708,16 +723,19 @@ void computeLineElementResults() {
         if (!set || !computeLineElementGeometry(element, axes, &L)) continue;
         int16_t nL, nG, bL, bG;
         getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+        // The force matrix's columns are the run's DOFs a node, as the stiffness was given.
+        int8_t map[6];
+        const int16_t run = memberRunDofs(element, set->elementType, map);
         double u[12] = {};
         for (int q = 0; q < 2; ++q)
-            for (int m = 0; m < nG; ++m) u[q * nG + m] = solvedDisplacement(element->nodes[q], (int16_t)m);
+            for (int16_t d = 0; d < run; ++d) u[q * run + d] = solvedDisplacement(element->nodes[q], d);
         const double* F = r.memberForceMatrix + (int64_t)e * 144;
         double* ends = memberEndForcesOf(e);
         const double* fixed = fixedEndForcesOf(e);
         for (int l = 0; l < 2 && !r.runForcesStand; ++l)
             for (int c = 0; c < nL; ++c) {
                 double sum = 0.0;
-                for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
+                for (int p = 0; p < 2 * run; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
                 ends[l * 6 + c] = sum + fixed[l * 6 + c] + (held ? staticFixedEndForces[(size_t)e * 12 + l * 6 + c] : 0.0);
             }
         // A staged run solves each stage's change: the member's forces are its totals so far.
