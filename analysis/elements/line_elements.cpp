@@ -581,17 +581,21 @@ void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6
             if (ownQuantities[m] == runQuantities[d]) map[d] = (int8_t)m;
 }
 
-// The run's DOFs a node of the member and their map onto its type's own DOFs.
+}  // namespace
+
 int16_t memberRunDofs(const Element* member, int16_t type, int8_t map[6]) {
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(type, &nL, &nG, &bL, &bG);
+    // Other members (axisymmetric shells, joints) keep their own layout.
+    if (type != elementTruss2d && type != elementTruss3d && type != elementFrame2d && type != elementFrame3d) {
+        for (int16_t d = 0; d < 6; ++d) map[d] = d < nG ? (int8_t)d : (int8_t)-1;
+        return nG;
+    }
     const int16_t given = member ? getElementDofPerNode(member) : (int16_t)0;
     const int16_t run = given > 0 && given <= 6 ? given : nG;
     mapRunDofsToMemberDofs(type, nG, run, map);
     return run;
 }
-
-}  // namespace
 
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;

@@ -171,4 +171,59 @@ const MappingCase mappingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Members, MemberDofMapping, testing::ValuesIn(mappingCases),
                          [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
+
+// A propped cantilever under a uniform w, clamped at a (0, 0) and pinned at b (L, 0): the
+// fixed-end moments must reach the rotation the run gives b for the reactions
+// 5wL/8 and wL^2/8 at a and 3wL/8 at b.
+struct ProppedCase {
+    const char* name;
+    ProductVariant variant;
+    int16_t kind, type;
+};
+
+class ProppedMember : public FrameModel, public testing::WithParamInterface<ProppedCase> {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        productVariant = GetParam().variant;
+        useKind(GetParam().kind);
+    }
+    void TearDown() override {
+        productVariant = variantStandard;
+        FrameModel::TearDown();
+    }
+};
+
+TEST_P(ProppedMember, TheUniformLoadsFixedEndMomentsReachTheRunsRotation) {
+    const double L = 4.0, w = 3.0;
+    const bool space = analysisSettings.analysisDimension == 3;
+    Node* a = node(0, 0);
+    Node* b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I, GetParam().type));
+    if (space)
+        memberOf(beam)->propertySet->parameters.inertiaY[0] = I, memberOf(beam)->propertySet->parameters.torsionalConstant[0] = I;
+    a->boundarySet = support(63);
+    // b: the translations held, and in space the twist and the bending out of the plane.
+    b->boundarySet = support(space ? 1 | 2 | 4 | 8 | 16 : 1 | 2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const int rz = space ? 5 : 2;
+    const double tolerance = 1e-9 * w * L * L;
+    EXPECT_NEAR(reaction(a)[1], 5 * w * L / 8, tolerance);
+    EXPECT_NEAR(reaction(a)[rz], w * L * L / 8, tolerance);
+    EXPECT_NEAR(reaction(b)[1], 3 * w * L / 8, tolerance);
+    EXPECT_NEAR(reaction(b)[rz], 0.0, tolerance);
+}
+
+const ProppedCase proppedCases[] = {
+    {"PlaneFrameInAPlaneModel", variantStandard, elementFrame2d, elementFrame2d},
+    {"SpaceFrameInASpaceModel", variantStandard, elementFrame3d, elementFrame3d},
+    {"SpaceFrameInAGeotechnicalPlaneModel", variantGeotechnical, elementPlaneStrain, elementFrame3d},
+    {"SpaceFrameInAGeotechnicalSpaceModel", variantGeotechnical, elementSolid, elementFrame3d},
+};
+
+INSTANTIATE_TEST_SUITE_P(Members, ProppedMember, testing::ValuesIn(proppedCases),
+                         [](const testing::TestParamInfo<ProppedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
