@@ -677,18 +677,19 @@ void forgetStaticLineElementState() {
     staticReactionTerms.clear();
 }
 
-void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
-                                  const double* ends) {
+namespace {
+
+// The end forces turned to global axes and added at the given DOFs of each end node:
+// map[d] is the member type's own DOF that stands at DOF d of the node (-1: none).
+void addEndForcesAtNodeDofs(const Element* element, int16_t elementType, const double axes[3][3], const double* ends,
+                            int16_t dofs, const int8_t map[6]) {
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(elementType, &nL, &nG, &bL, &bG);
-    // Each node's reactions stand at the run's DOFs; a component the run holds has none.
-    int8_t map[6];
-    const int16_t run = memberRunDofs(element, elementType, map);
     for (int q = 0; q < 2; ++q) {
         double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
-        for (int16_t d = 0; d < run; ++d) {
+        for (int16_t d = 0; d < dofs; ++d) {
             const int m = map[d];
-            if (m < 0) continue;
+            if (m < 0 || m >= nG) continue;
             double sum = 0.0;
             for (int c = 0; c < nL; ++c) {
                 int t = q * nL + c, g = q * nG + m;
@@ -697,6 +698,14 @@ void addEndForcesToNodalReactions(const Element* element, int16_t elementType, c
             reaction[d] += sum;
         }
     }
+}
+
+}  // namespace
+
+void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
+                                  const double* ends) {
+    static const int8_t own[6] = {0, 1, 2, 3, 4, 5};
+    addEndForcesAtNodeDofs(element, elementType, axes, ends, 6, own);
 }
 
 void computeLineElementResults() {
@@ -748,7 +757,8 @@ void computeLineElementResults() {
         if (r.runForcesStand && r.chordAxes)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) axes[i][j] = r.chordAxes[(int64_t)e * 9 + i * 3 + j];
-        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
+        // The run's reactions stand at its DOFs a node; a quantity it holds has none.
+        addEndForcesAtNodeDofs(element, set->elementType, axes, ends, run, map);
     }
     if (!perCase) return;
     auto keep = [](double* to, const double* from, int32_t length) {
