@@ -562,14 +562,16 @@ namespace {
 // Where each of the run's DOFs at a node stands among the member type's own global DOFs
 // (-1: the member has none there). A run may give the member's nodes other DOFs than its
 // type has: a space frame in a plane model keeps u, v and the in-plane rotation, a plane
-// frame in a space model u and v, the rest held. The match goes by quantity even where
-// the counts agree: a space truss's w is not a plane run's rotation.
+// frame in a space model u and v, the rest held. Equal counts are the same DOFs but for
+// a plane frame in a space run, whose third is the rotation and the run's w.
 void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6]) {
+    const bool planeRun = analysisSettings.analysisDimension == 2;
+    for (int16_t d = 0; d < 6; ++d) map[d] = d < run && run == own ? (int8_t)d : (int8_t)-1;
+    if (run == own && (planeRun || type != elementFrame2d)) return;
     for (int16_t d = 0; d < 6; ++d) map[d] = -1;
     // Quantities: 0-2 the translations, 3-5 the rotations about x, y and z.
     static const int8_t plane[3] = {0, 1, 5}, space[6] = {0, 1, 2, 3, 4, 5};
     static const int8_t truss2d[2] = {0, 1}, truss3d[3] = {0, 1, 2}, frame2d[3] = {0, 1, 5};
-    const bool planeRun = analysisSettings.analysisDimension == 2;
     const int8_t* runQuantities = planeRun ? plane : space;
     const int16_t runCount = planeRun ? 3 : 6;
     const int8_t* ownQuantities = type == elementTruss2d   ? truss2d
