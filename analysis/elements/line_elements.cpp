@@ -561,15 +561,17 @@ namespace {
 
 // Where each of the run's DOFs at a node stands among the member type's own global DOFs
 // (-1: the member has none there). A run may give the member's nodes other DOFs than its
-// type has: a space frame in a plane model keeps u, v and the in-plane rotation, the
-// rest held.
+// type has: a space frame in a plane model keeps u, v and the in-plane rotation, a plane
+// frame in a space model u and v, the rest held. Equal counts are the same DOFs but for
+// a plane frame in a space run, whose third is the rotation and the run's w.
 void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6]) {
+    const bool planeRun = analysisSettings.analysisDimension == 2;
     for (int16_t d = 0; d < 6; ++d) map[d] = d < run && run == own ? (int8_t)d : (int8_t)-1;
-    if (run == own) return;
+    if (run == own && (planeRun || type != elementFrame2d)) return;
+    for (int16_t d = 0; d < 6; ++d) map[d] = -1;
     // Quantities: 0-2 the translations, 3-5 the rotations about x, y and z.
     static const int8_t plane[3] = {0, 1, 5}, space[6] = {0, 1, 2, 3, 4, 5};
     static const int8_t truss2d[2] = {0, 1}, truss3d[3] = {0, 1, 2}, frame2d[3] = {0, 1, 5};
-    const bool planeRun = analysisSettings.analysisDimension == 2;
     const int8_t* runQuantities = planeRun ? plane : space;
     const int16_t runCount = planeRun ? 3 : 6;
     const int8_t* ownQuantities = type == elementTruss2d   ? truss2d
@@ -582,6 +584,20 @@ void mapRunDofsToMemberDofs(int16_t type, int16_t own, int16_t run, int8_t map[6
 }
 
 }  // namespace
+
+int16_t memberRunDofs(const Element* member, int16_t type, int8_t map[6]) {
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(type, &nL, &nG, &bL, &bG);
+    // Other members (axisymmetric shells, joints) keep their own layout.
+    if (type != elementTruss2d && type != elementTruss3d && type != elementFrame2d && type != elementFrame3d) {
+        for (int16_t d = 0; d < 6; ++d) map[d] = d < nG ? (int8_t)d : (int8_t)-1;
+        return nG;
+    }
+    const int16_t given = member ? getElementDofPerNode(member) : (int16_t)0;
+    const int16_t run = given > 0 && given <= 6 ? given : nG;
+    mapRunDofsToMemberDofs(type, nG, run, map);
+    return run;
+}
 
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;
@@ -663,21 +679,35 @@ void forgetStaticLineElementState() {
     staticReactionTerms.clear();
 }
 
-void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
-                                  const double* ends) {
+namespace {
+
+// The end forces turned to global axes and added at the given DOFs of each end node:
+// map[d] is the member type's own DOF that stands at DOF d of the node (-1: none).
+void addEndForcesAtNodeDofs(const Element* element, int16_t elementType, const double axes[3][3], const double* ends,
+                            int16_t dofs, const int8_t map[6]) {
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(elementType, &nL, &nG, &bL, &bG);
     for (int q = 0; q < 2; ++q) {
         double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
-        for (int m = 0; m < nG; ++m) {
+        for (int16_t d = 0; d < dofs; ++d) {
+            const int m = map[d];
+            if (m < 0 || m >= nG) continue;
             double sum = 0.0;
             for (int c = 0; c < nL; ++c) {
                 int t = q * nL + c, g = q * nG + m;
                 if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
             }
-            reaction[m] += sum;
+            reaction[d] += sum;
         }
     }
+}
+
+}  // namespace
+
+void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
+                                  const double* ends) {
+    static const int8_t own[6] = {0, 1, 2, 3, 4, 5};
+    addEndForcesAtNodeDofs(element, elementType, axes, ends, 6, own);
 }
 
 void computeLineElementResults() {
@@ -708,16 +738,19 @@ void computeLineElementResults() {
         if (!set || !computeLineElementGeometry(element, axes, &L)) continue;
         int16_t nL, nG, bL, bG;
         getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+        // The force matrix's columns are the run's DOFs a node, as the stiffness was given.
+        int8_t map[6];
+        const int16_t run = memberRunDofs(element, set->elementType, map);
         double u[12] = {};
         for (int q = 0; q < 2; ++q)
-            for (int m = 0; m < nG; ++m) u[q * nG + m] = solvedDisplacement(element->nodes[q], (int16_t)m);
+            for (int16_t d = 0; d < run; ++d) u[q * run + d] = solvedDisplacement(element->nodes[q], d);
         const double* F = r.memberForceMatrix + (int64_t)e * 144;
         double* ends = memberEndForcesOf(e);
         const double* fixed = fixedEndForcesOf(e);
         for (int l = 0; l < 2 && !r.runForcesStand; ++l)
             for (int c = 0; c < nL; ++c) {
                 double sum = 0.0;
-                for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
+                for (int p = 0; p < 2 * run; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
                 ends[l * 6 + c] = sum + fixed[l * 6 + c] + (held ? staticFixedEndForces[(size_t)e * 12 + l * 6 + c] : 0.0);
             }
         // A staged run solves each stage's change: the member's forces are its totals so far.
@@ -726,7 +759,8 @@ void computeLineElementResults() {
         if (r.runForcesStand && r.chordAxes)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) axes[i][j] = r.chordAxes[(int64_t)e * 9 + i * 3 + j];
-        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
+        // The run's reactions stand at its DOFs a node; a quantity it holds has none.
+        addEndForcesAtNodeDofs(element, set->elementType, axes, ends, run, map);
     }
     if (!perCase) return;
     auto keep = [](double* to, const double* from, int32_t length) {

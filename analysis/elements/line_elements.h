@@ -166,6 +166,9 @@ bool getMemberSection(const Element* member, MemberSection* section, int16_t* el
 // frame (6 x 6) or a 3-D frame (12 x 12) with its end moment releases.
 void computePrismaticBeamStiffness(int16_t elementType, const MemberSection& section, double length,
                                    uint8_t releaseStart, uint8_t releaseEnd, double K[144]);
+// The DOFs a node the run gives a member of the type, and where each stands among the
+// type's own global DOFs a node (-1: held, the type has no such quantity).
+int16_t memberRunDofs(const Element* member, int16_t type, int8_t map[6]);
 // Element routine of trusses and frames: the global matrix into packedElementMatrix
 // (turned into nodes' skew axes) and, for a numbered member, its memberForceMatrix.
 // Returns the DOF count, 0 when nothing was computed.

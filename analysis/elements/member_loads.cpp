@@ -197,15 +197,21 @@ void applyMemberFixedEndForces(Element* member, const double T[3][3], double R1[
     double f = currentLoadFactor;
     double* fixed = lineElementResults.fixedEndForces ? fixedEndForcesOf(member->lineElementNumber) : nullptr;
     double* R[2] = {R1, R2};
+    // The nodal loads go to the run's DOFs a node, which may be other than the type's.
+    int8_t map[6];
+    const int16_t run = memberRunDofs(member, typeOf(member), map);
     for (int e = 0; e < 2; ++e) {
         Node* node = member->nodes[e];
+        double global[6] = {};
         for (int j = 0; j < dofCount; ++j) {
             int block = j / 3 * 3;
             double sum = 0.0;
             for (int k = 0; k < 3; ++k) sum += T[k][j - block] * R[e][block + k];
-            node->loadSlots[j] -= f * sum;
+            global[j] = sum;
             if (fixed) fixed[e * 6 + j] += f * R[e][j];
         }
+        for (int16_t d = 0; d < run; ++d)
+            if (map[d] >= 0 && map[d] < dofCount) node->loadSlots[d] -= f * global[map[d]];
         node->queryFlag = 1;
     }
 }

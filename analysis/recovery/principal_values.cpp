@@ -62,26 +62,29 @@ void completePrincipalFrame(const double s[3][3], const double lambda[3], double
         const double raw = std::sqrt(d[i][0] * d[i][0] + d[i][1] * d[i][1] + d[i][2] * d[i][2]);
         found[i] = raw > 1e-10 * scale * scale && normaliseDirection(d[i]);
         if (scale > 0.0) {
-            double m[3][3], best = 0.0, longest[3] = {0, 0, 0};
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) m[a][b] = (s[a][b] - (a == b ? lambda[i] : 0.0)) / scale;
-            for (int a = 0; a < 3; ++a) {
-                double c[3];
-                cross(m[a], m[(a + 1) % 3], c);
-                const double l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-                if (l > best) best = l, longest[0] = c[0], longest[1] = c[1], longest[2] = c[2];
-            }
             double residual = 0.0;
             for (int a = 0; found[i] && a < 3; ++a) {
                 double r = -lambda[i] * d[i][a];
                 for (int b = 0; b < 3; ++b) r += s[a][b] * d[i][b];
                 residual = std::max(residual, std::fabs(r));
             }
-            if ((!found[i] || residual > 1e-9 * scale) && best > 1e-20) {
-                for (int k = 0; k < 3; ++k) d[i][k] = longest[k];
-                found[i] = normaliseDirection(d[i]);
-            } else if (residual > 1e-9 * scale) {
-                found[i] = false;
+            // Most directions are principal at once: the pairs' crosses only for the others.
+            if (!found[i] || residual > 1e-9 * scale) {
+                double m[3][3], best = 0.0, longest[3] = {0, 0, 0};
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) m[a][b] = (s[a][b] - (a == b ? lambda[i] : 0.0)) / scale;
+                for (int a = 0; a < 3; ++a) {
+                    double c[3];
+                    cross(m[a], m[(a + 1) % 3], c);
+                    const double l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+                    if (l > best) best = l, longest[0] = c[0], longest[1] = c[1], longest[2] = c[2];
+                }
+                if (best > 1e-20) {
+                    for (int k = 0; k < 3; ++k) d[i][k] = longest[k];
+                    found[i] = normaliseDirection(d[i]);
+                } else if (residual > 1e-9 * scale) {
+                    found[i] = false;
+                }
             }
         }
         for (int j = 0; j < i && found[i]; ++j)

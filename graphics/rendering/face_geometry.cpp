@@ -452,25 +452,34 @@ void markExteriorVolumeSurfaces() {
         for (int16_t a = 0; a < vi->surfaceCount; ++a) {
             SurfaceMesh* p = vi->surfaces[a];
             if (p->renderFlag <= 0) continue;
+            // The surface's node marks and element keys are made only when another
+            // volume's surface is there to meet them: every contour frame asks.
             std::unordered_map<const Node*, int> mark;
-            for (int32_t n = 0; n < p->nodeCount; ++n) mark[p->nodes[n]] = 1;
-            for (int16_t c = 0; c < p->curveCount; ++c)
-                for (Curve* segment = p->curves[c]; segment; segment = segment->next)
-                    for (int16_t n = 0; n < segment->nodeCount; ++n) mark[segment->nodes[n]] = -1;
             std::vector<std::vector<const Node*>> ownKeys;
-            for (int32_t e = 0; e < p->elementCount; ++e) ownKeys.push_back(keyOf(p->elements[e]));
-            std::sort(ownKeys.begin(), ownKeys.end());
+            bool marked = false, keyed = false;
             for (VolumeMesh* vk : volumes) {
                 if (vk == vi || vk->kindCode == interfaceVolumeCode) continue;
                 for (int16_t b = 0; b < vk->surfaceCount; ++b) {
                     SurfaceMesh* d = vk->surfaces[b];
                     if (d == p || d->renderFlag <= 0) continue;
+                    if (!marked) {
+                        for (int32_t n = 0; n < p->nodeCount; ++n) mark[p->nodes[n]] = 1;
+                        for (int16_t c = 0; c < p->curveCount; ++c)
+                            for (Curve* segment = p->curves[c]; segment; segment = segment->next)
+                                for (int16_t n = 0; n < segment->nodeCount; ++n) mark[segment->nodes[n]] = -1;
+                        marked = true;
+                    }
                     bool inner = false;
                     for (int32_t n = 0; n < d->nodeCount && !inner; ++n) {
                         auto found = mark.find(d->nodes[n]);
                         inner = found != mark.end() && found->second == 1;
                     }
                     if (!inner) continue;
+                    if (!keyed) {
+                        for (int32_t e = 0; e < p->elementCount; ++e) ownKeys.push_back(keyOf(p->elements[e]));
+                        std::sort(ownKeys.begin(), ownKeys.end());
+                        keyed = true;
+                    }
                     for (int32_t e = 0; e < d->elementCount; ++e) {
                         Element* element = d->elements[e];
                         if (!element->exteriorMark) continue;

@@ -752,6 +752,7 @@ protected:
         setSiblingResultImporter(nullptr);
         solverPreferences.progressMessages = 1;
     }
+    void expectTheMembersEndForcesBalance(int16_t type, int16_t dofs, const char* picture);
     // The base curve's member.
     static Element* fixtureBeam() {
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
@@ -1549,6 +1550,57 @@ TEST_F(SiblingSolveMember, TheReactionsAndTheReportReadEachNodesOwnValuesBesideT
     ReportOptions = ReportOptionsRecord{};
     spreadsheetExport() = SpreadsheetExportRecord{};
     spreadsheetBook() = SpreadsheetBookRecord{};
+}
+
+
+// Solved from the edition's menu with the fixture's member set turned to the type (as the
+// window or the reader gives it) and the compiled stand-in's uniform strain: "Resultant
+// forces" at the member's ends are the quad's -sx/2 less and plus the member's axial
+// force EA/L times its stretch 2e-3, 2000 x 2e-3, and x and y balance over the four nodes.
+void SiblingSolveMember::expectTheMembersEndForcesBalance(int16_t type, int16_t dofs, const char* picture) {
+    Element* member = fixtureBeam();
+    ASSERT_NE(member, nullptr);
+    member->propertySet->elementType = type;
+    setSiblingInputFileWriter(nullptr);
+    std::ofstream(programs / "OutputTable.txt") << "1 5\n1 1 Displacements\n2 2 Field\n3 4 Principal 1\n"
+                                                  "4 6 Axial Force\n5 6 Bending Moment\n2\n"
+                                                  "1 0 1 Displacements\n1\n1\n2 0 1 Beam\n2\n4 5\n";
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(nodes[0]->dofCount, dofs);
+    const double E = 1000, nu = 0.3, ex = 2e-3, ey = -1e-3;
+    const double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+    const double sx = (lambda + 2 * mu) * ex + lambda * ey, sy = lambda * ex + (lambda + 2 * mu) * ey;
+    const double digits = 1e-5, axial = 2000 * 2e-3;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    std::vector<std::vector<double>> forces;
+    for (const Node* node : nodes) forces.push_back(nodalWindowValues(node, 2, 2));
+    saveScreenshot(nodalValueWindow, picture);
+    EXPECT_NEAR(forces[0][0], -(sx / 2 + axial), digits);
+    EXPECT_NEAR(forces[1][0], sx / 2 + axial, digits);
+    for (int k = 0; k < 2; ++k) {
+        double sum = 0.0;
+        for (const std::vector<double>& f : forces) sum += f[(size_t)k];
+        EXPECT_NEAR(sum, 0.0, 4 * digits) << (k ? "y" : "x") << " balances";
+    }
+    closeNodalValueWindow(0);
+    pumpFor(30);
+}
+
+
+// A space truss in the plane model: its nodes keep the model's two DOFs.
+TEST_F(SiblingSolveMember, ASpaceTrussInThePlaneModelBalancesTheResultantForces) {
+    expectTheMembersEndForcesBalance(elementTruss3d, 2, "sibling-space-truss-forces");
+}
+
+// A plane frame as the reader gives a reopened model: two DOFs a node, the rotation held.
+TEST_F(SiblingSolveMember, AReopenedPlaneFrameOfTwoDofsANodeBalancesTheResultantForces) {
+    expectTheMembersEndForcesBalance(elementFrame2d, 2, "sibling-plane-frame-forces");
 }
 
 // The fixture's space beam in the plane model has its nodes' u, v and rotation: its matrix
