@@ -152,7 +152,12 @@ bool recoverBarAndFrameForces(int32_t e, LibraryElement* view, const double* tot
     int32_t local = getElementLocalDofCount(e);
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
-    if (view->dofPerNode > 0) nG = view->dofPerNode;
+    // The run may give the nodes other DOFs than the member's type has (a space frame in a
+    // plane model): map, for each run DOF, the type's own global DOF.
+    const int16_t own = nG;
+    int8_t map[6];
+    nG = memberRunDofs(member, set->elementType, map);
+    if (view->dofPerNode > 0 && view->dofPerNode != nG) return false;
     if (n <= 0 || n != local || local != 2 * nG || local > 12) return false;
     std::vector<int32_t> equations(local), positions(local);
     gatherElementDofs(e, equations.data(), positions.data());
@@ -177,13 +182,16 @@ bool recoverBarAndFrameForces(int32_t e, LibraryElement* view, const double* tot
             int k = end * 6 + c;
             deformation[k] = deformationStart[k] + ends[k] - start[k];
         }
-    // The deformation forces turned to the nodes' axes, as the stiffness turns them.
-    for (int g = 0; g < local; ++g) {
-        if (positions[g] < 0) continue;
-        double sum = 0.0;
+    // The deformation forces turned to the nodes' axes in the type's own DOFs, as the
+    // stiffness turns them, then added at the run's.
+    double turned[12] = {};
+    for (int g = 0; g < 2 * own; ++g)
         for (int t = 0; t < 2 * nL; ++t)
-            if (t / bL == g / bG) sum += axes[t % bL][g % bG] * deformation[(t / nL) * 6 + t % nL];
-        internal[positions[g]] += sum;
+            if (t / bL == g / bG) turned[g] += axes[t % bL][g % bG] * deformation[(t / nL) * 6 + t % nL];
+    for (int g = 0; g < local; ++g) {
+        const int8_t m = map[g % nG];
+        if (positions[g] < 0 || m < 0) continue;
+        internal[positions[g]] += turned[(g / nG) * own + m];
     }
     return true;
 }

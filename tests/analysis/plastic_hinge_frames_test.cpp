@@ -11,6 +11,7 @@
 #include "attributes/windows/plastic_hinge_dialog.h"
 #include "attributes/records/element_types.h"
 #include "model/model_file_reader.h"
+#include "platform/product_variants.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -40,6 +41,7 @@ protected:
         analysisSettings.materialNonlinear = 0;
         analysisSettings.useInteractionEquation = 0;
         analysisSettings.interactionFactor = 0.85;
+        productVariant = variantStandard;
         FrameModel::TearDown();
     }
     // A "Nonlinear elastic" frame set (the frames' hinge model): yield stress 1, so Mp is
@@ -269,6 +271,34 @@ TEST_F(PlasticHinges, PortalFrameCollapsesByItsMechanism) {
         EXPECT_NEAR(loadFactor, expected, 0.02 * expected) << recorder.convergenceText();
         EXPECT_EQ(hingeNodes({A, B, M, C, D}), mechanism);
     }
+}
+
+// The same portal of space frames in the plane model: the run gives their nodes u, v and
+// the in-plane rotation, and the members' deformation forces must come back at those
+// DOFs for the mechanisms' factors to hold.
+TEST_F(PlasticHinges, APortalOfSpaceFramesInThePlaneModelCollapsesByTheSameMechanism) {
+    const double h = 4.0, L = 8.0, Mp = 1.0, H = 1.0, V = 1.0;
+    // The geotechnical edition's plane model gives a space frame's nodes three DOFs.
+    productVariant = variantGeotechnical;
+    useKind(elementPlaneStrain);
+    Node *A = node(0, 0), *B = node(0, h), *M = node(L / 2, h), *C = node(L, h), *D = node(L, 0);
+    PropertySet* set = plasticFrame(1.0e4, 1.0e3, 1.0, Mp, materialNonlinearElastic, elementFrame3d);
+    for (int s = 0; s < 2; ++s) {
+        set->parameters.inertiaY[s] = 1.0;
+        set->parameters.torsionalConstant[s] = 1.0;
+        set->parameters.plasticModulusY[s] = Mp;
+    }
+    members({A, B, M, C, D}, set);
+    A->boundarySet = D->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionX, H, loadObjectNodes, {B});
+    load(loadNodalForce, loadDirectionY, -V, loadObjectNodes, {M});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(B->dofCount, 3);
+    const double combined = 6 * Mp / (H * h + V * L / 2);
+    EXPECT_NEAR(loadFactor, combined, 0.02 * combined) << recorder.convergenceText();
+    EXPECT_EQ(hingeNodes({A, B, M, C, D}), (std::set<const Node*>{A, M, C, D}));
 }
 
 // A propped cantilever of span L under a uniform w, Mp = 1: hinges at the clamp and in
