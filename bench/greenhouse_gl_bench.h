@@ -1,5 +1,7 @@
 // The greenhouse edition's main view drawn through OpenGL off-screen, for the benches of
-// its scene: the window system, the stock pens, the view's image and its GL context.
+// its scene: the window system, the stock pens, a view window with its image and its GL
+// context. As in the program the views draw into the image, which each pass clears first:
+// without a view window a pass would draw over the last one's picture.
 #pragma once
 
 #include "graphics/rendering/gl_view.h"
@@ -10,6 +12,7 @@
 #include "platform/gl_context.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "session/view_requests.h"
 #include "shell/program_hooks.h"
 
 #include <cstdio>
@@ -23,8 +26,15 @@ inline bool openGreenhouseGlBench(int width, int height) {
     }
     createStockPensAndBrushes();
     productVariant = variantGreenhouse;
-    OutputTarget = outputToWindow;
-    if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return false;
+    OutputTarget = outputToCanvas;
+    if (!isWindowClassRegistered("GreenhouseBenchView"))
+        registerWindowClass(WindowClassSpec{"GreenhouseBenchView", 0, defaultWindowProc, stockBrushWhite, nullptr, nullptr});
+    currentViewWindow = createWindow("GreenhouseBenchView", "View", windowStylePopup, 0, 0, width, height, nullptr, nullptr);
+    if (!currentViewWindow) {
+        std::printf("no view window\n");
+        return false;
+    }
+    if (!createOffscreenImage(&ViewCanvas, currentViewWindow, 0, 0, width - 1, height - 1)) return false;
     if (!openViewGlContext(width, height)) {
         std::printf("no OpenGL context\n");
         return false;

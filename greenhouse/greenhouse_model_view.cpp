@@ -27,18 +27,22 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int16_t clampTool = 83;
 
 void drawCurveMembers(RenderFace** faces, int32_t count, int16_t lineMode) {
+    std::vector<EdgeToDraw> edges;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t e = 0; e < segment->lineElementCount; ++e) {
                 Element* element = segment->lineElements[e];
                 if (!element || element->nodeCount < 2) continue;
-                drawEdgeHiddenLine(faces, EdgeToDraw{{element->nodes[0], element->nodes[1]}, 0}, count, lineMode);
+                edges.push_back(EdgeToDraw{{element->nodes[0], element->nodes[1]}, 0});
             }
+    drawEdgesHiddenLine(faces, edges, count, lineMode);
 }
 
 int16_t floorFaceColour(const RenderFace* face) {

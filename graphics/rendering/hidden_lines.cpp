@@ -473,6 +473,11 @@ void drawEdgeHiddenLine(RenderFace** faces, const EdgeToDraw& edge, int32_t coun
     drawEdgeAgainstFaces(faces, count, nullptr, edge, kind);
 }
 
+void drawEdgesHiddenLine(RenderFace** faces, const std::vector<EdgeToDraw>& edges, int32_t count, int16_t kind) {
+    FaceIndex index(faces, count);
+    for (const EdgeToDraw& edge : edges) drawEdgeAgainstFaces(faces, count, &index, edge, kind);
+}
+
 void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
                            int32_t count) {
     drawHiddenTest(faces, count, nullptr, nullptr, a, b, skipIndex, false, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct Node;
 struct RenderFace;
@@ -31,6 +32,9 @@ int16_t intersectScreenSegments(const double* p0, const double* p1, const double
 bool doSegmentsCross(const double* p0, const double* p1, const double* q0, const double* q1);
 bool isFaceHiddenByFaceAtEdge(const RenderFace* f, const RenderFace* g);
 void drawEdgeHiddenLine(RenderFace** faces, const EdgeToDraw& edge, int32_t count, int16_t kind);
+// Many edges against the same faces, as drawEdgeHiddenLine draws each, with the faces
+// indexed once by their screen boxes.
+void drawEdgesHiddenLine(RenderFace** faces, const std::vector<EdgeToDraw>& edges, int32_t count, int16_t kind);
 void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
                            int32_t count);
 void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,

@@ -577,6 +577,31 @@ TEST_F(HiddenLineTest, AnEdgeBehindTwoFacesComesOutInThreePieces) {
     EXPECT_NEAR(front[0].second, 110, 1);
 }
 
+// Edges drawn together against faces indexed once come out as each alone (by hand): behind
+// two squares (x 30-50 and 70-90, y 40-80) in three pieces, in front of them whole, and
+// below them, where no face's box reaches, whole.
+TEST_F(HiddenLineTest, EdgesDrawnTogetherComeOutAsEachDrawnAlone) {
+    square(30, 40, 50, 80, 10);
+    square(70, 40, 90, 80, 10);
+    const std::vector<EdgeToDraw> edges = {
+        {{at(10, 60, 0), at(110, 60, 0)}, 0}, {{at(10, 70, 20), at(110, 70, 20)}, 0}, {{at(10, 100, 0), at(110, 100, 0)}, 0}};
+    auto faces = list();
+    drawEdgesHiddenLine(faces.data(), edges, (int32_t)faces.size(), hiddenKindPlain);
+    const std::vector<std::pair<int, int>> behind = {{10, 30}, {50, 70}, {90, 110}};
+    auto r = runs(60, 0, size - 1);
+    ASSERT_EQ(r.size(), behind.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_NEAR(r[i].first, behind[i].first, 1) << i;
+        EXPECT_NEAR(r[i].second, behind[i].second, 1) << i;
+    }
+    for (int row : {70, 100}) {
+        auto whole = runs(row, 0, size - 1);
+        ASSERT_EQ(whole.size(), 1u) << row;
+        EXPECT_NEAR(whole[0].first, 10, 1) << row;
+        EXPECT_NEAR(whole[0].second, 110, 1) << row;
+    }
+}
+
 // The diagonal shared by the two coplanar halves of a square: a smooth fold in kinds 1
 // and 2, an edge in kinds 0 and 3.
 TEST_F(HiddenLineTest, ACoplanarSharedEdgeIsSkippedOnlyByTheFoldKinds) {
