@@ -1833,6 +1833,9 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
         pumpFor(30);
         saveScreenshot(window, "greenhouse-performance-status");
     };
+    // The sweep's solves show their status whatever the quiet switch; it comes back as it was.
+    const uint8_t keptSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 1;
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
@@ -1871,6 +1874,8 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
                 EXPECT_TRUE(std::isfinite(collapse[j][k])) << j << " " << k;
                 EXPECT_GE(collapse[j][k], 295.0 / 215.0 * swept[j][k] * (1 - 1e-3)) << j << " " << k;
             }
+    EXPECT_EQ(solveState.silentSolveFlag, 1);
+    solveState.silentSolveFlag = keptSilent;
     EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
     EXPECT_EQ(greenhouseDefinition.rafterCount, rafters);
     EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], size);
@@ -2560,6 +2565,9 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
                                                              {100101, 500, 1, 17, 3},
                                                              {100101, 1500, 1, 17, 3}});
     setFileDialogResponder(answerSiteRecordFile);
+    // Each record's quiet solve puts the quiet switch back.
+    const uint8_t keptSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 재생"));
@@ -2611,6 +2619,8 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
     setFileDialogResponder(nullptr);
+    EXPECT_EQ(solveState.silentSolveFlag, 0);
+    solveState.silentSolveFlag = keptSilent;
     EXPECT_EQ(realtimeInspectionWindow, nullptr);
     EXPECT_EQ(nodeLinks(), links);
     EXPECT_EQ(windLoadOn, 0);
@@ -2707,6 +2717,41 @@ TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
     EXPECT_EQ(windLoadOn, keptWind) << "the switches of before the session, not of the reopened panel";
     EXPECT_EQ(realtimeInspectionWindow, nullptr);
     unloadSharedLibrary(agent);
+    std::filesystem::remove("setting.ini");
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Solve > "Site Measurement" run by a program with no data-acquisition library beside it
+// (the test program hard-linked into a folder of its own, see the tests' build file): the
+// notice names the file, and the panel stays open with no record source.
+TEST_F(SolvedProjectAtLaunch, SiteMeasurementWithoutTheDataAgentSaysItCannotBeLocated) {
+    REQUIRE_WINDOW_SYSTEM();
+    if (std::filesystem::exists(programFolder() + "/" + dataAgentLibraryFile))
+        GTEST_SKIP() << "the library stands beside this program";
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    std::ofstream("setting.ini") << 7;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 계측"));
+        for (int turn = 0; turn < 100 && boxes.boxes().empty(); ++turn) pumpFor(20);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, greenhouseKoreanTexts ? "KVAgent32.so 파일을 찾을 수 없습니다."
+                                                               : "KVAgent32.so cannot be located.");
+        ASSERT_NE(realtimeInspectionWindow, nullptr) << "the panel stays open";
+        EXPECT_EQ(realtimeInspection().agentRead, nullptr) << "with no record source";
+        pumpFor(100);
+        saveScreenshot(realtimeInspectionWindow, "greenhouse-site-measurement-without-agent");
+        sendMessage(realtimeInspectionWindow, msgClose, 0, 0);
+        pumpFor(100);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+    EXPECT_EQ(realtimeInspectionWindow, nullptr);
     std::filesystem::remove("setting.ini");
     modelFileState.modelModifiedFlag = 0;
 }
