@@ -1898,6 +1898,35 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     EXPECT_EQ(performanceCurveState().curveVariable, 2);
     saveScreenshot(w, "greenhouse-performance-curve");
     EXPECT_GT(blackGraphPixels(), 100) << "the curves inside the plot frame";
+    // A point without a value is a gap: the curve over the rafter counts stops before it and
+    // starts again after it, nothing drawn across.
+    {
+        std::vector<std::vector<double>>& rows = performanceCurveTable().methodValues[allowableStressMethod];
+        ASSERT_EQ(rows.size(), 3u);
+        ASSERT_TRUE(std::isfinite(rows[0][0]) && std::isfinite(rows[2][0])) << "the outer points carry";
+        const double kept = rows[1][0];
+        rows[1][0] = std::nan("");
+        redrawPerformanceCurve();
+        const PerformanceCurveState& g = performanceCurveState();
+        EXPECT_LT(g.screenPoints[1][0].x, 0);
+        const PixelPoint from = g.screenPoints[0][0], to = g.screenPoints[2][0];
+        ASSERT_GE(from.x, 0);
+        ASSERT_GE(to.x, 0);
+        int32_t across = 0;
+        for (int32_t i = 4; i <= 16; ++i) {
+            const int32_t x = (int32_t)std::lround(from.x + (to.x - from.x) * i / 20.0);
+            const int32_t y = (int32_t)std::lround(from.y + (to.y - from.y) * i / 20.0);
+            bool inked = false;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    inked = inked || getPixelColor(g.image.dc, x + dx, y + dy) != rgbColor(255, 255, 255);
+            across += inked ? 1 : 0;
+        }
+        EXPECT_LE(across, 3) << "of 13 places along the line the gap would draw";
+        saveScreenshot(w, "greenhouse-performance-curve-gap");
+        rows[1][0] = kept;
+        redrawPerformanceCurve();
+    }
     // The pointer on a drawn point shows its tip; away from the points, none.
     const PerformanceCurveState& cs = performanceCurveState();
     int32_t row = -1, column = -1;
