@@ -1,9 +1,10 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// The unit and currency pictures are texts, as the model configuration window's; the length check
-// and the full planting are drawn pictures. "Print" prints the worksheet as it stands, one
-// page. (The region text reads in Korean in both text modes.)
+// The unit and currency pictures are texts, as the model configuration window's; the length
+// check, the full planting, the end view, the side view and the pipe section are drawn
+// pictures. "Print" prints the worksheet as it stands, one page. (The region text reads in
+// Korean in both text modes.)
 #include "greenhouse/design_worksheet.h"
 
 #include "greenhouse/greenhouse_definition.h"
@@ -39,7 +40,7 @@ enum : int16_t {
     capVinylCost, capCostSum, groupSize = 540, groupPlanting, groupStructure, groupPipes, groupEstimates, groupCosts
 };
 
-constexpr int16_t col1 = 6, col2 = 170, col3 = 336;
+constexpr int16_t col1 = 6, col2 = 170, col3 = 336, col4 = 494;
 constexpr DialogItemTemplate worksheetItems[] = {
     {itemHeadline, itemStaticText, "Preliminary Design Worksheet", 6, 4, 240, 12, 0},
     {groupSize, itemGroupBox, "House Size", col1, 18, 158, 96, 0},
@@ -137,14 +138,17 @@ constexpr DialogItemTemplate worksheetItems[] = {
     {capCostSum, itemStaticText, "Sum", col3 + 6, 208, 60, 9, 0},
     {wsCostSum, itemStaticText, "", col3 + 70, 208, 50, 9, 0},
     {wsCostSumUnit, itemStaticText, "", col3 + 122, 208, 24, 9, 0},
+    {wsEndViewPicture, itemPicture, "", col4, 22, sketchPictureWidth, sketchPictureHeight, 0},
+    {wsStructurePicture, itemPicture, "", col4, 90, sketchPictureWidth, sketchPictureHeight, 0},
+    {wsPipeSectionPicture, itemPicture, "", col4, 158, sketchPictureWidth, sketchPictureHeight, 0},
     {wsSetRegion, itemPushButton, "Set Region", col1, 208, 60, 14, 0},
     {wsRegionText, itemStaticText, "", col1 + 66, 211, 120, 9, 0},
     {wsPrint, itemPushButton, "Print", col1, 228, 60, 14, 0},
-    {itemOk, itemDefaultButton, "O.K.", 368, 228, 56, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 430, 228, 56, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 494, 228, 56, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 558, 228, 56, 14, 0},
 };
 const DialogTemplate worksheetTemplates[] = {
-    {designWorksheetDialog, "Preliminary Design Worksheet", 494, 248, worksheetItems,
+    {designWorksheetDialog, "Preliminary Design Worksheet", 620, 248, worksheetItems,
      (int32_t)(sizeof worksheetItems / sizeof worksheetItems[0]), nullptr}};
 DialogTemplateTable worksheetTemplateTable(worksheetTemplates, 1);
 
@@ -261,6 +265,16 @@ void placeWorksheetUnitPictures(WindowRef dialog) {
     showText(dialog, wsVinylUnitCostUnit, greenhouseCurrencyText(2).c_str());
     for (int16_t item : {wsPipeCostUnit, wsVinylCostUnit, wsCostSumUnit}) showText(dialog, item, greenhouseCurrencyText(0).c_str());
     setStaticItemBitmap(dialog, wsFullPlantingPicture, worksheetPicture(greenhouseKoreanTexts ? 3628 : 3629));
+    setStaticItemBitmap(dialog, wsPipeSectionPicture, worksheetPicture(greenhouseKoreanTexts ? 3597 : 3596));
+}
+
+// The end view follows the size typed, the side view the rafters and purlins.
+static void placeWorksheetSketches(WindowRef dialog) {
+    const DesignWorksheet& s = designWorksheet;
+    if (BitmapRef endView = worksheetEndViewPicture(s.width, s.height))
+        setStaticItemBitmap(dialog, wsEndViewPicture, endView);
+    setStaticItemBitmap(dialog, wsStructurePicture,
+                        worksheetStructurePicture(s.rafterCount, s.sidePurlins, s.roofPurlins, greenhouseKoreanTexts != 0));
 }
 
 void updateWorksheetPurlinTotal(WindowRef dialog) { showInt(dialog, wsPurlinTotal, purlinLineCount(designWorksheet)); }
@@ -286,6 +300,7 @@ void updateWorksheetEstimates(WindowRef dialog) {
     showCost(dialog, wsPipeCost, pipeCost);
     showCost(dialog, wsVinylCost, vinylCost);
     showCost(dialog, wsCostSum, pipeCost + vinylCost);
+    if (dialog) placeWorksheetSketches(dialog);
 }
 
 const char* otherSectionText() { return greenhouseKoreanTexts ? "기타" : "Other"; }

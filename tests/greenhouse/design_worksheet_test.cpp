@@ -135,6 +135,140 @@ Hues pictureHues(WindowRef dialog, int16_t item) {
     return h;
 }
 
+// A picture's pixels, read once, with its colour tests.
+struct Picture {
+    int32_t width = 0, height = 0, stride = 0;
+    std::vector<uint8_t> pixels;
+    explicit Picture(BitmapRef b) {
+        if (!b) return;
+        width = getBitmapWidth(b), height = getBitmapHeight(b), stride = getBitmapStride(b);
+        pixels.resize((size_t)stride * height);
+        readBitmapPixels(b, pixels.data(), (int32_t)pixels.size());
+    }
+    const uint8_t* at(int32_t x, int32_t y) const { return &pixels[(size_t)y * stride + 4 * x]; }
+    bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    bool dark(int32_t x, int32_t y) const {
+        if (!inside(x, y)) return false;
+        const uint8_t* p = at(x, y);
+        return p[0] < 160 && p[1] < 160 && p[2] < 160 && std::abs(p[2] - p[1]) < 40;
+    }
+    bool red(int32_t x, int32_t y) const { return inside(x, y) && at(x, y)[2] > at(x, y)[1] + 60; }
+    bool green(int32_t x, int32_t y) const { return inside(x, y) && at(x, y)[1] > at(x, y)[2] + 60; }
+    bool white(int32_t x, int32_t y) const {
+        if (!inside(x, y)) return false;
+        const uint8_t* p = at(x, y);
+        return p[0] > 240 && p[1] > 240 && p[2] > 240;
+    }
+    // Whether the test holds within one pixel of the place.
+    template <typename Test> bool near(double x, double y, Test test) const {
+        const int32_t cx = (int32_t)std::lround(x), cy = (int32_t)std::lround(y);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if ((this->*test)(cx + dx, cy + dy)) return true;
+        return false;
+    }
+    bool clearAround(double x, double y) const {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (!white((int32_t)std::lround(x) + dx, (int32_t)std::lround(y) + dy)) return false;
+        return true;
+    }
+    // Runs of pixels passing the test along a row or a column.
+    template <typename Test> int32_t runsAlongRow(int32_t y, int32_t from, int32_t to, Test test) const {
+        int32_t runs = 0;
+        for (int32_t x = from; x <= to; ++x) runs += (this->*test)(x, y) && !(x > from && (this->*test)(x - 1, y));
+        return runs;
+    }
+    template <typename Test> int32_t runsAlongColumn(int32_t x, int32_t from, int32_t to, Test test) const {
+        int32_t runs = 0;
+        for (int32_t y = from; y <= to; ++y) runs += (this->*test)(x, y) && !(y > from && (this->*test)(x, y - 1));
+        return runs;
+    }
+};
+
+// The three sketches sit in their items, at the size the items were laid out for.
+void checkSketchItems(WindowRef d) {
+    for (int16_t item : {wsEndViewPicture, wsStructurePicture, wsPipeSectionPicture}) {
+        BitmapRef b = getDialogItemBitmap(d, item);
+        ASSERT_NE(b, nullptr) << item;
+        EXPECT_EQ(getBitmapWidth(b), dialogUnitsToPixelsX(sketchPictureWidth)) << item;
+        EXPECT_EQ(getBitmapHeight(b), dialogUnitsToPixelsY(sketchPictureHeight)) << item;
+        WindowRef control = getDialogItem(d, item);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(isWindowVisible(control)) << item;
+        PixelRect rect{};
+        getClientRect(control, &rect);
+        EXPECT_GE(rect.right - rect.left, getBitmapWidth(b)) << item;
+        EXPECT_GE(rect.bottom - rect.top, getBitmapHeight(b)) << item;
+    }
+}
+
+// The end view of a house of the width and height: the walls (when the house is at least
+// half its width high) and the arch drawn where the scale puts them, the dimensions in red.
+void checkEndView(WindowRef d, double width, double height) {
+    const Picture p(getDialogItemBitmap(d, wsEndViewPicture));
+    ASSERT_GT(p.width, 0);
+    const double r = width / 2;
+    const double s = std::min((p.width - 2.0 * endViewSideMargin) / width,
+                              (p.height - endViewTopMargin - endViewBottomMargin) / height);
+    const double cx = p.width / 2.0, ground = p.height - endViewBottomMargin, crest = ground - s * height;
+    EXPECT_TRUE(p.near(cx, crest, &Picture::dark)) << "the crest";
+    EXPECT_TRUE(p.clearAround(cx, ground - s * height / 2)) << "nothing inside the house";
+    EXPECT_TRUE(p.near(cx - s * r / 2, ground + 5, &Picture::red)) << "the width's dimension under the ground";
+    EXPECT_TRUE(p.near(cx + s * r + 8, ground - s * height / 3, &Picture::red)) << "the height's beside the wall";
+    if (height >= r) {
+        const double spring = ground - s * (height - r);
+        for (double side : {-1.0, 1.0}) {
+            EXPECT_TRUE(p.near(cx + side * s * r, (ground + spring) / 2, &Picture::dark)) << "a wall " << side;
+            EXPECT_TRUE(p.near(cx + side * s * r * std::sqrt(0.5), spring - s * r * std::sqrt(0.5), &Picture::dark))
+                << "the half circle at 45 degrees " << side;
+        }
+    } else {
+        // One circle through the eaves and the crest; no walls.
+        const double radius = (r * r + height * height) / (2 * height), centre = crest + s * radius;
+        for (double side : {-1.0, 1.0}) {
+            for (double x : {side * r / 2, side * 0.9 * r})
+                EXPECT_TRUE(p.near(cx + s * x, centre - s * std::sqrt(radius * radius - x * x), &Picture::dark))
+                    << "the arch at " << x;
+            EXPECT_TRUE(p.clearAround(cx + side * s * r, ground - s * height / 4)) << "no wall " << side;
+        }
+    }
+}
+
+// The side view: one black stroke per rafter just above the ground; between the first two
+// rafters a green line per purlin: the side purlins below the eave, the eave, the roof
+// purlins and the crest.
+void checkStructureView(WindowRef d, int32_t rafters, int32_t sidePurlins, int32_t roofPurlins) {
+    const Picture p(getDialogItemBitmap(d, wsStructurePicture));
+    ASSERT_GT(p.width, 0);
+    const int32_t left = structureViewMargin, right = p.width - 1 - structureViewMargin;
+    const int32_t crest = structureViewMargin, ground = p.height - structureViewBottomMargin;
+    const int32_t eave = (crest + ground) / 2;
+    EXPECT_EQ(p.runsAlongRow(ground - 1, 0, p.width - 1, &Picture::dark), rafters);
+    EXPECT_TRUE(p.dark(left, ground - 1));
+    EXPECT_TRUE(p.dark(right, ground - 1));
+    const int32_t between = left + (int32_t)std::lround(0.5 * (right - left) / (rafters - 1));
+    EXPECT_EQ(p.runsAlongColumn(between, eave + 1, ground - 1, &Picture::green), sidePurlins);
+    EXPECT_EQ(p.runsAlongColumn(between, crest, ground - 1, &Picture::green), sidePurlins + roofPurlins + 2);
+    EXPECT_TRUE(p.green(between, eave));
+    EXPECT_TRUE(p.green(between, crest));
+}
+
+// The pipe section: a grey ring, the diameter across it and an arrow at its wall in red.
+void checkPipeSection(WindowRef d) {
+    const Picture p(getDialogItemBitmap(d, wsPipeSectionPicture));
+    ASSERT_GT(p.width, 0);
+    const int32_t cx = p.width / 3, cy = (p.height - 14) / 2, radius = std::min(cx, cy) - 4;
+    for (double a : {0.3, 1.9, 3.6, 5.0})
+        EXPECT_TRUE(p.near(cx + (radius - 1) * std::sin(a), cy - (radius - 1) * std::cos(a), &Picture::dark))
+            << "the ring at " << a;
+    EXPECT_TRUE(p.clearAround(cx, cy - radius / 2)) << "the bore";
+    EXPECT_TRUE(p.near(cx - radius / 2, cy, &Picture::red)) << "the diameter";
+    EXPECT_TRUE(p.near(cx + radius + 10, cy - radius / 2, &Picture::red)) << "the wall's arrow";
+    EXPECT_EQ(getDialogItemBitmap(d, wsPipeSectionPicture), worksheetPicture(greenhouseKoreanTexts ? 3597 : 3596));
+    EXPECT_NE(worksheetPicture(3597), worksheetPicture(3596)) << "each language its caption";
+}
+
 // The defaults the worksheet opens with for a simple arch house in m, looked over.
 void checkOpeningWorksheet(WindowRef d) {
     // The labels in the Korean text mode.
@@ -196,6 +330,10 @@ void checkOpeningWorksheet(WindowRef d) {
     EXPECT_SHOWN(d, wsCoverArea, cover);
     EXPECT_SHOWN(d, wsPipeCost, std::trunc(2000 * kg));
     EXPECT_SHOWN(d, wsCostSum, std::trunc(2000 * kg + 3000 * cover));
+    checkSketchItems(d);
+    checkEndView(d, 6, 3.3);
+    checkStructureView(d, 11, designWorksheet.sidePurlins, designWorksheet.roofPurlins);
+    checkPipeSection(d);
 }
 
 // A house 8 wide, 2 high and 12 long under one circle of radius 5, 13 rafters of 31.8 x 1.5,
@@ -230,6 +368,8 @@ void fillWorksheet(WindowRef d) {
     type(d, wsSidePurlins, "2");
     type(d, wsRoofPurlins, "4");
     EXPECT_EQ(itemText(d, wsPurlinTotal), "15");
+    checkEndView(d, 8, 2);
+    checkStructureView(d, 13, 2, 4);
     type(d, wsRafterD, "31.8");
     type(d, wsRafterT, "1.5");
     EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 5) << "31.8 x 1.5";

@@ -1833,6 +1833,9 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
         pumpFor(30);
         saveScreenshot(window, "greenhouse-performance-status");
     };
+    // The sweep's solves show their status whatever the quiet switch; it comes back as it was.
+    const uint8_t keptSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 1;
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
@@ -1871,6 +1874,8 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
                 EXPECT_TRUE(std::isfinite(collapse[j][k])) << j << " " << k;
                 EXPECT_GE(collapse[j][k], 295.0 / 215.0 * swept[j][k] * (1 - 1e-3)) << j << " " << k;
             }
+    EXPECT_EQ(solveState.silentSolveFlag, 1);
+    solveState.silentSolveFlag = keptSilent;
     EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
     EXPECT_EQ(greenhouseDefinition.rafterCount, rafters);
     EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], size);
@@ -1893,6 +1898,35 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     EXPECT_EQ(performanceCurveState().curveVariable, 2);
     saveScreenshot(w, "greenhouse-performance-curve");
     EXPECT_GT(blackGraphPixels(), 100) << "the curves inside the plot frame";
+    // A point without a value is a gap: the curve over the rafter counts stops before it and
+    // starts again after it, nothing drawn across.
+    {
+        std::vector<std::vector<double>>& rows = performanceCurveTable().methodValues[allowableStressMethod];
+        ASSERT_EQ(rows.size(), 3u);
+        ASSERT_TRUE(std::isfinite(rows[0][0]) && std::isfinite(rows[2][0])) << "the outer points carry";
+        const double kept = rows[1][0];
+        rows[1][0] = std::nan("");
+        redrawPerformanceCurve();
+        const PerformanceCurveState& g = performanceCurveState();
+        EXPECT_LT(g.screenPoints[1][0].x, 0);
+        const PixelPoint from = g.screenPoints[0][0], to = g.screenPoints[2][0];
+        ASSERT_GE(from.x, 0);
+        ASSERT_GE(to.x, 0);
+        int32_t across = 0;
+        for (int32_t i = 4; i <= 16; ++i) {
+            const int32_t x = (int32_t)std::lround(from.x + (to.x - from.x) * i / 20.0);
+            const int32_t y = (int32_t)std::lround(from.y + (to.y - from.y) * i / 20.0);
+            bool inked = false;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    inked = inked || getPixelColor(g.image.dc, x + dx, y + dy) != rgbColor(255, 255, 255);
+            across += inked ? 1 : 0;
+        }
+        EXPECT_LE(across, 3) << "of 13 places along the line the gap would draw";
+        saveScreenshot(w, "greenhouse-performance-curve-gap");
+        rows[1][0] = kept;
+        redrawPerformanceCurve();
+    }
     // The pointer on a drawn point shows its tip; away from the points, none.
     const PerformanceCurveState& cs = performanceCurveState();
     int32_t row = -1, column = -1;
@@ -2560,6 +2594,9 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
                                                              {100101, 500, 1, 17, 3},
                                                              {100101, 1500, 1, 17, 3}});
     setFileDialogResponder(answerSiteRecordFile);
+    // Each record's quiet solve puts the quiet switch back.
+    const uint8_t keptSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 재생"));
@@ -2611,6 +2648,8 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsReplayShowsAndAnalysesEveryRecordOfTheF
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
     setFileDialogResponder(nullptr);
+    EXPECT_EQ(solveState.silentSolveFlag, 0);
+    solveState.silentSolveFlag = keptSilent;
     EXPECT_EQ(realtimeInspectionWindow, nullptr);
     EXPECT_EQ(nodeLinks(), links);
     EXPECT_EQ(windLoadOn, 0);
@@ -2707,6 +2746,41 @@ TEST_F(SolvedProjectAtLaunch, SiteMeasurementTakesLiveRecordsFromTheDataAgent) {
     EXPECT_EQ(windLoadOn, keptWind) << "the switches of before the session, not of the reopened panel";
     EXPECT_EQ(realtimeInspectionWindow, nullptr);
     unloadSharedLibrary(agent);
+    std::filesystem::remove("setting.ini");
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Solve > "Site Measurement" run by a program with no data-acquisition library beside it
+// (the test program hard-linked into a folder of its own, see the tests' build file): the
+// notice names the file, and the panel stays open with no record source.
+TEST_F(SolvedProjectAtLaunch, SiteMeasurementWithoutTheDataAgentSaysItCannotBeLocated) {
+    REQUIRE_WINDOW_SYSTEM();
+    if (std::filesystem::exists(programFolder() + "/" + dataAgentLibraryFile))
+        GTEST_SKIP() << "the library stands beside this program";
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    std::ofstream("setting.ini") << 7;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 계측"));
+        for (int turn = 0; turn < 100 && boxes.boxes().empty(); ++turn) pumpFor(20);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, greenhouseKoreanTexts ? "KVAgent32.so 파일을 찾을 수 없습니다."
+                                                               : "KVAgent32.so cannot be located.");
+        ASSERT_NE(realtimeInspectionWindow, nullptr) << "the panel stays open";
+        EXPECT_EQ(realtimeInspection().agentRead, nullptr) << "with no record source";
+        pumpFor(100);
+        saveScreenshot(realtimeInspectionWindow, "greenhouse-site-measurement-without-agent");
+        sendMessage(realtimeInspectionWindow, msgClose, 0, 0);
+        pumpFor(100);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+    EXPECT_EQ(realtimeInspectionWindow, nullptr);
     std::filesystem::remove("setting.ini");
     modelFileState.modelModifiedFlag = 0;
 }
