@@ -1621,6 +1621,10 @@ void computeRotatedSquareCorners(double degrees, double out[4][2]) {
 
 namespace {
 
+// On a printed page the element is drawn at the printer's scale, its pixels the page's.
+double overlayScale() { return isPrinting() ? printScale : 1.0; }
+double elementHalfSize() { return (mohrState.cubeSize > 0 ? mohrState.cubeSize : 15) * overlayScale(); }
+
 // A head of two barbs (or one) of the given size at the tip, pointing along (dx, dy).
 void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool bothBarbs) {
     const double l = std::hypot(dx, dy);
@@ -1639,16 +1643,18 @@ void drawStressValueCaption(const int32_t segment[4], double value, bool withAng
     char text[32];
     std::snprintf(text, sizeof text, "%-.4g", value);
     // Beyond the arrow's end, on the side it points to.
+    const double f = overlayScale();
+    auto px = [f](double v) { return (int32_t)std::lround(v * f); };
     const int32_t dx = segment[2] - segment[0], dy = segment[3] - segment[1];
-    const int32_t x = segment[2] + (dx >= 0 ? 3 : -(int32_t)(7 * std::strlen(text)) - 3);
-    const int32_t y = segment[3] + (dy >= 0 ? 12 : -2);
-    drawTextAt(x, y - 10, text);
+    const int32_t x = segment[2] + (dx >= 0 ? px(3) : -px(7.0 * std::strlen(text) + 3));
+    const int32_t y = segment[3] + (dy >= 0 ? px(12) : -px(2));
+    drawTextAt(x, y - px(10), text);
     if (!withAngle || !mohrState.showAngleCaptions) return;
     // Under the value (face 0's, blue): "θ=" and the plane's angle.
     setTextColor(rgbColor(0, 0, 255));
-    drawTextAt(x, y + 2, "\xce\xb8=");
+    drawTextAt(x, y + px(2), "\xce\xb8=");
     std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.planeAngle);
-    drawTextAt(x + 16, y, text);
+    drawTextAt(x + px(16), y, text);
 }
 
 void drawPrincipalStressCubeOverlay() {
@@ -1662,10 +1668,15 @@ void drawPrincipalStressCubeOverlay() {
     PrincipalStressCube& cube = principalStressCube();
     for (int k = 0; k < 3; ++k) cube.modelPoint[k] = pickedStressPoint().modelPoint[k];
     cube.screenPoint[0] = pickedStressPoint().screenPoint[0], cube.screenPoint[1] = pickedStressPoint().screenPoint[1];
-    cube.size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    cube.size = (int16_t)std::lround(elementHalfSize());
     drawPrincipalStressCube();
     mohrState.stressElementShown = 1;
 }
+
+namespace {
+void drawStressElementOnPage();
+void drawStressElementAtPickedPoint();
+}  // namespace
 
 void drawStressElementOverlay(bool inOverlayPass) {
     if (!inOverlayPass) {
@@ -1674,8 +1685,53 @@ void drawStressElementOverlay(bool inOverlayPass) {
             requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
         return;
     }
+    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow) {
+        if (!isPrinting()) mohrState.stressElementShown = 0;
+        return;
+    }
+    if (isPrinting()) {
+        drawStressElementOnPage();
+        return;
+    }
     mohrState.stressElementShown = 0;
-    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow) return;
+    drawStressElementAtPickedPoint();
+}
+
+namespace {
+
+// What the pointer's handling reads of the element drawn on screen.
+struct ElementOnScreen {
+    int32_t screenPoint[2];
+    uint8_t stressElementShown, shearArrowsShown;
+    double wedgeCorners[4][2];
+    int16_t wedgeCutFace, wedgeBareFace;
+    int32_t normalArrowSegments[4][4], shearArrowSegments[4][4];
+};
+
+// The page's view is the screen's at the printer's scale: the picked point is projected
+// there and the element drawn about it; the screen's element stays what the pointer reads.
+void drawStressElementOnPage() {
+    PickedStressPoint& picked = pickedStressPoint();
+    ElementOnScreen kept;
+    std::memcpy(kept.screenPoint, picked.screenPoint, sizeof kept.screenPoint);
+    kept.stressElementShown = mohrState.stressElementShown, kept.shearArrowsShown = mohrState.shearArrowsShown;
+    std::memcpy(kept.wedgeCorners, mohrState.wedgeCorners, sizeof kept.wedgeCorners);
+    kept.wedgeCutFace = mohrState.wedgeCutFace, kept.wedgeBareFace = mohrState.wedgeBareFace;
+    std::memcpy(kept.normalArrowSegments, mohrState.normalArrowSegments, sizeof kept.normalArrowSegments);
+    std::memcpy(kept.shearArrowSegments, mohrState.shearArrowSegments, sizeof kept.shearArrowSegments);
+    double at[3];
+    projectPointToScreen(picked.modelPoint, at, 3);
+    picked.screenPoint[0] = (int32_t)std::lround(at[0]), picked.screenPoint[1] = (int32_t)std::lround(at[1]);
+    drawStressElementAtPickedPoint();
+    std::memcpy(picked.screenPoint, kept.screenPoint, sizeof kept.screenPoint);
+    mohrState.stressElementShown = kept.stressElementShown, mohrState.shearArrowsShown = kept.shearArrowsShown;
+    std::memcpy(mohrState.wedgeCorners, kept.wedgeCorners, sizeof kept.wedgeCorners);
+    mohrState.wedgeCutFace = kept.wedgeCutFace, mohrState.wedgeBareFace = kept.wedgeBareFace;
+    std::memcpy(mohrState.normalArrowSegments, kept.normalArrowSegments, sizeof kept.normalArrowSegments);
+    std::memcpy(mohrState.shearArrowSegments, kept.shearArrowSegments, sizeof kept.shearArrowSegments);
+}
+
+void drawStressElementAtPickedPoint() {
     if (isThreeDimensional()) {
         drawPrincipalStressCubeOverlay();
         return;
@@ -1690,7 +1746,7 @@ void drawStressElementOverlay(bool inOverlayPass) {
     computePlaneStresses(mohrState.pointStress, theta + 90, &complementary, &unused);
     // The shown values carry the sign of "Compression(+)"; the arrows keep the material's sense.
     const double sense = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
-    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double size = elementHalfSize();
     const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
     double corner[4][2];
     computeRotatedSquareCorners(theta, corner);
@@ -1715,8 +1771,8 @@ void drawStressElementOverlay(bool inOverlayPass) {
         if (!even && !mohrState.showComplementary) continue;
         withPenAndBrush(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0), nullptr, [&] {
             line(segment[0], segment[1], segment[2], segment[3]);
-            if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
-            else arrowHead(mx, my, -nx, -ny, 7, true);
+            if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7 * overlayScale(), true);
+            else arrowHead(mx, my, -nx, -ny, 7 * overlayScale(), true);
             setTextColor(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0));
             if (k < 2) drawStressValueCaption(segment, value, k == 0);
         });
@@ -1741,7 +1797,7 @@ void drawStressElementOverlay(bool inOverlayPass) {
         const int32_t* tail = (endFirst != flip) ? segment + 2 : segment;
         withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] {
             line(segment[0], segment[1], segment[2], segment[3]);
-            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
+            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7 * overlayScale(), false);
             setTextColor(rgbColor(0, 128, 0));
             if (k == 1) drawStressValueCaption(segment, shear, false);
         });
@@ -1751,6 +1807,8 @@ void drawStressElementOverlay(bool inOverlayPass) {
     copyDcToMainViewWindow(ViewCanvas.dc);
     mohrState.stressElementShown = 1;
 }
+
+}  // namespace
 
 void shadeStressElement(const double (*corners)[2], int32_t count) {
     if (isPrinting() || count < 3 || count > 8 || !isImageAllocated(&ViewCanvas)) return;
@@ -1805,22 +1863,23 @@ void drawGlyph(const uint16_t* rows, int32_t width, int32_t height, int32_t x, i
 
 // In white at the point: the x axis, the hovered plane's normal beyond the element and the angle between them.
 void drawPlaneNormalIcon(int32_t px, int32_t py) {
-    const double a = mohrState.hoverAngle * toRadians, size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double a = mohrState.hoverAngle * toRadians, size = elementHalfSize();
     const ColorRef white = rgbColor(255, 255, 255);
-    const double nx = std::cos(a), ny = -std::sin(a);
+    const double nx = std::cos(a), ny = -std::sin(a), f = overlayScale();
+    const int32_t reach = (int32_t)std::lround(80 * f);
     withPenAndBrush(white, nullptr, [&] {
-        line(px, py, px + 80, py);
-        const int32_t tipX = (int32_t)(px + 80 * nx), tipY = (int32_t)(py + 80 * ny);
+        line(px, py, px + reach, py);
+        const int32_t tipX = (int32_t)(px + reach * nx), tipY = (int32_t)(py + reach * ny);
         line((int32_t)(px + 3 * size * nx), (int32_t)(py + 3 * size * ny), tipX, tipY);
-        arrowHead(tipX, tipY, nx, ny, 7, true);
-        if (std::fabs(a) > 0.1) pixelArc(px, py, 20, 0, a);
+        arrowHead(tipX, tipY, nx, ny, 7 * f, true);
+        if (std::fabs(a) > 0.1) pixelArc(px, py, (int32_t)std::lround(20 * f), 0, a);
     });
-    drawGlyph(letterX, 9, 7, px + 80 + 3, py - 3 - 7, white);
-    drawGlyph(letterN, 13, 10, (int32_t)(px + 80 * nx) + 3, (int32_t)(py + 80 * ny) - 8 - 10, white);
+    drawGlyph(letterX, 9, 7, px + reach + 3, py - 3 - 7, white);
+    drawGlyph(letterN, 13, 10, (int32_t)(px + reach * nx) + 3, (int32_t)(py + reach * ny) - 8 - 10, white);
     char text[32];
     std::snprintf(text, sizeof text, "%-.4g\xc2\xb0", mohrState.hoverAngle);
     setTextColor(white);
-    drawTextAt((int32_t)(px + 25 * std::cos(a / 2)), (int32_t)(py - 25 * std::sin(a / 2)) + 3, text);
+    drawTextAt((int32_t)(px + 25 * f * std::cos(a / 2)), (int32_t)(py - 25 * f * std::sin(a / 2)) + 3, text);
 }
 
 }  // namespace
@@ -1829,7 +1888,7 @@ void drawStressWedge() {
     if (!pickedStressPoint().element || !currentViewWindow) return;
     const double th = mohrState.hoverAngle, t = std::tan(th * toRadians);
     const double sense = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
-    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double size = elementHalfSize();
     const double* st = mohrState.pointStress;
     const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
     // Screen y down: face k between corners k and k - 1, outward normals +x, down, -x, up.
@@ -1878,8 +1937,8 @@ void drawStressWedge() {
             const ColorRef colour = even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0);
             withPenAndBrush(colour, nullptr, [&] {
                 line(segment[0], segment[1], segment[2], segment[3]);
-                if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
-                else arrowHead(mx, my, -nx, -ny, 7, true);
+                if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7 * overlayScale(), true);
+                else arrowHead(mx, my, -nx, -ny, 7 * overlayScale(), true);
                 setTextColor(colour);
                 if (k == cut || k == xFace || k == yFace) drawStressValueCaption(segment, value, false);
             });
@@ -1901,17 +1960,18 @@ void drawStressWedge() {
         const int32_t* tail = headFirst ? shearSegment + 2 : shearSegment;
         withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] {
             line(shearSegment[0], shearSegment[1], shearSegment[2], shearSegment[3]);
-            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
+            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7 * overlayScale(), false);
         });
     }
     // τxy right of corner m's end, the plane's shear left of corner q's.
     char text[32];
     setTextColor(rgbColor(0, 128, 0));
     std::snprintf(text, sizeof text, "%-.4g", st[2]);
-    drawTextAt((int32_t)(cx + (size + 3) * corner[m][0]) - textWidth(text),
-               (int32_t)(cy + (size + 3) * corner[m][1]) + (m == 1 ? 5 : -2), text);
+    const double f = overlayScale(), gap = size + 3 * f;
+    drawTextAt((int32_t)(cx + gap * corner[m][0]) - textWidth(text),
+               (int32_t)(cy + gap * corner[m][1] + (m == 1 ? 5 : -2) * f), text);
     std::snprintf(text, sizeof text, "%-.4g", mohrState.hoverShear);
-    drawTextAt((int32_t)(cx + (size + 3) * corner[q][0]), (int32_t)(cy + (size + 3) * corner[q][1]) + (q == 0 ? 5 : -2), text);
+    drawTextAt((int32_t)(cx + gap * corner[q][0]), (int32_t)(cy + gap * corner[q][1] + (q == 0 ? 5 : -2) * f), text);
     withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
     setTextColor(rgbColor(0, 0, 0));
     copyDcToMainViewWindow(ViewCanvas.dc);

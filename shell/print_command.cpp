@@ -4,7 +4,9 @@
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
 // The "Eigen Modes" panel's pictures are drawn anew for the page; a result window with a
 // picture of its own prints what it shows; the model's line pictures are drawn anew at the
-// printer's scale without their grid, other displays print the screen image.
+// printer's scale without their grid, other displays print the screen image. The Mohr
+// circle window is not among those windows: the model view prints, its stress element
+// drawn on the page at the printer's scale.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
@@ -17,6 +19,7 @@
 #include "graphics/rendering/model_line_redraws.h"
 #include "graphics/rendering/colour_maps.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/tool_overlays.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_aids.h"
 #include "greenhouse/frame_diagram_windows.h"
@@ -52,7 +55,6 @@ WindowRef runningResultWindow() {
         WindowRef* window;
     } const entries[] = {
         {commandDynamicResponseWindow, &dynamicResponseWindow},
-        {commandMohrCircleWindow, &mohrCircleWindow},
         {commandYieldSurfaceWindow, &yieldSurfaceWindow},
         {multiStepViewCommand, &multiStepViewWindow},
     };
@@ -63,11 +65,13 @@ WindowRef runningResultWindow() {
 
 // The model's line pictures drawn anew for the page at the printer's scale, by the display
 // mode, without the grid; other displays print the screen image.
-// As the screen draws it: the foreground pen and the default colours first.
+// As the screen draws it: the foreground pen and the default colours first, the tools'
+// overlays (the Mohr circle's stress element among them) over the model.
 void drawWireframeModel() {
     selectForegroundPen();
     selectDefaultColorMap();
     drawModelScene();
+    drawActiveToolOverlays();
 }
 void drawHiddenLines() { redrawModelHiddenLine(true); }
 void drawFacePass() { redrawModelFacePass(true); }

@@ -33,6 +33,7 @@
 #include "platform/font_cache.h"
 #include "platform/input_simulation.h"
 #include "platform/printing.h"
+#include "platform/program_hooks.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/cross_planes.h"
@@ -509,19 +510,95 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
-// File > "Print" while the Mohr window is open prints that window: with no printer the page
-// goes to a PDF file, and where the page's corner and scale put them the diagram's dark
-// pixels (the circle, its labels in the chosen font, the axes) are the window's own. The
-// model view with its stress element is not what is printed then.
-TEST_F(MohrPatchInFrame, PrintingWhileTheWindowIsOpenPutsItsDiagramOnThePage) {
+// File > "Print" while the Mohr window is open prints the model view, drawn anew at the
+// printer's scale: with no printer the page goes to a PDF file. The stress element turned to
+// the typed 30° lies about where the page's 4 % corner and scale s put the picked point, its
+// corners at s·15·(cos θ − sin θ, −(cos θ + sin θ)) and the three others turned by 90° as the
+// element's corners are worked out, and it has no darkened square: inside it the page is white.
+TEST_F(MohrPatchInFrame, PrintingWhileTheWindowIsOpenPrintsTheModelWithItsElementAtThePrintersScale) {
     ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    const uint8_t gl = openGlOn;
+    openGlOn = 0;
     ASSERT_NO_FATAL_FAILURE(openAndPick());
     ASSERT_NE(pickedStressPoint().element, nullptr);
-    pumpFor(30);
-    EXPECT_EQ(printedWindowMisses(mohrCircleWindow, testArtifactPath("mohr-circle-printed.pdf")), std::vector<std::string>{});
-    EXPECT_FALSE(isPrinting()) << "the job's drawing target ends with it";
-}
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    redrawGraphicView(0, true, true);
+    pumpFor(60);
+    ASSERT_EQ(DisplayMode, displayWireframe);
+    ASSERT_EQ(mohrCircleState().cubeSize, 15);
+    saveScreenshot(mainFrameWindow, "mohr-print-screen");
+    double screen[3];
+    projectPointToScreen(pickedStressPoint().modelPoint, screen, 3);
+    const int32_t segment0[4] = {mohrCircleState().normalArrowSegments[0][0], mohrCircleState().normalArrowSegments[0][1],
+                                 mohrCircleState().normalArrowSegments[0][2], mohrCircleState().normalArrowSegments[0][3]};
+    PixelRect client;
+    getClientRect(programMainView(), &client);
 
+    const std::string pdf = testArtifactPath("mohr-circle-printed.pdf");
+    ASSERT_TRUE(printToPdfFromMenu(pdf));
+    EXPECT_FALSE(isPrinting()) << "the job's drawing target ends with it";
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(mohrCircleState().normalArrowSegments[0][k], segment0[k]) << "the screen's arrows stay";
+    openGlOn = gl;
+    // Read back at the page's own resolution, so a printer pixel is a raster pixel.
+    PrintedPage page = rasterisePdfPage(pdf, 300);
+    ASSERT_GT(page.width, 0);
+    const double s = printerPageScale(page.width, page.height, client.right - client.left, client.bottom - client.top);
+    ASSERT_GT(s, 2.0);
+    const double cx = page.width * 0.04 + screen[0] * s, cy = page.height * 0.04 + screen[1] * s, half = 15 * s;
+    const double c = std::cos(M_PI / 6), n = std::sin(M_PI / 6);
+    const double corner[4][2] = {{c - n, -(c + n)}, {-(n + c), n - c}, {n - c, c + n}, {n + c, c - n}};
+    // The thin lines come back from the raster smoothed to grey.
+    auto black = [](int r, int g, int b) {
+        return r + g + b < 3 * 200 && std::abs(r - g) < 40 && std::abs(g - b) < 40;
+    };
+    // The outline, sampled along each edge clear of its ends and of its midpoint's arrow.
+    int32_t outline = 0, sampled = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 3) % 4;
+        for (double t : {0.15, 0.25, 0.35, 0.65, 0.75, 0.85}) {
+            const double x = cx + half * (corner[k][0] + t * (corner[j][0] - corner[k][0]));
+            const double y = cy + half * (corner[k][1] + t * (corner[j][1] - corner[k][1]));
+            ++sampled;
+            const bool drawn = page.anyNear((int32_t)x, (int32_t)y, 3, black);
+            outline += drawn ? 1 : 0;
+            if (!drawn) ADD_FAILURE() << "edge " << k << " at " << t << ": " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(outline, sampled) << "the element's edges at s = " << s << " about (" << cx << ", " << cy << ")";
+    // Half the size, as the screen draws it, its edges are not there.
+    int32_t small = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 3) % 4;
+        const double x = cx + 15.0 * (corner[k][0] + 0.3 * (corner[j][0] - corner[k][0]));
+        const double y = cy + 15.0 * (corner[k][1] + 0.3 * (corner[j][1] - corner[k][1]));
+        small += page.anyNear((int32_t)x, (int32_t)y, 1, black) ? 1 : 0;
+    }
+    EXPECT_LT(small, 3) << "an element of the screen's size";
+    // Inside: white, where a darkened square would leave 0.8 of it.
+    int32_t white = 0, inside = 0, shaded = 0;
+    for (double u = -0.7; u <= 0.71; u += 0.1)
+        for (double v = -0.7; v <= 0.71; v += 0.1) {
+            if (std::fabs(u) < 0.25 && std::fabs(v) < 0.25) continue;  // the point's marker
+            const double x = cx + half * (u * c + v * n), y = cy + half * (-u * n + v * c);
+            const int grey = page.at((int32_t)x, (int32_t)y);
+            ++inside;
+            white += grey >= 245 ? 1 : 0;
+            shaded += grey >= 190 && grey <= 215 ? 1 : 0;
+        }
+    EXPECT_GT(white, inside * 8 / 10) << "of " << inside;
+    EXPECT_LT(shaded, inside / 20) << "of " << inside;
+    // σn's value beyond face 0's arrow, up and right of its end at 3·15·s along the normal, in
+    // the printer's label font of 1.5·trunc(9 s) pixels: Arial's digits stand 0.716 of it.
+    const double ex = cx + 3 * half * c, ey = cy - 3 * half * n;
+    int32_t top = 1 << 30, bottom = -1;
+    for (int32_t y = (int32_t)(ey - 25 * s); y < (int32_t)(ey - 3); ++y)
+        for (int32_t x = (int32_t)(ex + 2); x < (int32_t)(ex + 40 * s); ++x)
+            if (page.anyNear(x, y, 0, [](int r, int g, int b) { return b > 150 && r < 150 && g < 150; }))
+                top = std::min(top, y), bottom = std::max(bottom, y);
+    const double digits = 0.716 * 1.5 * std::trunc(9 * s);
+    EXPECT_NEAR(bottom - top + 1, digits, 0.2 * digits) << "the value's height on the page";
+}
 
 // Drags in the diagram by mouse. The 30° plane's point (0.359, 45.98) dragged to the top of
 // the circle turns the plane to the maximum shear plane θ1 + 45 = 18.43°, to a whole degree
