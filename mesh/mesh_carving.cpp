@@ -778,24 +778,38 @@ bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targe
 // Quadratic targets carved on their corners: lowered, carved as linear ones and the new
 // volumes raised again before the targets leave, each old edge keeping its mid-side node and
 // each new one a node on the targets' curved surface (along the cut, where it meets the
-// tool's plane), or at its middle on a tool piece: the linear tools' facets are their shape.
-// A refused or failed carving raises the targets back.
+// tool's plane), or at its middle on a piece of a linear tool, whose facets are its shape.
+// Quadratic tools are cut on their corners too; their own mid-side nodes, which nothing
+// lists while they are lowered, come back as new nodes where they stood. A refused or
+// failed carving raises the targets and tools back.
 struct LoweredTargets {
     MidSideNodes mids;
     std::set<CornerPair> own;
     CurvedSurface curved;
     std::vector<VolumeMesh*> targets;
+    std::vector<SurfaceMesh*> quadraticTools;
+    std::map<CornerPair, std::array<double, 3>> toolMids;
 
     LoweredTargets(const std::vector<VolumeMesh*>& quadratic, const std::vector<SurfaceMesh*>& tools) : targets(quadratic) {
         std::vector<SurfaceMesh*> bounding;
         for (const VolumeMesh* v : targets) bounding.insert(bounding.end(), v->surfaces, v->surfaces + v->surfaceCount);
+        for (SurfaceMesh* tool : tools)
+            if (!hasOnlyLinearTriangles(tool)) quadraticTools.push_back(tool);
         curved = curvedSurfaceOf(bounding, tools);
-        curved.under[1].clear();
+        // Linear tools' facets are their shape.
+        if (quadraticTools.empty()) curved.under[1].clear();
         changeVolumeElementOrder(targets, mids, false);
+        MidSideNodes ofTools;
+        changeSurfaceElementOrder(quadraticTools, ofTools, false);
+        for (const auto& [pair, mid] : ofTools)
+            if (!mids.count(pair)) toolMids[pair] = {mid->coordinates[0], mid->coordinates[1], mid->coordinates[2]};
         for (const auto& [pair, mid] : mids) own.insert(pair);
+        for (const auto& [pair, at] : toolMids) own.insert(pair);
     }
     void raise(const std::vector<VolumeMesh*>& made, const std::vector<SurfaceMesh*>& toolPieces) {
         changeVolumeElementOrder(made, mids, true);
+        if (!quadraticTools.empty()) changeSurfaceElementOrder(toolPieces, mids, true);
+        putToolMidsBack();
         const std::set<const SurfaceMesh*> ofTools(toolPieces.begin(), toolPieces.end());
         std::set<const SurfaceMesh*> ofTargets;
         for (const VolumeMesh* v : made)
@@ -803,7 +817,17 @@ struct LoweredTargets {
                 if (!ofTools.count(v->surfaces[k])) ofTargets.insert(v->surfaces[k]);
         putNewMidSideNodesOnSurface(curved, made, own, ofTargets);
     }
-    void restore() { changeVolumeElementOrder(targets, mids, true); }
+    void restore() {
+        changeVolumeElementOrder(targets, mids, true);
+        changeSurfaceElementOrder(quadraticTools, mids, true);
+        putToolMidsBack();
+    }
+    void putToolMidsBack() {
+        for (const auto& [pair, at] : toolMids) {
+            auto found = mids.find(pair);
+            if (found != mids.end()) std::copy(at.begin(), at.end(), found->second->coordinates);
+        }
+    }
 };
 
 bool carveQuadraticVolumesByLinearSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
@@ -829,10 +853,9 @@ bool carveVolumeMeshesBySurfaces() {
     bool allClosed = true;
     for (const SurfaceMesh* tool : tools) allClosed = allClosed && isClosedSurface(tool);
     for (const SurfaceMesh* tool : tools) {
-        // Quadratic targets with any open tool are carved on their corners, by linear tools.
-        if (!hasOnlyLinearTriangles(tool) && (!quadratic || !allClosed)) {
-            reportCommandNotAvailable(quadratic ? "Carving quadratic volume meshes by open quadratic surface meshes"
-                                                : "Carving linear volume meshes by quadratic surface meshes");
+        // Quadratic targets with any open tool are carved on their corners, the tools lowered too.
+        if (!hasOnlyLinearTriangles(tool) && !quadratic) {
+            reportCommandNotAvailable("Carving linear volume meshes by quadratic surface meshes");
             return false;
         }
     }

@@ -415,7 +415,8 @@ void refreshNodeList(Node**& list, int32_t& count, Element* const* elements, int
 
 // Every element of the volumes and of their bounding surfaces in the other order; the
 // element table follows.
-void changeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic) {
+void changeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic,
+                        const std::vector<SurfaceMesh*>& looseSurfaces = {}) {
     std::map<Element*, Element*> replaced;
     auto change = [&](Element** elements, int32_t count) {
         for (int32_t e = 0; e < count; ++e) {
@@ -425,7 +426,7 @@ void changeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& m
             elements[e] = other;
         }
     };
-    std::set<SurfaceMesh*> surfaces;
+    std::set<SurfaceMesh*> surfaces(looseSurfaces.begin(), looseSurfaces.end());
     for (VolumeMesh* v : volumes) {
         change(v->elements, v->elementCount);
         surfaces.insert(v->surfaces, v->surfaces + v->surfaceCount);
@@ -457,6 +458,10 @@ void removeFromVolumeTable(const VolumeMesh* v) {
 
 void changeVolumeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic) {
     changeElementOrder(volumes, mids, toQuadratic);
+}
+
+void changeSurfaceElementOrder(const std::vector<SurfaceMesh*>& surfaces, MidSideNodes& mids, bool toQuadratic) {
+    changeElementOrder({}, mids, toQuadratic, surfaces);
 }
 
 MeshOperationState& meshOperationState() { return operation; }

@@ -756,12 +756,15 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
     static const int corners[4] = {0, 2, 4, 9};
     static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
     static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
-    for (bool byCylinder : {false, true}) {
-        SCOPED_TRACE(byCylinder ? "cylinder" : "plane");
+    for (int tool : {0, 1, 2}) {
+        const bool byCylinder = tool == 1, quadraticTool = tool == 2;
+        SCOPED_TRACE(byCylinder ? "cylinder" : quadraticTool ? "quadratic plane" : "plane");
         TearDown();
         SetUp();
         VolumeMesh* cube = build({0, 0, 0}, 1, byCylinder ? 4 : 3);
+        SurfaceMesh* plane = quadraticTool ? flatTool(0, 0.5, -0.5, 1.5, 3) : nullptr;
         makeAllElementsQuadratic();
+        if (plane) ASSERT_EQ(plane->elements[0]->nodeCount, 6);
         ASSERT_EQ(cube->elements[0]->nodeCount, 10);
         meshCarvingState().carvingVolumes[0] = cube;
         meshCarvingState().targetCount = 1;
@@ -780,7 +783,8 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
             meshCarvingState().carvingPrimitives[0] = cylinder;
         } else {
             meshCarvingState().carvingMode = carveVolumeBySurface;
-            meshCarvingState().carvingSurfaces[0] = flatTool(0, 0.5, -0.5, 1.5, 3);
+            meshCarvingState().carvingSurfaces[0] = plane ? plane : flatTool(0, 0.5, -0.5, 1.5, 3);
+            meshCarvingState().deleteCarvingSurface = quadraticTool ? 0 : meshCarvingState().deleteCarvingSurface;
         }
         ReportRecorder recorder;
         ASSERT_TRUE(byCylinder ? carveVolumeMeshesByPrimitives() : carveVolumeMeshesBySurfaces())
@@ -820,6 +824,26 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
                 }
             }
         EXPECT_NEAR(total, 1, 1e-10);
+        EXPECT_LE(worst, 1e-12);
+        if (!quadraticTool) continue;
+        // The tool's pieces, those outside the cube kept, quadratic with their mid-side nodes
+        // at the middles; all of them together the tool's area of 4 (1e-12).
+        double toolArea = 0;
+        const std::set<const SurfaceMesh*> bound = boundSurfaces();
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            bool onPlane = true;
+            for (int32_t i = 0; i < s->nodeCount; ++i) onPlane = onPlane && std::fabs(s->nodes[i]->coordinates[0] - 0.5) < 1e-12;
+            if (!onPlane) continue;
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                ASSERT_EQ(t->nodeCount, 6);
+                for (const auto& m : triangleMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+                const double *a = t->nodes[0]->coordinates, *b = t->nodes[2]->coordinates, *c = t->nodes[4]->coordinates;
+                toolArea += std::fabs((b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1])) / 2;
+            }
+        }
+        EXPECT_NEAR(toolArea, 4, 1e-12);
         EXPECT_LE(worst, 1e-12);
     }
 }
