@@ -179,7 +179,7 @@ double windingNumberAbout(const std::vector<std::array<std::array<double, 3>, 3>
 
 VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
                                      bool dropOutsidePieces,
-                                     const std::function<void(const std::vector<VolumeMesh*>&)>& madeBeforeTargetsLeave) {
+                                     const std::function<void(const std::vector<VolumeMesh*>&, const std::vector<SurfaceMesh*>&)>& madeBeforeTargetsLeave) {
     VolumeCarving outcome;
     outcome.toolPieces = tools;
     // Volume meshes parked by an earlier Undo go now: later purges would compact away the
@@ -299,7 +299,7 @@ VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, co
             for (int32_t i = before; i < modelTables.volumeMeshCount; ++i) made.push_back(modelTables.volumeMeshTable[i]);
         }
     }
-    if (madeBeforeTargetsLeave) madeBeforeTargetsLeave(made);
+    if (madeBeforeTargetsLeave) madeBeforeTargetsLeave(made, outcome.toolPieces);
     // The targets leave; their old surfaces went with the cut.
     for (CarvedTarget& c : carved) {
         c.target->surfaceCount = 0;

@@ -21,11 +21,13 @@ struct VolumeCarving {
 // the volumes on either side of it. With dropOutsidePieces the tool pieces the cut made that
 // bound no new volume leave the model. On a refusal or a failure, with its notice, the model
 // is as it was (but for interior boundary curves and surfaces of the targets, dropped first).
-// madeBeforeTargetsLeave, when given, is told the new volumes before the targets leave the
-// model and any compaction runs (so that nodes only the targets list are still there).
+// madeBeforeTargetsLeave, when given, is told the new volumes and the tool pieces before the
+// targets leave the model and any compaction runs (so that nodes only the targets list are
+// still there).
 VolumeCarving carveVolumesBySurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
                                      bool dropOutsidePieces,
-                                     const std::function<void(const std::vector<VolumeMesh*>&)>& madeBeforeTargetsLeave = {});
+                                     const std::function<void(const std::vector<VolumeMesh*>&, const std::vector<SurfaceMesh*>&)>&
+                                         madeBeforeTargetsLeave = {});
 
 // The winding number of the closed triangles about the point: about 1 inside, 0 outside.
 double windingNumberAbout(const std::vector<std::array<std::array<double, 3>, 3>>& triangles, const double* x);

@@ -21,6 +21,7 @@
 #include "mesh/mesh_operation.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/surface_under_mesh.h"
 #include "mesh/volume_meshing.h"
 #include "attributes/records/loads.h"
 #include "model/analysis_kind.h"
@@ -46,6 +47,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -775,16 +777,67 @@ bool carveQuadraticVolumesByClosedSurfaces(const std::vector<VolumeMesh*>& targe
 
 // Quadratic targets carved on their corners: lowered, carved as linear ones and the new
 // volumes raised again before the targets leave, each old edge keeping its mid-side node and
-// each new one a node at its middle. A refused or failed carving raises the targets back.
+// each new one a node on the targets' curved surface (along the cut, where it meets the
+// tool's plane), or at its middle on a piece of a linear tool, whose facets are its shape.
+// Quadratic tools are cut on their corners too; their own mid-side nodes, which nothing
+// lists while they are lowered, come back as new nodes where they stood. A refused or
+// failed carving raises the targets and tools back.
+struct LoweredTargets {
+    MidSideNodes mids;
+    std::set<CornerPair> own;
+    CurvedSurface curved;
+    std::vector<VolumeMesh*> targets;
+    std::vector<SurfaceMesh*> quadraticTools;
+    std::map<CornerPair, std::array<double, 3>> toolMids;
+
+    LoweredTargets(const std::vector<VolumeMesh*>& quadratic, const std::vector<SurfaceMesh*>& tools) : targets(quadratic) {
+        std::vector<SurfaceMesh*> bounding;
+        for (const VolumeMesh* v : targets) bounding.insert(bounding.end(), v->surfaces, v->surfaces + v->surfaceCount);
+        for (SurfaceMesh* tool : tools)
+            if (!hasOnlyLinearTriangles(tool)) quadraticTools.push_back(tool);
+        curved = curvedSurfaceOf(bounding, tools);
+        // Linear tools' facets are their shape.
+        if (quadraticTools.empty()) curved.under[1].clear();
+        changeVolumeElementOrder(targets, mids, false);
+        MidSideNodes ofTools;
+        changeSurfaceElementOrder(quadraticTools, ofTools, false);
+        for (const auto& [pair, mid] : ofTools)
+            if (!mids.count(pair)) toolMids[pair] = {mid->coordinates[0], mid->coordinates[1], mid->coordinates[2]};
+        for (const auto& [pair, mid] : mids) own.insert(pair);
+        for (const auto& [pair, at] : toolMids) own.insert(pair);
+    }
+    void raise(const std::vector<VolumeMesh*>& made, const std::vector<SurfaceMesh*>& toolPieces) {
+        changeVolumeElementOrder(made, mids, true);
+        if (!quadraticTools.empty()) changeSurfaceElementOrder(toolPieces, mids, true);
+        putToolMidsBack();
+        const std::set<const SurfaceMesh*> ofTools(toolPieces.begin(), toolPieces.end());
+        std::set<const SurfaceMesh*> ofTargets;
+        for (const VolumeMesh* v : made)
+            for (int16_t k = 0; k < v->surfaceCount; ++k)
+                if (!ofTools.count(v->surfaces[k])) ofTargets.insert(v->surfaces[k]);
+        putNewMidSideNodesOnSurface(curved, made, own, ofTargets);
+    }
+    void restore() {
+        changeVolumeElementOrder(targets, mids, true);
+        changeSurfaceElementOrder(quadraticTools, mids, true);
+        putToolMidsBack();
+    }
+    void putToolMidsBack() {
+        for (const auto& [pair, at] : toolMids) {
+            auto found = mids.find(pair);
+            if (found != mids.end()) std::copy(at.begin(), at.end(), found->second->coordinates);
+        }
+    }
+};
+
 bool carveQuadraticVolumesByLinearSurfaces(const std::vector<VolumeMesh*>& targets, const std::vector<SurfaceMesh*>& tools,
                                            bool dropOutsidePieces) {
-    MidSideNodes mids;
-    changeVolumeElementOrder(targets, mids, false);
-    const VolumeCarving done = carveVolumesBySurfaces(targets, tools, dropOutsidePieces, [&mids](const std::vector<VolumeMesh*>& made) {
-        changeVolumeElementOrder(made, mids, true);
-    });
+    LoweredTargets lowered(targets, tools);
+    const VolumeCarving done = carveVolumesBySurfaces(
+        targets, tools, dropOutsidePieces,
+        [&lowered](const std::vector<VolumeMesh*>& made, const std::vector<SurfaceMesh*>& pieces) { lowered.raise(made, pieces); });
     if (done.result > 0) return true;
-    changeVolumeElementOrder(targets, mids, true);
+    lowered.restore();
     return false;
 }
 
@@ -800,10 +853,9 @@ bool carveVolumeMeshesBySurfaces() {
     bool allClosed = true;
     for (const SurfaceMesh* tool : tools) allClosed = allClosed && isClosedSurface(tool);
     for (const SurfaceMesh* tool : tools) {
-        // Quadratic targets with any open tool are carved on their corners, by linear tools.
-        if (!hasOnlyLinearTriangles(tool) && (!quadratic || !allClosed)) {
-            reportCommandNotAvailable(quadratic ? "Carving quadratic volume meshes by open quadratic surface meshes"
-                                                : "Carving linear volume meshes by quadratic surface meshes");
+        // Quadratic targets with any open tool are carved on their corners, the tools lowered too.
+        if (!hasOnlyLinearTriangles(tool) && !quadratic) {
+            reportCommandNotAvailable("Carving linear volume meshes by quadratic surface meshes");
             return false;
         }
     }
@@ -861,12 +913,13 @@ bool carveVolumesByPrimitives(const std::vector<VolumeMesh*>& targets, const std
         // Quadratic targets are carved on their corners and raised again, as by open surfaces.
         bool quadratic = false;
         for (const VolumeMesh* v : targets) quadratic = quadratic || isQuadraticVolume(v);
-        MidSideNodes mids;
-        if (quadratic) changeVolumeElementOrder(targets, mids, false);
-        const VolumeCarving done = carveVolumesBySurfaces(targets, surfaces, true, [&](const std::vector<VolumeMesh*>& made) {
-            if (quadratic) changeVolumeElementOrder(made, mids, true);
-        });
-        if (quadratic && done.result <= 0) changeVolumeElementOrder(targets, mids, true);
+        std::optional<LoweredTargets> lowered;
+        if (quadratic) lowered.emplace(targets, surfaces);
+        const VolumeCarving done =
+            carveVolumesBySurfaces(targets, surfaces, true, [&](const std::vector<VolumeMesh*>& made, const std::vector<SurfaceMesh*>& pieces) {
+                if (lowered) lowered->raise(made, pieces);
+            });
+        if (lowered && done.result <= 0) lowered->restore();
         std::set<const SurfaceMesh*> bound;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             bound.insert(modelTables.volumeMeshTable[v]->surfaces,

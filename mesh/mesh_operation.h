@@ -14,6 +14,7 @@
 #include "platform/window_system.h"
 
 struct Node;
+struct SurfaceMesh;
 struct VolumeMesh;
 
 enum : int16_t { operationAOrB = 1, operationAAndB = 2, operationANotB = 3 };
@@ -60,3 +61,5 @@ using MidSideNodes = std::map<std::pair<const Node*, const Node*>, Node*>;
 // listing them, so that no compaction frees them); raised, an edge takes its set-aside node,
 // or a new one at its middle.
 void changeVolumeElementOrder(const std::vector<VolumeMesh*>& volumes, MidSideNodes& mids, bool toQuadratic);
+// The same for surface meshes of no volume. Lowered, nothing lists their set-aside nodes.
+void changeSurfaceElementOrder(const std::vector<SurfaceMesh*>& surfaces, MidSideNodes& mids, bool toQuadratic);

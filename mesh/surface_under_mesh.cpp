@@ -3,6 +3,7 @@
 #include "mesh/surface_under_mesh.h"
 
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -245,4 +247,152 @@ bool placeWhereSurfacesMeet(double* point, const SurfaceUnderMesh& a, const Surf
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The barycentric coordinates (of corners 0, 2, 4) of the point of the flat facet
+// nearest x, and its squared distance.
+double nearestOnFacet(const CurvedTriangle& c, const double* x, double* l) {
+    const double* a = c.x[0];
+    const double* b = c.x[2];
+    const double* p = c.x[4];
+    double ab[3], ac[3], ap[3];
+    for (int i = 0; i < 3; ++i) ab[i] = b[i] - a[i], ac[i] = p[i] - a[i], ap[i] = x[i] - a[i];
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    const double bp[3] = {x[0] - b[0], x[1] - b[1], x[2] - b[2]}, cp[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp), d5 = dot(ab, cp), d6 = dot(ac, cp);
+    const double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
+    double v = 0, w = 0;
+    if (d1 <= 0 && d2 <= 0) v = 0, w = 0;
+    else if (d3 >= 0 && d4 <= d3) v = 1, w = 0;
+    else if (d6 >= 0 && d5 <= d6) v = 0, w = 1;
+    else if (vc <= 0 && d1 >= 0 && d3 <= 0) v = d1 / (d1 - d3), w = 0;
+    else if (vb <= 0 && d2 >= 0 && d6 <= 0) v = 0, w = d2 / (d2 - d6);
+    else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) w = (d4 - d3) / ((d4 - d3) + (d5 - d6)), v = 1 - w;
+    else {
+        const double sum = va + vb + vc;
+        v = vb / sum, w = vc / sum;
+    }
+    l[0] = 1 - v - w, l[1] = v, l[2] = w;
+    double squared = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double d = a[i] + v * ab[i] + w * ac[i] - x[i];
+        squared += d * d;
+    }
+    return squared;
+}
+
+// The quadratic map of the curved triangle at barycentric coordinates l.
+void pointOfCurvedTriangle(const CurvedTriangle& c, const double* l, double* on) {
+    const double n[6] = {l[0] * (2 * l[0] - 1), 4 * l[0] * l[1], l[1] * (2 * l[1] - 1),
+                         4 * l[1] * l[2], l[2] * (2 * l[2] - 1), 4 * l[2] * l[0]};
+    for (int i = 0; i < 3; ++i) {
+        on[i] = 0;
+        for (int k = 0; k < 6; ++k) on[i] += n[k] * c.x[k][i];
+    }
+}
+
+// The one of the smooth surfaces nearest x, within a hundredth of its size; none else.
+const SurfaceUnderMesh* nearestSmoothSurface(const std::vector<SurfaceUnderMesh>& surfaces, const double* x) {
+    const SurfaceUnderMesh* best = nullptr;
+    double nearest = 1e300;
+    for (const SurfaceUnderMesh& s : surfaces) {
+        double on[3] = {x[0], x[1], x[2]};
+        placeOnSurfaceUnderMesh(on, s);
+        const double d = computeDistance(on, x);
+        if (d <= 0.01 * s.size && d < nearest) nearest = d, best = &s;
+    }
+    return best;
+}
+
+}  // namespace
+
+CurvedSurface curvedSurfaceOf(const std::vector<SurfaceMesh*>& first, const std::vector<SurfaceMesh*>& second) {
+    CurvedSurface surface;
+    double sides = 0;
+    for (int operand = 0; operand < 2; ++operand)
+        for (const SurfaceMesh* s : operand == 0 ? first : second)
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                if (t->nodeCount != 6) continue;
+                CurvedTriangle c{};
+                c.operand = operand;
+                for (int i = 0; i < 3; ++i) c.low[i] = 1e300, c.high[i] = -1e300;
+                for (int k = 0; k < 6; ++k)
+                    for (int i = 0; i < 3; ++i) {
+                        c.x[k][i] = t->nodes[k]->coordinates[i];
+                        c.low[i] = std::fmin(c.low[i], c.x[k][i]);
+                        c.high[i] = std::fmax(c.high[i], c.x[k][i]);
+                    }
+                for (int i = 0; i < 3; ++i) sides += c.high[i] - c.low[i];
+                surface.triangles.push_back(c);
+            }
+    for (int operand = 0; operand < 2; ++operand)
+        for (const SurfaceMesh* s : operand == 0 ? first : second) {
+            const SurfaceUnderMesh under = findSurfaceUnderMesh(s);
+            if (under.isCurved()) surface.under[operand].push_back(under);
+            else if (under.isPlane) surface.planes[operand].push_back(under);
+        }
+    if (surface.triangles.empty()) return surface;
+    surface.cell = std::fmax(1e-12, sides / (3.0 * (double)surface.triangles.size()));
+    for (size_t t = 0; t < surface.triangles.size(); ++t) {
+        const std::array<int64_t, 3> lo = surface.cellOf(surface.triangles[t].low), hi = surface.cellOf(surface.triangles[t].high);
+        for (int64_t i = lo[0]; i <= hi[0]; ++i)
+            for (int64_t j = lo[1]; j <= hi[1]; ++j)
+                for (int64_t k = lo[2]; k <= hi[2]; ++k) surface.cells[{i, j, k}].push_back(t);
+    }
+    return surface;
+}
+
+void putNewMidSideNodesOnSurface(const CurvedSurface& surface, const std::vector<VolumeMesh*>& results, const std::set<CornerPair>& own,
+                                 const std::set<const SurfaceMesh*>& ofFirst) {
+    if (surface.triangles.empty()) return;
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    std::map<Node*, int> operandsOf;   // bit 0 A, bit 1 B
+    for (const VolumeMesh* v : results) {
+        for (int16_t s = 0; s < v->surfaceCount; ++s) {
+            const int operand = ofFirst.count(v->surfaces[s]) ? 1 : 2;
+            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) {
+                const Element* t = v->surfaces[s]->elements[e];
+                if (t->nodeCount != 6) continue;
+                for (const auto& m : triangleMids)
+                    if (!own.count(cornerPair(t->nodes[m[1]], t->nodes[m[2]]))) operandsOf[t->nodes[m[0]]] |= operand;
+            }
+        }
+    }
+    for (const auto& [mid, operands] : operandsOf) {
+        const SurfaceUnderMesh* smooth[2] = {nearestSmoothSurface(surface.under[0], mid->coordinates),
+                                             nearestSmoothSurface(surface.under[1], mid->coordinates)};
+        if (operands == 3) {
+            // A flat side stands in where a side has no curved surface (a curved target cut by a plane).
+            const SurfaceUnderMesh* meet[2] = {smooth[0] ? smooth[0] : nearestSmoothSurface(surface.planes[0], mid->coordinates),
+                                               smooth[1] ? smooth[1] : nearestSmoothSurface(surface.planes[1], mid->coordinates)};
+            if (meet[0] && meet[1])
+                placeWhereSurfacesMeet(mid->coordinates, *meet[0], *meet[1], 0.01 * std::fmin(meet[0]->size, meet[1]->size));
+            continue;
+        }
+        const int operand = operands == 1 ? 0 : 1;
+        if (smooth[operand]) {
+            placeOnSurfaceUnderMesh(mid->coordinates, *smooth[operand]);
+            continue;
+        }
+        const std::array<int64_t, 3> at = surface.cellOf(mid->coordinates);
+        double best = 1e300, l[3], nearest[3] = {0, 0, 0};
+        const CurvedTriangle* on = nullptr;
+        for (int64_t i = at[0] - 1; i <= at[0] + 1; ++i)
+            for (int64_t j = at[1] - 1; j <= at[1] + 1; ++j)
+                for (int64_t k = at[2] - 1; k <= at[2] + 1; ++k) {
+                    auto found = surface.cells.find({i, j, k});
+                    if (found == surface.cells.end()) continue;
+                    for (size_t c : found->second) {
+                        const CurvedTriangle& tri = surface.triangles[c];
+                        if (tri.operand != operand) continue;
+                        const double d = nearestOnFacet(tri, mid->coordinates, l);
+                        if (d < best) best = d, on = &tri, std::copy(l, l + 3, nearest);
+                    }
+                }
+        if (on) pointOfCurvedTriangle(*on, nearest, mid->coordinates);
+    }
 }

@@ -20,6 +20,7 @@
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/mesh/tetra_cube.h"
 #include "mesh/icosphere.h"
+#include "session/selection_state.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -755,12 +756,15 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
     static const int corners[4] = {0, 2, 4, 9};
     static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
     static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
-    for (bool byCylinder : {false, true}) {
-        SCOPED_TRACE(byCylinder ? "cylinder" : "plane");
+    for (int tool : {0, 1, 2}) {
+        const bool byCylinder = tool == 1, quadraticTool = tool == 2;
+        SCOPED_TRACE(byCylinder ? "cylinder" : quadraticTool ? "quadratic plane" : "plane");
         TearDown();
         SetUp();
         VolumeMesh* cube = build({0, 0, 0}, 1, byCylinder ? 4 : 3);
+        SurfaceMesh* plane = quadraticTool ? flatTool(0, 0.5, -0.5, 1.5, 3) : nullptr;
         makeAllElementsQuadratic();
+        if (plane) ASSERT_EQ(plane->elements[0]->nodeCount, 6);
         ASSERT_EQ(cube->elements[0]->nodeCount, 10);
         meshCarvingState().carvingVolumes[0] = cube;
         meshCarvingState().targetCount = 1;
@@ -779,7 +783,8 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
             meshCarvingState().carvingPrimitives[0] = cylinder;
         } else {
             meshCarvingState().carvingMode = carveVolumeBySurface;
-            meshCarvingState().carvingSurfaces[0] = flatTool(0, 0.5, -0.5, 1.5, 3);
+            meshCarvingState().carvingSurfaces[0] = plane ? plane : flatTool(0, 0.5, -0.5, 1.5, 3);
+            meshCarvingState().deleteCarvingSurface = quadraticTool ? 0 : meshCarvingState().deleteCarvingSurface;
         }
         ReportRecorder recorder;
         ASSERT_TRUE(byCylinder ? carveVolumeMeshesByPrimitives() : carveVolumeMeshesBySurfaces())
@@ -820,7 +825,120 @@ TEST_F(MeshCarving, AQuadraticCubeIsCarvedOnItsCornersAndStaysQuadratic) {
             }
         EXPECT_NEAR(total, 1, 1e-10);
         EXPECT_LE(worst, 1e-12);
+        if (!quadraticTool) continue;
+        // The tool's pieces, those outside the cube kept, quadratic with their mid-side nodes
+        // at the middles; all of them together the tool's area of 4 (1e-12).
+        double toolArea = 0;
+        const std::set<const SurfaceMesh*> bound = boundSurfaces();
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            bool onPlane = true;
+            for (int32_t i = 0; i < s->nodeCount; ++i) onPlane = onPlane && std::fabs(s->nodes[i]->coordinates[0] - 0.5) < 1e-12;
+            if (!onPlane) continue;
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                ASSERT_EQ(t->nodeCount, 6);
+                for (const auto& m : triangleMids) sameMid(t->nodes[m[1]], t->nodes[m[2]], t->nodes[m[0]]);
+                const double *a = t->nodes[0]->coordinates, *b = t->nodes[2]->coordinates, *c = t->nodes[4]->coordinates;
+                toolArea += std::fabs((b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1])) / 2;
+            }
+        }
+        EXPECT_NEAR(toolArea, 4, 1e-12);
+        EXPECT_LE(worst, 1e-12);
     }
+}
+
+// A quadratic ball of radius 1 (its boundary mid-side nodes on the sphere) carved by the
+// plane x = 0.3: the new boundary edges of the target's pieces take their mid-side nodes on
+// the sphere (the one quadric through the boundary's nodes) and those along the cut on the
+// circle where the plane meets it, to 1e-9, where the straight middles of the cut's edges
+// miss the sphere by the sagitta, over 1e-4 here. The cut's nodes go onto the sphere too,
+// so the pieces' corner volumes add up to between the faceted ball's and 4 pi / 3.
+TEST_F(MeshCarving, AQuadraticBallCarvedByAPlaneKeepsItsNewMidSideNodesOnTheSphere) {
+    static const int corners[4] = {0, 2, 4, 9};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    const SphereFacets unit = unitIcosphere(2);
+    std::vector<Node*> points;
+    for (const auto& x : unit.points) points.push_back(addNodeAt(x.data()));
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (const auto& t : unit.triangles) {
+        nodes.insert(nodes.end(), {points[(size_t)t[0]], points[(size_t)t[1]], points[(size_t)t[2]]});
+        sizes.push_back(3);
+    }
+    SurfaceMesh* shell = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    ensurePickedSurfaceListCapacity(0);
+    selectionState.pickedSurfaceList[0] = shell;
+    selectionState.pickedSurfaceCount = 1;
+    sizeVariation = mediumElementSize;
+    ASSERT_EQ(meshVolumeWithGenerator(), 1);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* ball = modelTables.volumeMeshTable[0];
+    auto cornerVolume = [](const Element* t) {
+        const double *p = t->nodes[corners[0]]->coordinates, *q = t->nodes[corners[1]]->coordinates, *r = t->nodes[corners[2]]->coordinates,
+                     *w = t->nodes[corners[3]]->coordinates;
+        double u[3], x[3], y[3];
+        for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+        return std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+    };
+    makeAllElementsQuadratic();
+    double whole = 0;
+    for (int32_t e = 0; e < ball->elementCount; ++e) whole += cornerVolume(ball->elements[e]);
+    auto radius = [](const double* x) { return std::hypot(x[0], x[1], x[2]); };
+    std::set<const Node*> ownMids;
+    for (int16_t s = 0; s < ball->surfaceCount; ++s)
+        for (int32_t e = 0; e < ball->surfaces[s]->elementCount; ++e) {
+            Element* t = ball->surfaces[s]->elements[e];
+            ASSERT_EQ(t->nodeCount, 6);
+            for (const auto& m : triangleMids) {
+                Node* mid = t->nodes[m[0]];
+                if (!ownMids.insert(mid).second) continue;
+                const double r = radius(mid->coordinates);
+                for (int i = 0; i < 3; ++i) mid->coordinates[i] /= r;
+            }
+        }
+    meshCarvingState().carvingMode = carveVolumeBySurface;
+    meshCarvingState().carvingVolumes[0] = ball;
+    meshCarvingState().targetCount = 1;
+    meshCarvingState().carvingSurfaces[0] = flatTool(0, 0.3, -1.5, 1.5, 3);
+    meshCarvingState().toolCount = 1;
+    ReportRecorder recorder;
+    ASSERT_TRUE(carveVolumeMeshesBySurfaces()) << (recorder.notices().empty() ? "" : recorder.notices().front());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    double total = 0, worstOff = 0, worstCut = 0, worstStraight = 0;
+    int onCut = 0;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < piece->elementCount; ++e) {
+            ASSERT_EQ(piece->elements[e]->nodeCount, 10);
+            total += cornerVolume(piece->elements[e]);
+        }
+        for (int16_t s = 0; s < piece->surfaceCount; ++s) {
+            const SurfaceMesh* surface = piece->surfaces[s];
+            bool flat = true;
+            for (int32_t i = 0; i < surface->nodeCount; ++i) flat = flat && std::fabs(surface->nodes[i]->coordinates[0] - 0.3) < 1e-12;
+            if (flat) continue;   // a piece of the plane
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const Element* t = surface->elements[e];
+                ASSERT_EQ(t->nodeCount, 6);
+                for (const auto& m : triangleMids) {
+                    const double *a = t->nodes[m[1]]->coordinates, *b = t->nodes[m[2]]->coordinates, *mid = t->nodes[m[0]]->coordinates;
+                    worstOff = std::fmax(worstOff, std::fabs(radius(mid) - 1));
+                    if (std::fabs(a[0] - 0.3) > 1e-9 || std::fabs(b[0] - 0.3) > 1e-9) continue;
+                    ++onCut;
+                    const double straight[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+                    worstStraight = std::fmax(worstStraight, std::fabs(radius(straight) - 1));
+                    worstCut = std::fmax(worstCut, std::fabs(mid[0] - 0.3));
+                }
+            }
+        }
+    }
+    EXPECT_GT(total, whole);
+    EXPECT_LT(total, 4 * M_PI / 3);
+    EXPECT_GT(onCut, 0);
+    EXPECT_LE(worstOff, 1e-9);
+    EXPECT_LE(worstCut, 1e-9);
+    EXPECT_GT(worstStraight, 1e-4);
 }
 
 // The refusals of mode 3 before anything changes and a tool clear of the cube: the notice,

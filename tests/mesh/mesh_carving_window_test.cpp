@@ -461,6 +461,70 @@ TEST_F(MeshCarvingWindow, AQuadraticCubeTakenWithACylinderStaysQuadratic) {
     EXPECT_LE(worst, 1e-12);
 }
 
+// A quadratic cube carved by a quadratic plane mesh z = 0.5 (open), picked by a click:
+// two quadratic halves of corner volume 1/2 each (1e-10), every mid-side node of theirs and
+// of the tool's pieces at the middle of its edge (1e-12), the tool's pieces quadratic.
+TEST_F(MeshCarvingWindow, AQuadraticCubeTakenWithAQuadraticPlaneMeshIsCarvedIntoQuadraticHalves) {
+    build({0, 0, 0}, 1, 3);
+    static SurfaceMesh* tool;
+    tool = planeAcross();
+    ASSERT_NE(tool, nullptr);
+    makeAllElementsQuadratic();
+    ASSERT_EQ(tool->elements[0]->nodeCount, 6);
+    ReportRecorder reports;
+    ASSERT_TRUE(openPanel());
+    WindowRef panel = meshCarvingState().panel;
+    EXPECT_EQ(chosenMode(), carveVolumeBySurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTargets); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTargets));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().targetCount == 1; }, 5000));
+    double corner[3] = {1.35, 1.35, 0.5};
+    int32_t at[2];
+    projectPointToWindow(corner, at);
+    clickInView(at[0], at[1], 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return tool->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(meshCarvingState().panel, itemPickTools); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemPickTools));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshCarvingState().toolCount == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, itemCarve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 30000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "carve-quadratic-cube-by-quadratic-plane");
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    static const int tetraMids[6][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}};
+    static const int triangleMids[3][3] = {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}};
+    double worst = 0;
+    auto atMiddle = [&worst](const Element* t, const int (*mids)[3], int count) {
+        for (int m = 0; m < count; ++m)
+            for (int i = 0; i < 3; ++i)
+                worst = std::fmax(worst, std::fabs(t->nodes[mids[m][0]]->coordinates[i] -
+                                                   0.5 * (t->nodes[mids[m][1]]->coordinates[i] + t->nodes[mids[m][2]]->coordinates[i])));
+    };
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* piece = modelTables.volumeMeshTable[v];
+        double volume = 0;
+        for (int32_t e = 0; e < piece->elementCount; ++e) {
+            const Element* t = piece->elements[e];
+            ASSERT_EQ(t->nodeCount, 10);
+            const double *p = t->nodes[0]->coordinates, *q = t->nodes[2]->coordinates, *r = t->nodes[4]->coordinates,
+                         *w = t->nodes[9]->coordinates;
+            double u[3], x[3], y[3];
+            for (int i = 0; i < 3; ++i) u[i] = q[i] - p[i], x[i] = r[i] - p[i], y[i] = w[i] - p[i];
+            volume += std::fabs(u[0] * (x[1] * y[2] - x[2] * y[1]) - u[1] * (x[0] * y[2] - x[2] * y[0]) + u[2] * (x[0] * y[1] - x[1] * y[0])) / 6;
+            atMiddle(t, tetraMids, 6);
+        }
+        EXPECT_NEAR(volume, 0.5, 1e-10);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
+            const Element* t = modelTables.surfaceMeshTable[m]->elements[e];
+            ASSERT_EQ(t->nodeCount, 6);
+            atMiddle(t, triangleMids, 3);
+        }
+    EXPECT_LE(worst, 1e-12);
+}
+
 TEST_F(MeshCarvingWindow, AHundredAndFirstTargetIsRefusedWithTheNotice) {
     for (int k = 0; k < 101; ++k) plate(2.0 * k, 1, 1);
     ReportRecorder reports;
