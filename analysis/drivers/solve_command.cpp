@@ -169,9 +169,8 @@ bool followsDisplacedGeometry() {
         if (set->elementType == elementFrame2d || set->elementType == elementFrame3d) continue;
         // A stage does not carry a shell's forces on the displaced shape yet.
         if (followsShellCorners(set, element->nodeCount) && !analysisSettings.staged) continue;
-        // Embedded bars follow their hosts' displaced points; a stage does not carry their
-        // forces on the displaced shape yet.
-        if (set->elementType == elementEmbeddedBar && !analysisSettings.staged) continue;
+        // Embedded bars follow their hosts' displaced points, stage to stage too.
+        if (set->elementType == elementEmbeddedBar) continue;
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;

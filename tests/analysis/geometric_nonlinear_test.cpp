@@ -14,6 +14,10 @@
 #include "attributes/records/loads.h"
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "graphics/rendering/render_switches.h"
@@ -251,6 +255,58 @@ TEST_F(GeometricNonlinear, APrestressedBarAlongTheCentreLineLeavesTheElasticaAsI
         EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
         EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
     }
+}
+
+// The same in two stages of large displacements: the prestress alone first (the beam
+// shortens by e L, the bar carrying E b A b e + P), then the tip load PL^2/EI = 1 on
+// the shape and the forces the first left: the tip reaches the elastica's 0.3017 L down
+// and 0.0564 L inwards (within 2 %). Were the first stage's held force lost at the
+// second, the bar would pull the turned beam back along its first direction.
+TEST_F(GeometricNonlinear, APrestressedBarKeepsItsForceIntoTheNextStageOfLargeDisplacements) {
+    const double E = hostModulus(), Eb = 2.0 * E, Ab = barArea, P = Eb * Ab * barPrestrain;
+    const double e = -P / (E * depth + (Eb - E) * Ab);
+    increments(5);
+    analysisSettings.staged = 1;
+    QuadraticMesh beam = cantilever(1.0);
+    LoadSet* tipLoad = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
+    prestressCentreLine();
+    tipLoad->stageIndex = 1;
+    Curve* member = modelTables.curveTable[modelTables.curveCount - 1];
+    for (int16_t k = 0; k < 2; ++k) {
+        ASSERT_TRUE(createStage());
+        Stage* stage = stageTables.stageTable[k];
+        ensureStageCurveCapacity(stage, 1);
+        stage->curves[0] = member;
+        stage->curveCount = 1;
+        ensureStageSurfaceMeshCapacity(stage, 1);
+        stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+        stage->surfaceMeshCount = 1;
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = stage;
+        applyStageActivation(0);
+    }
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
+    stageTables.stageTable[0]->clearDisplacements = 0;
+    ReportRecorder recorder;
+    analysisSetup.solutionState = 0;
+    solve();
+    analysisSettings.staged = 0;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices()[0]);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_TRUE(loadResultStep(stageStepList, 0));
+    std::vector<double> u = nodeValues(resultNodalValues, tip(beam), 2);
+    EXPECT_NEAR(u[0], e * L, 2e-3 * std::fabs(e * L));
+    EXPECT_NEAR(u[1], 0.0, 1e-6 * std::fabs(e * L));
+    ASSERT_TRUE(readEmbeddedBarResults());
+    ASSERT_EQ(embeddedBarCount, 1);
+    for (int j = 0; j < embeddedBars[0]->pieceCount - 3; ++j)
+        EXPECT_NEAR(embeddedBars[0]->resultArrays[0][j], Eb * Ab * e + P, 1e-4 * P) << j;
+    ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    u = nodeValues(resultNodalValues, tip(beam), 2);
+    std::printf("staged prestressed elastica: tip %.4f L down, %.4f L inwards (0.3017, 0.0564)\n", -u[1] / L, -u[0] / L);
+    EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
 }
 
 // Plane frame members follow their chords (corotational): a cantilever of 20 members,

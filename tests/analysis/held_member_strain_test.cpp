@@ -507,21 +507,25 @@ TEST_F(HeldMemberStrain, EmbeddedMembersKeepTheirForceAndTheirHeldStrainThroughE
         int16_t type;
         bool plastic;
         int16_t strainStage, pullStage;
+        bool geometric = false;   // large displacements, the host linear
     } cases[] = {
         {"bar, elasto-plastic, strained first", elementEmbeddedBar, true, 0, 1},
         {"bar, elasto-plastic, pulled first", elementEmbeddedBar, true, 1, 0},
         {"frame, elasto-plastic, strained first", elementEmbeddedFrame, true, 0, 1},
         {"bar, linear, strained first", elementEmbeddedBar, false, 0, 1},
+        {"bar, large displacements, strained first", elementEmbeddedBar, false, 0, 1, true},
+        {"bar, large displacements, pulled first", elementEmbeddedBar, false, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        iterated(c.plastic);
+        iterated(c.plastic || c.geometric);
+        if (c.geometric) analysisSettings.materialNonlinear = 0, analysisSettings.geometricNonlinear = 1;
         analysisSettings.staged = 1;
         Curve* member;
         Node* end = buildReinforcedBlock(c.type, false, &member);
         PropertySet* host = modelTables.surfaceMeshTable[0]->elements[0]->propertySet;
-        host->materialModel = materialVonMises;
+        if (!c.geometric) host->materialModel = materialVonMises;
         for (int v = 0; v < 2; ++v) {
             host->parameters.yieldStress[v] = 1e3;
             host->parameters.tensileStrength[v] = 1e20;
@@ -562,15 +566,18 @@ TEST_F(HeldMemberStrain, EmbeddedMembersKeepTheirForceAndTheirHeldStrainThroughE
             double e = (strained ? eStrain : 0.0) + (pulled ? ePull : 0.0);
             double force = (strained ? strainForce : 0.0) + (pulled ? pullForce : 0.0);
             ASSERT_TRUE(loadResultStep(stageStepList, k));
-            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, 1e-9 * ePull * L);
+            // Large displacements take Green's strain in the host: the small closed form
+            // to within the strain's own size.
+            double within = c.geometric ? 2e-3 : 1e-9;
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, c.geometric ? within * std::fabs(e * L) : within * ePull * L);
             ASSERT_TRUE(readEmbeddedBarResults());
             ASSERT_EQ(embeddedBarCount, 1);
             const EmbeddedBarRecord* record = embeddedBars[0];
             ASSERT_EQ(record->pieceCount, 4);
             for (int j = 0; j <= record->pieceCount; ++j)
-                EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * held) << j;
+                EXPECT_NEAR(record->resultArrays[0][j], force, within * (c.geometric ? std::fabs(force) : held)) << j;
         }
-        analysisSettings.staged = 0;
+        analysisSettings.staged = analysisSettings.geometricNonlinear = 0;
     }
 }
 
