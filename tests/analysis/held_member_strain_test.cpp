@@ -10,6 +10,7 @@
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/nonlinear_dynamic_driver.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solver_status.h"
@@ -193,21 +194,20 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements of a frame and nonlinear dynamic runs do not carry the held
-    // force in the pieces: refused, not solved wrong.
-    for (bool geometric : {true, false}) {
-        SCOPED_TRACE(geometric ? "large displacements of a frame" : "nonlinear dynamic");
+    // Large displacements of a frame do not carry the held force in the pieces: refused,
+    // not solved wrong.
+    {
+        SCOPED_TRACE("large displacements of a frame");
         clearModelTables();
         iterated(true);
-        analysisSettings.geometricNonlinear = geometric ? 1 : 0;
-        analysisSettings.dynamic = geometric ? 0 : 1;
+        analysisSettings.geometricNonlinear = 1;
         Curve* member;
-        buildReinforcedBlock(geometric ? elementEmbeddedFrame : elementEmbeddedBar, false, &member);
+        buildReinforcedBlock(elementEmbeddedFrame, false, &member);
         strainOn(member);
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        analysisSettings.geometricNonlinear = analysisSettings.dynamic = 0;
+        analysisSettings.geometricNonlinear = 0;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(reports.notices().size(), 1u);
         EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
@@ -693,13 +693,21 @@ TEST_F(HeldMemberStrain, ALargeDisplacementRunHoldsTheBarsStrainAsTheSmallClosed
 // with u s = e L, e = -P / (E h h t + (E b - E h) A b), w^2 = k / 2M, k = (E h h t + (E b -
 // E h) A b) / L. At every kept step the bar carries E b A b u / L + P, and the swing's
 // peak is twice the static move; a held block carries P at every step, nothing moving.
+// The nonlinear run (Newton iterations on the points, the host elastic) swings alike.
 TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives) {
     const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
     const double k = (Eh * 1.0 + (Eb - Eh) * Ab) / L, mass = 0.5, e = -held / (k * L);
     const double period = 2.0 * M_PI / std::sqrt(k / (2.0 * mass));
-    for (bool heldBlock : {false, true}) {
-        SCOPED_TRACE(heldBlock ? "held block" : "free block");
+    for (int row = 0; row < 4; ++row) {
+        bool heldBlock = row % 2 == 1, nonlinear = row >= 2;
+        SCOPED_TRACE(testing::Message() << (heldBlock ? "held block" : "free block") << (nonlinear ? ", nonlinear" : ""));
         clearModelTables();
+        iterated(nonlinear);
+        if (nonlinear) {
+            analysisSettings.loadIncrementCount = 1;
+            setUniformLoadSteps(1);
+            analysisSettings.convergenceTolerance = 1e-9;
+        }
         clearAllDynamicMotionAssignments();
         Curve* member;
         Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
@@ -725,8 +733,10 @@ TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives)
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        analysisSettings.dynamic = 0;
+        analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
+        // The moving block's steps iterate in the nonlinear driver.
+        if (nonlinear && !heldBlock) EXPECT_GT(dynamicIterationCount, 0);
         const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_GT(steps.count, 50);
         double peak = 0.0;
