@@ -127,6 +127,54 @@ protected:
         (*member)->lineElements[0]->propertySet = bar;
         return bottom[4];
     }
+    // The block with a mass M along x at each node of its free end (nothing else weighs)
+    // and the strain e0 on its bar applied at once, run by Newmark's method with lumped
+    // masses over one period in 200 steps, each kept; gives the bottom right node.
+    Node* buildSwingingBlock(bool heldBlock, double mass, double period) {
+        clearAllDynamicMotionAssignments();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
+        DynamicMotionSet* weight = appendDynamicMotionSet();
+        weight->motionType = motionDirectionalMass;
+        weight->values[0] = mass;
+        int weighed = 0;
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n]->coordinates[0] == 4.0 && modelTables.nodeTable[n]->coordinates[1] != 0.5)
+                modelTables.nodeTable[n]->dynamicMotionSet = weight, ++weighed;
+        EXPECT_EQ(weighed, 2);
+        applyAtOnce(strainOn(member), strain);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integrateNewmark;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period / 200;
+        dynamicSettings.lastStep = 200;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 2;
+        storeDynamicSettingsInModel();
+        return end;
+    }
+    // At every kept step the bar carries E b A b u / L + P (1e-9); gives the largest |u|.
+    static double checkSwingSteps(const Node* end) {
+        const double held = memberModulus * memberArea * strain;
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        EXPECT_GT(steps.count, 50);
+        double peak = 0.0;
+        for (int32_t s = 0; s < steps.count; ++s) {
+            SCOPED_TRACE(s);
+            if (!loadResultStep(dynamicStepList, s) || !readEmbeddedBarResults() || embeddedBarCount != 1) {
+                ADD_FAILURE() << "step " << s << " not read";
+                return peak;
+            }
+            double u = nodeValues(resultNodalValues, end, 2)[0];
+            peak = std::max(peak, std::fabs(u));
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], memberModulus * memberArea * u / 4.0 + held, 1e-9 * held) << j;
+        }
+        return peak;
+    }
     static constexpr double blockModulus = 1000.0, memberModulus = 21000.0, memberArea = 0.05;
 };
 
@@ -708,28 +756,8 @@ TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives)
             setUniformLoadSteps(1);
             analysisSettings.convergenceTolerance = 1e-9;
         }
-        clearAllDynamicMotionAssignments();
-        Curve* member;
-        Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
-        DynamicMotionSet* weight = appendDynamicMotionSet();
-        weight->motionType = motionDirectionalMass;
-        weight->values[0] = mass;
-        int weighed = 0;
-        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
-            if (modelTables.nodeTable[n]->coordinates[0] == L && modelTables.nodeTable[n]->coordinates[1] != 0.5)
-                modelTables.nodeTable[n]->dynamicMotionSet = weight, ++weighed;
-        ASSERT_EQ(weighed, 2);
-        applyAtOnce(strainOn(member), strain);
-        analysisSettings.dynamic = 1;
-        resetDynamicSettings();
-        dynamicSettings.solutionMethod = solveByDirectIntegration;
-        dynamicSettings.integrationMethod = integrateNewmark;
-        dynamicSettings.massKind = lumpedMass;
-        dynamicSettings.timeStep = period / 200;
-        dynamicSettings.lastStep = 200;
-        dynamicSettings.saveEvery = 1;
-        dynamicSettings.saveInterval = 2;
-        storeDynamicSettingsInModel();
+        Node* end;
+        ASSERT_NO_FATAL_FAILURE(end = buildSwingingBlock(heldBlock, mass, period));
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
@@ -737,20 +765,7 @@ TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives)
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
         // The moving block's steps iterate in the nonlinear driver.
         if (nonlinear && !heldBlock) EXPECT_GT(dynamicIterationCount, 0);
-        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
-        ASSERT_GT(steps.count, 50);
-        double peak = 0.0;
-        for (int32_t s = 0; s < steps.count; ++s) {
-            SCOPED_TRACE(s);
-            ASSERT_TRUE(loadResultStep(dynamicStepList, s));
-            double u = nodeValues(resultNodalValues, end, 2)[0];
-            peak = std::max(peak, std::fabs(u));
-            ASSERT_TRUE(readEmbeddedBarResults());
-            ASSERT_EQ(embeddedBarCount, 1);
-            const EmbeddedBarRecord* record = embeddedBars[0];
-            for (int j = 0; j <= record->pieceCount; ++j)
-                EXPECT_NEAR(record->resultArrays[0][j], Eb * Ab * u / L + held, 1e-9 * held) << j;
-        }
+        double peak = checkSwingSteps(end);
         if (heldBlock) EXPECT_LT(peak, 1e-12);
         else EXPECT_NEAR(peak, 2.0 * std::fabs(e * L), 2e-3 * std::fabs(e * L));
     }
@@ -1046,6 +1061,43 @@ TEST_F(HeldMemberStrainMenu, ABlockAndItsBarHeatedAlikeSolvedFromTheMenuExpandFr
     const double scale = memberModulus * memberArea * alpha * rise;
     for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], 0.0, 1e-9 * scale) << j;
     saveScreenshot(mainFrameWindow, "embedded-bar-and-block-heated-alike-solved-from-menu");
+}
+
+// As a user: the free block swinging under its bar's strain, opened in the view with the
+// nonlinear dynamic run chosen and solved from the Solve menu (it was refused): the bar
+// carries E b A b u / L + P at every kept step and the swing's peak is twice the static
+// move e L, u = u s (1 - cos w t), within 0.2 %.
+TEST_F(HeldMemberStrainMenu, AStrainedBarInANonlinearDynamicRunSolvedFromTheMenuSwingsAboutItsStaticState) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
+    const double k = (Eh * 1.0 + (Eb - Eh) * Ab) / L, mass = 0.5, e = -held / (k * L);
+    iterated(true);
+    analysisSettings.loadIncrementCount = 1;
+    setUniformLoadSteps(1);
+    analysisSettings.convergenceTolerance = 1e-9;
+    Node* end;
+    ASSERT_NO_FATAL_FAILURE(end = buildSwingingBlock(false, mass, 2.0 * M_PI / std::sqrt(k / (2.0 * mass))));
+    const double x = end->coordinates[0], y = end->coordinates[1];
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    end = nullptr;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (modelTables.nodeTable[n]->coordinates[0] == x && modelTables.nodeTable[n]->coordinates[1] == y)
+            end = modelTables.nodeTable[n];
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(analysisSettings.materialNonlinear && analysisSettings.dynamic);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    dynamicIterationCount = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000))
+        << (reports.notices().empty() ? "" : reports.notices()[0]);
+    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    EXPECT_GT(dynamicIterationCount, 0);
+    double peak = checkSwingSteps(end);
+    EXPECT_NEAR(peak, 2.0 * std::fabs(e * L), 2e-3 * std::fabs(e * L));
+    saveScreenshot(mainFrameWindow, "embedded-bar-strained-in-a-nonlinear-dynamic-run-solved-from-menu");
+    analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
+    resetDynamicSettings();
+    clearAllDynamicMotionAssignments();
 }
 
 }  // namespace
