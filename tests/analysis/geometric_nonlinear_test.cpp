@@ -189,12 +189,12 @@ protected:
         stageTables.stageTable[0]->clearDisplacements = 0;
         return beam;
     }
-    void checkStagedPrestressedCantilever(const QuadraticMesh& beam) {
+    void checkStagedPrestressedCantilever(const Node* tipNode) {
         const double E = hostModulus(), Eb = 2.0 * E, Ab = barArea, P = Eb * Ab * barPrestrain;
         const double e = -P / (E * depth + (Eb - E) * Ab);
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         ASSERT_TRUE(loadResultStep(stageStepList, 0));
-        std::vector<double> u = nodeValues(resultNodalValues, tip(beam), 2);
+        std::vector<double> u = nodeValues(resultNodalValues, tipNode, 2);
         EXPECT_NEAR(u[0], e * L, 2e-3 * std::fabs(e * L));
         EXPECT_NEAR(u[1], 0.0, 1e-6 * std::fabs(e * L));
         ASSERT_TRUE(readEmbeddedBarResults());
@@ -202,7 +202,7 @@ protected:
         for (int j = 0; j < embeddedBars[0]->pieceCount - 3; ++j)
             EXPECT_NEAR(embeddedBars[0]->resultArrays[0][j], Eb * Ab * e + P, 1e-4 * P) << j;
         ASSERT_TRUE(loadResultStep(stageStepList, 1));
-        u = nodeValues(resultNodalValues, tip(beam), 2);
+        u = nodeValues(resultNodalValues, tipNode, 2);
         std::printf("staged prestressed elastica: tip %.4f L down, %.4f L inwards (0.3017, 0.0564)\n", -u[1] / L, -u[0] / L);
         EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
         EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
@@ -316,7 +316,7 @@ TEST_F(GeometricNonlinear, APrestressedBarKeepsItsForceIntoTheNextStageOfLargeDi
     solve();
     analysisSettings.staged = 0;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices()[0]);
-    checkStagedPrestressedCantilever(beam);
+    checkStagedPrestressedCantilever(tip(beam));
 }
 
 // Plane frame members follow their chords (corotational): a cantilever of 20 members,
@@ -1024,7 +1024,14 @@ void acceptEveryOption(WindowRef dialog, uint16_t number) {
 
 TEST_F(GeometricNonlinearSolveMenu, APrestressedCantileverInTwoStagesSolvedFromTheMenuFollowsTheElastica) {
     QuadraticMesh beam = stagedPrestressedCantilever();
-    saveModel();
+    int32_t tipIndex = tip(beam)->index;
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    // The opened model's own nodes, in the saved order.
+    ASSERT_LT(tipIndex, modelTables.nodeCount);
+    const Node* tipNode = modelTables.nodeTable[tipIndex];
+    ASSERT_EQ(tipNode->coordinates[0], L);
+    ASSERT_EQ(tipNode->coordinates[1], 0.0);
+    ASSERT_TRUE(analysisSettings.staged && analysisSettings.geometricNonlinear);
     stagedOptionsSeen = 0;
     setModalDialogObserver(acceptEveryOption);
     AnsweredMessageBoxes boxes(answerOk);
@@ -1037,7 +1044,7 @@ TEST_F(GeometricNonlinearSolveMenu, APrestressedCantileverInTwoStagesSolvedFromT
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     AnsweredMessageBoxes more(answerOk);
-    checkStagedPrestressedCantilever(beam);
+    checkStagedPrestressedCantilever(tipNode);
     saveScreenshot(mainFrameWindow, "geometric-nonlinear-staged-prestressed-cantilever-solved-from-menu");
     analysisSettings.staged = 0;
 }
