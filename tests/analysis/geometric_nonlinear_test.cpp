@@ -319,6 +319,32 @@ TEST_F(GeometricNonlinear, APrestressedBarKeepsItsForceIntoTheNextStageOfLargeDi
     checkStagedPrestressedCantilever(tip(beam));
 }
 
+// An embedded frame along the cantilever's centre line: its pieces have no forces on the
+// displaced shape, so the run is refused with the program's notice, not solved as if the
+// frame were not there; an embedded bar in its place is solved.
+TEST_F(GeometricNonlinear, AnEmbeddedFrameKeepsItsRefusalWhereABarIsSolved) {
+    for (int16_t type : {elementEmbeddedFrame, elementEmbeddedBar}) {
+        SCOPED_TRACE(type == elementEmbeddedFrame ? "frame" : "bar");
+        TearDown();
+        SetUp();
+        cantilever(1.0);
+        PropertySet* member = material(type, 2.0 * hostModulus(), 0.3);
+        member->parameters.sectionArea[0] = barArea;
+        member->parameters.inertiaZ[0] = member->parameters.torsionalConstant[0] = 1e-6;
+        edge({node(0.0, 0.0), node(L, 0.0)})->lineElements[0]->propertySet = member;
+        ReportRecorder recorder;
+        analysisSetup.solutionState = 0;
+        solve();
+        if (type == elementEmbeddedBar) {
+            EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+            continue;
+        }
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(recorder.notices().size(), 1u);
+        EXPECT_EQ(recorder.notices()[0], "This analysis is not available in this version of the program yet.");
+    }
+}
+
 // Plane frame members follow their chords (corotational): a cantilever of 20 members,
 // EI = 1000, L = 10, clamped at the origin.
 class GeometricFrame : public GeometricNonlinear {
