@@ -242,23 +242,26 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements of a frame do not carry the held force in the pieces: refused,
-    // not solved wrong.
-    {
-        SCOPED_TRACE("large displacements of a frame");
+    // Large displacements of a frame do not carry the held force in the pieces, nor does a
+    // nonlinear dynamic run follow a member's temperature: refused, not solved wrong.
+    for (bool geometric : {true, false}) {
+        SCOPED_TRACE(geometric ? "large displacements of a frame" : "a heated bar, nonlinear dynamic");
         clearModelTables();
         iterated(true);
-        analysisSettings.geometricNonlinear = 1;
+        analysisSettings.geometricNonlinear = geometric ? 1 : 0;
+        analysisSettings.dynamic = geometric ? 0 : 1;
         Curve* member;
-        buildReinforcedBlock(elementEmbeddedFrame, false, &member);
-        strainOn(member);
+        buildReinforcedBlock(geometric ? elementEmbeddedFrame : elementEmbeddedBar, false, &member);
+        if (geometric) strainOn(member);
+        else load(loadThermal, loadNoDirection, 50.0, loadObjectCurves, {member});
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        analysisSettings.geometricNonlinear = 0;
+        analysisSettings.geometricNonlinear = analysisSettings.dynamic = 0;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(reports.notices().size(), 1u);
-        EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
+        EXPECT_NE(reports.notices()[0].find(geometric ? "Loads of the kind \"Self-straining\" on members and line elements"
+                                                      : "Loads of the kind \"Thermal Load\" on members and line elements"),
                   std::string::npos) << reports.notices()[0];
     }
 }
