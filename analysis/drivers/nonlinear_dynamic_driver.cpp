@@ -340,8 +340,15 @@ void runNonlinearDynamic() {
     computeDynamicDampingPresence();
     bool pointsLive = false;
     state = StepState{};
+    // The embedded members' held forces stand in the loads of each time as its time
+    // functions give them: the points take them whole.
+    double savedLoadFactor = loadFactor;
+    loadFactor = 1.0;
     int16_t status = openDirectIntegrationRun();
-    if (status == directIntegrationRunEnded) return;
+    if (status == directIntegrationRunEnded) {
+        loadFactor = savedLoadFactor;
+        return;
+    }
     if (status != statusSolved) goto cleanup;
     // The static sets stay among the loads; the run starts balanced under them.
     if (hasStaticLoadSets()) {
@@ -411,6 +418,7 @@ cleanup:
     stepLoadBuilder = buildTimeHistoryLoads;
     timingMarks[2] = timingMarks[3] = getTicks();
     endDynamicRun();
+    loadFactor = savedLoadFactor;
     if (status != statusSolved) finishSolutionStep(status);
     else if (analysisSetup.solutionState != statusSolved && analysisSetup.solutionState != 2)
         analysisSetup.solutionState = statusSolved;

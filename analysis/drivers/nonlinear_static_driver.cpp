@@ -2163,6 +2163,9 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     if (geometric) {
         run.total.assign(carried, carried + solveState.systemVectorLength);
         run.stageStart = run.total;
+        // The stage's own held forces come in with its load factor, from 0.
+        loadFactor = 0.0;
+        startLargeDisplacementEmbeddedStage(run.total.data());
         recoverLargeDisplacementForces();
     } else {
         scatterCarriedPointForces();

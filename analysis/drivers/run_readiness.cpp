@@ -67,10 +67,11 @@ bool isServedMemberLoad(const LoadSet* set, const void* object) {
 }
 
 // An embedded member holds its prescribed strain or its temperature's expansion in
-// linear static and dynamic runs, each load case its own, and in iterated static ones of
-// small displacements, staged or not, with a bond law or not, and bars in runs of large
-// displacements; frames in those and nonlinear dynamic runs do not carry it in the
-// member's pieces yet. A temperature gradient would bend an embedded frame, which
+// linear static and dynamic runs, each load case its own, in iterated static ones of
+// small displacements, staged or not, with a bond law or not, its prescribed strain in
+// nonlinear dynamic ones, and bars in runs of large displacements, staged or not; frames
+// in those do not carry it in the member's pieces yet, nor is a temperature followed in
+// nonlinear dynamic runs. A temperature gradient would bend an embedded frame, which
 // nothing holds yet.
 bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     bool thermal = set->loadKind == loadThermal;
@@ -80,7 +81,7 @@ bool isUnservedEmbeddedStrain(const LoadSet* set, const void* object) {
     const PropertySet* owner = memberLoadOwner(set, object);
     if (!owner || !isEmbeddedType(owner->elementType)) return false;
     if (thermal && (set->values[1] != 0.0 || set->values[2] != 0.0)) return true;
-    return (isGeometricNonlinear() && owner->elementType != elementEmbeddedBar) || isNonlinearDynamic();
+    return (isGeometricNonlinear() && owner->elementType != elementEmbeddedBar) || (thermal && isNonlinearDynamic());
 }
 
 bool refuseMemberLoads() {

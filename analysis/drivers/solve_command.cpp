@@ -46,6 +46,7 @@
 #include "analysis/drivers/unit_load_cases.h"
 #include "analysis/recovery/nodal_smoothing.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
@@ -169,12 +170,18 @@ bool followsDisplacedGeometry() {
         if (set->elementType == elementFrame2d || set->elementType == elementFrame3d) continue;
         // A stage does not carry a shell's forces on the displaced shape yet.
         if (followsShellCorners(set, element->nodeCount) && !analysisSettings.staged) continue;
-        // Embedded bars follow their hosts' displaced points; a stage does not carry their
-        // forces on the displaced shape yet.
-        if (set->elementType == elementEmbeddedBar && !analysisSettings.staged) continue;
+        // Embedded bars follow their hosts' displaced points, stage to stage too.
+        if (set->elementType == elementEmbeddedBar) continue;
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;
+    }
+    // Embedded frames are not in the element table; their pieces have no displaced-
+    // geometry forces yet, so their stiffness would stand in the matrix alone.
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const Element* member = embeddedBars[k] ? embeddedBars[k]->barElement : nullptr;
+        if (member && member->propertySet && member->propertySet->elementType == elementEmbeddedFrame) return false;
     }
     return true;
 }

@@ -873,6 +873,71 @@ void recoverEmbeddedMemberForces(double heldFactor) {
     }
 }
 
+namespace {
+
+// The displaced chord of a piece, now, from the hosts' total displacements, and the
+// piece's strain from the chord it starts from: its first one, or the one it joined a
+// later stage of a large-displacement run on. False when the piece carries nothing.
+bool largeDisplacementPieceChord(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host,
+                                 const double* totals, double now[3], double* l, double* strain) {
+    double L = carryingPieceLength(r, s, host), N0[hostNodeRoom], N1[hostNodeRoom];
+    if (L == 0.0 || !pieceEndShapeValues(r, s, host, N0, N1)) return false;
+    int16_t dim = dimension(), d = host->dofPerNodeExtra;
+    double chord[3] = {0, 0, 0}, change[3] = {0, 0, 0};
+    for (int16_t i = 0; i < dim; ++i) chord[i] = L * r->frameAxes[0][i];
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        const Node* node = host->links->nodes[a];
+        for (int16_t i = 0; i < dim && i < d && node->dofCount > 0; ++i)
+            change[i] += (N1[a] - N0[a]) * totals[solveState.nodeFirstDofPositions[node->index] + i];
+    }
+    // A member joining a later stage strains from the chord its hosts had then.
+    const double* start = r->startChords ? r->startChords[s] : nullptr;
+    bool joined = start && (start[0] != 0.0 || start[1] != 0.0 || start[2] != 0.0);
+    double squares = 0.0;
+    for (int16_t i = 0; i < dim; ++i) {
+        now[i] = chord[i] + change[i];
+        if (joined) change[i] = now[i] - start[i], chord[i] = start[i];
+        squares += 2.0 * chord[i] * change[i] + change[i] * change[i];
+    }
+    for (int16_t i = dim; i < 3; ++i) now[i] = 0.0;
+    double L0 = joined ? std::sqrt(start[0] * start[0] + start[1] * start[1] + start[2] * start[2]) : L;
+    *l = std::sqrt(now[0] * now[0] + now[1] * now[1] + now[2] * now[2]);
+    if (*l < shortestPiece || L0 < shortestPiece) return false;
+    *strain = squares / (L0 + *l) / L0;
+    return true;
+}
+
+}  // namespace
+
+void startLargeDisplacementEmbeddedStage(const double* totals) {
+    if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* member = memberSet(r);
+        if (!member || !isBar(r)) continue;
+        int32_t n = r->pieceCount;
+        std::vector<double> kept(n + 1, 0.0);
+        bool carried = takeStagedEmbeddedForces(r->barElement, kept.data(), n + 1);
+        double EbAb = member->parameters.modulusX[0] * member->parameters.sectionArea[0];
+        std::vector<double> strained(n + 1, 0.0);
+        std::vector<int> count(n + 1, 0);
+        for (int16_t s = 0; s < n; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            double now[3], l, strain;
+            if (!carried && r->startChords) {
+                for (double& v : r->startChords[s]) v = 0.0;
+                if (largeDisplacementPieceChord(r, s, host, totals, now, &l, &strain) && strain != 0.0)
+                    std::copy(now, now + 3, r->startChords[s]);
+            }
+            if (!largeDisplacementPieceChord(r, s, host, totals, now, &l, &strain)) continue;
+            for (int32_t j : {(int32_t)s, (int32_t)s + 1}) strained[j] += EbAb * strain, ++count[j];
+        }
+        // What the member carries beyond its strain is the held force of the stages before.
+        for (int32_t j = 0; j <= n; ++j)
+            r->resultArrays[embeddedHeldForce][j] = carried && count[j] ? kept[j] - strained[j] / count[j] : 0.0;
+    }
+}
+
 void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* totals, double* internal) {
     if (embeddedBarCount == 0 || !solveState.nodeFirstDofPositions) return;
     int16_t dim = dimension();
@@ -881,33 +946,25 @@ void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* tot
         const PropertySet* member = memberSet(r);
         if (!member || !isBar(r)) continue;
         int32_t n = r->pieceCount;
-        double held = heldFactor * prescribedAxialForceOf(r->barElement), Eb = member->parameters.modulusX[0];
+        double stageHeld = heldFactor * prescribedAxialForceOf(r->barElement), Eb = member->parameters.modulusX[0];
         double Ab = member->parameters.sectionArea[0];
+        const double* before = r->resultArrays[embeddedHeldForce];
         std::vector<double> sum(n + 1, 0.0);
         std::vector<int> count(n + 1, 0);
         for (int16_t s = 0; s < n; ++s) {
             const LibraryElement* host = hostView(r, s);
-            double L = carryingPieceLength(r, s, host), N0[hostNodeRoom], N1[hostNodeRoom];
-            if (L == 0.0 || !pieceEndShapeValues(r, s, host, N0, N1)) continue;
+            double now[3], l, strain;
+            if (!largeDisplacementPieceChord(r, s, host, totals, now, &l, &strain)) continue;
+            double N0[hostNodeRoom], N1[hostNodeRoom];
+            pieceEndShapeValues(r, s, host, N0, N1);
             int16_t d = host->dofPerNodeExtra;
             auto position = [&](int16_t a, int16_t i) -> int32_t {
                 const Node* node = host->links->nodes[a];
                 return node->dofCount > 0 && i < dim ? solveState.nodeFirstDofPositions[node->index] + i : -1;
             };
-            // The piece's first chord and its change.
-            double chord[3] = {0, 0, 0}, change[3] = {0, 0, 0};
-            for (int16_t i = 0; i < dim; ++i) chord[i] = L * r->frameAxes[0][i];
-            for (int16_t a = 0; a < host->nodeCount; ++a)
-                for (int16_t i = 0; i < dim && i < d; ++i)
-                    if (int32_t at = position(a, i); at >= 0) change[i] += (N1[a] - N0[a]) * totals[at];
-            double squares = 0.0, now[3] = {0, 0, 0};
-            for (int16_t i = 0; i < dim; ++i) {
-                squares += 2.0 * chord[i] * change[i] + change[i] * change[i];
-                now[i] = chord[i] + change[i];
-            }
-            double l = std::sqrt(now[0] * now[0] + now[1] * now[1] + now[2] * now[2]);
-            if (l < shortestPiece) continue;
-            double strain = squares / (L + l) / L;
+            // The held force of the stages before stands among the external forces as
+            // their nodal loads did, along the first chord, like the stage's own.
+            double held = stageHeld + 0.5 * (before[s] + before[s + 1]);
             double Eh = host->propertySet->parameters.modulusX[0];
             double added = embeddedModulusRatio(Eb, Eh, false) * Eh * Ab * strain;
             for (int16_t a = 0; a < host->nodeCount; ++a)

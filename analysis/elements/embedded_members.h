@@ -71,6 +71,10 @@ void recoverEmbeddedMemberForces(double heldFactor);
 // held force turned from the piece's first direction onto that one, whose nodal loads
 // the hosts take along the first.
 void recoverLargeDisplacementEmbeddedForces(double heldFactor, const double* totals, double* internalForces);
+// A stage of a large-displacement run starts on the shape the stages before left
+// (totals): each bar keeps, beyond its strain there, the held force those stages gave
+// it; a bar that joins the stage strains from its hosts' chords as they stand.
+void startLargeDisplacementEmbeddedStage(const double* totals);
 // Adds the members' forces to the internal forces of their hosts' nodes (indexed by
 // DOF position): a bar piece its accumulated force change less the prescribed force it
 // holds, in the share of its modulus that its stiffness adds to the host's; a frame piece its stiffness times the hosts'

@@ -346,6 +346,7 @@ EmbeddedBarRecord* allocateEmbeddedBarRecord(int16_t n, Curve* curve, Element* b
     r->hosts = allocateArray<Element*>(n);
     r->boundaryFlags = allocateArray<uint8_t>(n + 1);
     r->componentForces = allocateArray<double>((n + 1) * embeddedFrameComponents);
+    r->startChords = static_cast<double(*)[3]>(allocateZeroedBlock(n, (int32_t)sizeof(double[3])));
     r->curve = curve;
     r->barElement = bar;
     return r;
@@ -359,6 +360,7 @@ void freeEmbeddedBarRecord(EmbeddedBarRecord* r) {
     freeBlock(r->hosts);
     freeBlock(r->boundaryFlags);
     freeBlock(r->componentForces);
+    freeBlock(r->startChords);
     freeBlock(r);
 }
 

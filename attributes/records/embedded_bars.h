@@ -24,6 +24,9 @@ struct EmbeddedBarRecord {
     // Frames: the current force of every member component at every point, row j
     // holding the embeddedFrameComponents values of point j.
     double* componentForces;
+    // Staged large-displacement runs: each piece's chord (3 values) where a member that
+    // joins a later stage starts to strain; zero for one there from the start.
+    double (*startChords)[3];
 };
 constexpr int16_t embeddedFrameComponents = 6;
 

@@ -14,6 +14,10 @@
 #include "attributes/records/loads.h"
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "graphics/rendering/render_switches.h"
@@ -157,6 +161,53 @@ protected:
         prestress->locationMode = 2;   // a strain
     }
 
+    // The prestressed cantilever in two stages of five increments each, both holding the
+    // beam and the bar: the prestress in the first, the tip load PL^2/EI = 1 in the second.
+    QuadraticMesh stagedPrestressedCantilever() {
+        increments(5);
+        analysisSettings.staged = 1;
+        QuadraticMesh beam = cantilever(1.0);
+        LoadSet* tipLoad = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
+        prestressCentreLine();
+        tipLoad->stageIndex = 1;
+        Curve* member = modelTables.curveTable[modelTables.curveCount - 1];
+        for (int16_t k = 0; k < 2; ++k) {
+            EXPECT_TRUE(createStage());
+            Stage* stage = stageTables.stageTable[k];
+            ensureStageCurveCapacity(stage, 1);
+            stage->curves[0] = member;
+            stage->curveCount = 1;
+            ensureStageSurfaceMeshCapacity(stage, 1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = 1;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        return beam;
+    }
+    void checkStagedPrestressedCantilever(const Node* tipNode) {
+        const double E = hostModulus(), Eb = 2.0 * E, Ab = barArea, P = Eb * Ab * barPrestrain;
+        const double e = -P / (E * depth + (Eb - E) * Ab);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        std::vector<double> u = nodeValues(resultNodalValues, tipNode, 2);
+        EXPECT_NEAR(u[0], e * L, 2e-3 * std::fabs(e * L));
+        EXPECT_NEAR(u[1], 0.0, 1e-6 * std::fabs(e * L));
+        ASSERT_TRUE(readEmbeddedBarResults());
+        ASSERT_EQ(embeddedBarCount, 1);
+        for (int j = 0; j < embeddedBars[0]->pieceCount - 3; ++j)
+            EXPECT_NEAR(embeddedBars[0]->resultArrays[0][j], Eb * Ab * e + P, 1e-4 * P) << j;
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        u = nodeValues(resultNodalValues, tipNode, 2);
+        std::printf("staged prestressed elastica: tip %.4f L down, %.4f L inwards (0.3017, 0.0564)\n", -u[1] / L, -u[0] / L);
+        EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+        EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+    }
+
     // A plane-stress rectangle 2 x 1 of 2 x 2 quadrilaterals (E = 2e5, nu = 0.3, alpha dT =
     // 4.8e-4) heated in two increments, free to expand or held at both ends along x.
     static constexpr double heatModulus = 2.0e5, heatAlpha = 1.2e-5, heatRise = 40.0;
@@ -250,6 +301,47 @@ TEST_F(GeometricNonlinear, APrestressedBarAlongTheCentreLineLeavesTheElasticaAsI
         std::printf("prestressed elastica: tip %.4f L down, %.4f L inwards (0.3017, 0.0564)\n", -u[1] / L, -u[0] / L);
         EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
         EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+    }
+}
+
+// The same in two stages of large displacements: the prestress alone first (the beam
+// shortens by e L, the bar carrying E b A b e + P), then the tip load PL^2/EI = 1 on
+// the shape and the forces the first left: the tip reaches the elastica's 0.3017 L down
+// and 0.0564 L inwards (within 2 %). Were the first stage's held force lost at the
+// second, the bar would pull the turned beam back along its first direction.
+TEST_F(GeometricNonlinear, APrestressedBarKeepsItsForceIntoTheNextStageOfLargeDisplacements) {
+    QuadraticMesh beam = stagedPrestressedCantilever();
+    ReportRecorder recorder;
+    analysisSetup.solutionState = 0;
+    solve();
+    analysisSettings.staged = 0;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices()[0]);
+    checkStagedPrestressedCantilever(tip(beam));
+}
+
+// An embedded frame along the cantilever's centre line: its pieces have no forces on the
+// displaced shape, so the run is refused with the program's notice, not solved as if the
+// frame were not there; an embedded bar in its place is solved.
+TEST_F(GeometricNonlinear, AnEmbeddedFrameKeepsItsRefusalWhereABarIsSolved) {
+    for (int16_t type : {elementEmbeddedFrame, elementEmbeddedBar}) {
+        SCOPED_TRACE(type == elementEmbeddedFrame ? "frame" : "bar");
+        TearDown();
+        SetUp();
+        cantilever(1.0);
+        PropertySet* member = material(type, 2.0 * hostModulus(), 0.3);
+        member->parameters.sectionArea[0] = barArea;
+        member->parameters.inertiaZ[0] = member->parameters.torsionalConstant[0] = 1e-6;
+        edge({node(0.0, 0.0), node(L, 0.0)})->lineElements[0]->propertySet = member;
+        ReportRecorder recorder;
+        analysisSetup.solutionState = 0;
+        solve();
+        if (type == elementEmbeddedBar) {
+            EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+            continue;
+        }
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(recorder.notices().size(), 1u);
+        EXPECT_EQ(recorder.notices()[0], "This analysis is not available in this version of the program yet.");
     }
 }
 
@@ -945,6 +1037,42 @@ TEST_F(GeometricNonlinearSolveMenu, APrestressedCantileverSolvedFromTheMenuFollo
     EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
     EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
     saveScreenshot(mainFrameWindow, "geometric-nonlinear-prestressed-cantilever-solved-from-menu");
+}
+
+// The two stages solved from the Solve menu (the staged large-displacement run refused
+// embedded bars before): the first stage's prestress is kept into the second, whose
+// tip reaches the elastica, as above.
+uint16_t stagedOptionsSeen = 0;
+void acceptEveryOption(WindowRef dialog, uint16_t number) {
+    stagedOptionsSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(GeometricNonlinearSolveMenu, APrestressedCantileverInTwoStagesSolvedFromTheMenuFollowsTheElastica) {
+    QuadraticMesh beam = stagedPrestressedCantilever();
+    int32_t tipIndex = tip(beam)->index;
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    // The opened model's own nodes, in the saved order.
+    ASSERT_LT(tipIndex, modelTables.nodeCount);
+    const Node* tipNode = modelTables.nodeTable[tipIndex];
+    ASSERT_EQ(tipNode->coordinates[0], L);
+    ASSERT_EQ(tipNode->coordinates[1], 0.0);
+    ASSERT_TRUE(analysisSettings.staged && analysisSettings.geometricNonlinear);
+    stagedOptionsSeen = 0;
+    setModalDialogObserver(acceptEveryOption);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_NE(stagedOptionsSeen, 0);
+    for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    AnsweredMessageBoxes more(answerOk);
+    checkStagedPrestressedCantilever(tipNode);
+    saveScreenshot(mainFrameWindow, "geometric-nonlinear-staged-prestressed-cantilever-solved-from-menu");
+    analysisSettings.staged = 0;
 }
 
 using GeometricFrameSolveMenu = InRunningFrame<GeometricFrame>;

@@ -10,6 +10,7 @@
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/nonlinear_dynamic_driver.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solver_status.h"
@@ -126,6 +127,54 @@ protected:
         (*member)->lineElements[0]->propertySet = bar;
         return bottom[4];
     }
+    // The block with a mass M along x at each node of its free end (nothing else weighs)
+    // and the strain e0 on its bar applied at once, run by Newmark's method with lumped
+    // masses over one period in 200 steps, each kept; gives the bottom right node.
+    Node* buildSwingingBlock(bool heldBlock, double mass, double period) {
+        clearAllDynamicMotionAssignments();
+        Curve* member;
+        Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
+        DynamicMotionSet* weight = appendDynamicMotionSet();
+        weight->motionType = motionDirectionalMass;
+        weight->values[0] = mass;
+        int weighed = 0;
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n]->coordinates[0] == 4.0 && modelTables.nodeTable[n]->coordinates[1] != 0.5)
+                modelTables.nodeTable[n]->dynamicMotionSet = weight, ++weighed;
+        EXPECT_EQ(weighed, 2);
+        applyAtOnce(strainOn(member), strain);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integrateNewmark;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period / 200;
+        dynamicSettings.lastStep = 200;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 2;
+        storeDynamicSettingsInModel();
+        return end;
+    }
+    // At every kept step the bar carries E b A b u / L + P (1e-9); gives the largest |u|.
+    static double checkSwingSteps(const Node* end) {
+        const double held = memberModulus * memberArea * strain;
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        EXPECT_GT(steps.count, 50);
+        double peak = 0.0;
+        for (int32_t s = 0; s < steps.count; ++s) {
+            SCOPED_TRACE(s);
+            if (!loadResultStep(dynamicStepList, s) || !readEmbeddedBarResults() || embeddedBarCount != 1) {
+                ADD_FAILURE() << "step " << s << " not read";
+                return peak;
+            }
+            double u = nodeValues(resultNodalValues, end, 2)[0];
+            peak = std::max(peak, std::fabs(u));
+            const EmbeddedBarRecord* record = embeddedBars[0];
+            for (int j = 0; j <= record->pieceCount; ++j)
+                EXPECT_NEAR(record->resultArrays[0][j], memberModulus * memberArea * u / 4.0 + held, 1e-9 * held) << j;
+        }
+        return peak;
+    }
     static constexpr double blockModulus = 1000.0, memberModulus = 21000.0, memberArea = 0.05;
 };
 
@@ -193,24 +242,26 @@ TEST_F(HeldMemberStrain, AnEmbeddedMemberShortensItsBlockByTheCompatibilityOfThe
         for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], c.force, 1e-9 * held) << j;
     }
 
-    // Large displacements of a frame and nonlinear dynamic runs do not carry the held
-    // force in the pieces: refused, not solved wrong.
+    // Large displacements of a frame do not carry the held force in the pieces, nor does a
+    // nonlinear dynamic run follow a member's temperature: refused, not solved wrong.
     for (bool geometric : {true, false}) {
-        SCOPED_TRACE(geometric ? "large displacements of a frame" : "nonlinear dynamic");
+        SCOPED_TRACE(geometric ? "large displacements of a frame" : "a heated bar, nonlinear dynamic");
         clearModelTables();
         iterated(true);
         analysisSettings.geometricNonlinear = geometric ? 1 : 0;
         analysisSettings.dynamic = geometric ? 0 : 1;
         Curve* member;
         buildReinforcedBlock(geometric ? elementEmbeddedFrame : elementEmbeddedBar, false, &member);
-        strainOn(member);
+        if (geometric) strainOn(member);
+        else load(loadThermal, loadNoDirection, 50.0, loadObjectCurves, {member});
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
         analysisSettings.geometricNonlinear = analysisSettings.dynamic = 0;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(reports.notices().size(), 1u);
-        EXPECT_NE(reports.notices()[0].find("Loads of the kind \"Self-straining\" on members and line elements"),
+        EXPECT_NE(reports.notices()[0].find(geometric ? "Loads of the kind \"Self-straining\" on members and line elements"
+                                                      : "Loads of the kind \"Thermal Load\" on members and line elements"),
                   std::string::npos) << reports.notices()[0];
     }
 }
@@ -507,21 +558,25 @@ TEST_F(HeldMemberStrain, EmbeddedMembersKeepTheirForceAndTheirHeldStrainThroughE
         int16_t type;
         bool plastic;
         int16_t strainStage, pullStage;
+        bool geometric = false;   // large displacements, the host linear
     } cases[] = {
         {"bar, elasto-plastic, strained first", elementEmbeddedBar, true, 0, 1},
         {"bar, elasto-plastic, pulled first", elementEmbeddedBar, true, 1, 0},
         {"frame, elasto-plastic, strained first", elementEmbeddedFrame, true, 0, 1},
         {"bar, linear, strained first", elementEmbeddedBar, false, 0, 1},
+        {"bar, large displacements, strained first", elementEmbeddedBar, false, 0, 1, true},
+        {"bar, large displacements, pulled first", elementEmbeddedBar, false, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        iterated(c.plastic);
+        iterated(c.plastic || c.geometric);
+        if (c.geometric) analysisSettings.materialNonlinear = 0, analysisSettings.geometricNonlinear = 1;
         analysisSettings.staged = 1;
         Curve* member;
         Node* end = buildReinforcedBlock(c.type, false, &member);
         PropertySet* host = modelTables.surfaceMeshTable[0]->elements[0]->propertySet;
-        host->materialModel = materialVonMises;
+        if (!c.geometric) host->materialModel = materialVonMises;
         for (int v = 0; v < 2; ++v) {
             host->parameters.yieldStress[v] = 1e3;
             host->parameters.tensileStrength[v] = 1e20;
@@ -562,15 +617,18 @@ TEST_F(HeldMemberStrain, EmbeddedMembersKeepTheirForceAndTheirHeldStrainThroughE
             double e = (strained ? eStrain : 0.0) + (pulled ? ePull : 0.0);
             double force = (strained ? strainForce : 0.0) + (pulled ? pullForce : 0.0);
             ASSERT_TRUE(loadResultStep(stageStepList, k));
-            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, 1e-9 * ePull * L);
+            // Large displacements take Green's strain in the host: the small closed form
+            // to within the strain's own size.
+            double within = c.geometric ? 2e-3 : 1e-9;
+            EXPECT_NEAR(nodeValues(resultNodalValues, end, 2)[0], e * L, c.geometric ? within * std::fabs(e * L) : within * ePull * L);
             ASSERT_TRUE(readEmbeddedBarResults());
             ASSERT_EQ(embeddedBarCount, 1);
             const EmbeddedBarRecord* record = embeddedBars[0];
             ASSERT_EQ(record->pieceCount, 4);
             for (int j = 0; j <= record->pieceCount; ++j)
-                EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * held) << j;
+                EXPECT_NEAR(record->resultArrays[0][j], force, within * (c.geometric ? std::fabs(force) : held)) << j;
         }
-        analysisSettings.staged = 0;
+        analysisSettings.staged = analysisSettings.geometricNonlinear = 0;
     }
 }
 
@@ -686,54 +744,31 @@ TEST_F(HeldMemberStrain, ALargeDisplacementRunHoldsTheBarsStrainAsTheSmallClosed
 // with u s = e L, e = -P / (E h h t + (E b - E h) A b), w^2 = k / 2M, k = (E h h t + (E b -
 // E h) A b) / L. At every kept step the bar carries E b A b u / L + P, and the swing's
 // peak is twice the static move; a held block carries P at every step, nothing moving.
+// The nonlinear run (Newton iterations on the points, the host elastic) swings alike.
 TEST_F(HeldMemberStrain, ADynamicRunSwingsAboutTheStaticStateTheHeldStrainGives) {
     const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
     const double k = (Eh * 1.0 + (Eb - Eh) * Ab) / L, mass = 0.5, e = -held / (k * L);
     const double period = 2.0 * M_PI / std::sqrt(k / (2.0 * mass));
-    for (bool heldBlock : {false, true}) {
-        SCOPED_TRACE(heldBlock ? "held block" : "free block");
+    for (int row = 0; row < 4; ++row) {
+        bool heldBlock = row % 2 == 1, nonlinear = row >= 2;
+        SCOPED_TRACE(testing::Message() << (heldBlock ? "held block" : "free block") << (nonlinear ? ", nonlinear" : ""));
         clearModelTables();
-        clearAllDynamicMotionAssignments();
-        Curve* member;
-        Node* end = buildReinforcedBlock(elementEmbeddedBar, heldBlock, &member);
-        DynamicMotionSet* weight = appendDynamicMotionSet();
-        weight->motionType = motionDirectionalMass;
-        weight->values[0] = mass;
-        int weighed = 0;
-        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
-            if (modelTables.nodeTable[n]->coordinates[0] == L && modelTables.nodeTable[n]->coordinates[1] != 0.5)
-                modelTables.nodeTable[n]->dynamicMotionSet = weight, ++weighed;
-        ASSERT_EQ(weighed, 2);
-        applyAtOnce(strainOn(member), strain);
-        analysisSettings.dynamic = 1;
-        resetDynamicSettings();
-        dynamicSettings.solutionMethod = solveByDirectIntegration;
-        dynamicSettings.integrationMethod = integrateNewmark;
-        dynamicSettings.massKind = lumpedMass;
-        dynamicSettings.timeStep = period / 200;
-        dynamicSettings.lastStep = 200;
-        dynamicSettings.saveEvery = 1;
-        dynamicSettings.saveInterval = 2;
-        storeDynamicSettingsInModel();
+        iterated(nonlinear);
+        if (nonlinear) {
+            analysisSettings.loadIncrementCount = 1;
+            setUniformLoadSteps(1);
+            analysisSettings.convergenceTolerance = 1e-9;
+        }
+        Node* end;
+        ASSERT_NO_FATAL_FAILURE(end = buildSwingingBlock(heldBlock, mass, period));
         ReportRecorder reports;
         analysisSetup.solutionState = 0;
         solve();
-        analysisSettings.dynamic = 0;
+        analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
         ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices()[0]);
-        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
-        ASSERT_GT(steps.count, 50);
-        double peak = 0.0;
-        for (int32_t s = 0; s < steps.count; ++s) {
-            SCOPED_TRACE(s);
-            ASSERT_TRUE(loadResultStep(dynamicStepList, s));
-            double u = nodeValues(resultNodalValues, end, 2)[0];
-            peak = std::max(peak, std::fabs(u));
-            ASSERT_TRUE(readEmbeddedBarResults());
-            ASSERT_EQ(embeddedBarCount, 1);
-            const EmbeddedBarRecord* record = embeddedBars[0];
-            for (int j = 0; j <= record->pieceCount; ++j)
-                EXPECT_NEAR(record->resultArrays[0][j], Eb * Ab * u / L + held, 1e-9 * held) << j;
-        }
+        // The moving block's steps iterate in the nonlinear driver.
+        if (nonlinear && !heldBlock) EXPECT_GT(dynamicIterationCount, 0);
+        double peak = checkSwingSteps(end);
         if (heldBlock) EXPECT_LT(peak, 1e-12);
         else EXPECT_NEAR(peak, 2.0 * std::fabs(e * L), 2e-3 * std::fabs(e * L));
     }
@@ -1029,6 +1064,43 @@ TEST_F(HeldMemberStrainMenu, ABlockAndItsBarHeatedAlikeSolvedFromTheMenuExpandFr
     const double scale = memberModulus * memberArea * alpha * rise;
     for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], 0.0, 1e-9 * scale) << j;
     saveScreenshot(mainFrameWindow, "embedded-bar-and-block-heated-alike-solved-from-menu");
+}
+
+// As a user: the free block swinging under its bar's strain, opened in the view with the
+// nonlinear dynamic run chosen and solved from the Solve menu (it was refused): the bar
+// carries E b A b u / L + P at every kept step and the swing's peak is twice the static
+// move e L, u = u s (1 - cos w t), within 0.2 %.
+TEST_F(HeldMemberStrainMenu, AStrainedBarInANonlinearDynamicRunSolvedFromTheMenuSwingsAboutItsStaticState) {
+    const double Eb = memberModulus, Ab = memberArea, Eh = blockModulus, L = 4.0, held = Eb * Ab * strain;
+    const double k = (Eh * 1.0 + (Eb - Eh) * Ab) / L, mass = 0.5, e = -held / (k * L);
+    iterated(true);
+    analysisSettings.loadIncrementCount = 1;
+    setUniformLoadSteps(1);
+    analysisSettings.convergenceTolerance = 1e-9;
+    Node* end;
+    ASSERT_NO_FATAL_FAILURE(end = buildSwingingBlock(false, mass, 2.0 * M_PI / std::sqrt(k / (2.0 * mass))));
+    const double x = end->coordinates[0], y = end->coordinates[1];
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    end = nullptr;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (modelTables.nodeTable[n]->coordinates[0] == x && modelTables.nodeTable[n]->coordinates[1] == y)
+            end = modelTables.nodeTable[n];
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(analysisSettings.materialNonlinear && analysisSettings.dynamic);
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    dynamicIterationCount = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000))
+        << (reports.notices().empty() ? "" : reports.notices()[0]);
+    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    EXPECT_GT(dynamicIterationCount, 0);
+    double peak = checkSwingSteps(end);
+    EXPECT_NEAR(peak, 2.0 * std::fabs(e * L), 2e-3 * std::fabs(e * L));
+    saveScreenshot(mainFrameWindow, "embedded-bar-strained-in-a-nonlinear-dynamic-run-solved-from-menu");
+    analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
+    resetDynamicSettings();
+    clearAllDynamicMotionAssignments();
 }
 
 }  // namespace
