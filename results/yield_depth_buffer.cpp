@@ -85,6 +85,7 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
         buffer.held.assign(n, 0);
         buffer.ballStep.assign(n, 0);
         buffer.width = width, buffer.height = height;
+        buffer.surfacesKept = false;
         buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
@@ -293,6 +294,97 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
         if (w[0] > w[2]) w[0] = u.x0, w[1] = u.y0, w[2] = u.x1, w[3] = u.y1;
         else w[0] = std::min(w[0], u.x0), w[1] = std::min(w[1], u.y0), w[2] = std::max(w[2], u.x1), w[3] = std::max(w[3], u.y1);
     }
+}
+
+namespace {
+
+struct PassKey {
+    uint64_t value = 1469598103934665603ull;
+    template <typename T>
+    void add(const T& x) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &x, sizeof(T));
+        for (unsigned char c : bytes) value = (value ^ c) * 1099511628211ull;
+    }
+};
+
+// Everything a pass's pixels follow from: what rasterising overwrites in the facets
+// (boxes, sides) is left out.
+uint64_t keyOfPasses(const DepthBuffer& buffer) {
+    PassKey key;
+    key.add(buffer.width), key.add(buffer.height), key.add(buffer.queued.size());
+    for (const DepthBuffer::QueuedPass& pass : buffer.queued) {
+        key.add(pass.kind), key.add(pass.positiveSign), key.add(pass.clipping);
+        key.add(pass.facets.size()), key.add(pass.vertices.size());
+        for (const SurfaceFacet& f : pass.facets) {
+            key.add(f.vertexCount);
+            for (int k = 0; k < 4; ++k) key.add(f.vertices[k]), key.add(f.a[k]), key.add(f.b[k]);
+        }
+        for (const SurfaceVertex& v : pass.vertices) key.add(v.x), key.add(v.y), key.add(v.depth), key.add(v.fourth);
+    }
+    return key.value;
+}
+
+void widenWritten(int32_t* w, const int32_t* box) {
+    if (box[0] > box[2]) return;
+    if (w[0] > w[2]) {
+        for (int k = 0; k < 4; ++k) w[k] = box[k];
+        return;
+    }
+    w[0] = std::min(w[0], box[0]), w[1] = std::min(w[1], box[1]);
+    w[2] = std::max(w[2], box[2]), w[3] = std::max(w[3], box[3]);
+}
+
+constexpr uint8_t surfaceSlotBits = 0x3E;
+
+}  // namespace
+
+void beginSurfacePasses(DepthBuffer& buffer) {
+    buffer.queueing = true;
+    buffer.queued.clear();
+}
+
+void queueSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets, const std::vector<SurfaceVertex>& vertices,
+                        int16_t kind, bool positiveSign, bool clipping) {
+    if (!buffer.queueing) {
+        rasteriseSurfaceFacets(buffer, facets, vertices, kind, positiveSign, clipping);
+        return;
+    }
+    buffer.queued.push_back(DepthBuffer::QueuedPass{facets, vertices, kind, positiveSign, clipping});
+}
+
+bool endSurfacePasses(DepthBuffer& buffer) {
+    buffer.queueing = false;
+    const uint64_t key = keyOfPasses(buffer);
+    const size_t n = (size_t)buffer.width * (size_t)buffer.height;
+    if (buffer.surfacesKept && buffer.keptSurfaceKey == key && buffer.keptSurfaceHeld.size() == n) {
+        const int32_t* k = buffer.keptSurfaceWritten;
+        for (int32_t y = std::max(k[1], 0); y <= std::min(k[3], buffer.height - 1); ++y)
+            for (int32_t x = std::max(k[0], 0); x <= std::min(k[2], buffer.width - 1); ++x) {
+                const size_t i = (size_t)y * (size_t)buffer.width + (size_t)x;
+                buffer.held[i] = (uint8_t)((buffer.held[i] & ~surfaceSlotBits) | buffer.keptSurfaceHeld[i]);
+            }
+        widenWritten(buffer.written, k);
+        buffer.queued.clear();
+        return true;
+    }
+    // The passes' own written box, apart from what slot 0 already took.
+    const int32_t before[4] = {buffer.written[0], buffer.written[1], buffer.written[2], buffer.written[3]};
+    buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
+    for (DepthBuffer::QueuedPass& pass : buffer.queued)
+        rasteriseSurfaceFacets(buffer, pass.facets, pass.vertices, pass.kind, pass.positiveSign, pass.clipping);
+    buffer.queued.clear();
+    buffer.keptSurfaceHeld.assign(n, 0);
+    const int32_t* w = buffer.written;
+    for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y)
+        for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x) {
+            const size_t i = (size_t)y * (size_t)buffer.width + (size_t)x;
+            buffer.keptSurfaceHeld[i] = (uint8_t)(buffer.held[i] & surfaceSlotBits);
+        }
+    for (int k = 0; k < 4; ++k) buffer.keptSurfaceWritten[k] = w[k];
+    widenWritten(buffer.written, before);
+    buffer.keptSurfaceKey = key, buffer.surfacesKept = true;
+    return false;
 }
 
 void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent) {
