@@ -86,6 +86,8 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
         buffer.ballStep.assign(n, 0);
         buffer.width = width, buffer.height = height;
         buffer.surfacesKept = false;
+        buffer.keptColour.assign(n, 0);
+        buffer.keptColourHeld.assign(n, 0);
         buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
@@ -96,6 +98,7 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
         for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y)
             std::memset(&buffer.held[(size_t)y * (size_t)width + (size_t)left], 0, (size_t)(right - left + 1));
     (void)layers;
+    buffer.surfacesReused = false;
     w[0] = w[1] = 0, w[2] = w[3] = -1;
 }
 
@@ -179,6 +182,7 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
 
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
                             const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping) {
+    buffer.surfacesReused = false;
     int32_t box[4] = {10000, 10000, -10000, -10000};
     for (SurfaceFacet& f : facets) {
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -366,6 +370,7 @@ bool endSurfacePasses(DepthBuffer& buffer) {
             }
         widenWritten(buffer.written, k);
         buffer.queued.clear();
+        buffer.surfacesReused = true;
         return true;
     }
     // The passes' own written box, apart from what slot 0 already took.
@@ -384,6 +389,7 @@ bool endSurfacePasses(DepthBuffer& buffer) {
     for (int k = 0; k < 4; ++k) buffer.keptSurfaceWritten[k] = w[k];
     widenWritten(buffer.written, before);
     buffer.keptSurfaceKey = key, buffer.surfacesKept = true;
+    std::fill(buffer.keptColourHeld.begin(), buffer.keptColourHeld.end(), (uint8_t)0);
     return false;
 }
 
@@ -643,8 +649,14 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     return true;
 }
 
-void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
+void composeDepthBuffer(DepthBuffer& buffer, int32_t layers, bool transparent) {
     layers = std::clamp(layers, 0, depthSlotCount);
+    // Kept colours serve only the same surfaces composed the same way.
+    const size_t n = (size_t)buffer.width * (size_t)buffer.height;
+    const bool keeping = buffer.keptColour.size() == n && buffer.keptColourHeld.size() == n;
+    if (keeping && (!buffer.surfacesReused || layers != buffer.keptColourLayers || transparent != buffer.keptColourTransparent))
+        std::fill(buffer.keptColourHeld.begin(), buffer.keptColourHeld.end(), (uint8_t)0);
+    buffer.keptColourLayers = layers, buffer.keptColourTransparent = transparent;
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
     PowerMemo memo;
@@ -662,6 +674,13 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
             uint8_t& drawHere = drawn[(size_t)(x - left)];
             drawHere = (held & layerBits) != 0;
             if (!drawHere) continue;
+            // Surface alone: its colour stays while the surfaces do.
+            const bool surfaceOnly = keeping && !(held & 1u);
+            if (surfaceOnly && buffer.keptColourHeld[i]) {
+                colours[(size_t)(x - left)] = buffer.keptColour[i];
+                any = true;
+                continue;
+            }
             DepthEntry entries[depthSlotCount];
             int32_t count = 0;
             // The held slots in order, by their bits.
@@ -674,6 +693,7 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
             double rgb[3];
             composeEntries(entries, count, transparent, rgb, &memo);
             colours[(size_t)(x - left)] = packedRgb((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+            if (surfaceOnly) buffer.keptColour[i] = colours[(size_t)(x - left)], buffer.keptColourHeld[i] = 1;
             any = true;
         }
         if (any) setPixelRowRgb(left, y, right - left + 1, colours.data(), drawn.data());

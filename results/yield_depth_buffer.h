@@ -65,6 +65,13 @@ struct DepthBuffer {
     uint64_t keptSurfaceKey = 0;
     std::vector<uint8_t> keptSurfaceHeld;    // the held bits of slots 1 to 5 the passes left
     int32_t keptSurfaceWritten[4] = {0, 0, -1, -1};
+    // Set by a picture that put the kept surface layers back: a pixel slot 0 leaves alone
+    // then composes to the colour it had, kept here (valid where keptColourHeld is set).
+    bool surfacesReused = false;
+    std::vector<uint32_t> keptColour;
+    std::vector<uint8_t> keptColourHeld;
+    int32_t keptColourLayers = -1;
+    bool keptColourTransparent = false;
 };
 constexpr uint8_t depthCurrentBallBit = 1u << 6;
 // The entries at a pixel of the buffer as this picture left them (an empty cell where
@@ -119,7 +126,7 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]);
 bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]);
 // Every cell into the current drawing target (the buffer's pixel (x, y) at the same
 // pixel); cells with nothing keep the background.
-void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent);
+void composeDepthBuffer(DepthBuffer& buffer, int32_t layers, bool transparent);
 
 // The cut of a triangle (three points) by the plane where the third coordinate is c: the
 // crossings of its edges that are not parallel to the plane (within 1e-6); true with two.
