@@ -56,10 +56,23 @@ int main() {
         }
     }) / rounds;
     // The drawn image's pixels as one number, so that a faster redraw can be seen to draw the same.
-    uint64_t checksum = 1469598103934665603ull;
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) checksum = (checksum ^ getPixelColor(image.dc, x, y)) * 1099511628211ull;
-
+    auto digest = [&] {
+        uint64_t checksum = 1469598103934665603ull;
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x) checksum = (checksum ^ getPixelColor(image.dc, x, y)) * 1099511628211ull;
+        return checksum;
+    };
+    const uint64_t checksum = digest();
+    // Redraws that must rasterise the surfaces again: the phi plane moves by one each round
+    // (the rounds above meet the facets the last one drew and keep its surface layers).
+    const double anew = timed([&] {
+        for (int i = 0; i < rounds; ++i) {
+            view.phiPlaneValue = i % 2 ? -150 : -151;
+            beginOffscreenDrawing(&image, nullptr, &area, true);
+            drawYieldSurfacePlot(area);
+        }
+    }) / rounds;
+    const uint64_t checksumAnew = digest();
     // The anchor: the same triangles (the surface's own facets, and the phi plane's four),
     // projected by the same view and filled by QPainter.
     const FailureFacetTable& table = drawnFailureFacets();
@@ -92,8 +105,10 @@ int main() {
         }
     }) / rounds;
     std::printf("Mohr-Coulomb surface, %d triangles, phi plane, transparent, 600 x 600: %.3f ms per redraw; "
-                "QPainter anchor %.3f ms (ratio %.2f); image %016llx\n",
-                (int)table.facets.size() + 4, ours * 1e3, anchor * 1e3, ours / anchor, (unsigned long long)checksum);
+                "QPainter anchor %.3f ms (ratio %.2f); image %016llx\n"
+                "  with the surfaces rasterised anew each redraw: %.3f ms (ratio %.2f); image %016llx\n",
+                (int)table.facets.size() + 4, ours * 1e3, anchor * 1e3, ours / anchor, (unsigned long long)checksum,
+                anew * 1e3, anew / anchor, (unsigned long long)checksumAnew);
     deleteOffscreenImage(&image);
     freePropertySet(set);
     return 0;

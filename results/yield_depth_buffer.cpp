@@ -85,6 +85,9 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
         buffer.held.assign(n, 0);
         buffer.ballStep.assign(n, 0);
         buffer.width = width, buffer.height = height;
+        buffer.surfacesKept = false;
+        buffer.keptColour.assign(n, 0);
+        buffer.keptColourHeld.assign(n, 0);
         buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
@@ -95,6 +98,7 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
         for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y)
             std::memset(&buffer.held[(size_t)y * (size_t)width + (size_t)left], 0, (size_t)(right - left + 1));
     (void)layers;
+    buffer.surfacesReused = false;
     w[0] = w[1] = 0, w[2] = w[3] = -1;
 }
 
@@ -178,6 +182,7 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
 
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
                             const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping) {
+    buffer.surfacesReused = false;
     int32_t box[4] = {10000, 10000, -10000, -10000};
     for (SurfaceFacet& f : facets) {
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -293,6 +298,99 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
         if (w[0] > w[2]) w[0] = u.x0, w[1] = u.y0, w[2] = u.x1, w[3] = u.y1;
         else w[0] = std::min(w[0], u.x0), w[1] = std::min(w[1], u.y0), w[2] = std::max(w[2], u.x1), w[3] = std::max(w[3], u.y1);
     }
+}
+
+namespace {
+
+struct PassKey {
+    uint64_t value = 1469598103934665603ull;
+    template <typename T>
+    void add(const T& x) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &x, sizeof(T));
+        for (unsigned char c : bytes) value = (value ^ c) * 1099511628211ull;
+    }
+};
+
+// Everything a pass's pixels follow from: what rasterising overwrites in the facets
+// (boxes, sides) is left out.
+uint64_t keyOfPasses(const DepthBuffer& buffer) {
+    PassKey key;
+    key.add(buffer.width), key.add(buffer.height), key.add(buffer.queued.size());
+    for (const DepthBuffer::QueuedPass& pass : buffer.queued) {
+        key.add(pass.kind), key.add(pass.positiveSign), key.add(pass.clipping);
+        key.add(pass.facets.size()), key.add(pass.vertices.size());
+        for (const SurfaceFacet& f : pass.facets) {
+            key.add(f.vertexCount);
+            for (int k = 0; k < 4; ++k) key.add(f.vertices[k]), key.add(f.a[k]), key.add(f.b[k]);
+        }
+        for (const SurfaceVertex& v : pass.vertices) key.add(v.x), key.add(v.y), key.add(v.depth), key.add(v.fourth);
+    }
+    return key.value;
+}
+
+void widenWritten(int32_t* w, const int32_t* box) {
+    if (box[0] > box[2]) return;
+    if (w[0] > w[2]) {
+        for (int k = 0; k < 4; ++k) w[k] = box[k];
+        return;
+    }
+    w[0] = std::min(w[0], box[0]), w[1] = std::min(w[1], box[1]);
+    w[2] = std::max(w[2], box[2]), w[3] = std::max(w[3], box[3]);
+}
+
+constexpr uint8_t surfaceSlotBits = 0x3E;
+
+}  // namespace
+
+void beginSurfacePasses(DepthBuffer& buffer) {
+    buffer.queueing = true;
+    buffer.queued.clear();
+}
+
+void queueSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets, const std::vector<SurfaceVertex>& vertices,
+                        int16_t kind, bool positiveSign, bool clipping) {
+    if (!buffer.queueing) {
+        rasteriseSurfaceFacets(buffer, facets, vertices, kind, positiveSign, clipping);
+        return;
+    }
+    buffer.queued.push_back(DepthBuffer::QueuedPass{facets, vertices, kind, positiveSign, clipping});
+}
+
+bool endSurfacePasses(DepthBuffer& buffer) {
+    buffer.queueing = false;
+    const uint64_t key = keyOfPasses(buffer);
+    const size_t n = (size_t)buffer.width * (size_t)buffer.height;
+    if (buffer.surfacesKept && buffer.keptSurfaceKey == key && buffer.keptSurfaceHeld.size() == n) {
+        const int32_t* k = buffer.keptSurfaceWritten;
+        for (int32_t y = std::max(k[1], 0); y <= std::min(k[3], buffer.height - 1); ++y)
+            for (int32_t x = std::max(k[0], 0); x <= std::min(k[2], buffer.width - 1); ++x) {
+                const size_t i = (size_t)y * (size_t)buffer.width + (size_t)x;
+                buffer.held[i] = (uint8_t)((buffer.held[i] & ~surfaceSlotBits) | buffer.keptSurfaceHeld[i]);
+            }
+        widenWritten(buffer.written, k);
+        buffer.queued.clear();
+        buffer.surfacesReused = true;
+        return true;
+    }
+    // The passes' own written box, apart from what slot 0 already took.
+    const int32_t before[4] = {buffer.written[0], buffer.written[1], buffer.written[2], buffer.written[3]};
+    buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
+    for (DepthBuffer::QueuedPass& pass : buffer.queued)
+        rasteriseSurfaceFacets(buffer, pass.facets, pass.vertices, pass.kind, pass.positiveSign, pass.clipping);
+    buffer.queued.clear();
+    buffer.keptSurfaceHeld.assign(n, 0);
+    const int32_t* w = buffer.written;
+    for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y)
+        for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x) {
+            const size_t i = (size_t)y * (size_t)buffer.width + (size_t)x;
+            buffer.keptSurfaceHeld[i] = (uint8_t)(buffer.held[i] & surfaceSlotBits);
+        }
+    for (int k = 0; k < 4; ++k) buffer.keptSurfaceWritten[k] = w[k];
+    widenWritten(buffer.written, before);
+    buffer.keptSurfaceKey = key, buffer.surfacesKept = true;
+    std::fill(buffer.keptColourHeld.begin(), buffer.keptColourHeld.end(), (uint8_t)0);
+    return false;
 }
 
 void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent) {
@@ -551,8 +649,14 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     return true;
 }
 
-void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
+void composeDepthBuffer(DepthBuffer& buffer, int32_t layers, bool transparent) {
     layers = std::clamp(layers, 0, depthSlotCount);
+    // Kept colours serve only the same surfaces composed the same way.
+    const size_t n = (size_t)buffer.width * (size_t)buffer.height;
+    const bool keeping = buffer.keptColour.size() == n && buffer.keptColourHeld.size() == n;
+    if (keeping && (!buffer.surfacesReused || layers != buffer.keptColourLayers || transparent != buffer.keptColourTransparent))
+        std::fill(buffer.keptColourHeld.begin(), buffer.keptColourHeld.end(), (uint8_t)0);
+    buffer.keptColourLayers = layers, buffer.keptColourTransparent = transparent;
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
     PowerMemo memo;
@@ -570,6 +674,13 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
             uint8_t& drawHere = drawn[(size_t)(x - left)];
             drawHere = (held & layerBits) != 0;
             if (!drawHere) continue;
+            // Surface alone: its colour stays while the surfaces do.
+            const bool surfaceOnly = keeping && !(held & 1u);
+            if (surfaceOnly && buffer.keptColourHeld[i]) {
+                colours[(size_t)(x - left)] = buffer.keptColour[i];
+                any = true;
+                continue;
+            }
             DepthEntry entries[depthSlotCount];
             int32_t count = 0;
             // The held slots in order, by their bits.
@@ -582,6 +693,7 @@ void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transpar
             double rgb[3];
             composeEntries(entries, count, transparent, rgb, &memo);
             colours[(size_t)(x - left)] = packedRgb((uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+            if (surfaceOnly) buffer.keptColour[i] = colours[(size_t)(x - left)], buffer.keptColourHeld[i] = 1;
             any = true;
         }
         if (any) setPixelRowRgb(left, y, right - left + 1, colours.data(), drawn.data());

@@ -24,26 +24,6 @@ struct DepthCell {
 struct DepthSample {
     double depth, shade, second;
 };
-struct DepthBuffer {
-    int32_t width = 0, height = 0;
-    std::vector<DepthSample> slots[depthSlotCount];
-    // Per pixel: bit k (k < 6) when slot k holds this picture's entry, bit 6 when slot 0 holds
-    // the current step's ball. A clear resets these bytes alone.
-    std::vector<uint8_t> held;
-    std::vector<uint8_t> ballStep;    // step + 1 of the ball in slot 0 (0 for a line or glyph)
-    // The facet pass's count of facets per pixel of its box, kept between passes so that a
-    // redraw does not map fresh pages for it.
-    std::vector<uint8_t> covering;
-    // The pixels written since the last clear (left, top, right, bottom; empty when left > right):
-    // only they are cleared and composed.
-    int32_t written[4] = {0, 0, -1, -1};
-};
-constexpr uint8_t depthCurrentBallBit = 1u << 6;
-// The entries at a pixel of the buffer as this picture left them (an empty cell where
-// nothing was written since the last clear).
-DepthCell depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y);
-bool isOpaqueDepthSlot(int32_t slot);
-
 // Window x, y, depth, and the third plot-space coordinate before projection (the clipping
 // plane is measured along it).
 struct SurfaceVertex {
@@ -57,6 +37,48 @@ struct SurfaceFacet {
     double b[4];    // per vertex: the facing that sets the transparency
     uint8_t active, side;
 };
+struct DepthBuffer {
+    int32_t width = 0, height = 0;
+    std::vector<DepthSample> slots[depthSlotCount];
+    // Per pixel: bit k (k < 6) when slot k holds this picture's entry, bit 6 when slot 0 holds
+    // the current step's ball. A clear resets these bytes alone.
+    std::vector<uint8_t> held;
+    std::vector<uint8_t> ballStep;    // step + 1 of the ball in slot 0 (0 for a line or glyph)
+    // The facet pass's count of facets per pixel of its box, kept between passes so that a
+    // redraw does not map fresh pages for it.
+    std::vector<uint8_t> covering;
+    // The pixels written since the last clear (left, top, right, bottom; empty when left > right):
+    // only they are cleared and composed.
+    int32_t written[4] = {0, 0, -1, -1};
+    // The surface passes of a picture, held back so that a redraw that meets the same
+    // facets as the last one (only a ball, line or axis changed) takes the surface layers
+    // it left instead of rasterising them again: slots 1 to 5 are written by nothing else.
+    struct QueuedPass {
+        std::vector<SurfaceFacet> facets;
+        std::vector<SurfaceVertex> vertices;
+        int16_t kind;
+        bool positiveSign, clipping;
+    };
+    bool queueing = false;
+    std::vector<QueuedPass> queued;
+    bool surfacesKept = false;
+    uint64_t keptSurfaceKey = 0;
+    std::vector<uint8_t> keptSurfaceHeld;    // the held bits of slots 1 to 5 the passes left
+    int32_t keptSurfaceWritten[4] = {0, 0, -1, -1};
+    // Set by a picture that put the kept surface layers back: a pixel slot 0 leaves alone
+    // then composes to the colour it had, kept here (valid where keptColourHeld is set).
+    bool surfacesReused = false;
+    std::vector<uint32_t> keptColour;
+    std::vector<uint8_t> keptColourHeld;
+    int32_t keptColourLayers = -1;
+    bool keptColourTransparent = false;
+};
+constexpr uint8_t depthCurrentBallBit = 1u << 6;
+// The entries at a pixel of the buffer as this picture left them (an empty cell where
+// nothing was written since the last clear).
+DepthCell depthCellAt(const DepthBuffer& buffer, int32_t x, int32_t y);
+bool isOpaqueDepthSlot(int32_t slot);
+
 enum SurfaceKind : int16_t { surfaceFailure = 0, surfacePhiPlane = 1, surfaceCriticalState = 2 };
 
 // Mode -1 frees, 0 allocates for the size, 1 reallocates when the size differs and clears
@@ -72,6 +94,14 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
 // plot's sign. At most two facets of a kind are stored at a pixel, the first two in order.
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
                             const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping);
+// The surface passes of one picture: between begin and end, rasteriseSurfaceFacets calls
+// through queueSurfaceFacets are held back; end draws them, or, when they are the very
+// passes the buffer last drew at its size, puts back the surface layers those left.
+void beginSurfacePasses(DepthBuffer& buffer);
+void queueSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets, const std::vector<SurfaceVertex>& vertices,
+                        int16_t kind, bool positiveSign, bool clipping);
+// True when the kept layers were put back.
+bool endSurfacePasses(DepthBuffer& buffer);
 // A stress ball of radius r about the window point centre (x, y, depth), lit as a sphere.
 void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent);
 // A line into slot 0; shadeCode is the colour band of the composition: -1 black, and
@@ -96,7 +126,7 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]);
 bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]);
 // Every cell into the current drawing target (the buffer's pixel (x, y) at the same
 // pixel); cells with nothing keep the background.
-void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent);
+void composeDepthBuffer(DepthBuffer& buffer, int32_t layers, bool transparent);
 
 // The cut of a triangle (three points) by the plane where the third coordinate is c: the
 // crossings of its edges that are not parallel to the plane (within 1e-6); true with two.

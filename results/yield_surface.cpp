@@ -1115,7 +1115,7 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
             facets.push_back(f);
         }
     }
-    rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
+    queueSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
 }
 
 // The lit shade and the facing of a window-space normal, turned toward the viewer.
@@ -1211,7 +1211,7 @@ void rasteriseFacetTable(const FailureFacetTable& table, const Projection& proje
         }
         facets.push_back(f);
     }
-    rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
+    queueSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
 }
 
 // Plot-frame coordinates (across, across, along the hydrostatic axis) and principal
@@ -1473,6 +1473,7 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     const bool cone = camClay && view.showCriticalStateSurface;
     const int32_t layers = view.showPhiPlane ? 6 : cone ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
+    beginSurfacePasses(depthBuffer);
     const bool clipping = view.planeClipping != 0;
     auto hydrostatic = [](const double* v) { return (v[0] + v[1] + v[2]) * 0.57735026918962576; };
     if (surface) {
@@ -1539,6 +1540,7 @@ void drawYieldSurfacePlot(const PixelRect& area) {
             for (auto& corner : corners) corner = {shade, facing};
         rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0, &light);
     }
+    endSurfacePasses(depthBuffer);
     // The principal axes and the hydrostatic axis over the range of everything plotted.
     double rangeMin = 0, rangeMax = 0;
     for (const auto& v : extent)
@@ -1653,8 +1655,10 @@ void drawStateBoundarySurface(const PixelRect& area) {
         for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
     const int32_t layers = view.showCriticalStateSurface ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
+    beginSurfacePasses(depthBuffer);
     rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true, &light);
     rasteriseQuads(quads, greyFrom, quads.size(), projection, surfaceCriticalState, true);
+    endSurfacePasses(depthBuffer);
     // Outlines: the surface's first and last rows and its p = 0 and normal consolidation
     // sides; the wall's ends and its foot and top.
     auto edge = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {

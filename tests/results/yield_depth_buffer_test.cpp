@@ -474,3 +474,65 @@ TEST(DepthBufferClipping, ATriangleIsCutWhereItCrossesThePlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// One picture: a triangle at (dx, 0) through the surface passes, a ball at (bx, 10).
+bool drawPicture(DepthBuffer& buffer, double dx, double bx) {
+    manageDepthBuffer(buffer, 1, 40, 30, depthSlotCount);
+    beginSurfacePasses(buffer);
+    std::vector<SurfaceVertex> v = {{2 + dx, 2, 1, 0}, {30 + dx, 2, 2, 0}, {2 + dx, 24, 3, 0}};
+    std::vector<SurfaceFacet> facets = {triangle(0, 0.6 + 0.05 * dx, 0.3)};
+    queueSurfaceFacets(buffer, facets, v, surfaceFailure, true, false);
+    const double centre[3] = {bx, 10, 50};
+    drawStressBallIntoDepthBuffer(buffer, centre, 3, 1, true);
+    return endSurfacePasses(buffer);
+}
+
+}  // namespace
+
+// A redraw that meets the passes the buffer drew last keeps their layers and holds and
+// composes to what a fresh buffer would; moved facets are drawn anew, and the old ones
+// leave nothing behind.
+TEST(DepthBufferKeptSurfaces, ARedrawOfTheSameFacetsHoldsWhatAFreshBufferHolds) {
+    REQUIRE_WINDOW_SYSTEM();
+    OffscreenImage keptImage = {nullptr, nullptr, nullptr}, freshImage = {nullptr, nullptr, nullptr};
+    ASSERT_TRUE(createOffscreenImage(&keptImage, nullptr, 0, 0, 39, 29));
+    ASSERT_TRUE(createOffscreenImage(&freshImage, nullptr, 0, 0, 39, 29));
+    const PixelRect area = {0, 0, 40, 30};
+    auto compose = [&](DepthBuffer& buffer, OffscreenImage& image) {
+        beginOffscreenDrawing(&image, nullptr, &area, true);
+        composeDepthBuffer(buffer, depthSlotCount, true);
+    };
+    DepthBuffer kept;
+    EXPECT_FALSE(drawPicture(kept, 0, 8));
+    compose(kept, keptImage);
+    const double steps[][2] = {{0, 20}, {0, 8}, {5, 20}, {5, 12}};
+    const bool reused[] = {true, true, false, true};
+    for (size_t s = 0; s < std::size(steps); ++s) {
+        EXPECT_EQ(drawPicture(kept, steps[s][0], steps[s][1]), reused[s]) << s;
+        DepthBuffer fresh;
+        drawPicture(fresh, steps[s][0], steps[s][1]);
+        compose(kept, keptImage);
+        compose(fresh, freshImage);
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                const DepthCell a = depthCellAt(kept, x, y), b = depthCellAt(fresh, x, y);
+                for (int k = 0; k < depthSlotCount; ++k) {
+                    ASSERT_EQ(a.occupancy[k], b.occupancy[k]) << s << ": " << x << "," << y << " slot " << k;
+                    if (!a.occupancy[k]) continue;
+                    EXPECT_EQ(a.depth[k], b.depth[k]);
+                    EXPECT_EQ(a.shade[k], b.shade[k]);
+                }
+                EXPECT_EQ(a.occupancy[6], b.occupancy[6]);
+            }
+        EXPECT_EQ(kept.written[0] <= kept.written[2], fresh.written[0] <= fresh.written[2]);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                differing += getPixelColor(keptImage.dc, x, y) != getPixelColor(freshImage.dc, x, y);
+        EXPECT_EQ(differing, 0) << s;
+    }
+    deleteOffscreenImage(&keptImage);
+    deleteOffscreenImage(&freshImage);
+}
