@@ -31,34 +31,6 @@ namespace {
 
 constexpr int width = 1000, height = 800;
 
-// The nodes' box fills the image, seen from the south-east and above.
-void setView() {
-    computeNodeExtents();
-    const double angles[3] = {30, 35, 0};
-    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-    makeRotationFromAngles(angles, ViewState.orientation);
-    double diagonal = 0;
-    for (int k = 0; k < 3; ++k) {
-        ViewState.viewOrigin[k] = (modelExtents[0][k] + modelExtents[1][k]) / 2;
-        diagonal += std::pow(modelExtents[1][k] - modelExtents[0][k], 2);
-    }
-    ViewState.zoom = 1.0;
-    ViewState.baseScale = ViewState.mainScale = 0.9 * width / std::sqrt(diagonal);
-    ViewState.panOffset[0] = width / 2.0, ViewState.panOffset[1] = height / 2.0;
-    ViewState.windowRect = PixelRect{0, 0, width, height};
-    drawingBounds = PixelRect{0, 0, width - 1, height - 1};
-    updateScaledViewMatrix();
-}
-
-// The pixels unlike the top-left corner's, to show that something was drawn.
-int32_t paintedPixels() {
-    const ColorRef corner = getPixelColor(ViewCanvas.dc, 0, 0);
-    int32_t n = 0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) n += getPixelColor(ViewCanvas.dc, x, y) != corner;
-    return n;
-}
-
 std::vector<ColorRef> picture() {
     std::vector<ColorRef> p((size_t)width * height);
     for (int32_t y = 0; y < height; ++y)
@@ -72,7 +44,7 @@ void report(const char* name, double seconds, double anchor, const std::vector<C
     int32_t changed = 0;
     for (size_t i = 0; i < now.size() && i < plain.size(); ++i) changed += now[i] != plain[i];
     std::printf("%-34s %8.2f ms  %5.2f anchors  %7d pixels drawn, %7d unlike the anchor's\n", name, 1000 * seconds,
-                seconds / anchor, paintedPixels(), changed);
+                seconds / anchor, paintedBenchPixels(width, height), changed);
 }
 
 // The middles of the members that lie behind a face of the cover (screen depth: larger
@@ -152,7 +124,7 @@ int main() {
     if (!openGreenhouseGlBench(width, height)) return 1;
     setUpThreeSpanHouse(61);
     regenerateGreenhouseModel(4);
-    setView();
+    setGreenhouseBenchView(width, height);
     std::printf("three spans, 61 rafters: %d curves, %d nodes, %d elements\n", modelTables.curveCount,
                 modelTables.nodeCount, modelTables.elementCount);
 

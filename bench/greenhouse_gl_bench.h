@@ -8,6 +8,8 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/gl_context.h"
 #include "platform/product_variants.h"
@@ -15,6 +17,8 @@
 #include "session/view_requests.h"
 #include "shell/program_hooks.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 // False, said why, when there is no window system or no OpenGL context.
@@ -42,4 +46,32 @@ inline bool openGreenhouseGlBench(int width, int height) {
     openGlOn = 1;
     DisplayMode = displayShaded;
     return true;
+}
+
+// The nodes' box fills the width x height image, seen from the south-east and above.
+inline void setGreenhouseBenchView(int width, int height) {
+    computeNodeExtents();
+    const double angles[3] = {30, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k) {
+        ViewState.viewOrigin[k] = (modelExtents[0][k] + modelExtents[1][k]) / 2;
+        diagonal += std::pow(modelExtents[1][k] - modelExtents[0][k], 2);
+    }
+    ViewState.zoom = 1.0;
+    ViewState.baseScale = ViewState.mainScale = 0.9 * width / std::sqrt(diagonal);
+    ViewState.panOffset[0] = width / 2.0, ViewState.panOffset[1] = height / 2.0;
+    ViewState.windowRect = PixelRect{0, 0, width, height};
+    drawingBounds = PixelRect{0, 0, width - 1, height - 1};
+    updateScaledViewMatrix();
+}
+
+// The pixels unlike the top-left corner's, to show that something was drawn.
+inline int32_t paintedBenchPixels(int width, int height) {
+    const ColorRef corner = getPixelColor(ViewCanvas.dc, 0, 0);
+    int32_t n = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) n += getPixelColor(ViewCanvas.dc, x, y) != corner;
+    return n;
 }

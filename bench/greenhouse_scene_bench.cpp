@@ -43,34 +43,6 @@ void setUpDefaultHouse() {
 
 void setUpThreeSpanHouseOf61() { setUpThreeSpanHouse(61); }
 
-// The nodes' box fills the image, seen from the south-east and above.
-void setView() {
-    computeNodeExtents();
-    const double angles[3] = {30, 35, 0};
-    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-    makeRotationFromAngles(angles, ViewState.orientation);
-    double diagonal = 0;
-    for (int k = 0; k < 3; ++k) {
-        ViewState.viewOrigin[k] = (modelExtents[0][k] + modelExtents[1][k]) / 2;
-        diagonal += std::pow(modelExtents[1][k] - modelExtents[0][k], 2);
-    }
-    ViewState.zoom = 1.0;
-    ViewState.baseScale = ViewState.mainScale = 0.9 * width / std::sqrt(diagonal);
-    ViewState.panOffset[0] = width / 2.0, ViewState.panOffset[1] = height / 2.0;
-    ViewState.windowRect = PixelRect{0, 0, width, height};
-    drawingBounds = PixelRect{0, 0, width - 1, height - 1};
-    updateScaledViewMatrix();
-}
-
-// The pixels unlike the top-left corner's, to show that the scene was drawn.
-int32_t paintedPixels() {
-    const ColorRef corner = getPixelColor(ViewCanvas.dc, 0, 0);
-    int32_t n = 0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) n += getPixelColor(ViewCanvas.dc, x, y) != corner;
-    return n;
-}
-
 void emptyFrame() {
     beginViewDrawing(&ViewCanvas, true);
     beginGlFrame(1, 1);
@@ -100,7 +72,7 @@ int main() {
     for (const House& house : houses) {
         house.setUp();
         regenerateGreenhouseModel(4);
-        setView();
+        setGreenhouseBenchView(width, height);
         shadowShown = groundPlaneShown = coverSurfacesShown = 1;
         ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
         shade.curtainOn[0] = shade.curtainOn[1] = 1;
@@ -110,7 +82,7 @@ int main() {
         if (&house == &houses[0]) defaultQuick = quick;
         std::printf("%-24s %6d curves: full %.2f ms (%.1f anchors), quick %.2f ms (%.1f anchors), %d pixels drawn\n",
                     house.name, modelTables.curveCount, 1000 * full, full / anchor, 1000 * quick, quick / anchor,
-                    paintedPixels());
+                    paintedBenchPixels(width, height));
     }
     std::printf("target: the default house's quick redraw within 3 anchors: %.1f, %s\n", defaultQuick / anchor,
                 defaultQuick <= 3 * anchor ? "met" : "not met");

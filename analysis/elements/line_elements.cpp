@@ -710,6 +710,27 @@ void addEndForcesToNodalReactions(const Element* element, int16_t elementType, c
     addEndForcesAtNodeDofs(element, elementType, axes, ends, 6, own);
 }
 
+namespace {
+
+// A member's end forces from its nodes' solved displacements. The force matrix's columns
+// are the run's DOFs a node, as the stiffness was given.
+void computeEndForcesFromDisplacements(int32_t e, const Element* element, int16_t type, int16_t nL, double out[12]) {
+    int8_t map[6];
+    const int16_t run = memberRunDofs(element, type, map);
+    double u[12] = {};
+    for (int q = 0; q < 2; ++q)
+        for (int16_t d = 0; d < run; ++d) u[q * run + d] = solvedDisplacement(element->nodes[q], d);
+    const double* F = lineElementResults.memberForceMatrix + (int64_t)e * 144;
+    for (int l = 0; l < 2; ++l)
+        for (int c = 0; c < nL; ++c) {
+            double sum = 0.0;
+            for (int p = 0; p < 2 * run; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
+            out[l * 6 + c] = sum;
+        }
+}
+
+}  // namespace
+
 void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
@@ -738,21 +759,19 @@ void computeLineElementResults() {
         if (!set || !computeLineElementGeometry(element, axes, &L)) continue;
         int16_t nL, nG, bL, bG;
         getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
-        // The force matrix's columns are the run's DOFs a node, as the stiffness was given.
         int8_t map[6];
         const int16_t run = memberRunDofs(element, set->elementType, map);
-        double u[12] = {};
-        for (int q = 0; q < 2; ++q)
-            for (int16_t d = 0; d < run; ++d) u[q * run + d] = solvedDisplacement(element->nodes[q], d);
-        const double* F = r.memberForceMatrix + (int64_t)e * 144;
         double* ends = memberEndForcesOf(e);
         const double* fixed = fixedEndForcesOf(e);
-        for (int l = 0; l < 2 && !r.runForcesStand; ++l)
-            for (int c = 0; c < nL; ++c) {
-                double sum = 0.0;
-                for (int p = 0; p < 2 * run; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
-                ends[l * 6 + c] = sum + fixed[l * 6 + c] + (held ? staticFixedEndForces[(size_t)e * 12 + l * 6 + c] : 0.0);
-            }
+        if (!r.runForcesStand) {
+            double part[12] = {};
+            computeEndForcesFromDisplacements(e, element, set->elementType, nL, part);
+            for (int l = 0; l < 2; ++l)
+                for (int c = 0; c < nL; ++c) {
+                    const int k = l * 6 + c;
+                    ends[k] = part[k] + fixed[k] + (held ? staticFixedEndForces[(size_t)e * 12 + k] : 0.0);
+                }
+        }
         // A staged run solves each stage's change: the member's forces are its totals so far.
         if (!accumulateStagedMemberEndForces(element, ends)) continue;
         // Forces a geometric run left stand in the axes of the displaced chord.
@@ -784,16 +803,7 @@ void computeMemberDisplacementEndForces(double* out, std::vector<uint8_t>* count
         int16_t nL, nG, bL, bG;
         getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
         (*counted)[(size_t)e] = (uint8_t)nL;
-        double u[12] = {};
-        for (int q = 0; q < 2; ++q)
-            for (int m = 0; m < nG; ++m) u[q * nG + m] = solvedDisplacement(element->nodes[q], (int16_t)m);
-        const double* F = r.memberForceMatrix + (int64_t)e * 144;
-        for (int l = 0; l < 2; ++l)
-            for (int c = 0; c < nL; ++c) {
-                double sum = 0.0;
-                for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
-                out[(int64_t)e * 12 + l * 6 + c] = sum;
-            }
+        computeEndForcesFromDisplacements(e, element, set->elementType, nL, out + (int64_t)e * 12);
     }
 }
 
