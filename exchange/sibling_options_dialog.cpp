@@ -424,7 +424,8 @@ void applyRunOptionsRecord(const RunOptionsRecordParts& r) {
     p.geometryUpdateScheme = (int16_t)r.words[2];
     p.outOfBalanceScheme = (int16_t)r.words[3];
     p.maximumIterations = (int16_t)r.words[4];
-    p.analysisType = (int16_t)r.words[5];
+    // Older files wrote the drained/undrained type as 1.
+    p.analysisType = r.words[5] == 1 ? drainedUndrainedType : (int16_t)r.words[5];
     p.solverType = (int16_t)r.words[6];
     WorkFlowOption = (int16_t)r.words[7];
     o.outputItemsOn = r.words[8] == 0 || r.words[8] == 2;

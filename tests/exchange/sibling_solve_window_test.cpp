@@ -17,6 +17,7 @@
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "exchange/geotechnical_project_setting.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_files.h"
@@ -1573,7 +1574,7 @@ void SiblingSolveMember::expectTheMembersEndForcesBalance(int16_t type, int16_t 
     ASSERT_EQ(nodes[0]->dofCount, dofs);
     const double E = 1000, nu = 0.3, ex = 2e-3, ey = -1e-3;
     const double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
-    const double sx = (lambda + 2 * mu) * ex + lambda * ey, sy = lambda * ex + (lambda + 2 * mu) * ey;
+    const double sx = (lambda + 2 * mu) * ex + lambda * ey;
     const double digits = 1e-5, axial = 2000 * 2e-3;
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
                                           "Display Nodal Value"));
@@ -1915,6 +1916,13 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
     bytes[8 * 4] = 0;
     ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
     EXPECT_TRUE(o.outputItemsOn);
+    // An analysis type of 1, as older files have it, reads as drained/undrained; 3 stays.
+    for (const auto& [stored, read] : {std::pair<int32_t, int16_t>{1, drainedUndrainedType}, {3, consolidationType}}) {
+        std::memcpy(&bytes[5 * 4], &stored, 4);
+        ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
+        EXPECT_EQ(GeotechnicalProjectSetting.analysisType, read) << stored;
+    }
+    setGeotechnicalProjectSettingDefaults();
     // A record cut short, or one whose item count reaches past it, changes nothing.
     bytes.resize(bytes.size() - 1);
     o.deletePrnFiles = 1;
