@@ -126,22 +126,27 @@ std::vector<double> computeBoxEdgeDivisionsAt(BoxEdgeDivision& division, const s
     return divisionsOf(division, ends, kind, false);
 }
 
-bool divideBoxEdgeCurveAt(Curve* edge, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind) {
+namespace {
+
+// The chain divided over the intervals `ends` by `place` (seeds only, or line elements too).
+bool divideChainAt(Curve* chain, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind,
+                   bool (*place)(Curve*, const double*, int32_t)) {
     if (ends.size() < 2) return false;
-    ends.back() = computeCurveChainLength(edge);
+    ends.back() = computeCurveChainLength(chain);
     const std::vector<double> q = computeBoxEdgeDivisionsAt(division, ends, kind);
-    if (!seedCurveChainAtPositions(edge, q.data(), (int32_t)q.size() - 1)) return false;
-    setCurveChainDivision(edge, 1.0, 1.0);
+    if (!place(chain, q.data(), (int32_t)q.size() - 1)) return false;
+    setCurveChainDivision(chain, 1.0, 1.0);
     return true;
 }
 
+}  // namespace
+
+bool divideBoxEdgeCurveAt(Curve* edge, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind) {
+    return divideChainAt(edge, division, std::move(ends), kind, seedCurveChainAtPositions);
+}
+
 bool divideBoxEdgeMemberAt(Curve* member, BoxEdgeDivision& division, std::vector<double> ends, int16_t kind) {
-    if (ends.size() < 2) return false;
-    ends.back() = computeCurveChainLength(member);
-    const std::vector<double> q = computeBoxEdgeDivisionsAt(division, ends, kind);
-    if (!divideCurveChainAtPositions(member, q.data(), (int32_t)q.size() - 1)) return false;
-    setCurveChainDivision(member, 1.0, 1.0);
-    return true;
+    return divideChainAt(member, division, std::move(ends), kind, divideCurveChainAtPositions);
 }
 
 bool divideBoxEdgeCurve(Curve* edge, BoxEdgeDivision& division, int16_t count, int16_t kind) {

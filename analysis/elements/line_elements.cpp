@@ -729,6 +729,25 @@ void computeEndForcesFromDisplacements(int32_t e, const Element* element, int16_
         }
 }
 
+// Whether a static run's fixed-end forces and reaction terms stand for every member and node.
+bool staticForcesHeld() {
+    const LineElementResults& r = lineElementResults;
+    return staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
+           staticReactionTerms.size() == (size_t)6 * r.nodeCount;
+}
+
+// A member's end forces: the displacements' part, its fixed-end forces and, when held,
+// those a static run left standing.
+void setEndForcesFromParts(int32_t e, const double* part, int nL, bool held) {
+    double* ends = memberEndForcesOf(e);
+    const double* fixed = fixedEndForcesOf(e);
+    for (int l = 0; l < 2; ++l)
+        for (int c = 0; c < nL; ++c) {
+            const int k = l * 6 + c;
+            ends[k] = part[k] + fixed[k] + (held ? staticFixedEndForces[(size_t)e * 12 + k] : 0.0);
+        }
+}
+
 }  // namespace
 
 void computeLineElementResults() {
@@ -748,8 +767,7 @@ void computeLineElementResults() {
     // A nonlinear run's forces stand at its load factor, and so do its nodal loads.
     if (r.runForcesStand && r.nodalReactions)
         for (int32_t i = 0; i < 6 * r.nodeCount; ++i) r.nodalReactions[i] *= loadFactor;
-    bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
-                staticReactionTerms.size() == (size_t)6 * r.nodeCount;
+    const bool held = staticForcesHeld();
     for (size_t i = 0; held && r.nodalReactions && i < staticReactionTerms.size(); ++i)
         r.nodalReactions[i] += staticReactionTerms[i];
     for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
@@ -761,17 +779,12 @@ void computeLineElementResults() {
         getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
         int8_t map[6];
         const int16_t run = memberRunDofs(element, set->elementType, map);
-        double* ends = memberEndForcesOf(e);
-        const double* fixed = fixedEndForcesOf(e);
         if (!r.runForcesStand) {
             double part[12] = {};
             computeEndForcesFromDisplacements(e, element, set->elementType, nL, part);
-            for (int l = 0; l < 2; ++l)
-                for (int c = 0; c < nL; ++c) {
-                    const int k = l * 6 + c;
-                    ends[k] = part[k] + fixed[k] + (held ? staticFixedEndForces[(size_t)e * 12 + k] : 0.0);
-                }
+            setEndForcesFromParts(e, part, nL, held);
         }
+        double* ends = memberEndForcesOf(e);
         // A staged run solves each stage's change: the member's forces are its totals so far.
         if (!accumulateStagedMemberEndForces(element, ends)) continue;
         // Forces a geometric run left stand in the axes of the displaced chord.
@@ -810,19 +823,9 @@ void computeMemberDisplacementEndForces(double* out, std::vector<uint8_t>* count
 void setMemberEndForcesFromDisplacementPart(const double* part, const std::vector<uint8_t>& counted) {
     LineElementResults& r = lineElementResults;
     if (!r.allocated || !r.memberEndForces || !r.fixedEndForces) return;
-    const bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
-                      staticReactionTerms.size() == (size_t)6 * r.nodeCount;
-    for (int32_t e = 0; e < r.elementCount && (size_t)e < counted.size(); ++e) {
-        const int nL = counted[(size_t)e];
-        double* ends = memberEndForcesOf(e);
-        const double* fixed = fixedEndForcesOf(e);
-        const double* own = part + (int64_t)e * 12;
-        for (int l = 0; l < 2; ++l)
-            for (int c = 0; c < nL; ++c) {
-                const int k = l * 6 + c;
-                ends[k] = own[k] + fixed[k] + (held ? staticFixedEndForces[(size_t)e * 12 + k] : 0.0);
-            }
-    }
+    const bool held = staticForcesHeld();
+    for (int32_t e = 0; e < r.elementCount && (size_t)e < counted.size(); ++e)
+        setEndForcesFromParts(e, part + (int64_t)e * 12, counted[(size_t)e], held);
 }
 
 namespace {
